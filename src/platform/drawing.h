@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "platform/geometry.h"
+#include "platform/picture.h"
+
+namespace flickwell::inline platform {
+
+struct Vertex {
+  float x, y;  // pixels of the output, y down
+  float u, v;
+  uint32_t color;  // Color::Packed
+};
+
+// Triangles that share one texture and one clip rectangle: one draw call.
+struct DrawBatch {
+  const Texture* texture = nullptr;  // null draws plain colour
+  std::optional<Rect> clip;          // pixels
+  std::vector<Vertex> vertices;
+  std::vector<int> indices;
+};
+
+// One frame's drawing, in order. Consecutive quads with the same texture and clip share a batch.
+class DrawList {
+ public:
+  void Clear() { batches.clear(); }
+  void SetClip(std::optional<Rect> clip) { currentClip = clip; }
+  const std::optional<Rect>& Clip() const { return currentClip; }
+  // Corners in order top left, top right, bottom right, bottom left.
+  void Quad(const Texture* texture, const Vec2 (&corners)[4], const Vec2 (&uvs)[4], const Color& color);
+  void Quad(const Texture* texture, const Rect& area, const Rect& uv, const Color& color);
+  void Triangles(const Texture* texture, const std::vector<Vertex>& vertices, const std::vector<int>& indices);
+  const std::vector<DrawBatch>& Batches() const { return batches; }
+
+ private:
+  DrawBatch& BatchFor(const Texture* texture);
+  std::vector<DrawBatch> batches;
+  std::optional<Rect> currentClip;
+};
+
+// What a back end draws with.
+class Renderer {
+ public:
+  virtual ~Renderer() = default;
+  // The drawable size in pixels, and how many pixels make one point of the window.
+  virtual int Width() const = 0;
+  virtual int Height() const = 0;
+  virtual float PixelDensity() const { return 1; }
+  virtual void Draw(const DrawList& list, const Color& clear) = 0;
+  // The last frame drawn, for screenshots.
+  virtual std::optional<Picture> ReadPixels() { return std::nullopt; }
+};
+
+}  // namespace flickwell::inline platform

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/geometry.h"
+#include "platform/text.h"
+
+namespace flickwell::inline platform {
+
+// Pixels in memory: 8-bit straight RGBA, rows top to bottom.
+struct Picture {
+  int width = 0;
+  int height = 0;
+  std::vector<uint8_t> pixels;
+
+  bool Empty() const { return width <= 0 || height <= 0; }
+};
+
+// PNG or JPG bytes to pixels; nothing for anything else. Pictures larger than kMaxSide on a side
+// are refused, since a hostile file could otherwise ask for gigabytes.
+std::optional<Picture> DecodePicture(BytesView bytes, std::string* error = nullptr);
+Bytes EncodePng(const Picture& picture);
+// Smooth (bilinear) scaling to a new size.
+Picture ResizePicture(const Picture& picture, int width, int height);
+constexpr int kMaxPictureSide = 8192;
+
+// A picture on the graphics side. Back ends upload it when first drawn and again when its
+// version grows; the same texture can be drawn by any number of sprites.
+class Texture {
+ public:
+  explicit Texture(Picture picture, std::string name = {}) : picture(std::move(picture)), name(std::move(name)) {}
+  const Picture& Pixels() const { return picture; }
+  void Replace(Picture value) {
+    picture = std::move(value);
+    version += 1;
+  }
+  int Width() const { return picture.width; }
+  int Height() const { return picture.height; }
+  uint64_t Version() const { return version; }
+  const std::string& Name() const { return name; }
+  // Set by the back end that uploaded it.
+  mutable uintptr_t backendId = 0;
+  mutable uint64_t uploadedVersion = 0;
+
+ private:
+  Picture picture;
+  std::string name;
+  uint64_t version = 1;
+};
+
+// A rectangle of a texture with its slicing borders (texels; left, top, right, bottom) and the
+// number of texels per interface unit.
+struct Sprite {
+  std::shared_ptr<const Texture> texture;
+  Rect area;  // texels; an empty area means the whole texture
+  float border[4] = {0, 0, 0, 0};
+  float texelsPerUnit = 3;
+  Vec2 pivot{0.5f, 0.5f};
+
+  Rect Area() const {
+    if (!texture) return {};
+    return area.width > 0 ? area : Rect{0, 0, static_cast<float>(texture->Width()), static_cast<float>(texture->Height())};
+  }
+  Vec2 NativeSize() const { return {Area().width / texelsPerUnit, Area().height / texelsPerUnit}; }
+  explicit operator bool() const { return texture != nullptr; }
+};
+
+}  // namespace flickwell::inline platform
