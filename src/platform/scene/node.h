@@ -78,6 +78,8 @@ class Node {
   void SetSize(Vec2 value);
   // The laid-out rectangle in canvas units (valid after the device's layout pass).
   const Rect& LaidOutRect() const { return laidOut; }
+  // Set by the interface's layout pass only.
+  void SetLaidOutRect(const Rect& value) { laidOut = value; }
 
   template <class T, class... Args>
   T& Add(Args&&... args);
