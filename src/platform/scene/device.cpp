@@ -10,11 +10,12 @@ thread_local Device* current = nullptr;
 
 class CurrentDevice {
  public:
-  explicit CurrentDevice(Device* device) : previous(current) { current = device; }
+  explicit CurrentDevice(Device* device) : previous(current), channel(device->Name()) { current = device; }
   ~CurrentDevice() { current = previous; }
 
  private:
   Device* previous;
+  LogChannel channel;
 };
 
 std::string Describe(const std::exception_ptr& failure) {
@@ -82,12 +83,8 @@ void Device::Run(const std::function<void()>& work) {
 }
 
 void Device::Log(LogLevel level, const std::string& line) const {
-  if (setup.logSink) {
-    setup.logSink(level, setup.name, line);
-    return;
-  }
-  static const char* const kLevels[] = {"info", "warning", "error"};
-  std::fprintf(stderr, "[%s] %s: %s\n", setup.name.c_str(), kLevels[static_cast<int>(level)], line.c_str());
+  LogChannel channel(setup.name);
+  flickwell::Log::Write(level, line);
 }
 
 // ---- objects ----

@@ -5,14 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/log.h"
 #include "platform/scene/component.h"
 #include "platform/scene/device_local.h"
 #include "platform/scene/handle.h"
 #include "platform/scene/node.h"
 
 namespace flickwell::inline platform {
-
-enum class LogLevel { Info, Warning, Error };
 
 // A piece of a device that takes part in every frame (input, network, layout, drawing, sound).
 // Systems run in the order they were added.
@@ -25,8 +24,7 @@ class DeviceSystem {
 };
 
 struct DeviceSetup {
-  std::string name = "device";  // tells devices apart in the log
-  std::function<void(LogLevel, const std::string& device, const std::string& line)> logSink;
+  std::string name = "device";  // the log channel of everything the device writes
 };
 
 // Everything one running game has: its objects, scenes, clock, routines and per-device state.
