@@ -1,0 +1,54 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/json.h"
+#include "platform/scene.h"
+#include "platform/ui/label.h"
+
+namespace flickwell::shell {
+
+// One slot of the interface text table: its identifier and the labels that show its text.
+struct UITextField {
+  std::string uiTextIdentifiers;
+  std::vector<Ref<ui::Label>> textComponent;
+  std::vector<Ref<ui::RichLabel>> richTextComponent;
+};
+
+// The loaded table: entry i belongs to slot i; an entry may be null.
+struct UIInterfaceText {
+  std::vector<std::optional<Text>> textContent;
+};
+FLICKWELL_RECORD(UIInterfaceText, textContent)
+
+class TextColorsHolder;
+
+// The interface texts of the selected campaign and language, written into every label of every
+// slot, and asked for by identifier from code.
+class UITextHolder : public Component {
+ public:
+  static inline LiveInstance<UITextHolder> Instance;
+
+  std::string jsonFilePathInResources = "Quiz/UIText";
+  Ref<TextColorsHolder> textColorHolderRef;
+  Ref<ui::RichLabel> privacyRichText;
+  std::vector<UITextField> allText;
+  UIInterfaceText uIInterfaceText;
+
+  // Loads the table for the stored campaign and language, and applies it.
+  Routine LoadUITextFromJson();
+  void UpdateTextComponents();
+  void UpdateTextComponents(const std::string& language);
+  Text GetUITextByIndentifier(std::string_view identifier) const;
+  // The slot of an identifier, made at the end of the list when the scene has none yet; scene
+  // code adds labels through it.
+  UITextField& Slot(std::string_view identifier);
+
+ protected:
+  void Wake() override;
+  void Begin() override;
+};
+
+}  // namespace flickwell::shell
