@@ -30,7 +30,7 @@ FLICKWELL_RECORD(Player, username, userAge, scores, answers);
 
 struct Report {
   std::string reportLanguage = "en";
-  int64_t sessionId = 0;
+  int64_t matchId = 0;
   double seconds = 0;
   uint32_t flags = 0;
   AdKind adKind = AdKind::Video;
@@ -43,7 +43,7 @@ struct Report {
   Player host;
   bool operator==(const Report&) const = default;
 };
-FLICKWELL_RECORD(Report, reportLanguage, sessionId, seconds, flags, adKind, teamName, askedByCategory, rateByCategory,
+FLICKWELL_RECORD(Report, reportLanguage, matchId, seconds, flags, adKind, teamName, askedByCategory, rateByCategory,
                  answerList, users, switches, host);
 
 struct Nothing {};
@@ -52,7 +52,7 @@ FLICKWELL_RECORD(Nothing);
 Report FullReport() {
   Report report;
   report.reportLanguage = "ar";
-  report.sessionId = -9007199254740993;  // not exact as a double: must stay a whole number all the way
+  report.matchId = -9007199254740993;  // not exact as a double: must stay a whole number all the way
   report.seconds = 1.0 / 3;
   report.flags = 4000000000u;
   report.adKind = AdKind::Text;
@@ -191,8 +191,8 @@ TEST(Json, RefusesWrongKindsAndSaysWhere) {
     const char* text;
     const char* error;
   } cases[] = {
-      {R"({"sessionId": "12"})",
-       "sessionId: expected a whole number from -9223372036854775808 to "
+      {R"({"matchId": "12"})",
+       "matchId: expected a whole number from -9223372036854775808 to "
        "9223372036854775807, found a text"},
       {R"({"host": {"userAge": 2147483648}})",
        "host.userAge: expected a whole number from -2147483648 to 2147483647, found a whole number"},
