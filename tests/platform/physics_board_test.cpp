@@ -53,6 +53,7 @@ struct ShotResult {
   bool rested = false;
   int potted = 0;
   float worstCushionOverlap = 0;  // units a disc reached past the inner edge of a cushion
+  float worstDiscOverlap = 0;     // units two discs sank into each other at the end of any step
 };
 
 class CarromBoard {
@@ -124,6 +125,7 @@ class CarromBoard {
         const float reach = std::max(std::abs(at.x), std::abs(at.y)) + Radius(disc) - kFieldHalf;
         result.worstCushionOverlap = std::max(result.worstCushionOverlap, reach);
       }
+      result.worstDiscOverlap = std::max(result.worstDiscOverlap, WorstDiscOverlap());
       if (world.AllAtRest()) {
         result.rested = true;
         break;
@@ -231,44 +233,45 @@ float Percentile(std::vector<float> values, float fraction) {
 
 TEST(CarromBoard, RandomShotsStayOnTheBoardKeepDiscsApartAndComeToRestInTime) {
   constexpr int kShots = 2000;
-  constexpr float kOverlapTolerance = 0.02f;  // units; Box2D lets contacts sink by about 0.005
+  // Box2D lets touching shapes sink into each other by about 0.005 units; a disc that slips past another
+  // within one step sinks by far more.
+  constexpr float kOverlapTolerance = 0.02f;  // units
   CarromBoard board;
   std::mt19937 random(20240611);
   std::vector<float> restSeconds;
-  float worstDiscOverlap = 0;
-  float worstCushionOverlap = 0;
-  int potted = 0;
-  int unplaced = 0;
-  int firstBadShot = -1;
+  float worstAtRest = 0, worstInFlight = 0, worstCushion = 0;
+  int potted = 0, unplaced = 0, firstBadShot = -1;
   for (int shot = 0; shot < kShots; ++shot) {
     ShotResult result;
     if (!PlayRandomShot(board, random, result)) {
       ++unplaced;
       continue;
     }
-    const float overlap = board.WorstDiscOverlap();
-    const bool bad = !result.rested || result.steps > kRestLimitSteps || overlap > kOverlapTolerance ||
-                     result.worstCushionOverlap > kOverlapTolerance;
+    const float atRest = board.WorstDiscOverlap();
+    const bool bad = !result.rested || result.steps > kRestLimitSteps || atRest > kOverlapTolerance ||
+                     result.worstDiscOverlap > kOverlapTolerance || result.worstCushionOverlap > kOverlapTolerance;
     if (bad && firstBadShot < 0) firstBadShot = shot;
     restSeconds.push_back(result.steps * PhysicsWorld::kStepSeconds);
-    worstDiscOverlap = std::max(worstDiscOverlap, overlap);
-    worstCushionOverlap = std::max(worstCushionOverlap, result.worstCushionOverlap);
+    worstAtRest = std::max(worstAtRest, atRest);
+    worstInFlight = std::max(worstInFlight, result.worstDiscOverlap);
+    worstCushion = std::max(worstCushion, result.worstCushionOverlap);
     potted += result.potted;
   }
   EXPECT_EQ(firstBadShot, -1) << "the first shot that broke a rule";
-  EXPECT_LE(worstDiscOverlap, kOverlapTolerance);
-  EXPECT_LE(worstCushionOverlap, kOverlapTolerance);
+  EXPECT_LE(worstAtRest, kOverlapTolerance);
+  EXPECT_LE(worstInFlight, kOverlapTolerance);
+  EXPECT_LE(worstCushion, kOverlapTolerance);
   EXPECT_LE(Percentile(restSeconds, 1), kRestLimit);
   EXPECT_LT(unplaced, kShots / 100) << "the striker almost always finds a spot";
   EXPECT_GT(potted, kShots / 20) << "pockets take discs";
 
   const double microseconds = std::chrono::duration<double, std::micro>(board.stepTime).count();
   std::printf(
-      "%zu shots, %ld steps, %.2f us a step; %d potted; rest after s: median %.2f, 90%% %.2f, 99%% %.2f, "
-      "max %.2f; worst overlap: discs %.4f, cushions %.4f\n",
+      "%zu shots, %ld steps, %.2f us a step; %d potted; at rest after (s): median %.2f, 90%% %.2f, 99%% %.2f, "
+      "max %.2f; deepest overlap (units): discs at rest %.4f, discs in flight %.4f, cushions %.4f\n",
       restSeconds.size(), board.stepCount, microseconds / board.stepCount, potted, Percentile(restSeconds, 0.5f),
-      Percentile(restSeconds, 0.9f), Percentile(restSeconds, 0.99f), Percentile(restSeconds, 1), worstDiscOverlap,
-      worstCushionOverlap);
+      Percentile(restSeconds, 0.9f), Percentile(restSeconds, 0.99f), Percentile(restSeconds, 1), worstAtRest,
+      worstInFlight, worstCushion);
 }
 
 // A straight shot into a pocket, from the middle and from both base lines, at a full shot's speed, at a
