@@ -123,7 +123,8 @@ class PhysicsWorld {
   PhysicsWorld(const PhysicsWorld&) = delete;
   PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
-  // A zero or negative size or mass throws std::invalid_argument.
+  // A size or mass that is not positive, or a negative speed control value, throws std::invalid_argument;
+  // so do SetMass and SetSpeedControl.
   BodyId CreateBody(const BodyDef& def);
   void DestroyBody(BodyId body);
   bool IsAlive(BodyId body) const;
@@ -201,8 +202,8 @@ class PhysicsWorld {
 
 // Critically damped motion of `current` towards `target`, which it reaches in about smoothTime seconds
 // without passing it. The target is followed from at most maxSpeed x smoothTime away, which holds the speed
-// to about maxSpeed (units/s). `velocity` carries the motion from one call to the next; the result does not
-// depend on how the time is cut into calls. A dt of zero or less changes nothing.
+// to about maxSpeed (units/s). `velocity` carries the motion from one call to the next. Below the speed
+// limit the result does not depend on how the time is cut into calls. A dt of zero or less changes nothing.
 float SmoothDamp(float current, float target, float& velocity, float smoothTime, float maxSpeed, float dt);
 Vec2 SmoothDamp(Vec2 current, Vec2 target, Vec2& velocity, float smoothTime, float maxSpeed, float dt);
 
