@@ -26,8 +26,13 @@ struct Vec2 {
   }
 };
 
+inline Vec2 operator*(float s, Vec2 a) { return a * s; }
 inline float Dot(Vec2 a, Vec2 b) { return a.x * b.x + a.y * b.y; }
-inline float Distance(Vec2 a, Vec2 b) { return (a - b).Length(); }
+inline float LengthSquared(Vec2 a) { return Dot(a, a); }
+inline float Length(Vec2 a) { return std::sqrt(Dot(a, a)); }
+inline float Distance(Vec2 a, Vec2 b) { return Length(a - b); }
+// The zero vector stays zero: a drag of no length has no direction.
+inline Vec2 Normalized(Vec2 a) { return a.Normalized(); }
 inline Vec2 Lerp(Vec2 a, Vec2 b, float t) { return a + (b - a) * t; }
 
 // An axis-aligned rectangle; y grows downwards in interface space.
