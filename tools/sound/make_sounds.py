@@ -96,7 +96,7 @@ def sweep(f0, f1, seconds, decay, attack=0.002):
 
 
 class Biquad:
-    """Band-pass, low-pass or high-pass filter after the well-known cookbook formulas."""
+    """A second-order band-pass, low-pass or high-pass filter (bilinear transform of the analogue prototype)."""
 
     def __init__(self, kind, freq, q=0.707):
         w = TAU * freq / RATE
