@@ -14,9 +14,13 @@ if [[ $# -eq 0 ]]; then
 fi
 
 wanted=()
+declare -A listed=()
 for list in "$@"; do
   while read -r name _; do
-    if [[ -n $name && $name != \#* ]]; then wanted+=("$name"); fi
+    if [[ -n $name && $name != \#* && ! -v listed[$name] ]]; then
+      wanted+=("$name")
+      listed[$name]=1
+    fi
   done <"$list"
 done
 
