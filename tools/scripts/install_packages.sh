@@ -49,7 +49,6 @@ if [[ $EUID -eq 0 ]]; then
   as_root=()
 elif command -v sudo >/dev/null; then
   as_root=(sudo)
-  echo "Installing packages through sudo: ${missing[*]}"
 else
   echo "Flickwell needs these packages, and installing them takes root (there is no sudo here):" >&2
   echo "  ${missing[*]}" >&2
@@ -57,7 +56,7 @@ else
   exit 1
 fi
 
-echo "Installing ${#missing[@]} missing packages: ${missing[*]}"
+echo "Installing the missing Debian packages${as_root:+ through sudo}: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
 "${as_root[@]}" apt-get update -q
 "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
