@@ -68,7 +68,8 @@ struct Sprite {
 
   Rect Area() const {
     if (!texture) return {};
-    return area.width > 0 ? area : Rect{0, 0, static_cast<float>(texture->Width()), static_cast<float>(texture->Height())};
+    return area.width > 0 ? area
+                          : Rect{0, 0, static_cast<float>(texture->Width()), static_cast<float>(texture->Height())};
   }
   Vec2 NativeSize() const { return {Area().width / texelsPerUnit, Area().height / texelsPerUnit}; }
   explicit operator bool() const { return texture != nullptr; }

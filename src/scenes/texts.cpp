@@ -20,7 +20,8 @@ const BuiltInTable& Table() {
   std::string error;
   auto slots = BuiltInResources::Text("Quiz/UISlots");
   auto texts = BuiltInResources::Text("Quiz/UIText");
-  if (!slots || !ReadJson(*slots, table.identifiers, &error)) Log::Error("the built-in list of text slots can't be read: " + error);
+  if (!slots || !ReadJson(*slots, table.identifiers, &error))
+    Log::Error("the built-in list of text slots can't be read: " + error);
   if (!texts || !ReadJson(*texts, table.texts, &error)) Log::Error("the built-in text table can't be read: " + error);
   return table;
 }
@@ -38,7 +39,8 @@ Texts Texts::ForTable(std::vector<shell::UITextField>& slots) {
 Text Texts::BuiltIn(const std::string& identifier) const {
   const auto& table = Table();
   for (size_t i = 0; i < table.identifiers.size(); ++i)
-    if (table.identifiers[i] == identifier && i < table.texts.textContent.size()) return table.texts.textContent[i].value_or(Text());
+    if (table.identifiers[i] == identifier && i < table.texts.textContent.size())
+      return table.texts.textContent[i].value_or(Text());
   Log::Error("there is no built-in text for \"" + identifier + "\"");
   return ToText(identifier);
 }

@@ -83,7 +83,8 @@ InputField& Field(Node& parent, Texts& texts, FieldOptions options) {
   auto& stack = group.Add<LinearLayout>();
   stack.spacing = theme::kCaptionGap;
   if (!options.caption.empty())
-    TextLine(group, texts, options.caption, {.size = theme::kCaptionSize, .color = theme::kInkSoft, .style = FontStyle::Bold, .height = 18});
+    TextLine(group, texts, options.caption,
+             {.size = theme::kCaptionSize, .color = theme::kInkSoft, .style = FontStyle::Bold, .height = 18});
 
   Node& box = Child(group, "Input");
   box.SetSize({0, theme::kTouch});
@@ -142,7 +143,9 @@ Button& MakeButton(Node& parent, Texts& texts, const std::string& identifier, Co
   auto& button = node.Add<Button>();
   Node& text = Child(node, "Text");
   text.SetBox({{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, -2}, {-24, -4}});
-  auto& label = MakeLabel(text, {.size = 18, .color = ink, .style = FontStyle::Bold, .align = HorizontalAlignment::Centre, .bestFit = true});
+  auto& label = MakeLabel(
+      text,
+      {.size = 18, .color = ink, .style = FontStyle::Bold, .align = HorizontalAlignment::Centre, .bestFit = true});
   texts.Register(identifier, label);
   return button;
 }

@@ -26,11 +26,13 @@ void SFXManager::Begin() {
   }
   if (bgAudioSource) bgAudioSource->mute = Prefs::GetInt("CanPlayBG") != 1;
   // The music source's switch is kept between runs, so a player who turned it off finds it off.
-  if (Prefs::HasKey("BgMusicAudioSourceActive")) EnableBgMusicAudioSource(Prefs::GetInt("BgMusicAudioSourceActive") == 1);
+  if (Prefs::HasKey("BgMusicAudioSourceActive"))
+    EnableBgMusicAudioSource(Prefs::GetInt("BgMusicAudioSourceActive") == 1);
   PlayBGSFX(SoundTrack::QuizBG);
   audioSourcesToMuteOnVoiceChat.clear();
   for (SoundSource* source : GetDevice().FindComponents<SoundSource>())
-    if (source != bgAudioSource.Get()) audioSourcesToMuteOnVoiceChat.push_back({source->Self<SoundSource>(), source->volume});
+    if (source != bgAudioSource.Get())
+      audioSourcesToMuteOnVoiceChat.push_back({source->Self<SoundSource>(), source->volume});
 }
 
 void SFXManager::StopAudio() {
@@ -60,13 +62,26 @@ void SFXManager::PlayBGSFX(SoundTrack soundType) {
 void SFXManager::PlayOneShotSound(SoundTrack oneShotSoundType, bool isBGSFX) {
   std::shared_ptr<const SoundClip> clip;
   switch (oneShotSoundType) {
-    case SoundTrack::RegistrationBtn: clip = registerBtnSFX; break;
-    case SoundTrack::ImageScan: clip = scanSFX; break;
-    case SoundTrack::CorrectAns: clip = correctAnsSFX; break;
-    case SoundTrack::WrongAns: clip = wrongAnsSFX; break;
-    case SoundTrack::Multiplier: clip = multiplierSFX; break;
-    case SoundTrack::DefaultBtn: clip = defaultBtnSFX; break;
-    default: break;
+    case SoundTrack::RegistrationBtn:
+      clip = registerBtnSFX;
+      break;
+    case SoundTrack::ImageScan:
+      clip = scanSFX;
+      break;
+    case SoundTrack::CorrectAns:
+      clip = correctAnsSFX;
+      break;
+    case SoundTrack::WrongAns:
+      clip = wrongAnsSFX;
+      break;
+    case SoundTrack::Multiplier:
+      clip = multiplierSFX;
+      break;
+    case SoundTrack::DefaultBtn:
+      clip = defaultBtnSFX;
+      break;
+    default:
+      break;
   }
   if (!clip) return;
   SoundSource* source = isBGSFX ? bgAudioSource.Get() : btnsAudioSource.Get();
@@ -116,7 +131,8 @@ void SFXManager::ChangeBackgroundMusicOnOff(bool state) {
     if (bgAudioSource && Prefs::GetInt("CanPlayBG") == 1) bgAudioSource->mute = false;
   }
   for (auto& gathered : audioSourcesToMuteOnVoiceChat)
-    if (gathered.audioSource) gathered.audioSource->volume = state ? gathered.initVolume : kDuckedShare * gathered.initVolume;
+    if (gathered.audioSource)
+      gathered.audioSource->volume = state ? gathered.initVolume : kDuckedShare * gathered.initVolume;
 }
 
 }  // namespace flickwell::shell

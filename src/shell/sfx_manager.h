@@ -14,7 +14,16 @@ namespace flickwell::shell {
 // lowering everything else while the voice chat is open.
 class SFXManager : public Component {
  public:
-  enum class SoundTrack { QuizBG = 0, BonusGameBG = 1, RegistrationBtn = 2, ImageScan = 3, CorrectAns = 4, WrongAns = 5, Multiplier = 6, DefaultBtn = 7 };
+  enum class SoundTrack {
+    QuizBG = 0,
+    BonusGameBG = 1,
+    RegistrationBtn = 2,
+    ImageScan = 3,
+    CorrectAns = 4,
+    WrongAns = 5,
+    Multiplier = 6,
+    DefaultBtn = 7
+  };
 
   struct AudioSourcesToMuteOnVoiceChat {
     Ref<SoundSource> audioSource;
@@ -23,7 +32,8 @@ class SFXManager : public Component {
 
   static inline LiveInstance<SFXManager> Instance;
 
-  std::shared_ptr<const SoundClip> quizbgSFX, bonusbgSFX, scanSFX, wrongAnsSFX, multiplierSFX, correctAnsSFX, defaultBtnSFX, registerBtnSFX;
+  std::shared_ptr<const SoundClip> quizbgSFX, bonusbgSFX, scanSFX, wrongAnsSFX, multiplierSFX, correctAnsSFX,
+      defaultBtnSFX, registerBtnSFX;
   Ref<SoundSource> gameWinAudio, bgAudioSource, voicesAudioSource, btnsAudioSource;
   std::vector<AudioSourcesToMuteOnVoiceChat> audioSourcesToMuteOnVoiceChat;
   Ref<ui::Image> bgMusicChangeBtn_Ingame, bgMusicChangeBtn_Registratn;

@@ -79,9 +79,12 @@ void InputField::OnBlur() {
 bool InputField::Accepts(char32_t character) const {
   if (character < 0x20 && !(multiLine && character == '\n')) return false;
   switch (content) {
-    case Content::WholeNumber: return character >= '0' && character <= '9';
-    case Content::Email: return character > 0x20 && character != 0x7F;
-    default: return true;
+    case Content::WholeNumber:
+      return character >= '0' && character <= '9';
+    case Content::Email:
+      return character > 0x20 && character != 0x7F;
+    default:
+      return true;
   }
 }
 
@@ -140,10 +143,18 @@ void InputField::OnKey(const InputEvent& event) {
     Refresh();
   };
   switch (event.key) {
-    case Key::Left: move(caretIndex != anchorIndex && !selecting ? std::min(caretIndex, anchorIndex) : StepLeft(text, caretIndex)); break;
-    case Key::Right: move(caretIndex != anchorIndex && !selecting ? std::max(caretIndex, anchorIndex) : StepRight(text, caretIndex)); break;
-    case Key::Home: move(0); break;
-    case Key::End: move(text.size()); break;
+    case Key::Left:
+      move(caretIndex != anchorIndex && !selecting ? std::min(caretIndex, anchorIndex) : StepLeft(text, caretIndex));
+      break;
+    case Key::Right:
+      move(caretIndex != anchorIndex && !selecting ? std::max(caretIndex, anchorIndex) : StepRight(text, caretIndex));
+      break;
+    case Key::Home:
+      move(0);
+      break;
+    case Key::End:
+      move(text.size());
+      break;
     case Key::Backspace:
       if (caretIndex == anchorIndex) anchorIndex = StepLeft(text, caretIndex);
       if (caretIndex != anchorIndex) {
@@ -193,8 +204,11 @@ void InputField::OnKey(const InputEvent& event) {
         Deactivate();
       }
       break;
-    case Key::Escape: Deactivate(); break;
-    default: break;
+    case Key::Escape:
+      Deactivate();
+      break;
+    default:
+      break;
   }
 }
 
@@ -253,12 +267,18 @@ void InputField::LateFrame() {
     if (layout.width <= area.width) scroll = 0;
   }
   label->GetNode().localPosition = {};
-  float lineTop = place.line >= 0 && place.line < static_cast<int>(layout.lines.size()) ? layout.lines[place.line].top : 0;
-  float lineHeight = place.line >= 0 && place.line < static_cast<int>(layout.lines.size()) ? layout.lines[place.line].height : area.height;
+  float lineTop =
+      place.line >= 0 && place.line < static_cast<int>(layout.lines.size()) ? layout.lines[place.line].top : 0;
+  float lineHeight = place.line >= 0 && place.line < static_cast<int>(layout.lines.size())
+                         ? layout.lines[place.line].height
+                         : area.height;
   if (bar) {
     bar->SetEnabled(showCaret);
-    RectBox box{{0, 0}, {0, 0}, {0, 0}, {area.x - (bar->GetNode().Parent() ? bar->GetNode().Parent()->LaidOutRect().x : 0) + place.x - scroll,
-                                      area.y - (bar->GetNode().Parent() ? bar->GetNode().Parent()->LaidOutRect().y : 0) + lineTop},
+    RectBox box{{0, 0},
+                {0, 0},
+                {0, 0},
+                {area.x - (bar->GetNode().Parent() ? bar->GetNode().Parent()->LaidOutRect().x : 0) + place.x - scroll,
+                 area.y - (bar->GetNode().Parent() ? bar->GetNode().Parent()->LaidOutRect().y : 0) + lineTop},
                 {2, lineHeight}};
     bar->GetNode().SetBox(box);
   }
@@ -271,7 +291,11 @@ void InputField::LateFrame() {
       float parentX = box->GetNode().Parent() ? box->GetNode().Parent()->LaidOutRect().x : 0;
       float parentY = box->GetNode().Parent() ? box->GetNode().Parent()->LaidOutRect().y : 0;
       float right = to.line == from.line ? to.x : layout.width;
-      box->GetNode().SetBox({{0, 0}, {0, 0}, {0, 0}, {area.x - parentX + from.x - scroll, area.y - parentY + lineTop}, {right - from.x, lineHeight}});
+      box->GetNode().SetBox({{0, 0},
+                             {0, 0},
+                             {0, 0},
+                             {area.x - parentX + from.x - scroll, area.y - parentY + lineTop},
+                             {right - from.x, lineHeight}});
     }
   }
   label->scrollOffset = scroll;

@@ -39,7 +39,8 @@ const Texture* GlyphPageTexture(int page) {
     picture.width = source.width;
     picture.height = source.height;
     picture.pixels.assign(static_cast<size_t>(source.width) * source.height * 4, 255);
-    for (size_t i = 0, n = static_cast<size_t>(source.width) * source.height; i < n; ++i) picture.pixels[i * 4 + 3] = source.pixels[i];
+    for (size_t i = 0, n = static_cast<size_t>(source.width) * source.height; i < n; ++i)
+      picture.pixels[i * 4 + 3] = source.pixels[i];
     if (pages.textures[page])
       pages.textures[page]->Replace(std::move(picture));
     else
@@ -104,10 +105,12 @@ void Label::Paint(PaintContext& context) {
   for (const GlyphQuad& quad : layout.quads) {
     const Texture* page = GlyphPageTexture(quad.page);
     if (!page) continue;
-    Rect to{context.pixels.x + (quad.x0 - scrollOffset) * context.scale, context.pixels.y + quad.y0 * context.scale, (quad.x1 - quad.x0) * context.scale,
-            (quad.y1 - quad.y0) * context.scale};
+    Rect to{context.pixels.x + (quad.x0 - scrollOffset) * context.scale, context.pixels.y + quad.y0 * context.scale,
+            (quad.x1 - quad.x0) * context.scale, (quad.y1 - quad.y0) * context.scale};
     Color glyph = tint;
-    if (richText) glyph = tint * Color{quad.colour.red / 255.f, quad.colour.green / 255.f, quad.colour.blue / 255.f, quad.colour.alpha / 255.f};
+    if (richText)
+      glyph = tint * Color{quad.colour.red / 255.f, quad.colour.green / 255.f, quad.colour.blue / 255.f,
+                           quad.colour.alpha / 255.f};
     Vec2 corners[4];
     TransformCorners(context, GetNode(), to, corners);
     Vec2 uvs[4] = {{quad.u0, quad.v0}, {quad.u1, quad.v0}, {quad.u1, quad.v1}, {quad.u0, quad.v1}};

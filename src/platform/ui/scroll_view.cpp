@@ -82,7 +82,8 @@ void Dropdown::AddOptions(const std::vector<Text>& more) {
 }
 
 void Dropdown::RefreshShownValue() {
-  if (Label* shown = caption.Get()) shown->SetText(value >= 0 && value < static_cast<int>(options.size()) ? options[value] : Text());
+  if (Label* shown = caption.Get())
+    shown->SetText(value >= 0 && value < static_cast<int>(options.size()) ? options[value] : Text());
 }
 
 void Dropdown::Choose(int index) {

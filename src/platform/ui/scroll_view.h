@@ -7,7 +7,7 @@ namespace flickwell::inline platform::ui {
 // A clipped viewport over a taller content: dragged or wheeled, it glides and stops at the ends.
 class ScrollView : public Component, public PointerHandler {
  public:
-  Ref<Node> content;  // a child of the viewport, its height usually fitted to its own children
+  Ref<Node> content;            // a child of the viewport, its height usually fitted to its own children
   float deceleration = 0.135f;  // velocity kept after one second of gliding
   Action<float> onScrolled;
 
