@@ -19,16 +19,37 @@ RegistrationScreen BuildRegistrationScreen(Device& device, Texts& texts) {
   Node& header = device.CreateNode("Header", &column);
   header.SetBox({{0, 0}, {1, 0}, {0.5f, 0}, {0, 40}, {0, 210}});
   Picture(header, "Logo", "art/logo", {300, 165}).GetNode().SetBox({{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {}, {300, 165}});
-  auto& tagline = TextLine(header, texts, "taglineTxt", {.size = theme::kBodySize, .color = theme::kOnNightSoft, .align = HorizontalAlignment::Centre});
+  auto& tagline =
+      TextLine(header, texts, "taglineTxt",
+               {.size = theme::kBodySize, .color = theme::kOnNightSoft, .align = HorizontalAlignment::Centre});
   tagline.GetNode().SetBox({{0, 0}, {1, 0}, {0.5f, 0}, {0, 168}, {0, 28}});
 
   Node& cardHolder = device.CreateNode("Form", &column);
   cardHolder.SetBox({{0, 0}, {1, 0}, {0.5f, 0}, {0, 262}, {-2 * theme::kMargin, 0}});
   Node& card = Card(cardHolder);
-  screen.nameField = &Field(card, texts, {.caption = "nameTxt", .placeholder = "namePlaceholderTxt", .content = ui::InputField::Content::Name});
-  screen.emailField = &Field(card, texts, {.caption = "emailTxt", .placeholder = "emailPlaceholderTxt", .content = ui::InputField::Content::Email, .characterLimit = 80});
-  screen.divisionField = &Field(card, texts, {.caption = "divisionTxt", .placeholder = "divisionPlaceholderTxt", .characterLimit = 20});
+  screen.nameField =
+      &Field(card, texts,
+             {.caption = "nameTxt", .placeholder = "namePlaceholderTxt", .content = ui::InputField::Content::Name});
+  screen.emailField = &Field(card, texts,
+                             {.caption = "emailTxt",
+                              .placeholder = "emailPlaceholderTxt",
+                              .content = ui::InputField::Content::Email,
+                              .characterLimit = 80});
+  screen.divisionField =
+      &Field(card, texts, {.caption = "divisionTxt", .placeholder = "divisionPlaceholderTxt", .characterLimit = 20});
   screen.consent = &CheckBox(card, texts, "consentTxt", &screen.consentText);
+  // The check box's text sits on the upper line; the link to the legal texts goes below it.
+  screen.consentText->GetNode().SetBox({{0, 0}, {1, 0.5f}, {0, 0.5f}, {40, 0}, {-40, 0}});
+  screen.consentText->vertical = VerticalAlignment::Bottom;
+  Node& linkNode = screen.consent->GetNode().GetDevice().CreateNode("consentLinkTxt", &screen.consent->GetNode());
+  linkNode.SetBox({{0, 0.5f}, {1, 1}, {0, 0.5f}, {40, 0}, {-40, 0}});
+  auto& link = linkNode.Add<ui::Label>();
+  link.fontSize = theme::kCaptionSize;
+  link.style = FontStyle::Bold;
+  link.color = theme::kAccent;
+  link.vertical = VerticalAlignment::Top;
+  texts.Register("consentLinkTxt", link);
+  screen.consentLink = &link;
   screen.continueButton = &PrimaryButton(card, texts, "continueTxt");
 
   Node& footer = device.CreateNode("Footer", &column);
@@ -39,7 +60,8 @@ RegistrationScreen BuildRegistrationScreen(Device& device, Texts& texts) {
   light.sprite = BuiltInResources::SpriteOf("art/ui/disc");
   light.color = theme::kOnNightSoft;
   light.pointerTarget = false;
-  screen.status = &TextLine(footer, texts, "connectingTxt", {.size = theme::kCaptionSize, .color = theme::kOnNightSoft});
+  screen.status =
+      &TextLine(footer, texts, "connectingTxt", {.size = theme::kCaptionSize, .color = theme::kOnNightSoft});
   screen.status->GetNode().SetBox({{0, 0}, {1, 1}, {0, 0.5f}, {22, 0}, {-22, 0}});
 
   auto& music = IconButton(column, "MusicButton", "art/icons/music_on");

@@ -16,6 +16,7 @@ struct RegistrationScreen {
   ui::InputField* divisionField = nullptr;
   ui::Toggle* consent = nullptr;
   ui::RichLabel* consentText = nullptr;
+  ui::Label* consentLink = nullptr;
   ui::Button* continueButton = nullptr;
   ui::Label* status = nullptr;
   ui::Button* musicButton = nullptr;

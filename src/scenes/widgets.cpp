@@ -187,12 +187,10 @@ Toggle& CheckBox(Node& parent, Texts& texts, const std::string& identifier, Rich
   box.SetBox({{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {0, 0}, {28, 28}});
   auto& frame = box.Add<Image>();
   frame.sprite = Art("art/ui/checkbox");
-  frame.color = theme::kAccent;
   Node& mark = Child(box, "Checkmark");
   mark.SetBox(RectBox::Fill());
   auto& on = mark.Add<Image>();
   on.sprite = Art("art/ui/checkbox_on");
-  on.color = theme::kAccent;
   toggle.mark = mark.Self();
   toggle.target = frame.Self<Graphic>();
   Node& words = Child(row, "Label");
