@@ -19,7 +19,7 @@ struct InputEvent {
   Key key = Key::None;
   bool shift = false;
   bool control = false;  // Ctrl, or Cmd where that is the habit
-  std::string text;       // UTF-8, for TextTyped and TextComposing
+  std::string text;      // UTF-8, for TextTyped and TextComposing
 };
 
 // Where the back end leaves events for the interface to take each frame.

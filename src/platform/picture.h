@@ -42,6 +42,9 @@ class Texture {
   int Height() const { return picture.height; }
   uint64_t Version() const { return version; }
   const std::string& Name() const { return name; }
+  // Unique in the process, so a back end's cache can tell a new texture from a freed one whose
+  // memory it took over.
+  uint64_t Serial() const { return serial; }
   // Set by the back end that uploaded it.
   mutable uintptr_t backendId = 0;
   mutable uint64_t uploadedVersion = 0;
@@ -50,6 +53,8 @@ class Texture {
   Picture picture;
   std::string name;
   uint64_t version = 1;
+  static uint64_t NextSerial();
+  uint64_t serial = NextSerial();
 };
 
 // A rectangle of a texture with its slicing borders (texels; left, top, right, bottom) and the
@@ -63,7 +68,8 @@ struct Sprite {
 
   Rect Area() const {
     if (!texture) return {};
-    return area.width > 0 ? area : Rect{0, 0, static_cast<float>(texture->Width()), static_cast<float>(texture->Height())};
+    return area.width > 0 ? area
+                          : Rect{0, 0, static_cast<float>(texture->Width()), static_cast<float>(texture->Height())};
   }
   Vec2 NativeSize() const { return {Area().width / texelsPerUnit, Area().height / texelsPerUnit}; }
   explicit operator bool() const { return texture != nullptr; }

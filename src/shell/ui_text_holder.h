@@ -21,7 +21,7 @@ struct UITextField {
 struct UIInterfaceText {
   std::vector<std::optional<Text>> textContent;
 };
-FLICKWELL_RECORD(UIInterfaceText, textContent)
+FLICKWELL_RECORD(UIInterfaceText, textContent);
 
 class TextColorsHolder;
 

@@ -33,7 +33,9 @@ TEST(MessageBus, DeliversAtOnceToEverySubscriberUntilItsObjectGoes) {
       MessageBus::Publish(RXMsg::Create(first, MSG_ID::QUIZ_OVER));
     }
   };
-  device.Run([&] { MessageBus::Publish(RXMsg::Create(nullptr, MSG_ID::WRONG_ANSWER_DONT_MOVE, std::u16string(u"Wrong Answer"))); });
+  device.Run([&] {
+    MessageBus::Publish(RXMsg::Create(nullptr, MSG_ID::WRONG_ANSWER_DONT_MOVE, std::u16string(u"Wrong Answer")));
+  });
   EXPECT_EQ(first->heard, (std::vector<MSG_ID>{MSG_ID::WRONG_ANSWER_DONT_MOVE, MSG_ID::QUIZ_OVER}));
   EXPECT_EQ(second->heard.size(), 2u);  // destruction waits for the end of the frame
   device.Step(0.016);

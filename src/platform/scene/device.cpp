@@ -49,7 +49,8 @@ struct Device::Timer {
 DeviceLocals& CurrentDeviceLocals() { return Device::Current().Locals(); }
 
 void ReportCallbackFailure(const char* where, const std::exception_ptr& failure) {
-  if (Device* device = Device::CurrentOrNull()) device->Log(LogLevel::Error, std::string("failure in ") + where + ": " + Describe(failure));
+  if (Device* device = Device::CurrentOrNull())
+    device->Log(LogLevel::Error, std::string("failure in ") + where + ": " + Describe(failure));
 }
 
 namespace routine_detail {
@@ -202,7 +203,8 @@ void Device::Guard(const char* where, const Component& component, F&& call) {
   try {
     call();
   } catch (...) {
-    Log(LogLevel::Error, std::string(where) + " of " + component.node->name + " failed: " + Describe(std::current_exception()));
+    Log(LogLevel::Error,
+        std::string(where) + " of " + component.node->name + " failed: " + Describe(std::current_exception()));
   }
 }
 
@@ -428,11 +430,21 @@ void Device::ResumeRoutines(bool endOfFrame, bool physics) {
     bool ready = false;
     switch (wait.kind) {
       case RoutineWait::Kind::None:
-      case RoutineWait::Kind::NextFrame: ready = !endOfFrame && !physics; break;
-      case RoutineWait::Kind::EndOfFrame: ready = endOfFrame; break;
-      case RoutineWait::Kind::PhysicsStep: ready = physics; break;
-      case RoutineWait::Kind::Seconds: ready = !endOfFrame && !physics && gameTime >= wait.until; break;
-      case RoutineWait::Kind::RealSeconds: ready = !endOfFrame && !physics && realTime >= wait.until; break;
+      case RoutineWait::Kind::NextFrame:
+        ready = !endOfFrame && !physics;
+        break;
+      case RoutineWait::Kind::EndOfFrame:
+        ready = endOfFrame;
+        break;
+      case RoutineWait::Kind::PhysicsStep:
+        ready = physics;
+        break;
+      case RoutineWait::Kind::Seconds:
+        ready = !endOfFrame && !physics && gameTime >= wait.until;
+        break;
+      case RoutineWait::Kind::RealSeconds:
+        ready = !endOfFrame && !physics && realTime >= wait.until;
+        break;
       case RoutineWait::Kind::Condition:
         if (!endOfFrame && !physics) {
           try {
@@ -474,14 +486,16 @@ void Component::StopAllRoutines() { GetDevice().StopRoutinesOf(*this); }
 
 void Component::Invoke(std::function<void()> call, float delaySeconds) {
   Device& device = GetDevice();
-  device.timers.push_back(std::make_unique<Device::Timer>(Device::Timer{Self(), std::move(call), device.gameTime + delaySeconds, 0}));
+  device.timers.push_back(
+      std::make_unique<Device::Timer>(Device::Timer{Self(), std::move(call), device.gameTime + delaySeconds, 0}));
 }
 
 void Component::InvokeRepeating(std::function<void()> call, float delaySeconds, float intervalSeconds) {
   Device& device = GetDevice();
   // A zero interval would call every frame for ever; the smallest step is one physics step.
   float interval = std::max(intervalSeconds, Device::kFixedStepSeconds);
-  device.timers.push_back(std::make_unique<Device::Timer>(Device::Timer{Self(), std::move(call), device.gameTime + delaySeconds, interval}));
+  device.timers.push_back(std::make_unique<Device::Timer>(
+      Device::Timer{Self(), std::move(call), device.gameTime + delaySeconds, interval}));
 }
 
 void Component::CancelInvokes() { GetDevice().CancelTimersOf(*this); }
@@ -537,7 +551,8 @@ void Device::FlushDestruction() {
     pendingDestroyComponents.clear();
     for (Component* component : components) {
       Node& node = *component->node;
-      auto owned = std::find_if(node.components.begin(), node.components.end(), [&](auto& held) { return held.get() == component; });
+      auto owned = std::find_if(node.components.begin(), node.components.end(),
+                                [&](auto& held) { return held.get() == component; });
       if (owned == node.components.end() || node.destroying) continue;  // goes with its node
       if (component->shown) {
         component->shown = false;
@@ -568,7 +583,9 @@ void Device::FlushDestruction() {
   });
 }
 
-void Device::RegisterScene(std::string name, SceneBuilder builder) { scenes.emplace_back(std::move(name), std::move(builder)); }
+void Device::RegisterScene(std::string name, SceneBuilder builder) {
+  scenes.emplace_back(std::move(name), std::move(builder));
+}
 
 bool Device::LoadScene(std::string_view name) {
   for (size_t i = 0; i < scenes.size(); ++i)

@@ -18,9 +18,9 @@ namespace flickwell::inline platform {
 class DeviceSystem {
  public:
   virtual ~DeviceSystem() = default;
-  virtual void BeforeFrame() {}     // input and network, before any component runs
-  virtual void AfterFrame() {}      // after LateFrame: layout and drawing
-  virtual void AtEndOfFrame() {}    // after destruction and scene loads
+  virtual void BeforeFrame() {}   // input and network, before any component runs
+  virtual void AfterFrame() {}    // after LateFrame: layout and drawing
+  virtual void AtEndOfFrame() {}  // after destruction and scene loads
 };
 
 struct DeviceSetup {

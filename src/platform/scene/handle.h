@@ -30,7 +30,7 @@ class HandleTable {
   void Remove(Key key);
   void* Find(Key key) const {
     return key.index < slots.size() && slots[key.index].generation == key.generation ? slots[key.index].occupant
-                                                                                        : nullptr;
+                                                                                     : nullptr;
   }
 
  private:

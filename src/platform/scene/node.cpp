@@ -88,7 +88,8 @@ bool Node::IsKept() const {
 Vec2 Node::WorldPosition() const {
   if (!parent) return localPosition;
   Vec2 scale = parent->WorldScale();
-  return parent->WorldPosition() + Rotate({localPosition.x * scale.x, localPosition.y * scale.y}, parent->WorldRotation());
+  return parent->WorldPosition() +
+         Rotate({localPosition.x * scale.x, localPosition.y * scale.y}, parent->WorldRotation());
 }
 
 void Node::SetWorldPosition(Vec2 position) {
@@ -129,6 +130,8 @@ void Node::SetSize(Vec2 value) {
 
 void Node::MarkLayoutDirty() { device->layoutVersion += 1; }
 
-Component& Node::Attach(std::unique_ptr<Component> component) { return device->AttachComponent(*this, std::move(component)); }
+Component& Node::Attach(std::unique_ptr<Component> component) {
+  return device->AttachComponent(*this, std::move(component));
+}
 
 }  // namespace flickwell::inline platform

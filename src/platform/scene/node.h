@@ -24,7 +24,9 @@ struct RectBox {
   Vec2 size{100, 100};
 
   static RectBox Fill(float inset = 0) { return {{0, 0}, {1, 1}, {0.5f, 0.5f}, {}, {-2 * inset, -2 * inset}}; }
-  static RectBox Centred(Vec2 size, Vec2 position = {}) { return {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, position, size}; }
+  static RectBox Centred(Vec2 size, Vec2 position = {}) {
+    return {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, position, size};
+  }
   bool operator==(const RectBox&) const = default;
 };
 

@@ -131,9 +131,7 @@ inline routine_detail::Awaiter operator co_await(RealSeconds wait) {
 }
 inline routine_detail::Awaiter operator co_await(NextFrame) { return {{RoutineWait::Kind::NextFrame, 0, {}}}; }
 inline routine_detail::Awaiter operator co_await(EndOfFrame) { return {{RoutineWait::Kind::EndOfFrame, 0, {}}}; }
-inline routine_detail::Awaiter operator co_await(NextPhysicsStep) {
-  return {{RoutineWait::Kind::PhysicsStep, 0, {}}};
-}
+inline routine_detail::Awaiter operator co_await(NextPhysicsStep) { return {{RoutineWait::Kind::PhysicsStep, 0, {}}}; }
 inline routine_detail::Awaiter operator co_await(Until wait) {
   return {{RoutineWait::Kind::Condition, 0, std::move(wait.condition)}};
 }

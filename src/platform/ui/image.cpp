@@ -73,8 +73,10 @@ void Image::Paint(PaintContext& context) {
     float xs[4] = {area.x, area.x + left, area.Right() - right, area.Right()};
     float ys[4] = {area.y, area.y + top, area.Bottom() - bottom, area.Bottom()};
     float tw = static_cast<float>(sprite.texture->Width()), th = static_cast<float>(sprite.texture->Height());
-    float us[4] = {texels.x / tw, (texels.x + sprite.border[0]) / tw, (texels.Right() - sprite.border[2]) / tw, texels.Right() / tw};
-    float vs[4] = {texels.y / th, (texels.y + sprite.border[1]) / th, (texels.Bottom() - sprite.border[3]) / th, texels.Bottom() / th};
+    float us[4] = {texels.x / tw, (texels.x + sprite.border[0]) / tw, (texels.Right() - sprite.border[2]) / tw,
+                   texels.Right() / tw};
+    float vs[4] = {texels.y / th, (texels.y + sprite.border[1]) / th, (texels.Bottom() - sprite.border[3]) / th,
+                   texels.Bottom() / th};
     for (int row = 0; row < 3; ++row)
       for (int column = 0; column < 3; ++column) {
         Rect to{xs[column], ys[row], xs[column + 1] - xs[column], ys[row + 1] - ys[row]};
@@ -93,7 +95,8 @@ void Image::Paint(PaintContext& context) {
     }
     if (fill == Fill::Vertical) {
       float height = area.height * amount;
-      quad({area.x, area.Bottom() - height, area.width, height}, {uv.x, uv.Bottom() - uv.height * amount, uv.width, uv.height * amount});
+      quad({area.x, area.Bottom() - height, area.width, height},
+           {uv.x, uv.Bottom() - uv.height * amount, uv.width, uv.height * amount});
       return;
     }
     // Radial: a fan from the centre, starting at the top, in steps of at most 6 degrees.
@@ -107,8 +110,8 @@ void Image::Paint(PaintContext& context) {
       Vec2 direction{std::sin(angle), -std::cos(angle)};
       float reach = 1 / std::max(std::fabs(direction.x), std::fabs(direction.y));
       Vec2 unit{0.5f + direction.x * reach * 0.5f, 0.5f + direction.y * reach * 0.5f};
-      return Vertex{area.x + unit.x * area.width, area.y + unit.y * area.height, uv.x + unit.x * uv.width, uv.y + unit.y * uv.height,
-                    tint.Packed()};
+      return Vertex{area.x + unit.x * area.width, area.y + unit.y * area.height, uv.x + unit.x * uv.width,
+                    uv.y + unit.y * uv.height, tint.Packed()};
     };
     vertices.push_back({centre.x, centre.y, uv.x + uv.width / 2, uv.y + uv.height / 2, tint.Packed()});
     for (int i = 0; i <= steps; ++i) vertices.push_back(at(amount * i / steps));

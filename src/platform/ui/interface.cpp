@@ -17,7 +17,8 @@ template <class T>
 T* FirstUpwards(Node* node, const std::function<bool(T&)>& accepts) {
   for (Node* at = node; at; at = at->Parent())
     for (auto& component : at->Components())
-      if (auto* typed = dynamic_cast<T*>(component.get()); typed && component->IsActive() && accepts(*typed)) return typed;
+      if (auto* typed = dynamic_cast<T*>(component.get()); typed && component->IsActive() && accepts(*typed))
+        return typed;
   return nullptr;
 }
 
@@ -55,7 +56,8 @@ Vec2 Interface::OutputSize() const {
 std::vector<Canvas*> Interface::SortedCanvases() const {
   std::vector<Canvas*> canvases;
   for (Node* root : device.Roots())
-    if (auto* canvas = root->Get<Canvas>(); canvas && root->ActiveSelf() && !root->IsDestroying()) canvases.push_back(canvas);
+    if (auto* canvas = root->Get<Canvas>(); canvas && root->ActiveSelf() && !root->IsDestroying())
+      canvases.push_back(canvas);
   std::stable_sort(canvases.begin(), canvases.end(), [](Canvas* a, Canvas* b) { return a->sortOrder < b->sortOrder; });
   return canvases;
 }
@@ -74,8 +76,10 @@ void Interface::LayoutNode(Node& node, const Rect& parent) {
     Vec2 low{parent.x + parent.width * box.anchorMin.x, parent.y + parent.height * box.anchorMin.y};
     Vec2 high{parent.x + parent.width * box.anchorMax.x, parent.y + parent.height * box.anchorMax.y};
     Vec2 size{high.x - low.x + box.size.x, high.y - low.y + box.size.y};
-    Vec2 pivotAt{low.x + (high.x - low.x) * box.pivot.x + box.position.x, low.y + (high.y - low.y) * box.pivot.y + box.position.y};
-    node.SetLaidOutRect({pivotAt.x - size.x * box.pivot.x, pivotAt.y - size.y * box.pivot.y, std::max(0.f, size.x), std::max(0.f, size.y)});
+    Vec2 pivotAt{low.x + (high.x - low.x) * box.pivot.x + box.position.x,
+                 low.y + (high.y - low.y) * box.pivot.y + box.position.y};
+    node.SetLaidOutRect({pivotAt.x - size.x * box.pivot.x, pivotAt.y - size.y * box.pivot.y, std::max(0.f, size.x),
+                         std::max(0.f, size.y)});
   };
   place();
   if (!node.ActiveSelf()) return;
@@ -120,7 +124,8 @@ void Interface::PaintNode(Node& node, Canvas& canvas, float alpha, std::optional
       drawing.SetClip(clip);
       graphic->Paint(context);
     }
-  if (auto* clipper = node.Get<ClipRect>(); clipper && clipper->Enabled()) clip = clip ? clip->Intersect(pixels) : pixels;
+  if (auto* clipper = node.Get<ClipRect>(); clipper && clipper->Enabled())
+    clip = clip ? clip->Intersect(pixels) : pixels;
   for (Node* child : node.Children()) PaintNode(*child, canvas, alpha, clip);
 }
 
@@ -138,7 +143,8 @@ void Interface::AfterFrame() {
 
 Graphic* Interface::HitNode(Node& node, Canvas& canvas, Vec2 point, std::optional<Rect> clip, bool& blocked) {
   if (!node.ActiveSelf() || node.IsDestroying()) return nullptr;
-  if (auto* group = node.Get<CanvasGroup>(); group && group->Enabled() && (!group->blocksPointer || group->alpha <= 0)) return nullptr;
+  if (auto* group = node.Get<CanvasGroup>(); group && group->Enabled() && (!group->blocksPointer || group->alpha <= 0))
+    return nullptr;
   const Rect& r = node.LaidOutRect();
   if (auto* clipper = node.Get<ClipRect>(); clipper && clipper->Enabled()) clip = clip ? clip->Intersect(r) : r;
   if (clip && !clip->Contains(point)) return nullptr;
@@ -147,7 +153,9 @@ Graphic* Interface::HitNode(Node& node, Canvas& canvas, Vec2 point, std::optiona
     if (Graphic* hit = HitNode(**it, canvas, point, clip, blocked)) return hit;
   if (!r.Contains(point)) return nullptr;
   for (auto& component : node.Components())
-    if (auto* graphic = dynamic_cast<Graphic*>(component.get()); graphic && graphic->IsActive() && graphic->pointerTarget) return graphic;
+    if (auto* graphic = dynamic_cast<Graphic*>(component.get());
+        graphic && graphic->IsActive() && graphic->pointerTarget)
+      return graphic;
   return nullptr;
 }
 
@@ -182,7 +190,9 @@ void Interface::Focus(TextFocusable* element, Component* owner) {
 
 TextFocusable* Interface::Focused() const { return focusOwner ? focused : nullptr; }
 
-bool Interface::KeyDown(Key key) const { return std::find(keysThisFrame.begin(), keysThisFrame.end(), key) != keysThisFrame.end(); }
+bool Interface::KeyDown(Key key) const {
+  return std::find(keysThisFrame.begin(), keysThisFrame.end(), key) != keysThisFrame.end();
+}
 
 void Interface::HandlePointer(const InputEvent& event) {
   using Kind = InputEvent::Kind;
@@ -276,8 +286,12 @@ void Interface::BeforeFrame() {
         case InputEvent::Kind::PointerDown:
         case InputEvent::Kind::PointerMove:
         case InputEvent::Kind::PointerUp:
-        case InputEvent::Kind::Wheel: HandlePointer(event); break;
-        default: HandleKey(event); break;
+        case InputEvent::Kind::Wheel:
+          HandlePointer(event);
+          break;
+        default:
+          HandleKey(event);
+          break;
       }
     } catch (const std::exception& error) {
       device.Log(LogLevel::Error, std::string("input handling failed: ") + error.what());

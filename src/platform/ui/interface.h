@@ -49,7 +49,7 @@ class Interface : public DeviceSystem {
   struct Press {
     Ref<Component> handler;  // the element that took the press
     Ref<Component> dragHandler;
-    Vec2 start, last;        // canvas units
+    Vec2 start, last;  // canvas units
     bool dragging = false;
     Canvas* canvas = nullptr;
   };

@@ -25,6 +25,8 @@ class Label : public Graphic, public SizeSource {
   bool bestFit = false;
   int minSize = 10, maxSize = 40;
   bool richText = false;
+  // Moves the drawn text left by this many units (a field scrolls its text under the caret).
+  float scrollOffset = 0;
 
   const Text& GetText() const { return text; }
   void SetText(Text value);

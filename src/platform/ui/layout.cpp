@@ -103,7 +103,8 @@ void GridLayout::Arrange(Node& node) {
   float usedWidth = columns * cellSize.x + std::max(0, columns - 1) * cellSpacing.x;
   float usedHeight = rows * cellSize.y + std::max(0, rows - 1) * cellSpacing.y;
   float offsetX = padding[0], offsetY = padding[1];
-  if (align == Align::Centre) offsetX += (innerWidth - usedWidth) / 2, offsetY += fitContent ? 0 : (innerHeight - usedHeight) / 2;
+  if (align == Align::Centre)
+    offsetX += (innerWidth - usedWidth) / 2, offsetY += fitContent ? 0 : (innerHeight - usedHeight) / 2;
   if (align == Align::End) offsetX += innerWidth - usedWidth, offsetY += fitContent ? 0 : innerHeight - usedHeight;
   bool fromRight = startCorner == Corner::TopRight || startCorner == Corner::BottomRight;
   bool fromBottom = startCorner == Corner::BottomLeft || startCorner == Corner::BottomRight;

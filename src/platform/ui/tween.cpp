@@ -55,10 +55,14 @@ DeviceLocal<TweenRunner> runner;
 
 float Eased(Ease ease, float t) {
   switch (ease) {
-    case Ease::Linear: return t;
-    case Ease::InQuad: return t * t;
-    case Ease::OutQuad: return 1 - (1 - t) * (1 - t);
-    case Ease::InOutQuad: return t < 0.5f ? 2 * t * t : 1 - std::pow(-2 * t + 2, 2.f) / 2;
+    case Ease::Linear:
+      return t;
+    case Ease::InQuad:
+      return t * t;
+    case Ease::OutQuad:
+      return 1 - (1 - t) * (1 - t);
+    case Ease::InOutQuad:
+      return t < 0.5f ? 2 * t * t : 1 - std::pow(-2 * t + 2, 2.f) / 2;
     case Ease::OutBack: {
       constexpr float c1 = 1.70158f, c3 = c1 + 1;
       return 1 + c3 * std::pow(t - 1, 3.f) + c1 * std::pow(t - 1, 2.f);
@@ -115,29 +119,36 @@ Tween& ColorTo(Graphic& graphic, Color to, float seconds) {
 Tween& PunchScale(Node& node, float amount, float seconds) {
   Vec2 base = node.localScale;
   Node* target = &node;
-  return Animate(node, seconds, [=](float t) {
-                  float swell = std::sin(t * kPi) * (1 - t * 0.5f) * amount;
-                  target->localScale = {base.x * (1 + swell), base.y * (1 + swell)};
-                }).SetEase(Ease::Linear);
+  return Animate(node, seconds,
+                 [=](float t) {
+                   float swell = std::sin(t * kPi) * (1 - t * 0.5f) * amount;
+                   target->localScale = {base.x * (1 + swell), base.y * (1 + swell)};
+                 })
+      .SetEase(Ease::Linear);
 }
 
 Tween& Shake(Node& node, float strength, float seconds) {
   Vec2 base = node.Box().position;
   Node* target = &node;
-  return Animate(node, seconds, [=](float t) {
-                  float fade = 1 - t;
-                  target->SetAnchoredPosition({base.x + std::sin(t * 60) * strength * fade, base.y + std::cos(t * 47) * strength * fade * 0.5f});
-                }).SetEase(Ease::Linear);
+  return Animate(node, seconds,
+                 [=](float t) {
+                   float fade = 1 - t;
+                   target->SetAnchoredPosition({base.x + std::sin(t * 60) * strength * fade,
+                                                base.y + std::cos(t * 47) * strength * fade * 0.5f});
+                 })
+      .SetEase(Ease::Linear);
 }
 
 Tween& Jump(Node& node, Vec2 to, float height, float seconds) {
   Vec2 from = node.Box().position;
   Node* target = &node;
-  return Animate(node, seconds, [=](float t) {
-                  Vec2 at = Lerp(from, to, t);
-                  at.y -= std::sin(t * kPi) * height;
-                  target->SetAnchoredPosition(at);
-                }).SetEase(Ease::Linear);
+  return Animate(node, seconds,
+                 [=](float t) {
+                   Vec2 at = Lerp(from, to, t);
+                   at.y -= std::sin(t * kPi) * height;
+                   target->SetAnchoredPosition(at);
+                 })
+      .SetEase(Ease::Linear);
 }
 
 void KillTweens(Node& node) {

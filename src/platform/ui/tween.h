@@ -14,11 +14,23 @@ float Eased(Ease ease, float t);
 // An animation of something over game time. It ends by itself when its object is destroyed.
 class Tween {
  public:
-  Tween& SetEase(Ease value) { ease = value; return *this; }
+  Tween& SetEase(Ease value) {
+    ease = value;
+    return *this;
+  }
   // -1 repeats for ever; `yoyo` runs every second repeat backwards.
-  Tween& SetLoops(int count, bool backAndForth = false) { loops = count, yoyo = backAndForth; return *this; }
-  Tween& OnComplete(std::function<void()> call) { onComplete = std::move(call); return *this; }
-  Tween& SetDelay(float seconds) { delay = seconds; return *this; }
+  Tween& SetLoops(int count, bool backAndForth = false) {
+    loops = count, yoyo = backAndForth;
+    return *this;
+  }
+  Tween& OnComplete(std::function<void()> call) {
+    onComplete = std::move(call);
+    return *this;
+  }
+  Tween& SetDelay(float seconds) {
+    delay = seconds;
+    return *this;
+  }
   void Kill() { dead = true; }
   bool Alive() const { return !dead; }
 

@@ -1,0 +1,31 @@
+#include "app/game_host.h"
+
+#include "platform/endpoints.h"
+#include "platform/files.h"
+#include "platform/log.h"
+#include "platform/prefs.h"
+#include "scenes/scene_list.h"
+
+namespace flickwell::app {
+
+GameHost::GameHost(const GameHostSetup& setup) : device(DeviceSetup{setup.name}) {
+  std::string error;
+  if (!CreateFolders(setup.dataFolder, &error)) Log::Error("the data folder can't be made: " + error);
+  settings = std::make_unique<SettingsStore>(JoinPath(setup.dataFolder, "settings.json"));
+  interface = std::make_unique<ui::Interface>(device, setup.renderer, setup.input, setup.textInput);
+  interface->SetOutputSize(setup.width, setup.height);
+  sound = std::make_unique<SoundSystem>(device, setup.sound);
+  device.Run([&] {
+    Prefs::Attach(settings.get(), setup.dataFolder);
+    Endpoints::Current() = {setup.server, setup.api.empty() ? setup.server : setup.api};
+    scenes::RegisterScenes(device);
+  });
+}
+
+GameHost::~GameHost() {
+  device.Run([&] { settings->Save(); });
+}
+
+void GameHost::Frame(double realSeconds) { device.Step(realSeconds); }
+
+}  // namespace flickwell::app

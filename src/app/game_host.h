@@ -1,0 +1,46 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/drawing.h"
+#include "platform/input.h"
+#include "platform/scene.h"
+#include "platform/settings.h"
+#include "platform/sound.h"
+#include "platform/sound_source.h"
+#include "platform/ui/interface.h"
+
+namespace flickwell::app {
+
+struct GameHostSetup {
+  std::string name = "player";
+  std::string dataFolder;
+  std::string server;  // http:// or https://; empty plays offline
+  std::string api;     // empty: the server's
+  // What the back end offers; any of them may be null (a headless device has none).
+  Renderer* renderer = nullptr;
+  InputQueue* input = nullptr;
+  TextInputService* textInput = nullptr;
+  SoundOutput* sound = nullptr;
+  int width = 390, height = 844;  // the output when there is no renderer
+};
+
+// One running game: a device with its scenes, interface, sound and lasting settings.
+class GameHost {
+ public:
+  explicit GameHost(const GameHostSetup& setup);
+  ~GameHost();
+
+  void Frame(double realSeconds);
+  Device& GetDevice() { return device; }
+  ui::Interface& Interface() { return *interface; }
+
+ private:
+  Device device;
+  std::unique_ptr<SettingsStore> settings;
+  std::unique_ptr<ui::Interface> interface;
+  std::unique_ptr<SoundSystem> sound;
+};
+
+}  // namespace flickwell::app

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/sound.h"
+
+namespace flickwell::inline platform {
+
+// Voices that play clips, mixed into interleaved stereo at SoundClip::kMixRate. It holds no clock
+// of its own: time moves only as frames are mixed or skipped, so the owner decides what "now" is.
+class Mixer {
+ public:
+  using VoiceId = uint64_t;  // 0 names no voice
+
+  struct VoiceSettings {
+    float volume = 1;  // 0 to 1
+    bool mute = false;
+    bool loop = false;
+  };
+
+  // A clip without samples makes no voice.
+  VoiceId Start(std::shared_ptr<const SoundClip> clip, VoiceSettings settings);
+  // A voice lasts until it is stopped or, when not looping, until its clip has played through.
+  bool Has(VoiceId voice) const { return Find(voice) != nullptr; }
+  void Change(VoiceId voice, VoiceSettings settings);
+  void SetPaused(VoiceId voice, bool paused);
+  bool Paused(VoiceId voice) const;
+  // Frames of the clip played so far, or 0 for a voice that is gone.
+  int64_t Position(VoiceId voice) const;
+  void Stop(VoiceId voice);
+  void StopAll() { voices.clear(); }
+  size_t VoiceCount() const { return voices.size(); }
+
+  // Appends the next `frames` stereo frames to `out`.
+  void Mix(int frames, std::vector<float>& out);
+  // Moves time on as Mix would, without making sound: for a device that has no output.
+  void Skip(int64_t frames);
+
+  float volume = 1;  // over every voice
+
+  // Loud peaks are bent towards ±1 rather than cut off; everything quieter passes unchanged.
+  static float SoftClip(float sample);
+  static constexpr float kSoftClipKnee = 0.75f;
+
+ private:
+  struct Voice {
+    VoiceId id;
+    std::shared_ptr<const SoundClip> clip;
+    VoiceSettings settings;
+    bool paused = false;
+    int64_t position = 0;
+  };
+  Voice* Find(VoiceId voice);
+  const Voice* Find(VoiceId voice) const;
+  // Moves the voice on by `frames`, calling `play(outputFrame, clipFrame, count)` for each run
+  // of clip frames;
+  // false once the voice has ended.
+  template <class Play>
+  static bool Advance(Voice& voice, int64_t frames, Play&& play);
+
+  std::vector<Voice> voices;
+  VoiceId lastId = 0;
+};
+
+}  // namespace flickwell::inline platform

@@ -1,0 +1,77 @@
+#include "scenes/registration_screen.h"
+
+#include "platform/resources.h"
+#include "platform/ui/canvas.h"
+#include "scenes/texts.h"
+#include "scenes/widgets.h"
+#include "shell/sfx_manager.h"
+
+namespace flickwell::scenes {
+
+RegistrationScreen BuildRegistrationScreen(Device& device, Texts& texts) {
+  RegistrationScreen screen;
+  Node& root = Screen(device, "RegistrationCanvas", texts);
+  screen.root = &root;
+
+  Node& column = device.CreateNode("Column", &root);
+  column.SetBox({{0.5f, 0}, {0.5f, 1}, {0.5f, 0}, {}, {390, 0}});
+
+  Node& header = device.CreateNode("Header", &column);
+  header.SetBox({{0, 0}, {1, 0}, {0.5f, 0}, {0, 40}, {0, 210}});
+  Picture(header, "Logo", "art/logo", {300, 165}).GetNode().SetBox({{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {}, {300, 165}});
+  auto& tagline =
+      TextLine(header, texts, "taglineTxt",
+               {.size = theme::kBodySize, .color = theme::kOnNightSoft, .align = HorizontalAlignment::Centre});
+  tagline.GetNode().SetBox({{0, 0}, {1, 0}, {0.5f, 0}, {0, 168}, {0, 28}});
+
+  Node& cardHolder = device.CreateNode("Form", &column);
+  cardHolder.SetBox({{0, 0}, {1, 0}, {0.5f, 0}, {0, 262}, {-2 * theme::kMargin, 0}});
+  Node& card = Card(cardHolder);
+  screen.nameField =
+      &Field(card, texts,
+             {.caption = "nameTxt", .placeholder = "namePlaceholderTxt", .content = ui::InputField::Content::Name});
+  screen.emailField = &Field(card, texts,
+                             {.caption = "emailTxt",
+                              .placeholder = "emailPlaceholderTxt",
+                              .content = ui::InputField::Content::Email,
+                              .characterLimit = 80});
+  screen.divisionField =
+      &Field(card, texts, {.caption = "divisionTxt", .placeholder = "divisionPlaceholderTxt", .characterLimit = 20});
+  screen.consent = &CheckBox(card, texts, "consentTxt", &screen.consentText);
+  // The check box's text sits on the upper line; the link to the legal texts goes below it.
+  screen.consentText->GetNode().SetBox({{0, 0}, {1, 0.5f}, {0, 0.5f}, {40, 0}, {-40, 0}});
+  screen.consentText->vertical = VerticalAlignment::Bottom;
+  Node& linkNode = screen.consent->GetNode().GetDevice().CreateNode("consentLinkTxt", &screen.consent->GetNode());
+  linkNode.SetBox({{0, 0.5f}, {1, 1}, {0, 0.5f}, {40, 0}, {-40, 0}});
+  auto& link = linkNode.Add<ui::Label>();
+  link.fontSize = theme::kCaptionSize;
+  link.style = FontStyle::Bold;
+  link.color = theme::kAccent;
+  link.vertical = VerticalAlignment::Top;
+  texts.Register("consentLinkTxt", link);
+  screen.consentLink = &link;
+  screen.continueButton = &PrimaryButton(card, texts, "continueTxt");
+
+  Node& footer = device.CreateNode("Footer", &column);
+  footer.SetBox({{0, 1}, {1, 1}, {0.5f, 1}, {0, -28}, {-2 * theme::kMargin, 24}});
+  Node& dot = device.CreateNode("Dot", &footer);
+  dot.SetBox({{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {4, 0}, {9, 9}});
+  auto& light = dot.Add<ui::Image>();
+  light.sprite = BuiltInResources::SpriteOf("art/ui/disc");
+  light.color = theme::kOnNightSoft;
+  light.pointerTarget = false;
+  screen.status =
+      &TextLine(footer, texts, "connectingTxt", {.size = theme::kCaptionSize, .color = theme::kOnNightSoft});
+  screen.status->GetNode().SetBox({{0, 0}, {1, 1}, {0, 0.5f}, {22, 0}, {-22, 0}});
+
+  auto& music = IconButton(column, "MusicButton", "art/icons/music_on");
+  music.GetNode().SetBox({{1, 0}, {1, 0}, {1, 0}, {-16, 16}, {44, 44}});
+  screen.musicButton = &music;
+  screen.musicButtonImage = music.GetNode().FindChild("Icon")->Get<ui::Image>()->Self<ui::Image>();
+  music.onClick.Add([] {
+    if (shell::SFXManager::Instance) shell::SFXManager::Instance->BgMusicAudioSourceActivationBtn();
+  });
+  return screen;
+}
+
+}  // namespace flickwell::scenes

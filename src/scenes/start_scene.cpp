@@ -1,0 +1,65 @@
+#include "scenes/start_scene.h"
+
+#include "platform/resources.h"
+#include "platform/sound_source.h"
+#include "scenes/registration_screen.h"
+#include "scenes/splash_screen.h"
+#include "scenes/texts.h"
+#include "shell/sfx_manager.h"
+#include "shell/splash_loader.h"
+#include "shell/text_helpers.h"
+#include "shell/ui_text_holder.h"
+
+namespace flickwell::scenes {
+
+namespace {
+SoundSource& Source(Node& parent, const std::string& name) {
+  Node& node = parent.GetDevice().CreateNode(name, &parent);
+  return node.Add<SoundSource>();
+}
+
+shell::SFXManager& Sound(Device& device) {
+  Node& node = device.CreateNode("SFXManager");
+  auto& sound = node.Add<shell::SFXManager>();
+  sound.quizbgSFX = BuiltInResources::Sound("sounds/music_quiz");
+  sound.bonusbgSFX = BuiltInResources::Sound("sounds/music_bonus");
+  sound.scanSFX = BuiltInResources::Sound("sounds/scan");
+  sound.wrongAnsSFX = BuiltInResources::Sound("sounds/wrong");
+  sound.multiplierSFX = BuiltInResources::Sound("sounds/multiplier");
+  sound.correctAnsSFX = BuiltInResources::Sound("sounds/correct");
+  sound.defaultBtnSFX = BuiltInResources::Sound("sounds/button");
+  sound.registerBtnSFX = BuiltInResources::Sound("sounds/register");
+  auto& music = Source(node, "Music");
+  music.loop = true;
+  sound.bgAudioSource = music.Self<SoundSource>();
+  sound.btnsAudioSource = Source(node, "Buttons").Self<SoundSource>();
+  sound.voicesAudioSource = Source(node, "Voices").Self<SoundSource>();
+  auto& win = Source(node, "Win");
+  win.clip = BuiltInResources::Sound("sounds/win");
+  sound.gameWinAudio = win.Self<SoundSource>();
+  sound.musicOnSprite = BuiltInResources::SpriteOf("art/icons/music_on");
+  sound.musicOffSprite = BuiltInResources::SpriteOf("art/icons/music_off");
+  return sound;
+}
+}  // namespace
+
+void BuildStartScene(Device& device) {
+  Node& textObject = device.CreateNode("UITextHolder");
+  textObject.Add<shell::TextColorsHolder>();
+  static std::vector<shell::UITextField> slots;
+  slots.clear();
+  Texts texts = Texts::ForTable(slots);
+
+  shell::SFXManager& sound = Sound(device);
+
+  Node& splash = BuildSplashScreen(device, texts);
+  RegistrationScreen registration = BuildRegistrationScreen(device, texts);
+  registration.root->Hide();
+  sound.bgMusicChangeBtn_Registratn = registration.musicButtonImage;
+
+  auto& loader = device.CreateNode("SplashLoader").Add<shell::SplashLoader>();
+  loader.splashCanvas = splash.Self();
+  loader.registrationCanvas = registration.root->Self();
+}
+
+}  // namespace flickwell::scenes

@@ -1,0 +1,236 @@
+#include "scenes/widgets.h"
+
+#include "platform/resources.h"
+#include "platform/ui/canvas.h"
+#include "scenes/texts.h"
+
+namespace flickwell::scenes {
+
+using namespace ui;
+
+namespace {
+Sprite Art(const std::string& path, float border = 0) {
+  Sprite sprite = BuiltInResources::SpriteOf(path, border);
+  return sprite;
+}
+
+Image& Sliced(Node& node, const std::string& art, Color color) {
+  auto& image = node.Add<Image>();
+  image.sprite = Art(art, theme::kCornerTexels);
+  image.kind = Image::Kind::Sliced;
+  image.color = color;
+  return image;
+}
+
+Node& Child(Node& parent, const std::string& name) { return parent.GetDevice().CreateNode(name, &parent); }
+
+Label& MakeLabel(Node& node, const LabelOptions& options) {
+  auto& label = node.Add<Label>();
+  label.fontSize = options.size;
+  label.color = options.color;
+  label.style = options.style;
+  label.horizontal = options.align;
+  label.vertical = options.vertical;
+  label.bestFit = options.bestFit;
+  label.maxSize = options.size;
+  label.minSize = std::max(10, options.size / 2);
+  return label;
+}
+}  // namespace
+
+Node& Screen(Device& device, const std::string& name, Texts&, int sortOrder) {
+  Node& root = device.CreateNode(name);
+  auto& canvas = root.Add<Canvas>();
+  canvas.sortOrder = sortOrder;
+  // Portrait phones fit by width; wide windows by height, so the whole layout stays in view.
+  canvas.matchHeight = 1;
+  Node& back = Child(root, "Background");
+  back.SetBox(RectBox::Fill());
+  auto& image = back.Add<Image>();
+  image.sprite = Art("art/background");
+  image.pointerTarget = true;  // a screen blocks what lies under it
+  return root;
+}
+
+Node& Card(Node& parent, CardOptions options) {
+  Node& card = Child(parent, "Card");
+  card.SetBox({{0, 0}, {1, 0}, {0.5f, 0}, {}, {0, 0}});
+  Sliced(card, "art/ui/card", options.color);
+  auto& stack = card.Add<LinearLayout>();
+  stack.spacing = options.spacing;
+  for (float& side : stack.padding) side = options.padding;
+  stack.fitContent = true;
+  return card;
+}
+
+Label& TextLine(Node& parent, Texts& texts, const std::string& identifier, LabelOptions options) {
+  Node& node = Child(parent, identifier);
+  node.SetSize({0, options.height});
+  Label& label = MakeLabel(node, options);
+  texts.Register(identifier, label);
+  return label;
+}
+
+Label& PlainLabel(Node& parent, const std::string& name, LabelOptions options) {
+  Node& node = Child(parent, name);
+  node.SetSize({0, options.height});
+  return MakeLabel(node, options);
+}
+
+InputField& Field(Node& parent, Texts& texts, FieldOptions options) {
+  Node& group = Child(parent, options.caption.empty() ? "Field" : options.caption);
+  group.SetSize({0, theme::kTouch + theme::kCaptionSize + 2 * theme::kCaptionGap});
+  auto& stack = group.Add<LinearLayout>();
+  stack.spacing = theme::kCaptionGap;
+  if (!options.caption.empty())
+    TextLine(group, texts, options.caption,
+             {.size = theme::kCaptionSize, .color = theme::kInkSoft, .style = FontStyle::Bold, .height = 18});
+
+  Node& box = Child(group, "Input");
+  box.SetSize({0, theme::kTouch});
+  auto& frame = Sliced(box, "art/ui/field", Color{1, 1, 1, 1});
+  frame.pointerTarget = true;
+  auto& field = box.Add<InputField>();
+  field.pressedScale = 1;
+  field.content = options.content;
+  field.characterLimit = options.characterLimit;
+
+  Node& area = Child(box, "Text Area");
+  area.SetBox({{0, 0}, {1, 1}, {0.5f, 0.5f}, {}, {-32, -8}});
+  area.Add<ClipRect>();
+  Node& selection = Child(area, "Selection");
+  auto& selected = selection.Add<Image>();
+  selected.color = theme::kAccent.WithAlpha(0.3f);
+  selected.pointerTarget = false;
+  selected.SetEnabled(false);
+  Node& hint = Child(area, "Placeholder");
+  hint.SetBox(RectBox::Fill());
+  auto& hintLabel = MakeLabel(hint, {.size = theme::kBodySize, .color = theme::kInkSoft.WithAlpha(0.6f)});
+  hintLabel.wrap = false;
+  if (!options.placeholder.empty()) texts.Register(options.placeholder, hintLabel);
+  Node& shown = Child(area, "Text");
+  shown.SetBox(RectBox::Fill());
+  auto& text = MakeLabel(shown, {.size = theme::kBodySize, .color = theme::kInk});
+  text.wrap = false;
+  Node& caret = Child(area, "Caret");
+  auto& bar = caret.Add<Image>();
+  bar.color = theme::kAccent;
+  bar.pointerTarget = false;
+  bar.SetEnabled(false);
+
+  field.textLabel = text.Self<Label>();
+  field.placeholder = hintLabel.Self<Label>();
+  field.caret = bar.Self<Graphic>();
+  field.selection = selected.Self<Graphic>();
+  // The frame turns to the accent colour while the field has the focus.
+  Ref<Image> frameRef = frame.Self<Image>();
+  auto focusArt = Art("art/ui/field_focus", theme::kCornerTexels);
+  auto restArt = frame.sprite;
+  field.onFocus.Add([frameRef, focusArt] {
+    if (frameRef) frameRef->sprite = focusArt;
+  });
+  field.onEndEdit.Add([frameRef, restArt](const Text&) {
+    if (frameRef) frameRef->sprite = restArt;
+  });
+  return field;
+}
+
+namespace {
+Button& MakeButton(Node& parent, Texts& texts, const std::string& identifier, Color face, Color ink) {
+  Node& node = Child(parent, identifier);
+  node.SetSize({0, theme::kTouch + 4});
+  Sliced(node, "art/ui/button", face);
+  auto& button = node.Add<Button>();
+  Node& text = Child(node, "Text");
+  text.SetBox({{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, -2}, {-24, -4}});
+  auto& label = MakeLabel(
+      text,
+      {.size = 18, .color = ink, .style = FontStyle::Bold, .align = HorizontalAlignment::Centre, .bestFit = true});
+  texts.Register(identifier, label);
+  return button;
+}
+}  // namespace
+
+Button& PrimaryButton(Node& parent, Texts& texts, const std::string& identifier) {
+  return MakeButton(parent, texts, identifier, theme::kAction, theme::kInk);
+}
+
+Button& SecondaryButton(Node& parent, Texts& texts, const std::string& identifier) {
+  return MakeButton(parent, texts, identifier, theme::kChip, theme::kOnNight);
+}
+
+Button& IconButton(Node& parent, const std::string& name, const std::string& icon, Vec2 size) {
+  Node& node = Child(parent, name);
+  node.SetSize(size);
+  auto& face = node.Add<Image>();
+  face.sprite = Art("art/ui/disc");
+  face.color = theme::kChip;
+  auto& button = node.Add<Button>();
+  Node& picture = Child(node, "Icon");
+  picture.SetBox(RectBox::Centred({size.x * 0.55f, size.y * 0.55f}));
+  auto& image = picture.Add<Image>();
+  image.sprite = Art(icon);
+  image.color = theme::kOnNight;
+  image.pointerTarget = false;
+  image.preserveAspect = true;
+  return button;
+}
+
+Toggle& CheckBox(Node& parent, Texts& texts, const std::string& identifier, RichLabel** text) {
+  Node& row = Child(parent, identifier);
+  row.SetSize({0, theme::kTouch});
+  auto& hit = row.Add<Image>();
+  hit.color = {1, 1, 1, 0};  // the whole row takes the tap
+  auto& toggle = row.Add<Toggle>();
+  toggle.pressedScale = 1;
+  Node& box = Child(row, "Box");
+  box.SetBox({{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {0, 0}, {28, 28}});
+  auto& frame = box.Add<Image>();
+  frame.sprite = Art("art/ui/checkbox");
+  Node& mark = Child(box, "Checkmark");
+  mark.SetBox(RectBox::Fill());
+  auto& on = mark.Add<Image>();
+  on.sprite = Art("art/ui/checkbox_on");
+  toggle.mark = mark.Self();
+  toggle.target = frame.Self<Graphic>();
+  Node& words = Child(row, "Label");
+  words.SetBox({{0, 0}, {1, 1}, {0, 0.5f}, {40, 0}, {-40, 0}});
+  auto& label = words.Add<RichLabel>();
+  label.fontSize = theme::kCaptionSize;
+  label.color = theme::kInk;
+  label.vertical = VerticalAlignment::Middle;
+  texts.Register(identifier, label);
+  if (text) *text = &label;
+  return toggle;
+}
+
+Popup MakePopup(Node& screen, const std::string& name) {
+  Node& root = Child(screen, name);
+  root.SetBox(RectBox::Fill());
+  auto& shade = root.Add<Image>();
+  shade.color = theme::kShade;  // and it takes every tap, so nothing under it can be pressed
+  Node& holder = Child(root, "Holder");
+  holder.SetBox({{0, 0.5f}, {1, 0.5f}, {0.5f, 0.5f}, {}, {-2 * theme::kMargin, 0}});
+  Node& card = Card(holder);
+  card.SetBox({{0, 0}, {1, 0}, {0.5f, 0.5f}, {}, {0, 0}});
+  root.Hide();
+  return {&root, &card};
+}
+
+Image& Picture(Node& parent, const std::string& name, const std::string& art, Vec2 size) {
+  Node& node = Child(parent, name);
+  node.SetSize(size);
+  auto& image = node.Add<Image>();
+  image.sprite = Art(art);
+  image.preserveAspect = true;
+  image.pointerTarget = false;
+  return image;
+}
+
+Node& Gap(Node& parent, float height) {
+  Node& node = Child(parent, "Gap");
+  node.SetSize({0, height});
+  return node;
+}
+
+}  // namespace flickwell::scenes
