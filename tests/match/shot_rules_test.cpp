@@ -112,7 +112,9 @@ TEST(ShotRules, JudgesAShotFromAFreshTurn) {
     EXPECT_EQ(verdict.putBack, shot.putBack) << shot.what;
     EXPECT_EQ(state.piecesPotInThisTurn, shot.pottedAfter) << shot.what;
     EXPECT_EQ(state.isCoveringQueen, shot.coveringAfter) << shot.what;
-    if (shot.outcome != TurnOutcome::GameOver) EXPECT_FALSE(state.hasPottedPieceInCurrentMove) << shot.what;
+    if (shot.outcome != TurnOutcome::GameOver) {
+      EXPECT_FALSE(state.hasPottedPieceInCurrentMove) << shot.what;
+    }
   }
 }
 
