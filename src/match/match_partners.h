@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/scene.h"
+#include "platform/text.h"
 
 namespace flickwell::match {
 
@@ -59,6 +60,9 @@ struct MatchPartners {
   std::function<void()> hideChat;
   std::function<void()> leaveVoiceChat;  // shuts the voice client down
   std::function<void()> disconnectChat;
+
+  // The interface texts: the current text of a slot, empty when the slot has none.
+  std::function<Text(const std::string& identifier)> uiText;
 
   static MatchPartners& Current();
 

@@ -4,14 +4,13 @@
 #include "match/match_partners.h"
 #include "match/player_turn_timer.h"
 #include "shell/rx_msg.h"
-#include "shell/ui_text_holder.h"
 
 namespace flickwell::match {
 
 namespace {
-Text Slot(std::string_view identifier) {
-  auto* holder = shell::UITextHolder::Instance.Get();
-  return holder ? holder->GetUITextByIndentifier(identifier) : Text();
+Text Slot(const std::string& identifier) {
+  auto& texts = MatchPartners::Current().uiText;
+  return texts ? texts(identifier) : Text();
 }
 }  // namespace
 
