@@ -100,6 +100,7 @@ Routine GameManager::PlayerDataAndOrientation() {
 Routine GameManager::HudHookUp() {
   if (auto* image = playInformation.playerOneImage.Get()) image->SetSprite(playInformation.whitePiece);
   if (auto* image = playInformation.playerTwoImage.Get()) image->SetSprite(playInformation.blackPiece);
+  co_await NextFrame{};  // the turn clock may wake after the controller
   if (auto* timer = PlayerTurnTimer::Instance.Get()) {
     if (timer->playerTimerImgList.size() < 2) timer->playerTimerImgList.resize(2);
     timer->playerTimerImgList[0] = timerImg_P1;

@@ -1,6 +1,7 @@
 #include "match/match_partners.h"
 
 #include <algorithm>
+#include <string>
 
 #include "match/turn_manager.h"
 
@@ -14,9 +15,11 @@ MatchPartners& MatchPartners::Current() { return partners.Get(); }
 
 // A device alone at the board plays both sides, and is master of its own room.
 int MatchPartners::PlayerID() const { return playerID ? playerID() : std::max(1, TurnManager::CurrentTurnID()); }
-std::string MatchPartners::PlayerName() const { return playerName ? playerName() : "Player_1"; }
+std::string MatchPartners::PlayerName() const {
+  return playerName ? playerName() : "Player " + std::to_string(PlayerID()) + "_" + std::to_string(PlayerID());
+}
 std::vector<std::string> MatchPartners::PlayersList() const {
-  return playersList ? playersList() : std::vector<std::string>{"Player_1", "Player_2"};
+  return playersList ? playersList() : std::vector<std::string>{"Player 1_1", "Player 2_2"};
 }
 bool MatchPartners::IsMasterClient() const { return isMasterClient ? isMasterClient() : true; }
 int MatchPartners::FinishedPlayerCount() const {

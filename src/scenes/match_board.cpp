@@ -120,7 +120,7 @@ MatchBoard BuildMatchBoard(Device& device, Node& cameraNode) {
   MatchBoard board;
   // The night sky behind the board turns with the view, so it looks the same to both players.
   Node& sky = device.CreateNode("Sky", &cameraNode);
-  Picture(sky, "art/background", {40, 60}, -100);
+  Picture(sky, "art/background", {90, 90}, -100);
 
   Node& frame = device.CreateNode("Board");
   Picture(frame, "art/board/board", {kBoardArtUnits, kBoardArtUnits}, 0);

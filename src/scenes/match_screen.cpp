@@ -2,6 +2,7 @@
 
 #include "match/camera_adjust.h"
 #include "match/placement_slider.h"
+#include "match/turn_manager.h"
 #include "platform/resources.h"
 #include "platform/ui/canvas.h"
 #include "scenes/texts.h"
@@ -14,6 +15,7 @@ using namespace ui;
 
 // Where the board lies on a 390 x 844 screen: its camera keeps it one unit below the middle.
 constexpr float kBoardTop = 258, kBoardSize = 383;
+const Color kTrack = Color::Hex(0x061A22);
 
 Node& Child(Node& parent, const std::string& name, const RectBox& box) {
   Node& node = parent.GetDevice().CreateNode(name, &parent);
@@ -43,6 +45,7 @@ Button& Pill(Node& parent, Texts& texts, const std::string& identifier, bool rig
 
 struct PlayerCard {
   Node* card;
+  Image* back;
   Image* face;
   Image* ring;
   Label* name;
@@ -52,7 +55,7 @@ struct PlayerCard {
 PlayerCard Card(Node& row, const std::string& name, bool right, const std::string& art) {
   PlayerCard card;
   Node& node = Child(row, name, {{right ? 0.5f : 0.f, 0}, {right ? 1.f : 0.5f, 1}, {0.5f, 0.5f}, {}, {-8, 0}});
-  Sliced(node, "art/ui/card", theme::kChip);
+  card.back = &Sliced(node, "art/ui/card", theme::kChip);
   card.card = &node;
   Node& ring = Child(node, "TurnRing", {{0, 0.5f}, {0, 0.5f}, {0.5f, 0.5f}, {34, 0}, {50, 50}});
   auto& fill = ring.Add<Image>();
@@ -83,7 +86,7 @@ PlayerCard Card(Node& row, const std::string& name, bool right, const std::strin
 match::PlacementSlider& PlacementBar(Node& column, const std::string& name, bool rightToLeft) {
   Node& node = Child(column, name, Top(kBoardTop + kBoardSize + 12, 44, 80));
   Node& track = Child(node, "Track", {{0, 0.5f}, {1, 0.5f}, {0.5f, 0.5f}, {}, {0, 24}});
-  Sliced(track, "art/ui/slider_track", Color::Hex(0x0E3442)).pointerTarget = true;
+  Sliced(track, "art/ui/slider_track", kTrack).pointerTarget = true;
   auto& slider = node.Add<match::PlacementSlider>();
   slider.minValue = -3.55f;
   slider.maxValue = 3.55f;
@@ -179,6 +182,15 @@ MatchScreen BuildMatchScreen(Device& device, Texts& texts) {
   screen.info.playerTwoImage = two.face->Self<Image>();
   screen.info.whitePiece = BuiltInResources::SpriteOf("art/board/white_man");
   screen.info.blackPiece = BuiltInResources::SpriteOf("art/board/black_man");
+  auto& lights = cards.Add<match::TurnCards>();
+  lights.cards[0] = one.back->Self<Graphic>();
+  lights.cards[1] = two.back->Self<Graphic>();
+  lights.names[0] = one.name->Self<Label>();
+  lights.names[1] = two.name->Self<Label>();
+  lights.litCard = theme::kCard;
+  lights.restCard = theme::kChip;
+  lights.litInk = theme::kInk;
+  lights.restInk = theme::kOnNight;
   screen.timerOne = one.ring;
   screen.timerTwo = two.ring;
   screen.medals[0] = one.medal;
@@ -203,7 +215,7 @@ MatchScreen BuildMatchScreen(Device& device, Texts& texts) {
 
   Node& power = Child(column, "Power", Top(kBoardTop + kBoardSize + 68, 28, 40));
   Node& bar = Child(power, "Bar", {{0, 0.5f}, {1, 0.5f}, {0, 0.5f}, {}, {-80, 14}});
-  Sliced(bar, "art/ui/slider_track", Color::Hex(0x0E3442)).pointerTarget = false;
+  Sliced(bar, "art/ui/slider_track", kTrack).pointerTarget = false;
   Node& fill = Child(bar, "Fill", {{0, 0}, {0, 1}, {0, 0.5f}, {}, {0, 0}});
   Sliced(fill, "art/ui/slider_track", theme::kAction).pointerTarget = false;
   auto& powerBar = bar.Add<Slider>();
