@@ -6,12 +6,14 @@
 
 #include "app/game_host.h"
 #include "match/game_manager.h"
+#include "match/shot_rules.h"
 #include "match/striker.h"
 #include "match/turn_manager.h"
 #include "platform/headless/null_text_input.h"
 #include "platform/prefs.h"
 #include "platform/resources.h"
 #include "platform/ui/interface.h"
+#include "platform/ui/label.h"
 #include "platform/world.h"
 
 namespace flickwell::match {
@@ -123,6 +125,32 @@ TEST_F(MatchScene, TheTurnClockPassesATurnWithNoShot) {
   EXPECT_EQ(Turn(), 1);
   Play(5);
   EXPECT_EQ(Turn(), 2);
+}
+
+TEST_F(MatchScene, TheShotThatLeavesAColourAndNoQueenEndsTheMatchWithTheEndPanel) {
+  Play(0.5);
+  Tap(Centre("Column/RulesPanel/Holder/Card/gotItTxt"));
+  Play(3.5);
+  ASSERT_EQ(Turn(), 1);
+  Run([&] {
+    for (const std::string* tag : {&kWhiteTag, &kQueenTag})
+      for (Node* node : device().FindAllWithTag(*tag)) device().Destroy(node);
+  });
+  const Vec2 striker = StrikerOnScreen();
+  Drag(striker, striker + Vec2{60, 2});
+  Play(6);
+  bool over = false, panel = false;
+  std::string first;
+  Run([&] {
+    over = GameManager::Get()->isMyGameOver && GameManager::Get()->endGameSession;
+    Node* end = device().Find("MatchCanvas")->FindChild("Column/GameOverPanel");
+    panel = end && end->ActiveInHierarchy();
+    Node* names = end ? end->FindChild("Holder/Card/Leaderboard/Names") : nullptr;
+    if (names && !names->Children().empty()) first = ToUtf8(names->Children()[0]->Get<ui::Label>()->GetText());
+  });
+  EXPECT_TRUE(over);
+  EXPECT_TRUE(panel);
+  EXPECT_EQ(first, "Player 1");
 }
 
 }  // namespace
