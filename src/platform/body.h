@@ -64,7 +64,7 @@ class Body : public Component {
   void SetFixedRotation(bool fixed);
 
   bool IsKinematic() const;
-  // A body that follows the network stays kinematic; the choice takes effect when it stops.
+  // A body that follows the network stays kinematic; the choice takes effect once it stops following.
   void SetKinematic(bool kinematic);
   // Carries a kinematic body to `position` during the next step, pushing what is in the way.
   void MovePosition(Vec2 position);
