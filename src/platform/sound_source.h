@@ -50,8 +50,9 @@ class SoundSystem : public DeviceSystem {
 };
 
 // Plays clips on an object. Its own clip plays, pauses and stops through the calls below; any
-// number of one-shots play over it and end by themselves. Stop leaves the one-shots playing;
-// disabling the component, hiding its object or destroying it silences everything.
+// number of one-shots play over it and end by themselves. Pause and Stop leave the one-shots
+// playing, since an effect cut off halfway sounds broken; disabling the component, hiding its
+// object or destroying it silences everything.
 class SoundSource : public Component {
  public:
   std::shared_ptr<const SoundClip> clip;  // giving another clip stops the one playing

@@ -45,10 +45,10 @@ shell::SFXManager& Sound(Device& device) {
 
 void BuildStartScene(Device& device) {
   Node& textObject = device.CreateNode("UITextHolder");
-  textObject.Add<shell::TextColorsHolder>();
-  static std::vector<shell::UITextField> slots;
-  slots.clear();
-  Texts texts = Texts::ForTable(slots);
+  auto& textHolder = textObject.Add<shell::UITextHolder>();
+  auto& colours = textObject.Add<shell::TextColorsHolder>();
+  textHolder.textColorHolderRef = colours.Self<shell::TextColorsHolder>();
+  Texts texts = Texts::ForTable(textHolder.allText);
 
   shell::SFXManager& sound = Sound(device);
 

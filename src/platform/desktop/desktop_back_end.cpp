@@ -19,6 +19,14 @@ std::unique_ptr<DesktopBackEnd> DesktopBackEnd::Create(const DesktopSetup& setup
     return nullptr;
   }
   backEnd->videoStarted = true;
+  // Without a display SDL falls back to drivers that draw nowhere. Those are for tools that ask
+  // for them by name; a player would only see a game that never appears.
+  std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+  if ((driver == "offscreen" || driver == "dummy") && !(asked && *asked)) {
+    if (error) *error = "no display to open the game's window on";
+    return nullptr;
+  }
   backEnd->window = DesktopWindow::Open(setup.title, setup.widthPoints, setup.heightPoints, error);
   if (!backEnd->window) return nullptr;
   backEnd->renderer = SdlRenderer::ForWindow(backEnd->window->Handle(), setup.vsync, error);
