@@ -44,6 +44,10 @@ class GDRPScreenCtrl : public Component {
 
  protected:
   void Wake() override;
+  // The content store calls init whenever it sets its paths; a device without one reads the texts once.
+  void Begin() override {
+    if (!initialised) init();
+  }
 
  private:
   void ShowLegalText(const Ref<ui::Label>& label, const std::string& folder, const Text& fallback,

@@ -129,13 +129,17 @@ void HostJoinRoomManager::DisplayRoomJoinFailureMessage(const Text& text) {
 }
 
 Routine HostJoinRoomManager::_DisplayRoomFailureMessages(Text text, float seconds) {
-  if (!roomJoinFailureText) co_return;
-  roomJoinFailureText->SetText(text);
-  roomJoinFailureText->GetNode().Show();
+  for (auto* label : {&roomJoinFailureText, &roomListFailureText})
+    if (*label) {
+      (*label)->SetText(text);
+      (*label)->GetNode().Show();
+    }
   co_await Seconds{seconds};
-  if (!roomJoinFailureText) co_return;
-  roomJoinFailureText->SetText(Text());
-  roomJoinFailureText->GetNode().Hide();
+  for (auto* label : {&roomJoinFailureText, &roomListFailureText})
+    if (*label) {
+      (*label)->SetText(Text());
+      (*label)->GetNode().Hide();
+    }
 }
 
 void HostJoinRoomManager::ShowWaitingScreen(const std::string& purpose) {

@@ -26,6 +26,7 @@ class HostJoinRoomManager : public Component {
   std::vector<Ref<Node>> allRooms;
   Ref<ui::Label> waitForRoomText;
   Ref<ui::Label> roomJoinFailureText;
+  Ref<ui::Label> roomListFailureText;  // the same message on the room list's page
   Ref<ui::InputField> roomCreateInputfield;
   Ref<ui::InputField> roomMaxPlayersInputfield;
 

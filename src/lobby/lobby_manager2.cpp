@@ -10,7 +10,6 @@
 #include "platform/log.h"
 #include "platform/pattern.h"
 #include "platform/ui/interface.h"
-#include "protocol/error_code.h"
 #include "shell/sfx_manager.h"
 
 // The connection to the room service, its callbacks, leaving, restarting and the failure messages.
@@ -23,6 +22,8 @@ constexpr float kVoiceCheckFirstSeconds = 3, kVoiceCheckSeconds = 1;
 constexpr float kVoiceRetrySeconds = 5;
 constexpr float kRoomFailureSeconds = 5;
 constexpr float kDataMissingSeconds = 2;
+// The room service's code for a room that has no place left.
+constexpr int kRoomFullCode = 32765;
 constexpr const char* kRoomFullSentence =
     "Room Limit has reached, cannot join this room. Try to join or create another room!";
 
@@ -302,7 +303,7 @@ void LobbyManager2::CheckForMasterClient() {
 Routine LobbyManager2::ShowRoomFailureMsgs(int returnCode, std::string message) {
   ShowRegistrationView();
   Text text = ToText(message);
-  if (returnCode == static_cast<int>(protocol::ErrorCode::RoomFull) || message.find("Game full") != std::string::npos)
+  if (returnCode == kRoomFullCode || message.find("Game full") != std::string::npos)
     text = InterfaceText("roomFullTxt", kRoomFullSentence);
   if (roomErrorMsgTextbox) {
     roomErrorMsgTextbox->SetText(text);

@@ -8,8 +8,9 @@
 namespace flickwell::lobby {
 
 // What the lobby asks of the content store, the quiz, the voice chat and the text chat of its
-// device. Each of those managers fills in its part when it wakes; until one has, the lobby gets the
-// answer of a device that lacks it: no download running, no campaign, no chat.
+// device. The content store's managers answer for themselves; the others fill in their part when
+// they wake. Until one has, the lobby gets the answer of a device that lacks it: no download
+// running, no campaign, no chat.
 struct LobbyPartners {
   // Content.
   std::function<bool()> isDownloadingNow;       // a content download runs
@@ -37,11 +38,11 @@ struct LobbyPartners {
   static LobbyPartners& Current();
 
   // The questions, each with the answer of a device without that partner.
-  bool IsDownloadingNow() const { return isDownloadingNow && isDownloadingNow(); }
+  bool IsDownloadingNow() const;
   bool IsUpdateMenuShown() const { return isUpdateMenuShown && isUpdateMenuShown(); }
-  bool NeedToCheckAPIData() const { return needToCheckAPIData && needToCheckAPIData(); }
-  bool HasCampaign() const { return hasCampaign && hasCampaign(); }
-  int CampaignID() const { return campaignID ? campaignID() : 0; }
+  bool NeedToCheckAPIData() const;
+  bool HasCampaign() const;
+  int CampaignID() const;
   std::string CampaignsFolder() const;
   bool IsVoiceChatAllowed() const { return isVoiceChatAllowed && isVoiceChatAllowed(); }
   bool IsVoiceLoggedIn() const { return isVoiceLoggedIn && isVoiceLoggedIn(); }

@@ -162,7 +162,8 @@ bool NetworkView::Receive(const std::string& method, const CallArguments& argume
 void NetworkView::Wake() {
   // Views of the scene carry their id from the scene; made objects are registered once the room
   // link has given them theirs.
-  if (viewId == 0) return;
+  // A copy that removes itself as it wakes (a manager's second copy) must not take the calls.
+  if (viewId == 0 || GetNode().IsDestroying()) return;
   if (RoomLink* link = RoomLink::Of(GetDevice())) link->Register(*this);
 }
 
