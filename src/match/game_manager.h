@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "match/game_play_information.h"
+#include "match/match_records.h"
 #include "match/shot_rules.h"
 #include "match/turn_rules.h"
 #include "platform/scene.h"

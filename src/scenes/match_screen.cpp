@@ -180,6 +180,9 @@ MatchScreen BuildMatchScreen(Device& device, Texts& texts) {
   screen.info.playerTwoName = two.name->Self<Label>();
   screen.info.playerOneImage = one.face->Self<Image>();
   screen.info.playerTwoImage = two.face->Self<Image>();
+  // The base lines, in board units: both run from x -3.55 to 3.55.
+  screen.info.house_horiz_one = {-3.55f, -4.1f};
+  screen.info.house_horiz_two = {-3.55f, 4.1f};
   screen.info.whitePiece = BuiltInResources::SpriteOf("art/board/white_man");
   screen.info.blackPiece = BuiltInResources::SpriteOf("art/board/black_man");
   auto& lights = cards.Add<match::TurnCards>();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "match/game_play_information.h"
+#include "match/match_records.h"
 #include "platform/scene.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/label.h"
