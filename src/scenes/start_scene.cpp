@@ -8,6 +8,7 @@
 #include "platform/sound_source.h"
 #include "quiz/quiz_loader.h"
 #include "quiz/quiz_mngr.h"
+#include "scenes/lobby_managers.h"
 #include "scenes/registration_screen.h"
 #include "scenes/splash_screen.h"
 #include "scenes/texts.h"
@@ -62,6 +63,7 @@ void BuildStartScene(Device& device) {
   RegistrationScreen registration = BuildRegistrationScreen(device, texts);
   registration.root->Hide();
   sound.bgMusicChangeBtn_Registratn = registration.musicButtonImage;
+  BuildLobby(device, texts, registration);
 
   auto& loader = device.CreateNode("SplashLoader").Add<shell::SplashLoader>();
   loader.splashCanvas = splash.Self();
