@@ -348,6 +348,21 @@ TEST_F(RoomServiceTest, ABadConnectionIsClosedAloneWithAReason) {
   EXPECT_EQ(service.ConnectionCount(), 2u);
 }
 
+TEST_F(RoomServiceTest, AskingForTheRoomListOverAndOverCountsAsFlooding) {
+  for (int room = 0; room < 300; ++room) Host("Flickwell_room" + std::to_string(room));
+  const ConnectionId greedy = Connect("greedy");
+  int joins = 0;
+  while (!out.closed.count(greedy) && joins < 1000) {
+    Send(greedy, JoinLobby{});
+    out.sent[greedy].clear();
+    ++joins;
+  }
+  EXPECT_NE(out.closed[greedy].find("flooding"), std::string::npos);
+  // The whole list weighs far more than the request: the byte budget runs out long before the
+  // message budget would.
+  EXPECT_LT(joins, 200);
+}
+
 TEST_F(RoomServiceTest, ASilentPeerIsDroppedAndAPingingOneIsNot) {
   const ConnectionId silent = Host("r");
   const ConnectionId pinging = Guest("r", "b");
