@@ -131,6 +131,7 @@ class RoomClient {
   bool Connect(const RoomClientSettings& settings, const std::string& nickname, const std::string& userId = {});
   void Disconnect();
   // Reads what came, keeps the connection alive, sends the owned bodies' states, calls back.
+  // `now` is in seconds on any clock that only goes forward.
   void Poll(double now);
   // While paused (a scene is loading), what the room sends waits, in order, until resumed.
   void PauseDelivery(bool paused);

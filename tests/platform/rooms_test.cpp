@@ -154,6 +154,19 @@ TEST_F(RoomClientTest, TwoDevicesMeetAndHearTheServiceInItsOrder) {
   EXPECT_TRUE(host.journal.Heard("left Ana_2"));
 }
 
+TEST_F(RoomClientTest, TheNicknameSetAfterConnectingIsTheOneOthersSee) {
+  Device& host = Arrive("host");
+  Device& guest = Add("");
+  guest.Connect();
+  guest.client.SetNickname("Ana");  // still connecting
+  Run(0.5);
+  Gather(host, {&guest});
+  EXPECT_TRUE(host.journal.Heard("entered Ana"));
+  guest.client.SetNickname("Ana_" + guest.client.UserId());  // changed inside the room
+  Run(0.5);
+  EXPECT_EQ(host.client.FindPlayer(2)->nickname, "Ana_" + guest.client.UserId());
+}
+
 TEST_F(RoomClientTest, AFullRoomIsRefusedWithItsCode) {
   Device& host = Arrive("host");
   Device& late = Arrive("late");

@@ -134,7 +134,8 @@ void RoomClient::Poll(double time) {
 
 void RoomClient::SetNickname(const std::string& name) {
   nickname = name;
-  if (IsConnected()) Send(protocol::SetNickname{.nickname = nickname});
+  // While connecting this follows the hello, which the socket holds in order.
+  if (state != State::Disconnected) Send(protocol::SetNickname{.nickname = nickname});
   if (room)
     for (auto& player : room->players)
       if (player.isLocal) player.nickname = nickname;
