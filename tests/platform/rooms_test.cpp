@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <random>
 #include <sstream>
 
 #include "support/memory_network.h"
@@ -364,6 +367,38 @@ TEST(MemoryNetwork, TheSameSeedGivesTheSameRun) {
   EXPECT_EQ(std::count_if(first.begin(), first.end(),
                           [](const std::string& line) { return line.find("call Tick") != std::string::npos; }),
             5);
+}
+
+}  // namespace
+}  // namespace flickwell
+
+namespace flickwell {
+namespace {
+
+TEST(MemoryNetwork, CarriesHttpToTheWebApiAndFailsWhenCut) {
+  namespace fs = std::filesystem;
+  const fs::path root = fs::temp_directory_path() / ("flickwell-memory-http-" + std::to_string(std::random_device{}()));
+  fs::create_directories(root / "content");
+  std::ofstream(root / "content/campaigns.json") << R"({"campaigns":[{"logo":"media/a.png"}]})";
+  {
+    server::WebApi web(server::WebApiSettings{.contentFolder = root / "content", .dataFolder = root});
+    support::MemoryServer server(1);
+    server.AttachWebApi(&web);
+    support::MemoryNetwork network(server);
+    auto transfer = network.StartHttp(HttpRequest{.url = "http://game.test/api/v1/campaigns?gameId=1"});
+    EXPECT_EQ(transfer->Response(), nullptr) << "nothing arrives before its time";
+    server.Advance(1);
+    ASSERT_NE(transfer->Response(), nullptr);
+    EXPECT_EQ(transfer->Response()->status, 200);
+    EXPECT_EQ(transfer->Response()->body, R"({"campaigns":[{"logo":"http://game.test/media/a.png"}]})");
+
+    network.Cut();
+    auto failed = network.StartHttp(HttpRequest{.url = "http://game.test/api/v1/campaigns"});
+    server.Advance(1);
+    ASSERT_NE(failed->Response(), nullptr);
+    EXPECT_FALSE(failed->Response()->error.empty());
+  }
+  fs::remove_all(root);
 }
 
 }  // namespace
