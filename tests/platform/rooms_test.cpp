@@ -45,7 +45,7 @@ class Journal : public RoomListener {
   void OnOwnershipChanged(std::int32_t viewId, std::int32_t owner) override {
     Note("owner " + std::to_string(viewId) + " " + std::to_string(owner));
   }
-  void OnObjectState(const ObjectState& state) override {
+  void OnObjectState(const NetObjectState& state) override {
     std::ostringstream line;
     line << "state " << state.viewId << " x=" << state.pose.x;
     Note(line.str());
@@ -217,12 +217,12 @@ TEST_F(RoomClientTest, NetworkedObjectsFollowTheirOwnerAndOutliveIt) {
   Device& master = Arrive("m");
   Device& shooter = Arrive("s");
   Gather(master, {&shooter});
-  const std::int32_t striker = master.client.Instantiate("Striker", Pose{.x = 1});
+  const std::int32_t striker = master.client.Instantiate("Striker", NetPose{.x = 1});
   ASSERT_NE(striker, 0);
   EXPECT_TRUE(master.client.IsMine(striker));
   Run(0.5);
   EXPECT_TRUE(shooter.journal.Heard("object Striker"));
-  EXPECT_FALSE(shooter.client.SendState(ObjectState{.viewId = striker})) << "not the owner";
+  EXPECT_FALSE(shooter.client.SendState(NetObjectState{.viewId = striker})) << "not the owner";
 
   ASSERT_TRUE(shooter.client.RequestOwnership(striker));
   Run(0.5);
@@ -230,9 +230,9 @@ TEST_F(RoomClientTest, NetworkedObjectsFollowTheirOwnerAndOutliveIt) {
   EXPECT_TRUE(master.journal.Heard(handedOver));
   EXPECT_TRUE(shooter.journal.Heard(handedOver));
   ASSERT_TRUE(shooter.client.IsMine(striker));
-  EXPECT_FALSE(master.client.SendState(ObjectState{.viewId = striker}));
+  EXPECT_FALSE(master.client.SendState(NetObjectState{.viewId = striker}));
   for (float x : {2.0f, 2.5f, 3.0f}) {
-    ASSERT_TRUE(shooter.client.SendState(ObjectState{.viewId = striker, .pose = {.x = x}}));
+    ASSERT_TRUE(shooter.client.SendState(NetObjectState{.viewId = striker, .pose = {.x = x}}));
     Run(0.05);
   }
   Run(0.5);
@@ -274,7 +274,7 @@ TEST_F(RoomClientTest, WhatArrivesWhileASceneLoadsWaitsInOrder) {
   guest.client.PauseDelivery(true);
   master.client.LoadSceneForAll("Match");
   master.client.Call(1, "RPC_CreatePlayer", CallTarget::All);
-  master.client.Instantiate("WhiteMan", Pose{});
+  master.client.Instantiate("WhiteMan", NetPose{});
   Run(2);
   EXPECT_FALSE(guest.journal.Heard("load Match"));
   EXPECT_TRUE(guest.client.IsConnected()) << "pings still flow while paused";

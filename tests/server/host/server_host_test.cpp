@@ -27,7 +27,7 @@ class Calls : public RoomListener {
   void OnRemoteCall(const RoomCall& call) override { methods.push_back(call.method); }
   void OnJoinRoomFailed(int code, const std::string&) override { joinFailures.push_back(code); }
   void OnDisconnected(const std::string& cause) override { disconnects.push_back(cause); }
-  void OnObjectState(const ObjectState& state) override { lastX = state.pose.x; }
+  void OnObjectState(const NetObjectState& state) override { lastX = state.pose.x; }
   int Count(const std::string& method) const {
     return static_cast<int>(std::count(methods.begin(), methods.end(), method));
   }
@@ -137,13 +137,13 @@ TEST_F(ServerHostTest, PlayersMeetAndTheWebApiAnswersOnOnePort) {
   EXPECT_EQ(guest.client.Room()->players.size(), 2u);
 
   guest.client.Call(1, "ReceiveCarromTurnUpdate", CallTarget::All);
-  const std::int32_t striker = host.client.Instantiate("Striker", Pose{});
+  const std::int32_t striker = host.client.Instantiate("Striker", NetPose{});
   ASSERT_TRUE(
       Until([&] { return host.calls.Count("ReceiveCarromTurnUpdate") == 1 && guest.client.FindObject(striker); },
             {&host, &guest}));
   guest.client.RequestOwnership(striker);
   ASSERT_TRUE(Until([&] { return guest.client.IsMine(striker); }, {&host, &guest}));
-  guest.client.SendState(ObjectState{.viewId = striker, .pose = {.x = 4.5f}});
+  guest.client.SendState(NetObjectState{.viewId = striker, .pose = {.x = 4.5f}});
   EXPECT_TRUE(Until([&] { return host.calls.lastX == 4.5f; }, {&host, &guest}));
   EXPECT_EQ(guest.calls.Count("ReceiveCarromTurnUpdate"), 1);
 
