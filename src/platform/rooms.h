@@ -115,6 +115,7 @@ class RoomListener {
   virtual void OnRequestRefused(int /*code*/, const std::string& /*message*/) {}
 };
 
+// Destroy it outside its own callbacks.
 class RoomClient {
  public:
   enum class State { Disconnected, Connecting, Connected, InLobby, Joining, InRoom, Leaving };
