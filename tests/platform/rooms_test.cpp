@@ -284,6 +284,50 @@ TEST_F(RoomClientTest, WhatArrivesWhileASceneLoadsWaitsInOrder) {
             (std::vector<std::string>{"load Match", "call RPC_CreatePlayer from 1", "object WhiteMan"}));
 }
 
+TEST_F(RoomClientTest, EveryMemberHearsTheRoomInOneOrder) {
+  Device& a = Arrive("a");
+  Device& b = Arrive("b");
+  Device& c = Arrive("c");
+  Device& d = Arrive("d");
+  Gather(a, {&b, &c, &d});
+  for (int i = 0; i < 20; ++i) {
+    a.client.Call(1, "A" + std::to_string(i), CallTarget::Others);
+    b.client.Call(1, "B" + std::to_string(i), CallTarget::Others);
+    Run(1.0 / 60);
+  }
+  Run(1);
+  const auto calls = [](const Device& device, const std::string& from) {
+    std::vector<std::string> found;
+    for (const auto& line : device.journal.lines)
+      if (line.rfind("call ", 0) == 0 && (from.empty() || line[5] == from[0]))
+        found.push_back(line.substr(5, line.find(' ', 5) - 5));
+    return found;
+  };
+  ASSERT_EQ(calls(c, "").size(), 40u);
+  EXPECT_EQ(calls(c, ""), calls(d, "")) << "two members heard the room in different orders";
+  // Each sender's own calls come in the order it made them.
+  EXPECT_EQ(calls(c, "A").front(), "A0");
+  EXPECT_EQ(calls(c, "A").back(), "A19");
+}
+
+TEST(RoomClient, AServerThatFallsSilentIsTakenForGone) {
+  MemoryServer server(4);
+  Device device(server, "d");
+  device.Connect();
+  for (int frame = 0; frame < 30; ++frame) {
+    server.Advance(1.0 / 60);
+    device.client.Poll(server.Now());
+  }
+  ASSERT_TRUE(device.client.IsConnected());
+  // The server stops: its clock stands still while the device's goes on.
+  const double frozen = server.Now();
+  double late = 0;
+  for (; late < 20 && device.client.IsConnected(); late += 1.0 / 60) device.client.Poll(frozen + late);
+  EXPECT_GT(late, 14);
+  EXPECT_LT(late, 16);
+  EXPECT_EQ(device.journal.lines.back(), "disconnected: the server went silent");
+}
+
 TEST_F(RoomClientTest, ALostNetworkIsNoticedOnBothSides) {
   Device& master = Arrive("m");
   Device& guest = Arrive("g");

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <map>
 #include <random>
+#include <set>
 
 #include "protocol/error_code.h"
 #include "protocol/limits.h"
@@ -393,6 +394,20 @@ TEST_F(RoomServiceTest, GameVersionsNeverMeet) {
   // The same name is free at the other version.
   Send(newer, CreateRoom{.name = "r", .maxPlayers = 2});
   EXPECT_EQ(TakeOf<RoomJoined>(newer).size(), 1u);
+}
+
+TEST_F(RoomServiceTest, ALongRoomListComesInPiecesThatReplaceOnlyOnce) {
+  for (int room = 0; room < 450; ++room) Host("Flickwell_" + std::to_string(room));
+  const ConnectionId watcher = Connect("w");
+  Send(watcher, JoinLobby{});
+  const auto lists = TakeOf<RoomList>(watcher);
+  ASSERT_EQ(lists.size(), 3u);
+  EXPECT_TRUE(lists[0].replace);
+  EXPECT_FALSE(lists[1].replace || lists[2].replace);
+  std::set<std::string> names;
+  for (const auto& list : lists)
+    for (const auto& room : list.rooms) names.insert(room.name);
+  EXPECT_EQ(names.size(), 450u);
 }
 
 TEST_F(RoomServiceTest, TheLobbyHearsOfRoomsThatFillUpAndGo) {
