@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,7 +17,9 @@ class UpdateDataParser : public Component {
  public:
   static inline LiveInstance<UpdateDataParser> Instance;
 
-  // Raised once at the end of each content download: whether it completed, and the server's reply as it came.
+  // Whether a content download completed, and the server's reply as it came (empty when it did not).
+  using UpdateFinished = std::function<void(bool updateSuccesful, std::string downloadedApiJson)>;
+  // Raised once at the end of each content download.
   static inline Event<bool, std::string> onUpdateFinished;
 
   // The document in memory; none until a stored one has been read.

@@ -6,6 +6,7 @@
 #include "content/content_test_fixture.h"
 #include "platform/log.h"
 #include "platform/ui/label.h"
+#include "shell/ui_text_holder.h"
 
 namespace flickwell::content {
 namespace {
@@ -23,6 +24,7 @@ class StartUp : public ContentTest {
   void SetUp() override {
     ContentTest::SetUp();
     PutResource("DefaultData/DefaultQuestions.json", kBuiltInBank);
+    PutResource("Quiz/UIText.json", R"({"textContent":["Built-in name"]})");
   }
 
   // The start scene with the content menu's alert sign and error line.
@@ -38,6 +40,7 @@ class StartUp : public ContentTest {
       d.CreateNode("UpdateDataParser").Add<UpdateDataParser>();
       d.CreateNode("QuizLoader").Add<quiz::QuizLoader>();
       d.CreateNode("QuizMngr").Add<quiz::QuizMngr>();
+      d.CreateNode("UITextHolder").Add<shell::UITextHolder>().Slot("nameTxt");
     });
     Run(kLoadedSeconds);
   }
@@ -60,6 +63,11 @@ class StartUp : public ContentTest {
     });
     return ids;
   }
+  Text NameText() {
+    Text text;
+    On([&] { text = shell::UITextHolder::Instance->GetUITextByIndentifier("nameTxt"); });
+    return text;
+  }
   bool AlertShown() { return alertSign->ActiveSelf(); }
   Text ErrorLine() { return errorLine->GetText(); }
 
@@ -76,6 +84,7 @@ TEST_F(StartUp, FirstStartUsesTheBuiltInContentAndRaisesNoAlert) {
     EXPECT_FALSE(Parser().needToCheckAPIData);
   });
   EXPECT_EQ(QuestionIds(), (std::vector<int>{1, 2}));
+  EXPECT_EQ(NameText(), u"Built-in name");
   EXPECT_FALSE(AlertShown());
   // Only the content root is made; the readers find nothing in it.
   EXPECT_EQ(ListFolder(Root()).value().size(), 0u);
@@ -86,6 +95,7 @@ TEST_F(StartUp, BrokenStoredDocumentGivesTheBuiltInContentTheAlertAndAFreshDownl
   PutContent("api_json", kBroken);
   // The broken document's own derived bank must not be taken for good.
   PutContent("Questions/Lumbrook/en/Question.json", R"({"questionList":[{"id":900,"catgryCode":"1"}]})");
+  PutContent("UIText/Lumbrook/en/UIText.json", R"({"textContent":["Stored name"]})");
   SetPref("SelectedCampaignPrefs", "Lumbrook");
   SetPref("SelectedLanguagePrefs", "en");
   SetPref("DownloadStatus", "Successful");
@@ -93,6 +103,7 @@ TEST_F(StartUp, BrokenStoredDocumentGivesTheBuiltInContentTheAlertAndAFreshDownl
   LogCapture log;
   Start();
   EXPECT_EQ(QuestionIds(), (std::vector<int>{1, 2}));
+  EXPECT_EQ(NameText(), u"Built-in name");
   On([&] {
     EXPECT_TRUE(Parser().needToCheckAPIData);
     EXPECT_EQ(ErrorLine(), Parser().noCampaignErrorText);
@@ -141,6 +152,8 @@ TEST_F(StartUp, AlertNamesWhatIsMissingFromTheStoredContent) {
     On([&] { EXPECT_EQ(Parser().needToCheckAPIData, !c.error.empty()); });
     EXPECT_EQ(AlertShown(), !c.error.empty());
     EXPECT_EQ(ErrorLine(), c.error);
+    // Nothing derived from the document yet: the texts are the built-in ones, read once.
+    EXPECT_EQ(NameText(), u"Built-in name");
   }
 }
 
