@@ -2,6 +2,7 @@
 
 #include "platform/resources.h"
 #include "platform/sound_source.h"
+#include "scenes/quiz_panel.h"
 #include "scenes/registration_screen.h"
 #include "scenes/splash_screen.h"
 #include "scenes/texts.h"
@@ -56,6 +57,7 @@ void BuildStartScene(Device& device) {
   RegistrationScreen registration = BuildRegistrationScreen(device, texts);
   registration.root->Hide();
   sound.bgMusicChangeBtn_Registratn = registration.musicButtonImage;
+  BuildQuizPanel(device, texts);
 
   auto& loader = device.CreateNode("SplashLoader").Add<shell::SplashLoader>();
   loader.splashCanvas = splash.Self();
