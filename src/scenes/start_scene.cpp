@@ -7,8 +7,8 @@
 #include "platform/resources.h"
 #include "platform/sound_source.h"
 #include "quiz/quiz_loader.h"
-#include "quiz/quiz_mngr.h"
 #include "scenes/lobby_managers.h"
+#include "scenes/quiz_panel.h"
 #include "scenes/registration_screen.h"
 #include "scenes/splash_screen.h"
 #include "scenes/texts.h"
@@ -64,6 +64,7 @@ void BuildStartScene(Device& device) {
   registration.root->Hide();
   sound.bgMusicChangeBtn_Registratn = registration.musicButtonImage;
   BuildLobby(device, texts, registration);
+  BuildQuizPanel(device, texts);
 
   auto& loader = device.CreateNode("SplashLoader").Add<shell::SplashLoader>();
   loader.splashCanvas = splash.Self();
@@ -73,9 +74,8 @@ void BuildStartScene(Device& device) {
   Node& parserObject = device.CreateNode("APIDataParser");
   parserObject.Add<content::UpdateDataParser>();
   device.CreateNode("UpdateAPIManager").Add<content::UpdateAPIManager>();
-  Node& quizObject = device.CreateNode("QuizMngr");
-  quizObject.Add<quiz::QuizLoader>();
-  quizObject.Add<quiz::QuizMngr>();
+  // The question bank loader sits beside the quiz that the quiz panel made.
+  if (Node* quizObject = device.Find("QuizMngr")) quizObject->Add<quiz::QuizLoader>();
 
   auto& holder = device.CreateNode("APIDataHolder").Add<content::APIDataHolder>();
   holder.apiDataParserObj = parserObject.Self();
