@@ -73,7 +73,7 @@ Routine LobbyManager2::CreateRoom(CustomRoomInfo info) {
 void LobbyManager2::OnCreatedRoom() {
   Log::Info("created the room {}", m_CreatedRoomName);
   RoomClient* client = Client();
-  Properties properties;
+  RoomProperties properties;
   protocol::SetProperty(properties, GAME_NAME_PROP_KEY, gName);
   protocol::SetProperty(properties, ROOM_NAME_PROP_KEY, rName);
   protocol::SetProperty(properties, ROOM_ID_PROP_KEY, rID);

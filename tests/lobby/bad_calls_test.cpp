@@ -24,7 +24,7 @@ class BadCalls : public ::testing::Test {
     ASSERT_TRUE(devices.On(1, [] { return RoomLink::Client().InRoom(); }));
   }
 
-  void FromGuest(int viewId, const std::string& method, std::vector<Value> args) {
+  void FromGuest(int viewId, const std::string& method, std::vector<RoomValue> args) {
     devices.On(1, [&] { RoomLink::Client().Call(viewId, method, CallTarget::Others, args); });
     devices.Play(0.3);
   }
@@ -36,7 +36,7 @@ TEST_F(BadCalls, AreDroppedAndLoggedAndChangeNothing) {
   const struct {
     int viewId;
     const char* method;
-    std::vector<Value> args;
+    std::vector<RoomValue> args;
     const char* logged;
   } cases[] = {
       {scenes::kClientRelayViewId, "NoSuchCall", {}, "nothing here answers it"},

@@ -87,7 +87,7 @@ void NetworkView::Call(const std::string& method, CallTargets targets, CallArgum
     GetDevice().Log(LogLevel::Warning, "the call " + method + " goes nowhere: this device is in no room");
     return;
   }
-  std::vector<Value> values;
+  std::vector<RoomValue> values;
   values.reserve(arguments.size());
   for (auto& argument : arguments) {
     switch (argument.kind) {
