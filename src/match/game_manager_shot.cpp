@@ -62,7 +62,10 @@ Routine GameManager::EvaluateGame() {
   if (serial != turnSerial || !IsShooter()) co_return;
   const BoardCount board = CountBoard();
   const bool cleared = !board.queen && (board.whites == 0 || board.blacks == 0);
-  if (!canEvaluate && !cleared) co_return;
+  if (!canEvaluate && !cleared) {
+    if (timeUpPending) TimeUp();
+    co_return;
+  }
 
   const ShotVerdict verdict =
       JudgeShot(shot, board, {.turnId = TurnId(), .isShooter = IsShooter(), .ownsStriker = OwnsStrikerNow()});
@@ -72,12 +75,14 @@ Routine GameManager::EvaluateGame() {
       if (NotificationHandler* notices = notificationHandlerRef.Get()) notices->CallMyGameEnded(false);
       break;
     case TurnOutcome::KeepTurn:
+      timeUpPending = false;  // the kept turn has a clock of its own
       StartRoutine(SettingTheTurn());
       break;
     case TurnOutcome::PassTurn:
       RequestForTurnUpdate();
       break;
     case TurnOutcome::LeaveToTimer:
+      if (timeUpPending) TimeUp();
       break;
   }
 }
