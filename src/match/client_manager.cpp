@@ -5,6 +5,7 @@
 #include "lobby/lobby_partners.h"
 #include "platform/log.h"
 #include "platform/rooms.h"
+#include "quiz/learning_records.h"
 #include "shell/rx_msg.h"
 
 namespace flickwell::match {
@@ -43,6 +44,8 @@ void ClientManager::Begin() {
   shell::MessageBus::Subscribe(*this, [this](const shell::RXMsg& message) {
     if (message.msgID == MSG_ID::CC_SEND_GAMEOVER_MESSAGE) {
       if (const auto* finished = message.Data<WinPlayerData>()) SendIFinishedGame(*finished);
+    } else if (message.msgID == MSG_ID::SEND_ADDED_USER_FINAL_DATA) {
+      if (const auto* record = message.Data<quiz::User>()) SendFinalUserDataToServer(WriteJson(*record, JsonStyle::Indented));
     }
   });
 }

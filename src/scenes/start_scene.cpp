@@ -8,6 +8,7 @@
 #include "platform/sound_source.h"
 #include "quiz/quiz_loader.h"
 #include "scenes/lobby_managers.h"
+#include "scenes/match_room_wiring.h"
 #include "scenes/quiz_panel.h"
 #include "scenes/registration_screen.h"
 #include "scenes/splash_screen.h"
@@ -65,6 +66,7 @@ void BuildStartScene(Device& device) {
   sound.bgMusicChangeBtn_Registratn = registration.musicButtonImage;
   BuildLobby(device, texts, registration);
   BuildQuizPanel(device, texts);
+  WireLocalPlayerRecord();
 
   auto& loader = device.CreateNode("SplashLoader").Add<shell::SplashLoader>();
   loader.splashCanvas = splash.Self();
