@@ -250,7 +250,7 @@ Vec2 GameManager::GetAvailablePosition(bool preferCentre) {
                           [](const Ref<Node>& spot) { return spot && spot->name == "Centre"; });
   for (auto& spot : order) {
     auto* place = spot ? spot->Get<PlaceholderScript>() : nullptr;
-    if (!place || place->IsOccupied) continue;
+    if (!place || place->CheckOccupied()) continue;
     place->IsOccupied = true;
     return spot->WorldPosition();
   }

@@ -36,6 +36,8 @@ SimulatedDevices::SimulatedDevices(int count, std::uint64_t seed, std::function<
     setup.textInput = &game->keyboard;
     setup.network = &game->network;
     game->game = std::make_unique<app::GameHost>(setup);
+    // Nobody looks at these screens: they are laid out for hit testing, and not drawn.
+    game->game->Interface().SetPaintingWithoutRenderer(false);
     if (extraScenes) {
       Device& device = game->game->GetDevice();
       device.Run([&] { extraScenes(device); });
