@@ -3,6 +3,8 @@
 #include <cmath>
 #include <string>
 
+#include "match/game_manager.h"
+
 namespace flickwell::match {
 
 namespace {
@@ -100,31 +102,40 @@ bool DiscSync::ShowsRestingPose() const {
 }
 
 void DiscSync::Frame() {
+  Settle();
   Body* own = GetBody();
-  if (!own || !own->followRemote || !lastAtRest) return;
+  if (!own || !own->followRemote || !lastAtRest || owned) return;
   // The glide only nears the resting pose; once close it lands on it exactly, as the owner has it.
   const Vec2 at = GetNode().WorldPosition();
   if (at != lastPosition && Distance(at, lastPosition) < kSnapDistance) own->SnapToRemoteTarget();
 }
 
 void DiscSync::OwnerChanged(bool mine) {
+  owned = mine;
+  Settle();
+}
+
+void DiscSync::Settle() {
   Body* own = GetBody();
   if (!own) return;
-  if (mine) {
+  GameManager* game = GameManager::Get();
+  const bool simulate = owned && game && game->IsShooter();
+  if (simulate == !own->followRemote) return;
+  if (simulate) {
     // The pose heard last is where the disc is: it is simulated from there.
     own->SnapToRemoteTarget();
     own->SetFollowRemote(false);
     // A disc taken over at rest has nothing new to tell; one taken over on its way tells where it stopped.
     sentOnce = lastAtRest;
-    lastPosition = GetNode().WorldPosition();
-    lastRotation = GetNode().WorldRotation();
-    lastScale = ScalePermille();
-    return;
+  } else {
+    // Held where it is, as this device last saw it, until the owner says otherwise.
+    own->SetFollowRemote(true);
+    own->SetRemoteTarget(GetNode().WorldPosition(), GetNode().WorldRotation());
+    lastAtRest = true;
   }
-  own->SetFollowRemote(true);
   lastPosition = GetNode().WorldPosition();
   lastRotation = GetNode().WorldRotation();
-  lastAtRest = true;
+  lastScale = ScalePermille();
 }
 
 }  // namespace flickwell::match

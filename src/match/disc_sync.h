@@ -10,6 +10,10 @@ namespace flickwell::match {
 // it moves, then the exact pose once when it stops, and nothing while it rests. The others show it
 // gliding after those poses as a body that follows the network: it has no speed of its own there,
 // yet it still counts in their triggers and queries. A disc shrinking into a pocket sends its size.
+//
+// Only the shooter's device moves discs, so an owner that is not the shooter (the master with a piece
+// it has just put back, a shooter whose turn has passed) holds its discs still where they are: the
+// shooter's discs passing by on its screen must not push them.
 class DiscSync : public Component, public NetworkedBody {
  public:
   // The owner's discs share this many moving states a frame: alone a disc goes out every frame, in a
@@ -33,7 +37,11 @@ class DiscSync : public Component, public NetworkedBody {
   int ScalePermille() const;
   void ApplyScale(int permille);
 
+  // Simulated here: owned by this device, and this device shoots. Anything else follows the network.
+  void Settle();
+
   Ref<Body> body;
+  bool owned = true;  // a disc in no room is this device's own
   // What this device last sent as the owner, or last heard as a follower.
   Vec2 lastPosition;
   float lastRotation = 0;

@@ -28,6 +28,7 @@ constexpr float kPocketsOnDelay = 3;     // seconds into the shooter's turn
 constexpr float kPiecesLookUpDelay = 3;  // seconds after waking
 constexpr float kStrikerLookUpWait = 2;  // seconds after waking
 constexpr float kPieceSpawnWait = 1;     // seconds before the master makes the pieces
+constexpr double kTakeoverRetrySeconds = 1;
 // Under a parent at (960, 832.5) these put the board one unit below the middle of each view.
 constexpr Vec2 kPlayerOneView{-960, -831.5f};
 constexpr Vec2 kPlayerTwoView{-960, -833.5f};
@@ -105,6 +106,9 @@ void GameManager::Begin() {
 }
 
 void GameManager::Frame() {
+  // A body that another device took while this turn was starting is asked for again before the shot.
+  if (TurnGoesOn() && !shotInFlight && GetDevice().Time() - lastTakeover > kTakeoverRetrySeconds && !OwnsAllBodies())
+    TakeOwnershipOfBodies();
   if (endGameSession && endSessionOnce) {
     endSessionOnce = false;
     if (auto* ui = shell::UIManager::instance.Get()) ui->StartRoutine(ui->ShowSessionEndPanel());
@@ -291,6 +295,7 @@ Routine GameManager::UpdateTurn(int requesterId) {
   co_await Seconds{wait};
   adLastPlayerID = TurnId();
   if (TurnManager* turns = TurnManager::instance.Get()) turns->currentTurnID = NextTurnId(turns->currentTurnID);
+  Log::Info("player {} shoots", TurnId());
   ++turnSerial;
   gate.TurnBegan();
   shotInFlight = evaluating = timeUpPending = false;
@@ -320,6 +325,7 @@ Routine GameManager::UpdateTurn(int requesterId) {
 }
 
 void GameManager::TakeOwnershipOfBodies() {
+  lastTakeover = GetDevice().Time();
   DropDeadPieces();
   if (strikerGO) TakeOwnership(*strikerGO);
   for (auto& piece : listofAllPieces)

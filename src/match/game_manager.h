@@ -105,6 +105,8 @@ class GameManager : public shell::Singleton<GameManager> {
   bool ShotAllowed() const { return !awaitingAnswer && !gate.Asked() && !gate.ChangePending() && OwnsAllBodies(); }
   // A shot is on its way or being judged.
   bool ShotInFlight() const { return shotInFlight; }
+  // The shooter's turn goes on: its end has not been asked for, nor is a change on its way.
+  bool TurnGoesOn() const { return IsShooter() && !gate.Asked() && !gate.ChangePending(); }
   TurnGate& Gate() { return gate; }
 
  protected:
@@ -139,6 +141,7 @@ class GameManager : public shell::Singleton<GameManager> {
   bool timeUpPending = false;  // the clock ran out during a shot: it counts if the shot keeps no turn
   int turnSerial = 0;   // grows with each turn change, so a routine can tell that its turn is over
   int potSwitches = 0;  // grows with each pocket switch: a pending one gives way to a later one
+  double lastTakeover = 0;  // when the shooter last asked for the bodies
 };
 
 }  // namespace flickwell::match

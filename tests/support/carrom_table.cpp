@@ -34,6 +34,8 @@ constexpr double kDuplicateWatch = 5;     // and then for a second one to show i
 constexpr float kSamePlace = 1e-4f;       // units
 constexpr int kChecksEvery = 6;           // frames
 constexpr int kMenPerColour = 5;
+constexpr float kPocketCorner = 5.58f;  // units from the centre, on both axes
+constexpr float kPocketReach = 0.6f;    // a little past where a pocket catches a disc
 constexpr size_t kLinesKept = 12;  // of the log, with each breach
 constexpr const char* kReportPath = "/api/v1/session_result";
 
@@ -165,11 +167,21 @@ std::vector<CarromTable::DiscSeen> CarromTable::DiscsOn(int player) {
   });
 }
 
+// A disc near a pocket's centre is on its way in and off the board: a man put back may already lie on a
+// spot while the one potted is still seen sliding.
+namespace {
+bool InAPocket(Vec2 at) {
+  return std::fabs(std::fabs(at.x) - kPocketCorner) < kPocketReach &&
+         std::fabs(std::fabs(at.y) - kPocketCorner) < kPocketReach;
+}
+}  // namespace
+
 void CarromTable::CheckBoardRules() {
   for (int player = 0; player < setup.players; ++player) {
     if (Left(player) || !InMatch(player)) continue;
     std::map<std::string, int> count;
-    for (const DiscSeen& disc : DiscsOn(player)) count[disc.tag] += 1;
+    for (const DiscSeen& disc : DiscsOn(player))
+      if (!InAPocket(disc.position)) count[disc.tag] += 1;
     if (count[match::kWhiteTag] > kMenPerColour || count[match::kBlackTag] > kMenPerColour ||
         count[match::kQueenTag] > 1)
       Breach("player " + std::to_string(player + 1) + " sees " + std::to_string(count[match::kWhiteTag]) +
