@@ -46,9 +46,10 @@ void FinishKeeper::Wake() {
 }
 
 void FinishKeeper::Begin() {
-  ServerManager::onPlayerGameFinishData.Subscribe(*this,
-                                                  [this](WinPlayerData finished) { ReceivePlayerGameFinishData(finished); });
-  ServerManager::onFinalScoreFromClient.Subscribe(*this, [this](std::string json) { ReceiveFinalScoreFromClient(json); });
+  ServerManager::onPlayerGameFinishData.Subscribe(
+      *this, [this](WinPlayerData finished) { ReceivePlayerGameFinishData(finished); });
+  ServerManager::onFinalScoreFromClient.Subscribe(*this,
+                                                  [this](std::string json) { ReceiveFinalScoreFromClient(json); });
   ClientManager::onFinishPlayerPositionList.Subscribe(*this, [this] { ReceiveFinishPlayerPositionList(); });
   ClientManager::onLastPlayerFinishRequest.Subscribe(*this, [this] { ReceiveLastPlayerFinishRequest(); });
   // Kept, so that a new master can hear them again.

@@ -69,7 +69,8 @@ void GameManager::Wake() {
 void GameManager::HearTheRelay() {
   ClientManager::onCarromTurnUpdate.Subscribe(*this, [this] { StartRoutine(UpdateTurn(0)); });
   ClientManager::onRestartTurnTimer.Subscribe(*this, [this] { ReceiveRestartTurnTimerRequest(); });
-  ClientManager::onSpawnPieceOnMaster.Subscribe(*this, [this](int colourId) { ReceiveRequestToSpawnCarromPiece(colourId); });
+  ClientManager::onSpawnPieceOnMaster.Subscribe(*this,
+                                                [this](int colourId) { ReceiveRequestToSpawnCarromPiece(colourId); });
   ClientManager::onQueenCoverCleared.Subscribe(*this, [this] { shot.isCoveringQueen = false; });
   // The first match scene to report in has the master set up the board.
   lobby::RoomSession::onSpawnBoard.Subscribe(*this, [this](lobby::RoomSession*) {

@@ -139,9 +139,9 @@ class GameManager : public shell::Singleton<GameManager> {
   bool shotInFlight = false;
   bool evaluating = false;
   bool timeUpPending = false;  // the clock ran out during a shot: it counts if the shot keeps no turn
-  int turnSerial = 0;   // grows with each turn change, so a routine can tell that its turn is over
-  int potSwitches = 0;  // grows with each pocket switch: a pending one gives way to a later one
-  double lastTakeover = 0;  // when the shooter last asked for the bodies
+  int turnSerial = 0;          // grows with each turn change, so a routine can tell that its turn is over
+  int potSwitches = 0;         // grows with each pocket switch: a pending one gives way to a later one
+  double lastTakeover = 0;     // when the shooter last asked for the bodies
 };
 
 }  // namespace flickwell::match

@@ -23,7 +23,7 @@ constexpr float kPocket = 5.58f;          // units from the centre, on both axes
 constexpr float kStrikerRadius = 0.335f;  // units
 constexpr float kManRadius = 0.258f;
 constexpr float kPi = 3.14159265f;
-constexpr float kLeastDrag = 0.8f;          // units: a release nearer the striker takes the shot back
+constexpr float kLeastDrag = 0.8f;           // units: a release nearer the striker takes the shot back
 constexpr float kLastMomentSeconds = 0.32f;  // left on the turn's clock when it starts its drag
 constexpr int kDragSteps = 8;
 

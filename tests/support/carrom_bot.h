@@ -12,13 +12,13 @@ namespace flickwell::support {
 
 // How a bot plays: the shares of its questions and turns that go each way, and how steady its aim is.
 struct BotStyle {
-  double wrongAnswers = 0.2;    // taps an answer it knows to be wrong
+  double wrongAnswers = 0.2;      // taps an answer it knows to be wrong
   double missedQuestions = 0.05;  // lets the question's countdown run out
-  double idleTurns = 0.03;      // lets the turn's clock run out without shooting
-  double lastMoment = 0.08;     // shoots with the turn's clock all but out
-  double fouls = 0.05;          // sends the striker into a pocket
+  double idleTurns = 0.03;        // lets the turn's clock run out without shooting
+  double lastMoment = 0.08;       // shoots with the turn's clock all but out
+  double fouls = 0.05;            // sends the striker into a pocket
   double aimNoiseDegrees = 1.5;
-  double thinkSeconds = 0.6;    // before it answers or shoots, at the least
+  double thinkSeconds = 0.6;  // before it answers or shoots, at the least
 };
 
 // A player at one of the simulated devices, acting through the real screens: it taps through the

@@ -4,9 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <cstdlib>
 #include <map>
 
 #include "content/update_data_parser.h"
@@ -36,7 +36,7 @@ constexpr int kChecksEvery = 6;           // frames
 constexpr int kMenPerColour = 5;
 constexpr float kPocketCorner = 5.58f;  // units from the centre, on both axes
 constexpr float kPocketReach = 0.6f;    // a little past where a pocket catches a disc
-constexpr size_t kLinesKept = 12;  // of the log, with each breach
+constexpr size_t kLinesKept = 12;       // of the log, with each breach
 constexpr const char* kReportPath = "/api/v1/session_result";
 
 std::string Name(int player) {
@@ -50,9 +50,9 @@ std::string Email(int player) { return Name(player) + "@example.org"; }
 CarromTable::CarromTable(TableSetup setupIn) : setup(std::move(setupIn)) {
   namespace fs = std::filesystem;
   static int tables = 0;
-  folder = (fs::temp_directory_path() /
-            ("flickwell-table-" + std::to_string(getpid()) + "-" + std::to_string(++tables)))
-               .string();
+  folder =
+      (fs::temp_directory_path() / ("flickwell-table-" + std::to_string(getpid()) + "-" + std::to_string(++tables)))
+          .string();
   fs::remove_all(folder);
   fs::create_directories(fs::path(folder) / "content");
   if (!setup.campaignsDocument.empty())
@@ -66,7 +66,8 @@ CarromTable::CarromTable(TableSetup setupIn) : setup(std::move(setupIn)) {
   };
   for (int player = 0; player < setup.players; ++player) {
     BotStyle style;
-    bots.push_back(std::make_unique<CarromBot>(*devices, player, setup.seed * 7919 + static_cast<uint64_t>(player), style));
+    bots.push_back(
+        std::make_unique<CarromBot>(*devices, player, setup.seed * 7919 + static_cast<uint64_t>(player), style));
   }
   left.assign(static_cast<size_t>(setup.players), false);
   lastTurn.assign(static_cast<size_t>(setup.players), 0);
@@ -289,12 +290,12 @@ TableOutcome CarromTable::PlayMatch() {
     for (auto& bot : bots)
       if (!Left(bot->Player())) bot->Act();
     if (faults.leaver >= 0 && !Left(faults.leaver)) {
-      const bool due = faults.leaveAfterFinish
-                           ? devices->On(faults.leaver, [] {
-                               match::GameManager* game = match::GameManager::Get();
-                               return game && game->isMyGameOver;
-                             })
-                           : now - matchStart >= faults.leaveAfterSeconds;
+      const bool due = faults.leaveAfterFinish ? devices->On(faults.leaver,
+                                                             [] {
+                                                               match::GameManager* game = match::GameManager::Get();
+                                                               return game && game->isMyGameOver;
+                                                             })
+                                               : now - matchStart >= faults.leaveAfterSeconds;
       if (due) Leave(faults.leaver);
     }
     if (++frame % kChecksEvery != 0) continue;
@@ -311,8 +312,8 @@ TableOutcome CarromTable::PlayMatch() {
     }
     if (now - progressAt > setup.stallSeconds || now - matchStart > setup.maxMatchSeconds) {
       outcome.stalls += 1;
-      Breach("play stopped: nothing has happened for " + std::to_string(static_cast<int>(now - progressAt)) +
-             " s" + (lastDisagreement.empty() ? std::string() : "; last disagreement: " + lastDisagreement));
+      Breach("play stopped: nothing has happened for " + std::to_string(static_cast<int>(now - progressAt)) + " s" +
+             (lastDisagreement.empty() ? std::string() : "; last disagreement: " + lastDisagreement));
       break;
     }
   }
@@ -355,16 +356,17 @@ void CarromTable::CheckReportFigures() {
     asked += bot->Counts().asked;
     right += bot->Counts().right;
     const std::string email = Email(bot->Player());
-    auto player = std::find_if(report.users.begin(), report.users.end(),
-                               [&](const quiz::UserStatReport& row) { return row.email && ToUtf8(*row.email) == email; });
+    auto player = std::find_if(report.users.begin(), report.users.end(), [&](const quiz::UserStatReport& row) {
+      return row.email && ToUtf8(*row.email) == email;
+    });
     if (player == report.users.end()) {
       Breach("the report has no line for " + email);
       continue;
     }
     if (player->numOfAskedQuestions != bot->Counts().asked || player->numOfCorrectAnswers != bot->Counts().right)
       Breach("the report gives " + email + " " + std::to_string(player->numOfCorrectAnswers) + " right of " +
-             std::to_string(player->numOfAskedQuestions) + "; the bot answered " +
-             std::to_string(bot->Counts().right) + " right of " + std::to_string(bot->Counts().asked));
+             std::to_string(player->numOfAskedQuestions) + "; the bot answered " + std::to_string(bot->Counts().right) +
+             " right of " + std::to_string(bot->Counts().asked));
   }
   if (report.totalNumOfAskedQuestions != asked || report.totalNumOfCorrectAnswers != right)
     Breach("the report's totals are " + std::to_string(report.totalNumOfCorrectAnswers) + " right of " +

@@ -14,9 +14,9 @@ namespace flickwell::support {
 
 // What may go wrong on purpose in a match.
 struct TableFaults {
-  LinkDelays delays;            // every message of every link
-  int leaver = -1;              // this player leaves the match...
-  double leaveAfterSeconds = 0;  // ...this long after it began
+  LinkDelays delays;              // every message of every link
+  int leaver = -1;                // this player leaves the match...
+  double leaveAfterSeconds = 0;   // ...this long after it began
   bool leaveAfterFinish = false;  // ...or as soon as its own game is over, before the last record
 };
 
@@ -39,8 +39,8 @@ struct TableOutcome {
   int desyncs = 0;
   int lostReports = 0;
   int duplicateReports = 0;
-  int breaches = 0;  // stalls, desyncs, lost and doubled reports, and the rules of the board
-  std::vector<std::string> notes;  // what each breach was
+  int breaches = 0;                  // stalls, desyncs, lost and doubled reports, and the rules of the board
+  std::vector<std::string> notes;    // what each breach was
   std::vector<std::string> reports;  // the bodies that the server got
   double simulatedSeconds = 0;
   int shots = 0;

@@ -24,7 +24,7 @@ SimulatedDevices::SimulatedDevices(int count, std::uint64_t seed, std::function<
                                    LinkDelays delays)
     : server(seed) {
   BuiltInResources::SetFolder(
-        (std::filesystem::canonical("/proc/self/exe").parent_path().parent_path() / "resources").string());
+      (std::filesystem::canonical("/proc/self/exe").parent_path().parent_path() / "resources").string());
   previousSink = Log::SetSink([this](const LogLine& line) { lines.push_back(line); });
   for (int i = 0; i < count; ++i) {
     auto game = std::make_unique<Game>(server, delays);

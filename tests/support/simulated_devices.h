@@ -22,8 +22,8 @@ class SimulatedDevices {
 
   // `extraScenes` runs on each device after its own scenes are registered (a test's stand-ins).
   // `delays` is what every device's link to the server adds to each message.
-  explicit SimulatedDevices(int count, std::uint64_t seed = 1,
-                            std::function<void(Device&)> extraScenes = {}, LinkDelays delays = {});
+  explicit SimulatedDevices(int count, std::uint64_t seed = 1, std::function<void(Device&)> extraScenes = {},
+                            LinkDelays delays = {});
   ~SimulatedDevices();
 
   int Count() const { return static_cast<int>(games.size()); }

@@ -12,10 +12,10 @@ struct SoakOptions {
   int players = 2;
   int matches = 1;
   std::uint64_t seed = 1;
-  bool faults = false;       // link delays of up to 300 ms, and players who leave
-  std::string campaigns;     // the campaigns document's text; empty: none
-  std::string keepFolder;    // each report the server got goes to <folder>/<n>.json
-  bool verbose = false;      // a line per match on the error stream
+  bool faults = false;     // link delays of up to 300 ms, and players who leave
+  std::string campaigns;   // the campaigns document's text; empty: none
+  std::string keepFolder;  // each report the server got goes to <folder>/<n>.json
+  bool verbose = false;    // a line per match on the error stream
 };
 
 struct SoakTotals {

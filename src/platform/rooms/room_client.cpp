@@ -131,7 +131,8 @@ void RoomClient::Poll(double time) {
   // A device that sends all the time (the shooter's moving discs) still asks now and then whether the
   // server is there, or a quiet room would look like a silent server.
   const bool quietHere = now - lastSent >= settings.pingIntervalSeconds;
-  const bool quietThere = now - lastHeard >= settings.pingIntervalSeconds && now - lastPing >= settings.pingIntervalSeconds;
+  const bool quietThere =
+      now - lastHeard >= settings.pingIntervalSeconds && now - lastPing >= settings.pingIntervalSeconds;
   if (IsConnected() && (quietHere || quietThere)) {
     Send(protocol::Ping{.token = nextPing++});
     lastPing = now;
