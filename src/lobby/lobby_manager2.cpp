@@ -383,6 +383,7 @@ void LobbyManager2::OnJoinedLobby() {
   // What the lobby says from now on is the whole truth; rooms heard of before may be long gone.
   cachedRoomList.clear();
   currentRoomsList.clear();
+  roomListHeard = false;
 }
 
 void LobbyManager2::OnLobbyStatistics(const std::vector<LobbyInfo>& lobbies) {

@@ -101,6 +101,7 @@ void LobbyManager2::OnCreatedRoom() {
 }
 
 void LobbyManager2::OnRoomListUpdate(const std::vector<RoomInfo>& rooms) {
+  roomListHeard = true;
   currentRoomsList.clear();
   UpdateCachedRoomList(rooms);
   currentRoomsList = cachedRoomList;
