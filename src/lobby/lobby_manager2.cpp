@@ -351,6 +351,9 @@ void LobbyManager2::OnDisconnected(const std::string& cause) {
   Log::Warning("disconnected from the room service: {}", cause);
   m_ShowedIfDisconnected = true;
   if (RoomClient* client = Client(); client && client->InRoom()) client->LeaveRoom();
+  // The room and the lobby went with the connection: after a reconnect the player starts from the form.
+  ShowRegistrationView();
+  if (HostJoinRoomManager::instance) HostJoinRoomManager::instance->HideAllHostingScreens();
 }
 
 void LobbyManager2::OnCreateRoomFailed(int code, const std::string& message) {

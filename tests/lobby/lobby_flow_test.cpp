@@ -245,6 +245,8 @@ TEST_F(LobbyFlow, WhenTheHostLeavesTheOtherPlayerGetsTheStartButton) {
 
 TEST_F(LobbyFlow, ALostServerIsShownAndReconnectBringsTheLobbyBack) {
   Start(1);
+  Register(0, "Ana");
+  Host(0, "Gone");
   devices->NetworkOf(0).Cut();
   ASSERT_TRUE(devices->PlayUntil([&] { return devices->Find(0, "DisconnectedPopup") != nullptr; }, 20));
   // Reconnecting while the network is still away fails again, and says so again.
@@ -255,6 +257,9 @@ TEST_F(LobbyFlow, ALostServerIsShownAndReconnectBringsTheLobbyBack) {
   ASSERT_TRUE(devices->Tap(0, "reconnectTxt"));
   ASSERT_TRUE(devices->PlayUntil([&] { return devices->On(0, [] { return RoomLink::Client().InLobby(); }); }, 5));
   EXPECT_EQ(devices->Find(0, "DisconnectedPopup"), nullptr);
+  // The room went with the server: the player is back at the form, not in a waiting room of nobody.
+  EXPECT_EQ(devices->Find(0, "PlayersListScreen"), nullptr);
+  EXPECT_TRUE(devices->Find(0, "continueTxt"));
 }
 
 TEST_F(LobbyFlow, AtTheEndOfTheCountdownTheHostWaitsLongerOrStarts) {
