@@ -42,7 +42,8 @@ void GDRPScreenCtrl::init() {
     if (termsAndConditionsText) defaultTermsAndConditions = termsAndConditionsText->GetText();
     if (privacyPolicyText) defaultPrivacyPolicy = privacyPolicyText->GetText();
     // One subscription for the life of the controller, however often the paths are set again.
-    content::UpdateAPIManager::onLangChanged.Subscribe(*this, [this](std::string language) { ChangeGDPRLang(language); });
+    content::UpdateAPIManager::onLangChanged.Subscribe(*this,
+                                                       [this](std::string language) { ChangeGDPRLang(language); });
   }
   if (Prefs::HasKey(kSelectedLanguageKey)) {
     std::string language = Prefs::GetString(kSelectedLanguageKey);
@@ -97,7 +98,8 @@ Routine GDRPScreenCtrl::DownloadGdrpDataFromServer() {
   CreateFolders(privacyPolicyLocalFolder);
   for (const char* code : kLanguages) {
     std::string file = std::string(code) + ".txt";
-    co_await StartRoutine(DownloadTextFile(DownloadTermsAndConditionsLink() + file, termsAndConditionsLocalFolder + file));
+    co_await StartRoutine(
+        DownloadTextFile(DownloadTermsAndConditionsLink() + file, termsAndConditionsLocalFolder + file));
     co_await StartRoutine(DownloadTextFile(DownloadPrivacyPolicyLink() + file, privacyPolicyLocalFolder + file));
   }
 }

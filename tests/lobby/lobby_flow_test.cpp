@@ -123,12 +123,10 @@ TEST_F(LobbyFlow, TwoPlayersMeetCountDownAndStandInTheMatchWithTheirIds) {
   EXPECT_EQ(devices->Find(1, "startGameTxt"), nullptr);
   ASSERT_TRUE(devices->Find(0, "startGameTxt"));
   int boards = 0;
-  devices->On(0, [&] {
-    RoomSession::onSpawnBoard.Subscribe(*RoomSession::room, [&](RoomSession*) { boards += 1; });
-  });
+  devices->On(0, [&] { RoomSession::onSpawnBoard.Subscribe(*RoomSession::room, [&](RoomSession*) { boards += 1; }); });
   ASSERT_TRUE(devices->Tap(0, "startGameTxt"));
-  ASSERT_TRUE(devices->PlayUntil(
-      [&] { return devices->Find(0, "MatchStandIn") && devices->Find(1, "MatchStandIn"); }, 5));
+  ASSERT_TRUE(
+      devices->PlayUntil([&] { return devices->Find(0, "MatchStandIn") && devices->Find(1, "MatchStandIn"); }, 5));
   devices->Play(1);
   for (int player = 0; player < 2; ++player) {
     int id = devices->On(player, [] { return MultiplayerSettings::multiplayerSetting->playerID; });
@@ -205,7 +203,6 @@ TEST_F(LobbyFlow, TheSavedFormIsOfferedOnlyWithContentAndFillsTheForm) {
   }
 }
 
-
 TEST_F(LobbyFlow, ARoomNameThatIsTakenIsRefusedOnTheHostForm) {
   Start(2);
   Register(0, "Ana");
@@ -278,8 +275,8 @@ TEST_F(LobbyFlow, AtTheEndOfTheCountdownTheHostWaitsLongerOrStarts) {
   ASSERT_TRUE(devices->PlayUntil([&] { return devices->Find(0, "AskStartGame") != nullptr; }, 95));
   EXPECT_EQ(devices->Find(1, "AskStartGame"), nullptr) << "only the host is asked";
   ASSERT_TRUE(devices->Tap(0, "startNowTxt"));
-  EXPECT_TRUE(devices->PlayUntil(
-      [&] { return devices->Find(0, "MatchStandIn") && devices->Find(1, "MatchStandIn"); }, 5));
+  EXPECT_TRUE(
+      devices->PlayUntil([&] { return devices->Find(0, "MatchStandIn") && devices->Find(1, "MatchStandIn"); }, 5));
 }
 
 }  // namespace

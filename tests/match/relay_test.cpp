@@ -86,7 +86,8 @@ TEST_F(Relay, BusMessagesBecomeCallsAndCallsBecomeBusMessages) {
   devices->On(1, [] {
     shell::MessageBus::Publish(shell::RXMsg::Create(nullptr, MSG_ID::CC_SEND_MESSAGE_TO_RESTART_TURN_TIMER));
     shell::MessageBus::Publish(shell::RXMsg::Create(nullptr, MSG_ID::CC_SEND_USER_ANSWERING_A_QUESTION_STATUS));
-    shell::MessageBus::Publish(shell::RXMsg::Create(nullptr, MSG_ID::CC_SEND_GAMEOVER_MESSAGE, WinPlayerData{2, "g", false, 3}));
+    shell::MessageBus::Publish(
+        shell::RXMsg::Create(nullptr, MSG_ID::CC_SEND_GAMEOVER_MESSAGE, WinPlayerData{2, "g", false, 3}));
     // A payload of another type is no finish record and goes nowhere.
     shell::MessageBus::Publish(shell::RXMsg::Create(nullptr, MSG_ID::CC_SEND_GAMEOVER_MESSAGE, std::string("over")));
   });

@@ -23,7 +23,7 @@ std::string FreshFolder(const std::string& name) {
 SimulatedDevices::SimulatedDevices(int count, std::uint64_t seed, std::function<void(Device&)> extraScenes)
     : server(seed) {
   BuiltInResources::SetFolder(
-        (std::filesystem::canonical("/proc/self/exe").parent_path().parent_path() / "resources").string());
+      (std::filesystem::canonical("/proc/self/exe").parent_path().parent_path() / "resources").string());
   previousSink = Log::SetSink([this](const LogLine& line) { lines.push_back(line); });
   for (int i = 0; i < count; ++i) {
     auto game = std::make_unique<Game>(server);
@@ -85,7 +85,8 @@ bool SimulatedDevices::Tap(int player, Node& node) {
   });
   if (!reachable) {
     lines.push_back({LogLevel::Warning, "player" + std::to_string(player + 1),
-                     "a tap on " + node.name + " would not reach it: " + (blocker.empty() ? "nothing" : blocker) + " is in the way"});
+                     "a tap on " + node.name + " would not reach it: " + (blocker.empty() ? "nothing" : blocker) +
+                         " is in the way"});
     return false;
   }
   game.input.Push({InputEvent::Kind::PointerDown, 1, at});

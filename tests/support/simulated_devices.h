@@ -21,8 +21,7 @@ class SimulatedDevices {
   static constexpr double kFrameSeconds = 1.0 / 60;
 
   // `extraScenes` runs on each device after its own scenes are registered (a test's stand-ins).
-  explicit SimulatedDevices(int count, std::uint64_t seed = 1,
-                            std::function<void(Device&)> extraScenes = {});
+  explicit SimulatedDevices(int count, std::uint64_t seed = 1, std::function<void(Device&)> extraScenes = {});
   ~SimulatedDevices();
 
   int Count() const { return static_cast<int>(games.size()); }
