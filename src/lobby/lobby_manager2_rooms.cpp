@@ -101,6 +101,7 @@ void LobbyManager2::OnCreatedRoom() {
 }
 
 void LobbyManager2::OnRoomListUpdate(const std::vector<RoomInfo>& rooms) {
+  roomListHeard = true;
   currentRoomsList.clear();
   UpdateCachedRoomList(rooms);
   currentRoomsList = cachedRoomList;
@@ -176,8 +177,12 @@ void LobbyManager2::CheckIsRoomFullAfterJoining() {
   const CurrentRoom* room = client ? client->Room() : nullptr;
   if (!room) return;
   if (room->open && room->players.size() >= room->maxPlayers) {
-    Log::Info("the room {} is full now: closing it", room->name);
-    if (client->IsMasterClient()) client->SetRoomProperties({}, false);
+    if (client->IsMasterClient()) {
+      Log::Info("the room {} is full now: closing it", room->name);
+      client->SetRoomProperties({}, false);
+    } else {
+      Log::Info("the room {} is full now: its master device closes it", room->name);
+    }
   } else {
     Log::Info("the room {} {}", room->name, room->open ? "can take more players" : "was closed already");
   }
