@@ -1,7 +1,6 @@
 #include "scenes/start_scene.h"
 
 #include "content/api_data_holder.h"
-#include "content/api_data_loader.h"
 #include "content/update_api_manager.h"
 #include "content/update_data_parser.h"
 #include "platform/resources.h"
@@ -80,13 +79,6 @@ void BuildStartScene(Device& device) {
   auto& holder = device.CreateNode("APIDataHolder").Add<content::APIDataHolder>();
   holder.apiDataParserObj = parserObject.Self();
   holder.sfxManagerObject = sound.GetNode().Self();
-
-  auto& artwork = device.CreateNode("APIDataLoader").Add<content::APIDataLoader>();
-  for (Node* screen : {&splash, registration.root})
-    if (Node* logo = screen->FindChild("Column/Logo") ? screen->FindChild("Column/Logo")
-                                                      : screen->FindChild("Column/Header/Logo"))
-      artwork.logoSprite.push_back(logo->Get<ui::Image>()->Self<ui::Image>());
-  artwork.backgroundSprite.push_back(registration.root->FindChild("Background")->Get<ui::Image>()->Self<ui::Image>());
 }
 
 }  // namespace flickwell::scenes
