@@ -103,15 +103,27 @@ inline Quiz SmallBank() {
   return bank;
 }
 
+// A data folder for the length of a test; it outlives the device, which may still write into it as it goes.
+struct TestFolder {
+  std::string path;
+  ~TestFolder() { DeleteFolder(path); }
+};
+
 class QuizDevice {
  public:
-  explicit QuizDevice(const std::string& name) : device(DeviceSetup{name}) {
+  // A device keeps its data folder's contents from one QuizDevice to the next when given the same `data`.
+  explicit QuizDevice(const std::string& name, TestFolder* data = nullptr) : device(DeviceSetup{name}) {
     BuiltInResources::SetFolder(
         (std::filesystem::canonical("/proc/self/exe").parent_path().parent_path() / "resources").string());
     const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    folder = JoinPath(::testing::TempDir(),
-                      std::string("quiz_") + test->name() + "_" + name + "_" + std::to_string(getpid()));
-    DeleteFolder(folder);
+    if (data) {
+      folder = data->path;
+    } else {
+      folder = JoinPath(::testing::TempDir(),
+                        std::string("quiz_") + test->name() + "_" + name + "_" + std::to_string(getpid()));
+      DeleteFolder(folder);
+      own.path = folder;
+    }
     CreateFolders(folder);
     settings = std::make_unique<SettingsStore>(JoinPath(folder, "settings.json"));
     ui.SetOutputSize(390, 844);
@@ -126,7 +138,6 @@ class QuizDevice {
     Frame();
     device.Run([&] { quiz = QuizMngr::Instance.Get(); });
   }
-  ~QuizDevice() { DeleteFolder(folder); }
 
   // What the question bank loader leaves after reading a bank: its categories, in order, and the record's.
   void LoadBank(const Quiz& bank, const std::vector<std::pair<Text, std::string>>& categories) {
@@ -183,6 +194,7 @@ class QuizDevice {
   }
   bool PanelShown() { return quiz->quizCanvas->ActiveSelf(); }
 
+  TestFolder own;  // first, so that it goes last
   Device device;
   InputQueue input;
   NullTextInput keyboard;

@@ -219,5 +219,26 @@ TEST_F(ReportDelivery, NoReportWithoutADownloadedCampaign) {
   EXPECT_TRUE(StoredReports().empty());
 }
 
+TEST(ReportOnQuit, AReportStillUnansweredWhenTheGameQuitsIsKept) {
+  testing::TestFolder data{JoinPath(::testing::TempDir(), "quiz_quit_" + std::to_string(getpid()))};
+  DeleteFolder(data.path);
+  {
+    QuizDevice phone("quitter", &data);
+    phone.LoadSmallBank();
+    Answer(phone, 0, true);
+    phone.device.Run([&] {
+      Prefs::SetString("SelectedCampaignPrefs", "Quorlings");
+      phone.device.CreateNode("UpdateDataParser").Add<content::UpdateDataParser>().campaignNames = {"Quorlings"};
+      PostDataCtrl::PostReportData(phone.device, {phone.quiz->userInGameDetails}, kReportAddress);
+    });
+    phone.Frame();
+    ASSERT_EQ(phone.api.exchanges.size(), 1u);
+  }  // the window closes before the server has answered
+  const auto stored = ListFolder(JoinPath(data.path, "TempDataLocalSave"));
+  ASSERT_TRUE(stored.has_value());
+  ASSERT_EQ(stored->size(), 1u);
+  EXPECT_THAT((*stored)[0].name, HasSubstr("Report_"));
+}
+
 }  // namespace
 }  // namespace flickwell::quiz
