@@ -2,6 +2,7 @@
 
 #include "platform/endpoints.h"
 #include "platform/files.h"
+#include "platform/headless/native_network.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "scenes/scene_list.h"
@@ -15,6 +16,12 @@ GameHost::GameHost(const GameHostSetup& setup) : device(DeviceSetup{setup.name})
   interface = std::make_unique<ui::Interface>(device, setup.renderer, setup.input, setup.textInput);
   interface->SetOutputSize(setup.width, setup.height);
   sound = std::make_unique<SoundSystem>(device, setup.sound);
+  Network* network = setup.network;
+  if (!network) {
+    ownNetwork = std::make_unique<NativeNetwork>();
+    network = ownNetwork.get();
+  }
+  roomLink = std::make_unique<RoomLink>(device, *network);
   device.Run([&] {
     Prefs::Attach(settings.get(), setup.dataFolder);
     Endpoints::Current() = {setup.server, setup.api.empty() ? setup.server : setup.api};
@@ -24,6 +31,8 @@ GameHost::GameHost(const GameHostSetup& setup) : device(DeviceSetup{setup.name})
 
 GameHost::~GameHost() {
   device.Run([&] { settings->Save(); });
+  // The device's objects end without callbacks, so none of them reaches for the link once it is gone.
+  roomLink.reset();
 }
 
 void GameHost::Frame(double realSeconds) { device.Step(realSeconds); }

@@ -4,6 +4,8 @@
 #include <string>
 
 #include "platform/drawing.h"
+#include "platform/net_view.h"
+#include "platform/network.h"
 #include "platform/input.h"
 #include "platform/scene.h"
 #include "platform/settings.h"
@@ -23,6 +25,7 @@ struct GameHostSetup {
   InputQueue* input = nullptr;
   TextInputService* textInput = nullptr;
   SoundOutput* sound = nullptr;
+  Network* network = nullptr;  // null: the desktop's own sockets and HTTP
   int width = 390, height = 844;  // the output when there is no renderer
 };
 
@@ -41,6 +44,8 @@ class GameHost {
   std::unique_ptr<SettingsStore> settings;
   std::unique_ptr<ui::Interface> interface;
   std::unique_ptr<SoundSystem> sound;
+  std::unique_ptr<Network> ownNetwork;
+  std::unique_ptr<RoomLink> roomLink;
 };
 
 }  // namespace flickwell::app

@@ -27,6 +27,7 @@ RegistrationScreen BuildRegistrationScreen(Device& device, Texts& texts) {
   Node& cardHolder = device.CreateNode("Form", &column);
   cardHolder.SetBox({{0, 0}, {1, 0}, {0.5f, 0}, {0, 262}, {-2 * theme::kMargin, 0}});
   Node& card = Card(cardHolder);
+  screen.form = &cardHolder;
   screen.nameField =
       &Field(card, texts,
              {.caption = "nameTxt", .placeholder = "namePlaceholderTxt", .content = ui::InputField::Content::Name});
@@ -35,6 +36,10 @@ RegistrationScreen BuildRegistrationScreen(Device& device, Texts& texts) {
                               .placeholder = "emailPlaceholderTxt",
                               .content = ui::InputField::Content::Email,
                               .characterLimit = 80});
+  auto& invalid = TextLine(card, texts, "invalidEmailTxt",
+                           {.size = theme::kCaptionSize, .color = theme::kWrong, .style = FontStyle::Bold});
+  invalid.GetNode().Hide();
+  screen.invalidEmail = &invalid.GetNode();
   screen.divisionField =
       &Field(card, texts, {.caption = "divisionTxt", .placeholder = "divisionPlaceholderTxt", .characterLimit = 20});
   screen.consent = &CheckBox(card, texts, "consentTxt", &screen.consentText);
@@ -48,8 +53,12 @@ RegistrationScreen BuildRegistrationScreen(Device& device, Texts& texts) {
   link.style = FontStyle::Bold;
   link.color = theme::kAccent;
   link.vertical = VerticalAlignment::Top;
+  link.pointerTarget = true;
   texts.Register("consentLinkTxt", link);
   screen.consentLink = &link;
+  // The link takes its own taps, so reading the terms does not tick the box.
+  screen.consentLinkButton = &linkNode.Add<ui::Button>();
+  screen.consentLinkButton->pressedScale = 1;
   screen.continueButton = &PrimaryButton(card, texts, "continueTxt");
 
   Node& footer = device.CreateNode("Footer", &column);

@@ -14,7 +14,10 @@ struct RegistrationScreen {
   ui::InputField* nameField = nullptr;
   ui::InputField* emailField = nullptr;
   ui::InputField* divisionField = nullptr;
+  Node* form = nullptr;          // the card with the fields, the consent and the button
+  Node* invalidEmail = nullptr;  // shown while the e-mail address does not look right
   ui::Toggle* consent = nullptr;
+  ui::Button* consentLinkButton = nullptr;
   ui::RichLabel* consentText = nullptr;
   ui::Label* consentLink = nullptr;
   ui::Button* continueButton = nullptr;

@@ -16,7 +16,9 @@ Node& BuildSplashScreen(Device& device, Texts& texts) {
   column.SetBox({{0.5f, 0}, {0.5f, 1}, {0.5f, 0.5f}, {}, {390, 0}});
   auto& logo = Picture(column, "Logo", "art/logo", {320, 176});
   logo.GetNode().SetBox({{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -60}, {320, 176}});
-  auto& tagline = TextLine(column, texts, "taglineTxt", {.size = theme::kHeadingSize, .color = theme::kOnNightSoft, .align = HorizontalAlignment::Centre});
+  auto& tagline =
+      TextLine(column, texts, "taglineTxt",
+               {.size = theme::kHeadingSize, .color = theme::kOnNightSoft, .align = HorizontalAlignment::Centre});
   tagline.GetNode().SetBox({{0, 0.5f}, {1, 0.5f}, {0.5f, 0}, {0, 50}, {-48, 32}});
 
   // A ring that fills while the game gets ready.

@@ -1,7 +1,14 @@
 #include "scenes/start_scene.h"
 
+#include "content/api_data_holder.h"
+#include "content/api_data_loader.h"
+#include "content/update_api_manager.h"
+#include "content/update_data_parser.h"
 #include "platform/resources.h"
 #include "platform/sound_source.h"
+#include "quiz/quiz_loader.h"
+#include "quiz/quiz_mngr.h"
+#include "scenes/lobby_managers.h"
 #include "scenes/quiz_panel.h"
 #include "scenes/registration_screen.h"
 #include "scenes/splash_screen.h"
@@ -46,10 +53,10 @@ shell::SFXManager& Sound(Device& device) {
 
 void BuildStartScene(Device& device) {
   Node& textObject = device.CreateNode("UITextHolder");
-  textObject.Add<shell::TextColorsHolder>();
-  static std::vector<shell::UITextField> slots;
-  slots.clear();
-  Texts texts = Texts::ForTable(slots);
+  auto& textHolder = textObject.Add<shell::UITextHolder>();
+  auto& colours = textObject.Add<shell::TextColorsHolder>();
+  textHolder.textColorHolderRef = colours.Self<shell::TextColorsHolder>();
+  Texts texts = Texts::ForTable(textHolder.allText);
 
   shell::SFXManager& sound = Sound(device);
 
@@ -57,11 +64,31 @@ void BuildStartScene(Device& device) {
   RegistrationScreen registration = BuildRegistrationScreen(device, texts);
   registration.root->Hide();
   sound.bgMusicChangeBtn_Registratn = registration.musicButtonImage;
-  BuildQuizPanel(device, texts);
+  BuildLobby(device, texts, registration);
 
   auto& loader = device.CreateNode("SplashLoader").Add<shell::SplashLoader>();
   loader.splashCanvas = splash.Self();
   loader.registrationCanvas = registration.root->Self();
+
+  // Content: the stored campaigns document or the built-in content, read at the end of the first frame.
+  Node& parserObject = device.CreateNode("APIDataParser");
+  parserObject.Add<content::UpdateDataParser>();
+  device.CreateNode("UpdateAPIManager").Add<content::UpdateAPIManager>();
+  Node& quizObject = device.CreateNode("QuizMngr");
+  quizObject.Add<quiz::QuizLoader>();
+  quizObject.Add<quiz::QuizMngr>();
+  BuildQuizPanel(device, texts);
+
+  auto& holder = device.CreateNode("APIDataHolder").Add<content::APIDataHolder>();
+  holder.apiDataParserObj = parserObject.Self();
+  holder.sfxManagerObject = sound.GetNode().Self();
+
+  auto& artwork = device.CreateNode("APIDataLoader").Add<content::APIDataLoader>();
+  for (Node* screen : {&splash, registration.root})
+    if (Node* logo = screen->FindChild("Column/Logo") ? screen->FindChild("Column/Logo")
+                                                      : screen->FindChild("Column/Header/Logo"))
+      artwork.logoSprite.push_back(logo->Get<ui::Image>()->Self<ui::Image>());
+  artwork.backgroundSprite.push_back(registration.root->FindChild("Background")->Get<ui::Image>()->Self<ui::Image>());
 }
 
 }  // namespace flickwell::scenes

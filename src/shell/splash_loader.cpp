@@ -1,6 +1,6 @@
 #include "shell/splash_loader.h"
 
-#include "shell/start_flow.h"
+#include "lobby/lobby_manager2.h"
 
 namespace flickwell::shell {
 
@@ -10,7 +10,7 @@ Routine SplashLoader::SplashDelay() {
   if (splashCanvas) splashCanvas->Hide();
   if (registrationCanvas) registrationCanvas->Show();
   co_await Seconds{kSavedFormOfferDelay};
-  StartFlow::onRegistrationShown.Raise();
+  if (lobby::LobbyManager2::Instance) lobby::LobbyManager2::Instance->CheckIfCanLoadUserRegData();
 }
 
 }  // namespace flickwell::shell

@@ -11,6 +11,7 @@
 
 #include "platform/files.h"
 #include "platform/headless/null_text_input.h"
+#include "platform/net_view.h"
 #include "platform/network.h"
 #include "platform/prefs.h"
 #include "platform/resources.h"
@@ -18,7 +19,7 @@
 #include "platform/ui/interface.h"
 #include "quiz/quiz_loader.h"
 #include "quiz/quiz_mngr.h"
-#include "quiz/web_requests.h"
+#include "quiz/report_upload.h"
 #include "scenes/quiz_panel.h"
 #include "scenes/texts.h"
 #include "shell/rx_msg.h"
@@ -112,7 +113,9 @@ struct TestFolder {
 class QuizDevice {
  public:
   // A device keeps its data folder's contents from one QuizDevice to the next when given the same `data`.
-  explicit QuizDevice(const std::string& name, TestFolder* data = nullptr) : device(DeviceSetup{name}) {
+  // Its network is the scripted web API unless it is given another.
+  explicit QuizDevice(const std::string& name, TestFolder* data = nullptr, Network* network = nullptr)
+      : device(DeviceSetup{name}) {
     BuiltInResources::SetFolder(
         (std::filesystem::canonical("/proc/self/exe").parent_path().parent_path() / "resources").string());
     const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
@@ -126,10 +129,10 @@ class QuizDevice {
     }
     CreateFolders(folder);
     settings = std::make_unique<SettingsStore>(JoinPath(folder, "settings.json"));
+    link = std::make_unique<RoomLink>(device, network ? *network : api);
     ui.SetOutputSize(390, 844);
     device.Run([&] {
       Prefs::Attach(settings.get(), folder);
-      WebRequests::Attach(&api);
       recorder = &device.CreateNode("Recorder").Add<BusRecorder>();
       texts = scenes::Texts::ForTable(slots);
       scenes::BuildQuizPanel(device, texts);
@@ -202,6 +205,7 @@ class QuizDevice {
   ScriptedWebApi api;
   std::string folder;
   std::unique_ptr<SettingsStore> settings;
+  std::unique_ptr<RoomLink> link;  // reset: the device has no network
   std::vector<shell::UITextField> slots;
   scenes::Texts texts;
   BusRecorder* recorder = nullptr;

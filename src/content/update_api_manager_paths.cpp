@@ -1,0 +1,52 @@
+// The content root and the fixed paths under it.
+#include "content/update_api_manager.h"
+#include "content/update_data_parser.h"
+#include "platform/files.h"
+#include "platform/log.h"
+#include "platform/prefs.h"
+
+namespace flickwell::content {
+
+void UpdateAPIManager::Wake() {
+  if (Instance && Instance.Get() != this) {
+    DestroySelf();
+    return;
+  }
+  Instance = this;
+}
+
+void UpdateAPIManager::Begin() {
+  SetAllFilesPath();
+  statusTextInitColor = downloadStatusTxt ? downloadStatusTxt->color : Color{0, 0, 0, 1};
+}
+
+std::string UpdateAPIManager::GetExternalStoragePath() {
+  std::string root = Prefs::DataFolder() + slashText + rootFolderName;
+  std::string error;
+  if (!FolderExists(root) && !CreateFolders(root, &error)) Log::Info(error);
+  return root;
+}
+
+void UpdateAPIManager::SetAllFilesPath() {
+  const std::string root = GetExternalStoragePath();
+  campaingsFileFolderPath = root;
+  auto under = [&](const std::string& name) { return root + slashText + name; };
+  allApiFilePath = under(allApiJsonFileName);
+  campaignNamesFilePath = under(campaignsFileName);
+  uiTextJsonFilePath = under(uiInterfaceTextFolderName);
+  textTipsPath = under(textTipsFolderName);
+  quizJsonFilePath = under(questionFolderName);
+  questionImagesPath = under(questionImgsFolderName);
+  questionVideosPath = under(questionVideosFolderName);
+  characterImagesPath = under(characterImgsFolderName);
+  campaignsCommonMediaFolderPath = under(commonCampaignMediaFolderName);
+  videoTipsPath = under(videoTipsFolderName);
+  Log::Info("Loading Path : " + root);
+
+  const std::string selected = Prefs::GetString("SelectedCampaignPrefs");
+  if (!selected.empty()) {
+    if (UpdateDataParser* parser = UpdateDataParser::Instance.Get()) campaignID = parser->GetCampaignIDByName(selected);
+  }
+}
+
+}  // namespace flickwell::content

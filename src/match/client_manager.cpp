@@ -1,0 +1,142 @@
+#include "match/client_manager.h"
+
+#include "lobby/game_timer.h"
+#include "lobby/lobby_manager2.h"
+#include "lobby/lobby_partners.h"
+#include "platform/log.h"
+#include "platform/rooms.h"
+#include "shell/rx_msg.h"
+
+namespace flickwell::match {
+
+using shell::MSG_ID;
+
+namespace {
+RoomClient* ClientOf(Device& device) {
+  RoomLink* link = RoomLink::Of(device);
+  return link ? &link->Client() : nullptr;
+}
+}  // namespace
+
+void ClientManager::Wake() {
+  if (Instance && Instance.Get() != this) {
+    GetDevice().Destroy(&GetNode());
+    return;
+  }
+  Instance = this;
+  GetNode().KeepAcrossScenes();
+}
+
+void ClientManager::Shown() {
+  lobby::GameTimer::timerFinished.Subscribe(*this, [this] { TimerFinish(); });
+}
+
+void ClientManager::Hidden() { lobby::GameTimer::timerFinished.Unsubscribe(*this); }
+
+void ClientManager::Begin() {
+  if (auto* own = GetNode().Get<NetworkView>()) {
+    ownView = own->Self<NetworkView>();
+    AnswerCalls(*own);
+  } else {
+    Log::Error("the client relay has no networked view of its own: nothing reaches it");
+  }
+  shell::MessageBus::Subscribe(*this, [this](const shell::RXMsg& message) {
+    if (message.msgID == MSG_ID::CC_SEND_GAMEOVER_MESSAGE) {
+      if (const auto* finished = message.Data<WinPlayerData>()) SendIFinishedGame(*finished);
+    }
+  });
+}
+
+void ClientManager::AnswerCalls(NetworkView& view) {
+  view.AnswerWith<int>(
+      "StartTimerAtNewJoinedUser", [this](int seconds) { StartTimerOnClient(seconds); }, CallSenders::MasterOnly);
+  view.AnswerWith<std::string, std::string>(
+      "ReceiveRoomName",
+      [this](std::string roomName, std::string nickname) {
+        RoomClient* client = ClientOf(GetDevice());
+        if (!client || client->Nickname() != nickname) return;
+        lobby::LobbyPartners& partners = lobby::LobbyPartners::Current();
+        if (partners.switchRoomChat) partners.switchRoomChat(roomName);
+        if (lobby::LobbyManager2::Instance) lobby::LobbyManager2::Instance->UpdateChannelName(roomName);
+      },
+      CallSenders::MasterOnly);
+  view.AnswerWith<>("ReceiveCarromTurnUpdate", [] { onCarromTurnUpdate.Raise(); });
+  view.AnswerWith<int>("ReceiveRequestToSpawnCarromPiece", [this](int colorID) {
+    RoomClient* client = ClientOf(GetDevice());
+    bool master = client && client->IsMasterClient();
+    if (master && colorID >= 0 && colorID <= 2)
+      onSpawnPieceOnMaster.Raise(colorID);
+    else if (!master && colorID == 0)
+      onQueenCoverCleared.Raise();
+  });
+  view.AnswerWith<>("ReceiveRestartTurnTimerRequest", [] { onRestartTurnTimer.Raise(); });
+  view.AnswerWith<>("ReceiveOpponentAnsweringQuestionStatus", [this] {
+    shell::MessageBus::Publish(shell::RXMsg::Create(this, MSG_ID::CC_RECEIVE_OPPONENT_ANSWERING_A_QUESTION_STATUS));
+  });
+  view.AnswerWith<std::string>(
+      "ReceiveFinishPlayerPositionList",
+      [this](std::string json) {
+        if (json.empty()) return;
+        FinishPlayerData list;
+        std::string error;
+        if (!ReadJson(json, list, &error)) throw std::invalid_argument("a finish list that does not read: " + error);
+        winPlayerFinishList = std::move(list);
+        onFinishPlayerPositionList.Raise();
+      },
+      CallSenders::MasterOnly);
+  view.AnswerWith<>(
+      "ReceiveLastPlayerFinishRequest", [] { onLastPlayerFinishRequest.Raise(); }, CallSenders::MasterOnly);
+  view.AnswerWith<std::string>("ReceivePiecesScoreData", [](std::string json) {
+    CarromPieceScoreData scores;
+    std::string error;
+    if (!ReadJson(json, scores, &error)) throw std::invalid_argument("piece counts that do not read: " + error);
+    onPiecesScoreData.Raise(scores);
+  });
+  view.AnswerWith<>("ReceiveRequestResetStrikerFoul", [] { onResetStrikerFoul.Raise(); });
+  view.AnswerWith<std::string>("DestroyPottedPeice", [](std::string pieceName) { onDestroyPottedPiece.Raise(pieceName); });
+}
+
+void ClientManager::StartTimerOnClient(int time) {
+  if (auto* timer = GetNode().Get<lobby::GameTimer>())
+    timer->StartTimer(time);
+  else
+    Log::Error("the client relay carries no countdown");
+}
+
+void ClientManager::TimerFinish() {
+  RoomClient* client = ClientOf(GetDevice());
+  if (client && client->IsMasterClient() && client->InRoom() && !m_IsGameStarted && askStartGameGO)
+    askStartGameGO->Show();
+}
+
+void ClientManager::WaitMoreOnContinue(int val) {
+  if (val != 0) {
+    StartTimerOnClient(playersWaitTimeInRoom);
+    // The others' countdowns live on their client relays, which answer on this object's view.
+    if (ownView) ownView->Call("StartTimerAtNewJoinedUser", CallTargets::Others, {CallArgument::Of(playersWaitTimeInRoom)});
+  } else if (lobby::LobbyManager2::Instance) {
+    lobby::LobbyManager2::Instance->StartGamePlay();
+  }
+  if (askStartGameGO) askStartGameGO->Hide();
+}
+
+void ClientManager::AskMasterClientTimerStatus() {
+  if (serverNetView) serverNetView->Call("SendClientRemainingTime", CallTargets::MasterClient);
+}
+
+void ClientManager::AskMasterClientToGiveRoomName() {
+  RoomClient* client = ClientOf(GetDevice());
+  if (serverNetView && client)
+    serverNetView->Call("SendClientRoomName", CallTargets::MasterClient, {CallArgument::Of(client->Nickname())});
+}
+
+void ClientManager::SendIFinishedGame(const WinPlayerData& data) {
+  if (serverNetView)
+    serverNetView->Call("ReceivePlayerGameFinishData", CallTargets::MasterClient, {CallArgument::Of(WriteJson(data))});
+}
+
+void ClientManager::SendFinalUserDataToServer(const std::string& userJson) {
+  if (serverNetView) serverNetView->Call("ReceiveFinalScoreFromClient", CallTargets::MasterClient, {CallArgument::Of(userJson)});
+}
+
+}  // namespace flickwell::match

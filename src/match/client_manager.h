@@ -1,0 +1,60 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "match/match_records.h"
+#include "platform/net_view.h"
+#include "platform/scene.h"
+
+namespace flickwell::match {
+
+// The relay's side that every device needs: the room's players, the finish list, the waiting
+// room's countdown and its prompt, and the receivers of what the master device and the shooter send.
+// It answers on the view of its own object and sends through the view on the server relay's object.
+class ClientManager : public Component {
+ public:
+  static inline LiveInstance<ClientManager> Instance;
+
+  Ref<NetworkView> serverNetView;
+  std::vector<std::string> InGamePlayersList;  // full nicknames in room order; player id = index + 1
+  FinishPlayerData winPlayerFinishList;
+  std::vector<ActivePlayerData> activePlayerList;
+  bool isGamePlayStarted = false;
+  bool m_IsGameStarted = false;  // the match has been started: the waiting room's prompt stays away
+  Ref<Node> askStartGameGO;      // the host's prompt to start now or to wait longer
+  int playersWaitTimeInRoom = 90;  // seconds
+
+  // What the receivers hand to the match, which subscribes when its controller wakes.
+  static inline const Event<> onCarromTurnUpdate;
+  static inline const Event<int> onSpawnPieceOnMaster;  // colour id: 0 queen, 1 white, 2 black
+  static inline const Event<> onQueenCoverCleared;
+  static inline const Event<> onRestartTurnTimer;
+  static inline const Event<> onFinishPlayerPositionList;  // winPlayerFinishList is the new list
+  static inline const Event<> onLastPlayerFinishRequest;
+  static inline const Event<CarromPieceScoreData> onPiecesScoreData;
+  static inline const Event<> onResetStrikerFoul;
+  static inline const Event<std::string> onDestroyPottedPiece;
+
+  void StartTimerOnClient(int time);
+  void StopTimerOnClient() {}  // leaving keeps the countdown running to zero, where it does nothing
+  void TimerFinish();
+  void WaitMoreOnContinue(int val);
+  void AskMasterClientTimerStatus();
+  void AskMasterClientToGiveRoomName();
+  void SendIFinishedGame(const WinPlayerData& data);
+  // The local player's final learning record, as the indented JSON of the record.
+  void SendFinalUserDataToServer(const std::string& userJson);
+
+ protected:
+  void Wake() override;
+  void Begin() override;
+  void Shown() override;
+  void Hidden() override;
+
+ private:
+  void AnswerCalls(NetworkView& view);
+  Ref<NetworkView> ownView;
+};
+
+}  // namespace flickwell::match

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "match/match_records.h"
+#include "platform/net_view.h"
+#include "platform/scene.h"
+
+namespace flickwell::match {
+
+// The relay's master side: it answers the waiting room's questions and takes what the devices send
+// to the master device at the end of their game. It answers on the view of its own object and sends
+// through the view on the client relay's object.
+class ServerManager : public Component {
+ public:
+  static inline LiveInstance<ServerManager> Instance;
+
+  Ref<NetworkView> clientNetView;
+  bool m_IsGameOver = false;  // read by the lobby; nothing sets it
+  int m_TotalFinalPlayersScoreSubmitted = 0;
+  std::vector<std::string> finalScoreRecords;  // the final learning records received, as JSON
+
+  // The match report's address at the web API.
+  static std::string SendLinkReport();
+
+  // Handed to the end of the match, which the match controller subscribes to.
+  static inline const Event<WinPlayerData> onPlayerGameFinishData;
+  static inline const Event<std::string> onFinalScoreFromClient;
+
+  void ForwardClientRemainingTime(float remainingSeconds);
+  // Sent only at the request of the current shooter, or of anyone before the first turn.
+  void UpdateCarromTurnForAllClients(int currentTurnID);
+  void SendRequestToMasterToSpawnCarromPiece(int colorID);
+  void SendRestartTurnTimer();
+  void SendQuestionAskedStatus();
+  void SendPlayerFinishListToAllClients(const FinishPlayerData& list);
+  void SendLastPlayerToSendFinishData();
+  void SendPiecesPotScoresToAllClients(const CarromPieceScoreData& scores);
+  void RequestResetStrikerFoul();
+
+ protected:
+  void Wake() override;
+  void Begin() override;
+
+ private:
+  void AnswerCalls(NetworkView& view);
+  void Send(const std::string& method, CallTargets targets, CallArguments arguments = {});
+};
+
+}  // namespace flickwell::match

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace flickwell::protocol {
+
+// Raised whenever a message changes meaning; the server refuses a hello of another version.
+constexpr std::uint32_t kProtocolVersion = 1;
+
+// A client's message never needs more; the server closes a connection that sends a larger one.
+constexpr std::size_t kMaxClientMessageBytes = 64 * 1024;
+// What the server sends is larger at most when a room's state or the room list is told whole.
+constexpr std::size_t kMaxServerMessageBytes = 1024 * 1024;
+
+constexpr int kMinPlayersPerRoom = 1;
+constexpr int kMaxPlayersPerRoom = 45;
+
+constexpr std::size_t kMaxNameBytes = 256;     // room names, nicknames, user ids, app ids, versions
+constexpr std::size_t kMaxMethodBytes = 128;   // names of remote calls, scenes and templates
+constexpr std::size_t kMaxPropertyCount = 64;  // per room
+constexpr std::size_t kMaxObjectStateBytes = 1024;
+constexpr std::size_t kMaxObjectsPerRoom = 512;
+
+// View ids of objects that every scene holds are below this; a created object's id is
+// actor * kViewIdsPerActor + n with n from 1 to kViewIdsPerActor - 1, so a creator needs no round trip.
+constexpr std::int32_t kViewIdsPerActor = 1000;
+
+// A client that sends nothing (not even a ping) for this long is dropped; clients ping well within it.
+constexpr double kSilenceLimitSeconds = 12.0;
+constexpr double kPingIntervalSeconds = 4.0;
+
+}  // namespace flickwell::protocol

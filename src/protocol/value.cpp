@@ -1,0 +1,26 @@
+#include "protocol/value.h"
+
+#include <algorithm>
+
+namespace flickwell::protocol {
+
+void SetProperty(Properties& properties, const std::string& key, Value value) {
+  const auto found =
+      std::find_if(properties.begin(), properties.end(), [&](const Property& property) { return property.key == key; });
+  const bool removing = std::holds_alternative<std::monostate>(value);
+  if (found == properties.end()) {
+    if (!removing) properties.push_back(Property{key, std::move(value)});
+  } else if (removing) {
+    properties.erase(found);
+  } else {
+    found->value = std::move(value);
+  }
+}
+
+const Value* FindProperty(const Properties& properties, const std::string& key) {
+  for (const auto& property : properties)
+    if (property.key == key) return &property.value;
+  return nullptr;
+}
+
+}  // namespace flickwell::protocol

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "platform/scene.h"
+
+namespace flickwell::scenes {
+
+struct Texts;
+struct RegistrationScreen;
+
+// The lobby on the start scene: its screens, its managers, the relay and the match start, wired
+// together. The relay, the match start and the match settings go on into the match scene.
+void BuildLobby(Device& device, Texts& texts, const RegistrationScreen& registration);
+
+// The fixed ids of the views that every device's start scene holds.
+constexpr int kRoomSessionViewId = 1;
+constexpr int kClientRelayViewId = 2;
+constexpr int kServerRelayViewId = 3;
+
+}  // namespace flickwell::scenes

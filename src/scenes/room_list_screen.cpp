@@ -1,0 +1,69 @@
+#include "scenes/room_list_screen.h"
+
+#include "lobby/room_details.h"
+#include "platform/resources.h"
+#include "scenes/lobby_frame.h"
+#include "scenes/texts.h"
+#include "scenes/widgets.h"
+
+namespace flickwell::scenes {
+
+namespace {
+constexpr float kListHeight = 452;
+constexpr float kRowHeight = 76;
+constexpr float kJoinWidth = 96;
+constexpr float kRowInset = 18;
+
+void RegisterRoomRow(Device& device, Texts texts) {
+  device.RegisterTemplate(kRoomRowTemplate, [texts](Device& d, Node* parent) -> Node& {
+    Texts slots = texts;
+    Node& row = d.CreateNode("RoomRow", parent);
+    row.SetSize({0, kRowHeight});
+    auto& face = row.Add<ui::Image>();
+    face.sprite = BuiltInResources::SpriteOf("art/ui/card", theme::kCornerTexels);
+    face.kind = ui::Image::Kind::Sliced;
+    face.color = theme::kCard;
+    auto& details = row.Add<lobby::RoomDetails>();
+
+    Node& words = d.CreateNode("Words", &row);
+    words.SetBox({{0, 0}, {1, 1}, {0, 0.5f}, {kRowInset, 0}, {-(kRowInset * 2 + kJoinWidth), -kRowInset}});
+    auto& name = PlainLabel(words, "RoomName",
+                            {.size = theme::kBodySize, .style = FontStyle::Bold, .vertical = VerticalAlignment::Top});
+    name.wrap = false;
+    name.GetNode().SetBox({{0, 0}, {1, 0.55f}, {0, 0}, {}, {}});
+    auto& count = PlainLabel(words, "PlayersInRoom",
+                             {.size = theme::kCaptionSize, .color = theme::kInkSoft, .vertical = VerticalAlignment::Bottom});
+    count.GetNode().SetBox({{0, 0.55f}, {1, 1}, {0, 0}, {}, {}});
+
+    auto& join = PrimaryButton(row, slots, "joinTxt");
+    join.GetNode().SetBox({{1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-kRowInset + 4, 0}, {kJoinWidth, theme::kTouch}});
+    details.roomNameText = name.Self<ui::Label>();
+    details.playersInRoomText = count.Self<ui::Label>();
+    details.joinBtnText = join.GetNode().FindChild("Text")->Get<ui::Label>()->Self<ui::Label>();
+    Ref<lobby::RoomDetails> owner = details.Self<lobby::RoomDetails>();
+    join.onClick.Add([owner] {
+      if (owner) owner->JoinThisRoomBtnClick();
+    });
+    return row;
+  });
+}
+}  // namespace
+
+RoomListScreen BuildRoomListScreen(Node& canvas, Texts& texts) {
+  RoomListScreen screen;
+  LobbyPage page = MakeLobbyPage(canvas, "AvailableRoomsListScreen", texts, "roomListTitleTxt");
+  screen.root = page.root;
+  screen.back = page.back;
+  screen.notice = &Notice(*page.column, "RoomListNotice");
+  screen.noRooms = &NightLine(*page.column, texts, "noRoomsTxt").GetNode();
+  screen.rows = &ScrollList(*page.column, "Rooms", kListHeight);
+  auto& stack = screen.rows->Add<ui::LinearLayout>();
+  stack.fitContent = true;
+  stack.spacing = theme::kGap / 2;
+  screen.refresh = &SecondaryButton(*page.column, texts, "refreshTxt");
+  RegisterRoomRow(canvas.GetDevice(), texts);
+  page.root->Hide();
+  return screen;
+}
+
+}  // namespace flickwell::scenes

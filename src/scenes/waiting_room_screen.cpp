@@ -1,0 +1,94 @@
+#include "scenes/waiting_room_screen.h"
+
+#include "platform/net_view.h"
+#include "platform/resources.h"
+#include "platform/rooms.h"
+#include "platform/ui/scroll_view.h"
+#include "scenes/lobby_frame.h"
+#include "scenes/texts.h"
+#include "scenes/widgets.h"
+
+namespace flickwell::scenes {
+
+namespace {
+constexpr float kListHeight = 236;
+constexpr Vec2 kNameCell{141, 48};  // two names side by side on a card
+constexpr Vec2 kNameSpacing{12, 12};
+constexpr int kNamesPerRow = 2;
+constexpr float kIconSize = 22;
+constexpr float kChipInset = 12;
+constexpr int kCountdownSize = 52;
+
+// Tells the others that the host starts, and the host that a second player is needed.
+class WaitingHint : public Component {
+ public:
+  Ref<ui::Label> forHost, forGuests;
+
+ protected:
+  void Frame() override {
+    RoomLink* link = RoomLink::Of(GetDevice());
+    const CurrentRoom* room = link ? link->Client().Room() : nullptr;
+    bool host = link && link->Client().IsMasterClient();
+    if (forHost) forHost->GetNode().SetActive(room && host && room->players.size() < 2);
+    if (forGuests) forGuests->GetNode().SetActive(room && !host);
+  }
+};
+
+void RegisterNameBlock(Device& device) {
+  device.RegisterTemplate(kPlayerNameTemplate, [](Device& d, Node* parent) -> Node& {
+    Node& chip = d.CreateNode("PlayerName", parent);
+    chip.SetSize(kNameCell);
+    auto& face = chip.Add<ui::Image>();
+    face.sprite = BuiltInResources::SpriteOf("art/ui/chip", theme::kCornerTexels);
+    face.kind = ui::Image::Kind::Sliced;
+    face.color = theme::kChip;
+    face.pointerTarget = false;
+    auto& name = PlainLabel(chip, "Name", {.size = theme::kBodySize - 1, .color = theme::kOnNight, .style = FontStyle::Bold});
+    name.wrap = false;
+    name.bestFit = true;
+    name.GetNode().SetBox({{0, 0}, {1, 1}, {0, 0.5f}, {kChipInset * 2 + kIconSize, 0}, {-(kChipInset * 3 + kIconSize), 0}});
+    auto& icon = Picture(chip, "Icon", "art/icons/user", {kIconSize, kIconSize});
+    icon.color = theme::kOnNightSoft;
+    icon.GetNode().SetBox({{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {kChipInset, 0}, {kIconSize, kIconSize}});
+    return chip;
+  });
+}
+}  // namespace
+
+WaitingRoomScreen BuildWaitingRoomScreen(Node& canvas, Texts& texts) {
+  Device& device = canvas.GetDevice();
+  WaitingRoomScreen screen;
+  LobbyPage page = MakeLobbyPage(canvas, "PlayersListScreen", texts, "waitingRoomTitleTxt");
+  screen.root = page.root;
+  screen.back = page.back;
+
+  Node& clock = Card(*page.column, {.spacing = 2});
+  TextLine(clock, texts, "countdownTxt",
+           {.size = theme::kCaptionSize, .color = theme::kInkSoft, .style = FontStyle::Bold,
+            .align = HorizontalAlignment::Centre});
+  screen.countdown = &PlainLabel(clock, "Countdown",
+                                 {.size = kCountdownSize, .color = theme::kAccent, .style = FontStyle::Bold,
+                                  .align = HorizontalAlignment::Centre});
+  screen.countdown->SetText("90");
+
+  Node& list = Card(*page.column);
+  TextLine(list, texts, "playersInRoomTxt", {.size = theme::kCaptionSize, .color = theme::kInkSoft, .style = FontStyle::Bold});
+  Node& names = ScrollList(list, "Players", kListHeight);
+  auto& grid = names.Add<ui::GridLayout>();
+  grid.cellSize = kNameCell;
+  grid.cellSpacing = kNameSpacing;
+  grid.fixedCount = kNamesPerRow;
+  grid.fitContent = true;
+  screen.players = &grid;
+
+  auto& hint = page.column->Add<WaitingHint>();
+  hint.forHost = NightLine(*page.column, texts, "needSecondPlayerTxt").Self<ui::Label>();
+  hint.forGuests = NightLine(*page.column, texts, "waitingForHostTxt").Self<ui::Label>();
+  screen.start = &PrimaryButton(*page.column, texts, "startGameTxt");
+  screen.leave = &SecondaryButton(*page.column, texts, "leaveRoomTxt");
+  RegisterNameBlock(device);
+  page.root->Hide();
+  return screen;
+}
+
+}  // namespace flickwell::scenes

@@ -1,0 +1,493 @@
+// The only file of the server that knows sockets. Beast is slow to compile, so it all stays here.
+#include "server/host/server_host.h"
+
+#include <boost/asio.hpp>
+#include <boost/asio/ssl.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <boost/beast/websocket.hpp>
+#include <boost/beast/websocket/ssl.hpp>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <ctime>
+#include <deque>
+#include <optional>
+#include <stdexcept>
+#include <unordered_map>
+
+#include "protocol/limits.h"
+#include "server/room_service.h"
+#include "server/web_api.h"
+
+namespace flickwell::server {
+namespace {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+namespace websocket = beast::websocket;
+namespace ssl = asio::ssl;
+using tcp = asio::ip::tcp;
+using ErrorCode = boost::system::error_code;
+
+constexpr auto kTickInterval = std::chrono::milliseconds(100);
+constexpr auto kHttpIdleTimeout = std::chrono::seconds(30);
+constexpr auto kHandshakeTimeout = std::chrono::seconds(10);
+constexpr auto kAcceptRetryDelay = std::chrono::milliseconds(100);
+// The web API answers larger report bodies itself; past this the connection is cut.
+constexpr std::size_t kMaxRequestBodyBytes = 5 * 1024 * 1024;
+constexpr std::size_t kMaxRequestHeaderBytes = 16 * 1024;
+// A peer this far behind has stopped reading; holding more for it would only cost the others.
+constexpr std::size_t kMaxQueuedBytes = 1024 * 1024;
+// Room messages are small; a buffer that grew for one large message is given back.
+constexpr std::size_t kKeptReadBufferBytes = 4096;
+
+template <class Stream>
+constexpr bool kIsTls = !std::is_same_v<Stream, tcp::socket>;
+
+std::string Describe(const ErrorCode& error) {
+  if (error == websocket::error::closed) return "the peer closed the connection";
+  if (error == websocket::error::message_too_big) return "a message over the limit";
+  if (error == beast::error::timeout) return "timed out";
+  if (error == asio::error::eof || error == asio::error::connection_reset) return "the connection was lost";
+  return error.message();
+}
+
+void WriteToStandardError(const std::string& line) {
+  const std::time_t now = std::time(nullptr);
+  std::tm parts{};
+  localtime_r(&now, &parts);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &parts);
+  std::fprintf(stderr, "%s %s\n", stamp, line.c_str());
+}
+
+// A room connection as the host holds it.
+class Link {
+ public:
+  virtual ~Link() = default;
+  virtual void Send(const SharedMessage& message) = 0;
+  // Sends what is queued, then closes.
+  virtual void Close(const std::string& reason) = 0;
+  virtual void Abort() = 0;
+};
+
+}  // namespace
+
+class ServerHost::Impl : public ServiceOutput {
+ public:
+  explicit Impl(HostSettings settings);
+
+  void Run() { io.run(); }
+  void Stop() { io.stop(); }
+  std::uint16_t Port() const { return acceptor.local_endpoint().port(); }
+
+  double Now() const { return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(); }
+  void Log(const std::string& line) const { settings.log ? settings.log(line) : WriteToStandardError(line); }
+
+  void Send(ConnectionId connection, const SharedMessage& message) override {
+    if (const auto found = links.find(connection); found != links.end()) found->second->Send(message);
+  }
+
+  void Close(ConnectionId connection, const std::string& reason) override {
+    const auto found = links.find(connection);
+    if (found == links.end()) return;
+    const std::shared_ptr<Link> link = found->second;
+    links.erase(found);
+    link->Close(reason);
+  }
+
+  ConnectionId Opened(std::shared_ptr<Link> link) {
+    const ConnectionId connection = nextConnection++;
+    links[connection] = std::move(link);
+    rooms.Open(connection, Now());
+    return connection;
+  }
+
+  // A connection that its peer ended, or that the host itself cut. The room service hears of it
+  // after the current call into it has returned.
+  void Lost(ConnectionId connection, const std::string& reason) {
+    if (!links.erase(connection)) return;
+    Log("connection " + std::to_string(connection) + " closed: " + reason);
+    asio::post(io, [this, connection] { rooms.Closed(connection, Now()); });
+  }
+
+  void RoomsReceive(ConnectionId connection, std::string_view message);
+  WebApi& Web() { return *web; }
+
+  // Declared first: everything below holds sockets or timers of it.
+  asio::io_context io{1};
+
+ private:
+  void Accept();
+  void Tick();
+  template <class Stream>
+  void Serve(Stream stream);
+
+  HostSettings settings;
+  std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
+  std::optional<ssl::context> tls;
+  tcp::acceptor acceptor{io};
+  asio::steady_timer ticker{io};
+  asio::steady_timer acceptRetry{io};
+  asio::signal_set signals{io};
+  std::unique_ptr<WebApi> web;
+  RoomService rooms;
+  std::unordered_map<ConnectionId, std::shared_ptr<Link>> links;
+  ConnectionId nextConnection = 1;
+};
+
+namespace {
+
+template <class Stream>
+class WebSocketSession : public Link, public std::enable_shared_from_this<WebSocketSession<Stream>> {
+ public:
+  WebSocketSession(ServerHost::Impl& host, Stream stream) : host(host), ws(std::move(stream)) {}
+
+  void Accept(http::request<http::string_body> request) {
+    ws.set_option(websocket::stream_base::timeout{kHandshakeTimeout, websocket::stream_base::none(), false});
+    ws.set_option(websocket::stream_base::decorator(
+        [](websocket::response_type& response) { response.set(http::field::server, "flickwell"); }));
+    ws.read_message_max(protocol::kMaxClientMessageBytes);
+    ws.auto_fragment(false);
+    ws.binary(true);
+    ws.async_accept(request, [self = this->shared_from_this()](ErrorCode error) {
+      if (error) return;  // nothing was opened yet
+      self->connection = self->host.Opened(self);
+      self->Read();
+    });
+  }
+
+  void Send(const SharedMessage& message) override {
+    if (closing) return;
+    queuedBytes += message->size();
+    if (queuedBytes > kMaxQueuedBytes) {
+      closing = true;
+      host.Lost(connection, "not reading: " + std::to_string(queuedBytes) + " bytes queued");
+      Abort();
+      return;
+    }
+    queue.push_back(message);
+    if (!writing) WriteNext();
+  }
+
+  void Close(const std::string& reason) override {
+    if (closing) return;
+    closing = true;
+    closeReason = reason;
+    if (!writing) StartClosing();
+  }
+
+  void Abort() override {
+    ErrorCode ignored;
+    beast::get_lowest_layer(ws).close(ignored);
+  }
+
+ private:
+  void Read() {
+    ws.async_read(buffer, [self = this->shared_from_this()](ErrorCode error, std::size_t) { self->OnRead(error); });
+  }
+
+  void OnRead(const ErrorCode& error) {
+    if (error) {
+      host.Lost(connection, Describe(error));
+      return;
+    }
+    if (!closing) {
+      if (!ws.got_binary()) {
+        closing = true;
+        host.Lost(connection, "a text frame");
+        Abort();
+        return;
+      }
+      const auto data = buffer.cdata();
+      host.RoomsReceive(connection, std::string_view(static_cast<const char*>(data.data()), data.size()));
+    }
+    buffer.consume(buffer.size());
+    if (buffer.capacity() > kKeptReadBufferBytes) buffer.shrink_to_fit();
+    Read();
+  }
+
+  void WriteNext() {
+    if (queue.empty()) {
+      writing = false;
+      if (closing && !closeReason.empty()) StartClosing();
+      return;
+    }
+    writing = true;
+    ws.async_write(asio::buffer(*queue.front()), [self = this->shared_from_this()](ErrorCode error, std::size_t) {
+      self->queuedBytes -= self->queue.front()->size();
+      self->queue.pop_front();
+      if (error) {
+        self->queue.clear();
+        self->queuedBytes = 0;
+        self->writing = false;
+        self->host.Lost(self->connection, Describe(error));
+        return;
+      }
+      self->WriteNext();
+    });
+  }
+
+  void StartClosing() {
+    if (closeStarted) return;
+    closeStarted = true;
+    // A close reason fits in 123 bytes.
+    const websocket::close_reason why(websocket::close_code::policy_error, closeReason.substr(0, 120));
+    ws.async_close(why, [self = this->shared_from_this()](ErrorCode) { self->Abort(); });
+  }
+
+  ServerHost::Impl& host;
+  websocket::stream<Stream> ws;
+  beast::flat_buffer buffer;
+  std::deque<SharedMessage> queue;
+  std::size_t queuedBytes = 0;
+  ConnectionId connection = 0;
+  bool writing = false;
+  bool closing = false;
+  bool closeStarted = false;
+  std::string closeReason;
+};
+
+template <class Stream>
+class HttpSession : public std::enable_shared_from_this<HttpSession<Stream>> {
+ public:
+  HttpSession(ServerHost::Impl& host, Stream stream) : host(host), stream(std::move(stream)), timer(host.io) {}
+
+  void Start() {
+    if constexpr (kIsTls<Stream>) {
+      Arm(kHandshakeTimeout);
+      stream.async_handshake(ssl::stream_base::server, [self = this->shared_from_this()](ErrorCode error) {
+        self->timer.cancel();
+        if (error) return self->Stop();
+        self->Read();
+      });
+    } else {
+      Read();
+    }
+  }
+
+ private:
+  void Arm(std::chrono::steady_clock::duration timeout) {
+    timer.expires_after(timeout);
+    timer.async_wait([weak = this->weak_from_this()](ErrorCode error) {
+      if (error) return;
+      if (auto self = weak.lock()) self->Stop();
+    });
+  }
+
+  void Stop() {
+    ErrorCode ignored;
+    timer.cancel();
+    beast::get_lowest_layer(stream).shutdown(tcp::socket::shutdown_both, ignored);
+    beast::get_lowest_layer(stream).close(ignored);
+  }
+
+  void Read() {
+    parser.emplace();
+    parser->body_limit(kMaxRequestBodyBytes);
+    parser->header_limit(kMaxRequestHeaderBytes);
+    Arm(kHttpIdleTimeout);
+    http::async_read(stream, buffer, *parser,
+                     [self = this->shared_from_this()](ErrorCode error, std::size_t) { self->OnRead(error); });
+  }
+
+  void OnRead(const ErrorCode& error) {
+    timer.cancel();
+    if (error == http::error::body_limit) {
+      keepAlive = false;
+      return Write(TextReply(413, "ERROR: the request is too large"));
+    }
+    if (error) return Stop();
+    http::request<http::string_body> request = parser->release();
+    const std::string_view target(request.target().data(), request.target().size());
+    if (websocket::is_upgrade(request) && target.substr(0, target.find('?')) == "/ws") {
+      std::make_shared<WebSocketSession<Stream>>(host, std::move(stream))->Accept(std::move(request));
+      return;
+    }
+    Answer(request);
+  }
+
+  http::response<http::string_body> TextReply(unsigned status, std::string body) const {
+    http::response<http::string_body> response{static_cast<http::status>(status), 11};
+    response.set(http::field::server, "flickwell");
+    response.set(http::field::content_type, "text/plain; charset=utf-8");
+    response.body() = std::move(body);
+    response.keep_alive(keepAlive);
+    response.prepare_payload();
+    return response;
+  }
+
+  void Answer(const http::request<http::string_body>& request) {
+    keepAlive = request.keep_alive();
+    const bool head = request.method() == http::verb::head;
+    WebRequest in{.method = std::string(request.method_string()),
+                  .target = std::string(request.target()),
+                  .host = std::string(request[http::field::host]),
+                  .secure = kIsTls<Stream>,
+                  .acceptEncoding = std::string(request[http::field::accept_encoding]),
+                  .body = request.body()};
+    WebReply reply = host.Web().Handle(in);
+
+    const auto fill = [&](auto& response) {
+      response.set(http::field::server, "flickwell");
+      response.set(http::field::content_type, reply.contentType);
+      for (const auto& [name, value] : reply.headers) response.set(name, value);
+      response.keep_alive(keepAlive);
+    };
+    std::uint64_t size = reply.body.size();
+    http::file_body::value_type file;
+    if (!reply.file.empty()) {
+      ErrorCode error;
+      file.open(reply.file.c_str(), beast::file_mode::scan, error);
+      if (error) return Write(TextReply(404, "ERROR: not found"));
+      size = file.size();
+    }
+    if (head) {
+      http::response<http::empty_body> response{static_cast<http::status>(reply.status), 11};
+      fill(response);
+      response.content_length(size);
+      return Write(std::move(response));
+    }
+    if (!reply.file.empty()) {
+      http::response<http::file_body> response{static_cast<http::status>(reply.status), 11};
+      fill(response);
+      response.body() = std::move(file);
+      response.prepare_payload();
+      return Write(std::move(response));
+    }
+    http::response<http::string_body> response{static_cast<http::status>(reply.status), 11};
+    fill(response);
+    response.body() = std::move(reply.body);
+    response.prepare_payload();
+    Write(std::move(response));
+  }
+
+  template <class Body>
+  void Write(http::response<Body> response) {
+    auto held = std::make_shared<http::response<Body>>(std::move(response));
+    pending = held;
+    Arm(kHttpIdleTimeout);
+    http::async_write(stream, *held, [self = this->shared_from_this()](ErrorCode error, std::size_t) {
+      self->timer.cancel();
+      self->pending.reset();
+      if (error || !self->keepAlive) return self->Stop();
+      self->Read();
+    });
+  }
+
+  ServerHost::Impl& host;
+  Stream stream;
+  asio::steady_timer timer;
+  beast::flat_buffer buffer;
+  std::optional<http::request_parser<http::string_body>> parser;
+  std::shared_ptr<void> pending;
+  bool keepAlive = true;
+};
+
+}  // namespace
+
+ServerHost::Impl::Impl(HostSettings settingsIn)
+    : settings(std::move(settingsIn)),
+      rooms(*this, RoomServiceSettings{.userIdSeed = static_cast<std::uint64_t>(std::time(nullptr)),
+                                       .log = [this](const std::string& line) { Log(line); }}) {
+  if (settings.tlsCertificate.empty() != settings.tlsKey.empty())
+    throw std::runtime_error("--tls-cert and --tls-key go together");
+  if (!settings.tlsCertificate.empty()) {
+    tls.emplace(ssl::context::tls_server);
+    tls->set_options(ssl::context::default_workarounds | ssl::context::no_sslv2 | ssl::context::no_sslv3 |
+                     ssl::context::no_tlsv1 | ssl::context::no_tlsv1_1);
+    ErrorCode error;
+    tls->use_certificate_chain_file(settings.tlsCertificate.string(), error);
+    if (error) throw std::runtime_error("cannot use the certificate " + settings.tlsCertificate.string());
+    tls->use_private_key_file(settings.tlsKey.string(), ssl::context::pem, error);
+    if (error) throw std::runtime_error("cannot use the key " + settings.tlsKey.string());
+  }
+
+  std::error_code folderError;
+  std::filesystem::create_directories(settings.dataFolder, folderError);
+  if (folderError) throw std::runtime_error("cannot make the data folder " + settings.dataFolder.string());
+  if (!std::filesystem::is_directory(settings.contentFolder))
+    Log("warning: the content folder " + settings.contentFolder.string() + " does not exist");
+  web = std::make_unique<WebApi>(WebApiSettings{.contentFolder = settings.contentFolder,
+                                                .webFolder = settings.webFolder,
+                                                .dataFolder = settings.dataFolder,
+                                                .publicUrl = settings.publicUrl,
+                                                .log = [this](const std::string& line) { Log(line); }});
+
+  ErrorCode error;
+  tcp::resolver resolver(io);
+  const auto endpoints = resolver.resolve(settings.listenAddress, std::to_string(settings.port),
+                                          tcp::resolver::passive | tcp::resolver::numeric_service, error);
+  const std::string where = settings.listenAddress + ":" + std::to_string(settings.port);
+  if (error || endpoints.empty()) throw std::runtime_error("cannot listen on " + where + ": " + error.message());
+  const tcp::endpoint endpoint = endpoints.begin()->endpoint();
+  acceptor.open(endpoint.protocol(), error);
+  if (!error) acceptor.set_option(asio::socket_base::reuse_address(true), error);
+  if (!error) acceptor.bind(endpoint, error);
+  if (!error) acceptor.listen(asio::socket_base::max_listen_connections, error);
+  if (error) throw std::runtime_error("cannot listen on " + where + ": " + error.message());
+
+  Log(std::string("listening on ") + (tls ? "https://" : "http://") + where + " (rooms at /ws, content from " +
+      settings.contentFolder.string() + ", reports in " + (settings.dataFolder / "reports.sqlite").string() + ")");
+  if (settings.stopOnSignals) {
+    signals.add(SIGINT);
+    signals.add(SIGTERM);
+    signals.async_wait([this](ErrorCode error, int) {
+      if (error) return;
+      Log("stopping");
+      io.stop();
+    });
+  }
+  Accept();
+  Tick();
+}
+
+void ServerHost::Impl::RoomsReceive(ConnectionId connection, std::string_view message) {
+  rooms.Receive(connection, message, Now());
+}
+
+void ServerHost::Impl::Accept() {
+  acceptor.async_accept([this](ErrorCode error, tcp::socket socket) {
+    if (error == asio::error::operation_aborted) return;
+    if (error) {
+      // Out of descriptors, most likely: wait a moment rather than spin.
+      Log("accept failed: " + error.message());
+      acceptRetry.expires_after(kAcceptRetryDelay);
+      acceptRetry.async_wait([this](ErrorCode waited) {
+        if (!waited) Accept();
+      });
+      return;
+    }
+    ErrorCode ignored;
+    socket.set_option(tcp::no_delay(true), ignored);
+    if (tls)
+      Serve(ssl::stream<tcp::socket>(std::move(socket), *tls));
+    else
+      Serve(std::move(socket));
+    Accept();
+  });
+}
+
+template <class Stream>
+void ServerHost::Impl::Serve(Stream stream) {
+  std::make_shared<HttpSession<Stream>>(*this, std::move(stream))->Start();
+}
+
+void ServerHost::Impl::Tick() {
+  rooms.Tick(Now());
+  ticker.expires_after(kTickInterval);
+  ticker.async_wait([this](ErrorCode error) {
+    if (!error) Tick();
+  });
+}
+
+ServerHost::ServerHost(HostSettings settings) : impl(std::make_unique<Impl>(std::move(settings))) {}
+ServerHost::~ServerHost() = default;
+std::uint16_t ServerHost::Port() const { return impl->Port(); }
+void ServerHost::Run() { impl->Run(); }
+void ServerHost::Stop() { impl->Stop(); }
+
+}  // namespace flickwell::server

@@ -1,0 +1,265 @@
+#include "server/room_service.h"
+
+#include <cstdio>
+#include <type_traits>
+#include <vector>
+
+#include "protocol/limits.h"
+#include "protocol/message_codec.h"
+
+namespace flickwell::server {
+namespace {
+
+using protocol::ErrorCode;
+using protocol::MessageType;
+
+SharedMessage Share(const protocol::Message& message) {
+  return std::make_shared<const std::string>(protocol::Encode(message));
+}
+
+std::uint64_t Mix(std::uint64_t value) {
+  value += 0x9E3779B97F4A7C15ull;
+  value = (value ^ (value >> 30)) * 0xBF58476D1CE4E5B9ull;
+  value = (value ^ (value >> 27)) * 0x94D049BB133111EBull;
+  return value ^ (value >> 31);
+}
+
+bool FitsName(const std::string& text) { return text.size() <= protocol::kMaxNameBytes; }
+
+}  // namespace
+
+struct RoomService::Peer {
+  Peer(ConnectionId connection, const FloodLimits& limits, double now)
+      : connection(connection), flood(limits, now), lastHeard(now) {}
+
+  ConnectionId connection;
+  FloodGuard flood;
+  double lastHeard;
+  bool greeted = false;
+  std::string nickname;
+  std::string userId;
+  std::string lobbyKey;
+  Lobby* lobby = nullptr;
+  Room* room = nullptr;
+  std::int32_t actor = 0;
+};
+
+RoomService::RoomService(ServiceOutput& output, RoomServiceSettings settings)
+    : output(output), settings(std::move(settings)) {}
+
+RoomService::~RoomService() = default;
+
+void RoomService::Log(const std::string& line) const {
+  if (settings.log) settings.log(line);
+}
+
+void RoomService::Open(ConnectionId connection, double now) {
+  peers[connection] = std::make_unique<Peer>(connection, settings.flood, now);
+}
+
+void RoomService::Receive(ConnectionId connection, std::string_view bytes, double now) {
+  const auto found = peers.find(connection);
+  if (found == peers.end()) return;
+  Peer& peer = *found->second;
+  peer.lastHeard = now;
+  if (bytes.size() > protocol::kMaxClientMessageBytes)
+    return Drop(connection, "a message of " + std::to_string(bytes.size()) + " bytes is over the limit");
+  if (!peer.flood.Admit(bytes.size(), now)) return Drop(connection, "flooding: over the message or byte rate");
+  auto decoded = protocol::Decode(bytes);
+  if (auto* error = std::get_if<protocol::DecodeError>(&decoded))
+    return Drop(connection, "malformed message: " + error->reason);
+  auto& message = std::get<protocol::Message>(decoded);
+  const MessageType type = protocol::TypeOf(message);
+  if (!protocol::MaySendFromClient(type))
+    return Drop(connection, std::string("a client may not send ") + protocol::MessageName(type));
+  if (!peer.greeted && type != MessageType::Hello) return Drop(connection, "the first message must be a hello");
+  Handle(peer, std::move(message));
+}
+
+void RoomService::Handle(Peer& peer, protocol::Message message) {
+  const MessageType type = protocol::TypeOf(message);
+  std::visit(
+      [&](auto&& request) {
+        using Request = std::decay_t<decltype(request)>;
+        if constexpr (std::is_same_v<Request, protocol::Hello>) {
+          if (peer.greeted) return Refuse(peer, type, ErrorCode::InvalidRequest, "already greeted");
+          Greet(peer, std::move(request));
+        } else if constexpr (std::is_same_v<Request, protocol::Ping>) {
+          output.Send(peer.connection, Share(protocol::Pong{.token = request.token}));
+        } else if constexpr (std::is_same_v<Request, protocol::SetNickname>) {
+          if (!FitsName(request.nickname)) return Refuse(peer, type, ErrorCode::InvalidRequest, "nickname too long");
+          peer.nickname = request.nickname;
+          if (peer.room) peer.room->Rename(peer.actor, peer.nickname);
+        } else if constexpr (std::is_same_v<Request, protocol::JoinLobby>) {
+          if (peer.room) return Refuse(peer, type, ErrorCode::InvalidRequest, "leave the room first");
+          peer.flood.Charge(peer.lobby->Join(peer.connection));
+        } else if constexpr (std::is_same_v<Request, protocol::LeaveLobby>) {
+          peer.lobby->Leave(peer.connection);
+          output.Send(peer.connection, Share(protocol::LeftLobby{}));
+        } else if constexpr (std::is_same_v<Request, protocol::CreateRoom>) {
+          CreateRoom(peer, std::move(request));
+        } else if constexpr (std::is_same_v<Request, protocol::JoinRoom>) {
+          JoinRoom(peer, request);
+        } else if constexpr (std::is_same_v<Request, protocol::LeaveRoom>) {
+          LeaveRoom(peer);
+        } else if constexpr (std::is_same_v<Request, protocol::ObjectStates>) {
+          // States still on their way after a leave are no fault.
+          if (peer.room) peer.room->UpdateStates(peer.actor, std::move(request));
+        } else if constexpr (std::is_same_v<Request, protocol::SetRoomProperties> ||
+                             std::is_same_v<Request, protocol::LoadScene> ||
+                             std::is_same_v<Request, protocol::RemoteCall> ||
+                             std::is_same_v<Request, protocol::CreateObject> ||
+                             std::is_same_v<Request, protocol::DestroyObject> ||
+                             std::is_same_v<Request, protocol::RequestOwnership>) {
+          if (!peer.room) return Refuse(peer, type, ErrorCode::NotInRoom, "not in a room");
+          Room& room = *peer.room;
+          std::optional<Refusal> refusal;
+          if constexpr (std::is_same_v<Request, protocol::SetRoomProperties>) {
+            refusal = room.SetProperties(peer.actor, std::move(request));
+            if (!refusal) peer.lobby->ListingChanged(room);
+          } else if constexpr (std::is_same_v<Request, protocol::LoadScene>) {
+            refusal = room.LoadScene(peer.actor, std::move(request));
+          } else if constexpr (std::is_same_v<Request, protocol::RemoteCall>) {
+            refusal = room.Call(peer.actor, std::move(request));
+          } else if constexpr (std::is_same_v<Request, protocol::CreateObject>) {
+            refusal = room.CreateObject(peer.actor, std::move(request));
+          } else if constexpr (std::is_same_v<Request, protocol::DestroyObject>) {
+            refusal = room.DestroyObject(peer.actor, std::move(request));
+          } else {
+            refusal = room.RequestOwnership(peer.actor, request);
+          }
+          if (refusal) Refuse(peer, type, refusal->code, refusal->text);
+        }
+        // The server's own messages were turned away in Receive.
+      },
+      std::move(message));
+}
+
+void RoomService::Greet(Peer& peer, protocol::Hello hello) {
+  if (hello.protocolVersion != protocol::kProtocolVersion) {
+    Refuse(peer, MessageType::Hello, ErrorCode::WrongProtocol,
+           "this server speaks protocol " + std::to_string(protocol::kProtocolVersion));
+    return Drop(peer.connection, "protocol " + std::to_string(hello.protocolVersion) + " is not spoken here");
+  }
+  if (!FitsName(hello.appId) || !FitsName(hello.gameVersion) || !FitsName(hello.nickname) || !FitsName(hello.userId))
+    return Drop(peer.connection, "a name in the hello is too long");
+  peer.greeted = true;
+  peer.nickname = std::move(hello.nickname);
+  peer.userId = std::move(hello.userId);
+  if (peer.userId.empty()) {
+    char id[17];
+    std::snprintf(id, sizeof id, "%016llx",
+                  static_cast<unsigned long long>(Mix(settings.userIdSeed * 0x100000001B3ull + ++madeUserIds)));
+    peer.userId = id;
+  }
+  // Application id and game version together pick the lobby; a separator that neither holds keeps
+  // "a"+"bc" apart from "ab"+"c".
+  peer.lobbyKey = hello.appId + '\0' + hello.gameVersion;
+  auto& lobby = lobbies[peer.lobbyKey];
+  if (!lobby) lobby = std::make_unique<Lobby>(output);
+  peer.lobby = lobby.get();
+  peer.lobby->CountPeer(+1);
+  output.Send(peer.connection, Share(protocol::Welcome{.userId = peer.userId}));
+}
+
+void RoomService::CreateRoom(Peer& peer, protocol::CreateRoom request) {
+  const auto refuse = [&](ErrorCode code, const std::string& text) {
+    Refuse(peer, MessageType::CreateRoom, code, text);
+  };
+  if (peer.room) return refuse(ErrorCode::InvalidRequest, "leave the room first");
+  if (request.name.empty() || !FitsName(request.name)) return refuse(ErrorCode::InvalidRequest, "bad room name");
+  if (request.maxPlayers < static_cast<std::uint32_t>(protocol::kMinPlayersPerRoom) ||
+      request.maxPlayers > static_cast<std::uint32_t>(protocol::kMaxPlayersPerRoom))
+    return refuse(ErrorCode::InvalidRequest, "a room takes 1 to 45 players");
+  if (request.properties.size() > protocol::kMaxPropertyCount || request.lobbyKeys.size() > protocol::kMaxPropertyCount)
+    return refuse(ErrorCode::InvalidRequest, "too many properties");
+  for (const auto& property : request.properties)
+    if (property.key.empty() || !FitsName(property.key))
+      return refuse(ErrorCode::InvalidRequest, "a property key is empty or too long");
+  if (peer.lobby->FindRoom(request.name)) return refuse(ErrorCode::RoomExists, "A game with that name exists");
+  EnterRoom(peer, peer.lobby->AddRoom(request), true);
+}
+
+void RoomService::JoinRoom(Peer& peer, const protocol::JoinRoom& request) {
+  const auto refuse = [&](ErrorCode code, const std::string& text) { Refuse(peer, MessageType::JoinRoom, code, text); };
+  if (peer.room) return refuse(ErrorCode::InvalidRequest, "leave the room first");
+  Room* room = peer.lobby->FindRoom(request.name);
+  if (!room) return refuse(ErrorCode::RoomNotFound, "Game does not exist");
+  // Full before closed: a room that filled up is usually closed by its master too, and the player
+  // should read that it is full.
+  if (room->IsFull()) return refuse(ErrorCode::RoomFull, "Game full");
+  if (!room->IsOpen()) return refuse(ErrorCode::RoomClosed, "Game closed");
+  EnterRoom(peer, *room, false);
+}
+
+void RoomService::EnterRoom(Peer& peer, Room& room, bool created) {
+  // Entering a room leaves the lobby; the client rejoins it after leaving the room.
+  peer.lobby->Leave(peer.connection);
+  peer.actor = room.Add(peer.connection, peer.nickname, peer.userId, created);
+  peer.room = &room;
+  peer.lobby->ListingChanged(room);
+}
+
+void RoomService::LeaveRoom(Peer& peer) {
+  if (!peer.room) return Refuse(peer, MessageType::LeaveRoom, ErrorCode::NotInRoom, "not in a room");
+  Room& room = *peer.room;
+  room.Remove(peer.actor);
+  peer.room = nullptr;
+  peer.actor = 0;
+  peer.lobby->ListingChanged(room);
+  peer.lobby->DropRoomIfEmpty(room.Name());
+  output.Send(peer.connection, Share(protocol::RoomLeft{}));
+}
+
+void RoomService::Refuse(Peer& peer, MessageType request, ErrorCode code, const std::string& text) {
+  Log("connection " + std::to_string(peer.connection) + ": refused " + protocol::MessageName(request) + ": " + text);
+  output.Send(peer.connection,
+              Share(protocol::Error{.code = static_cast<std::int32_t>(code), .request = request, .text = text}));
+}
+
+void RoomService::Drop(ConnectionId connection, const std::string& reason) {
+  const auto found = peers.find(connection);
+  if (found == peers.end()) return;
+  Log("connection " + std::to_string(connection) + " closed: " + reason);
+  output.Send(connection, Share(protocol::Error{.code = static_cast<std::int32_t>(ErrorCode::InvalidRequest),
+                                                .request = MessageType::Hello,
+                                                .text = "closed: " + reason}));
+  output.Close(connection, reason);
+  Forget(*found->second);
+  peers.erase(connection);
+}
+
+void RoomService::Closed(ConnectionId connection, double) {
+  const auto found = peers.find(connection);
+  if (found == peers.end()) return;
+  Forget(*found->second);
+  peers.erase(found);
+}
+
+void RoomService::Forget(Peer& peer) {
+  if (!peer.lobby) return;
+  if (peer.room) {
+    Room& room = *peer.room;
+    room.Remove(peer.actor);
+    peer.room = nullptr;
+    peer.lobby->ListingChanged(room);
+    peer.lobby->DropRoomIfEmpty(room.Name());
+  }
+  peer.lobby->Leave(peer.connection);
+  peer.lobby->CountPeer(-1);
+  if (peer.lobby->IsUnused()) lobbies.erase(peer.lobbyKey);
+  peer.lobby = nullptr;
+}
+
+void RoomService::Tick(double now) {
+  std::vector<ConnectionId> silent;
+  for (const auto& [connection, peer] : peers)
+    if (now - peer->lastHeard > settings.silenceLimitSeconds) silent.push_back(connection);
+  for (const ConnectionId connection : silent)
+    Drop(connection, "silent for more than " + std::to_string(static_cast<int>(settings.silenceLimitSeconds)) + " s");
+  if (now - lastListFlush < settings.roomListIntervalSeconds) return;
+  lastListFlush = now;
+  for (auto& [key, lobby] : lobbies) lobby->Flush(now);
+}
+
+}  // namespace flickwell::server

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace flickwell::server {
+
+// Numbered by the host; never reused while the process runs.
+using ConnectionId = std::uint64_t;
+
+// One encoded message, shared by every member it goes to.
+using SharedMessage = std::shared_ptr<const std::string>;
+
+// Where the services' logic puts what it has to say. The host (or a test) turns it into sockets.
+class ServiceOutput {
+ public:
+  virtual ~ServiceOutput() = default;
+  virtual void Send(ConnectionId connection, const SharedMessage& message) = 0;
+  // The service has already forgotten the connection. What was sent before is still delivered, then
+  // the connection closes; the host does not report it back as closed.
+  virtual void Close(ConnectionId connection, const std::string& reason) = 0;
+};
+
+}  // namespace flickwell::server

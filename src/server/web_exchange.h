@@ -1,0 +1,29 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace flickwell::server {
+
+// One HTTP request as the web API sees it, whatever carried it.
+struct WebRequest {
+  std::string method = "GET";
+  std::string target;   // path and query, as sent
+  std::string host;     // the Host header
+  bool secure = false;  // came over TLS
+  std::string acceptEncoding;
+  std::string body;
+};
+
+struct WebReply {
+  int status = 200;
+  std::string contentType = "text/plain; charset=utf-8";
+  std::vector<std::pair<std::string, std::string>> headers;
+  std::string body;
+  // When set, the reply's body is this file (already checked to lie inside a served folder).
+  std::filesystem::path file;
+};
+
+}  // namespace flickwell::server

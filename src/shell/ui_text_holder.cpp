@@ -1,0 +1,110 @@
+#include "shell/ui_text_holder.h"
+
+#include "content/update_api_manager.h"
+#include "content/update_data_parser.h"
+#include "platform/files.h"
+#include "platform/log.h"
+#include "platform/prefs.h"
+#include "platform/resources.h"
+
+namespace flickwell::shell {
+
+using content::UpdateAPIManager;
+using content::UpdateDataParser;
+
+void UITextHolder::Wake() {
+  if (Instance && Instance.Get() != this) {
+    DestroySelf();
+    return;
+  }
+  Instance = this;
+}
+
+void UITextHolder::Begin() {
+  UpdateAPIManager::onLangChanged.Subscribe(*this,
+                                            [this](const std::string& language) { UpdateTextComponents(language); });
+}
+
+UITextField& UITextHolder::Slot(std::string_view identifier) {
+  for (auto& slot : allText)
+    if (slot.uiTextIdentifiers == identifier) return slot;
+  allText.push_back({std::string(identifier), {}, {}});
+  return allText.back();
+}
+
+Routine UITextHolder::LoadUITextFromJson() {
+  uIInterfaceText = UIInterfaceText{};
+  UpdateAPIManager* content = UpdateAPIManager::Instance.Get();
+  std::string folder = content ? content->uiTextJsonFilePath : std::string();
+  std::string path = folder + "/" + Prefs::GetString("SelectedCampaignPrefs") + "/" +
+                     Prefs::GetString("SelectedLanguagePrefs") + "/" +
+                     (content ? content->uiInteraceTextFileName : std::string("UIText.json"));
+
+  if (content && FileExists(content->allApiFilePath) && !FolderExists(folder)) {
+    Log::Error("UIText Directory Not Found ---- Now Downloading from apijson.json File");
+    if (UpdateDataParser* parser = UpdateDataParser::Instance.Get())
+      co_await content->StartRoutine(content->SaveUITextToJsonFile(parser->campaignsUpdateData));
+    if (UpdateAPIManager* again = UpdateAPIManager::Instance.Get()) again->LoadUIInterfaceText();
+    co_return;
+  }
+
+  std::string text;
+  // A stored file is read only under names that are safe as folder names.
+  bool safeSelection = IsSafePathComponent(Prefs::GetString("SelectedCampaignPrefs")) &&
+                       IsSafePathComponent(Prefs::GetString("SelectedLanguagePrefs"));
+  if (content && safeSelection && FileExists(path)) {
+    text = ReadFile(path).value_or("");
+    Log::Error("Reading UIText From downloadedFilePath : " + text);
+  } else {
+    text = BuiltInResources::Text(jsonFilePathInResources).value_or("");
+    Log::Error("Reading UIText From Resources : " + text);
+  }
+  co_await NextFrame{};
+  if (text.empty()) co_return;
+
+  UIInterfaceText loaded;
+  std::string error;
+  if (!ReadJson(text, loaded, &error)) {
+    Log::Error("The interface text table can't be read: " + error);
+    co_return;
+  }
+  uIInterfaceText = std::move(loaded);
+  Log::Error("Read UIText File : " + text);
+  UpdateTextComponents();
+  if (UpdateAPIManager* manager = UpdateAPIManager::Instance.Get(); manager && manager->needToShowContentUpdMsg)
+    manager->StartRoutine(manager->ShowHideCampaignContentLoadedMessage(Prefs::GetString("SelectedCampaignPrefs")));
+  co_await NextFrame{};
+}
+
+void UITextHolder::UpdateTextComponents() {
+  const auto& entries = uIInterfaceText.textContent;
+  for (size_t i = 0; i < allText.size(); ++i) {
+    UITextField& slot = allText[i];
+    if (i >= entries.size()) continue;
+    Text entry = entries[i].value_or(Text());
+    if (privacyRichText && slot.uiTextIdentifiers == "readPrivacyTxt") privacyRichText->SetText(entry);
+    auto set = [&](auto& label) {
+      try {
+        if (label) label->SetText(entry);
+      } catch (const std::exception& exception) {
+        Log::Error("### Exception in UpdateTextComponents in :" + slot.uiTextIdentifiers + "\tException " +
+                   exception.what());
+      }
+    };
+    for (auto& label : slot.textComponent) set(label);
+    for (auto& label : slot.richTextComponent) set(label);
+  }
+}
+
+void UITextHolder::UpdateTextComponents(const std::string&) { UpdateTextComponents(); }
+
+Text UITextHolder::GetUITextByIndentifier(std::string_view identifier) const {
+  for (size_t i = 0; i < allText.size(); ++i) {
+    if (allText[i].uiTextIdentifiers != identifier) continue;
+    if (i >= uIInterfaceText.textContent.size() || !uIInterfaceText.textContent[i]) return {};
+    return *uIInterfaceText.textContent[i];
+  }
+  return {};
+}
+
+}  // namespace flickwell::shell

@@ -1,0 +1,264 @@
+#include "server/host/server_host.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <mutex>
+#include <random>
+#include <thread>
+
+#include "platform/headless/native_network.h"
+#include "platform/rooms.h"
+
+namespace flickwell::server {
+namespace {
+namespace fs = std::filesystem;
+
+void Write(const fs::path& file, const std::string& text) {
+  fs::create_directories(file.parent_path());
+  std::ofstream(file, std::ios::binary) << text;
+}
+
+class Calls : public RoomListener {
+ public:
+  void OnRemoteCall(const RoomCall& call) override { methods.push_back(call.method); }
+  void OnJoinRoomFailed(int code, const std::string&) override { joinFailures.push_back(code); }
+  void OnDisconnected(const std::string& cause) override { disconnects.push_back(cause); }
+  void OnObjectState(const NetObjectState& state) override { lastX = state.pose.x; }
+  int Count(const std::string& method) const {
+    return static_cast<int>(std::count(methods.begin(), methods.end(), method));
+  }
+  std::vector<std::string> methods;
+  std::vector<int> joinFailures;
+  std::vector<std::string> disconnects;
+  float lastX = 0;
+};
+
+// A device of the desktop back end: real sockets, real time.
+struct Player {
+  explicit Player(NativeNetworkSettings settings = {}) : network(settings), client(network) {
+    client.AddListener(&calls);
+  }
+  NativeNetwork network;
+  RoomClient client;
+  Calls calls;
+};
+
+// The real server on a free loopback port, served from a thread of its own.
+class ServerHostTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root = fs::temp_directory_path() / ("flickwell-host-" + std::to_string(std::random_device{}()));
+    Write(root / "content/campaigns.json",
+          R"({"campaigns":[{"id":6,"name":"Quorlings","translations":[{"language":"en","logo":"media/logo.png"}]}]})");
+    Write(root / "content/media/logo.png", "PNG");
+  }
+
+  void TearDown() override {
+    if (host) host->Stop();
+    if (serving.joinable()) serving.join();
+    host.reset();
+    fs::remove_all(root);
+  }
+
+  void Start(fs::path certificate = {}, fs::path key = {}, std::uint16_t port = 0) {
+    host = std::make_unique<ServerHost>(HostSettings{.port = port,
+                                                     .contentFolder = root / "content",
+                                                     .dataFolder = root / "data",
+                                                     .tlsCertificate = certificate,
+                                                     .tlsKey = key,
+                                                     .log = [this](const std::string& line) {
+                                                       const std::lock_guard<std::mutex> lock(logMutex);
+                                                       log.push_back(line);
+                                                     }});
+    serving = std::thread([this] { host->Run(); });
+  }
+
+  std::string Url(const std::string& scheme, const std::string& path) const {
+    return scheme + "://" + (scheme == "wss" || scheme == "https" ? "localhost" : "127.0.0.1") + ":" +
+           std::to_string(host->Port()) + path;
+  }
+
+  double Now() const { return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(); }
+
+  // Polls the players as a game's frames would until `done` holds; false after `seconds`.
+  bool Until(const std::function<bool()>& done, std::vector<Player*> players, double seconds = 10) {
+    const double end = Now() + seconds;
+    while (Now() < end) {
+      for (Player* player : players) {
+        player->network.Poll();
+        player->client.Poll(Now());
+      }
+      if (done()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return false;
+  }
+
+  bool Logged(const std::string& part) {
+    const std::lock_guard<std::mutex> lock(logMutex);
+    for (const auto& line : log)
+      if (line.find(part) != std::string::npos) return true;
+    return false;
+  }
+
+  HttpResponse Fetch(Player& player, HttpRequest request) {
+    auto transfer = player.network.StartHttp(std::move(request));
+    Until([&] { return transfer->Response() != nullptr; }, {&player});
+    return transfer->Response() ? *transfer->Response() : HttpResponse{.error = "no reply in time"};
+  }
+
+  void Connect(Player& player, const std::string& name, const std::string& scheme = "ws") {
+    ASSERT_TRUE(player.client.Connect(RoomClientSettings{.serverUrl = Url(scheme, "/ws")}, name));
+    ASSERT_TRUE(Until([&] { return player.client.IsConnectedAndReady(); }, {&player}))
+        << name << ": " << (player.calls.disconnects.empty() ? "no answer" : player.calls.disconnects.back());
+  }
+
+  fs::path root;
+  std::unique_ptr<ServerHost> host;
+  std::thread serving;
+  std::mutex logMutex;
+  std::vector<std::string> log;
+  std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
+};
+
+TEST_F(ServerHostTest, PlayersMeetAndTheWebApiAnswersOnOnePort) {
+  Start();
+  Player host, guest;
+  Connect(host, "host_1");
+  Connect(guest, "guest_2");
+  ASSERT_TRUE(host.client.CreateRoom("Flickwell_e2e", RoomOptions{.maxPlayers = 2}));
+  ASSERT_TRUE(Until([&] { return host.client.InRoom(); }, {&host}));
+  ASSERT_TRUE(guest.client.JoinRoom("Flickwell_e2e"));
+  ASSERT_TRUE(Until([&] { return guest.client.InRoom(); }, {&host, &guest}));
+  EXPECT_EQ(guest.client.Room()->players.size(), 2u);
+
+  guest.client.Call(1, "ReceiveCarromTurnUpdate", CallTarget::All);
+  const std::int32_t striker = host.client.Instantiate("Striker", NetPose{});
+  ASSERT_TRUE(
+      Until([&] { return host.calls.Count("ReceiveCarromTurnUpdate") == 1 && guest.client.FindObject(striker); },
+            {&host, &guest}));
+  guest.client.RequestOwnership(striker);
+  ASSERT_TRUE(Until([&] { return guest.client.IsMine(striker); }, {&host, &guest}));
+  guest.client.SendState(NetObjectState{.viewId = striker, .pose = {.x = 4.5f}});
+  EXPECT_TRUE(Until([&] { return host.calls.lastX == 4.5f; }, {&host, &guest}));
+  EXPECT_EQ(guest.calls.Count("ReceiveCarromTurnUpdate"), 1);
+
+  // A third player finds the room full.
+  Player late;
+  Connect(late, "late_3");
+  late.client.JoinRoom("Flickwell_e2e");
+  EXPECT_TRUE(Until([&] { return !late.calls.joinFailures.empty(); }, {&late}));
+  EXPECT_EQ(late.calls.joinFailures, std::vector<int>{32765});
+
+  const HttpResponse campaigns = Fetch(host, HttpRequest{.url = Url("http", "/api/v1/campaigns?gameId=1")});
+  EXPECT_EQ(campaigns.status, 200) << campaigns.error;
+  EXPECT_NE(campaigns.body.find("\"" + Url("http", "/media/logo.png") + "\""), std::string::npos) << campaigns.body;
+  EXPECT_EQ(Fetch(host, HttpRequest{.url = Url("http", "/media/logo.png")}).body, "PNG");
+
+  const std::string report =
+      R"({"campaign":"Quorlings","campaignID":6,"numOfUsers":2,"users":[],"leaderboard":[],"topKnowlegeablePlayers":[]})";
+  const HttpRequest post{.method = "POST",
+                         .url = Url("http", "/api/v1/session_result"),
+                         .headers = {{"Content-Type", "application/json"}}};
+  HttpRequest good = post;
+  good.body = report;
+  const HttpResponse stored = Fetch(host, good);
+  EXPECT_EQ(stored.body, "SUCCESS") << stored.error;
+  EXPECT_TRUE(stored.error.empty());
+  HttpRequest bad = post;
+  bad.body = "not a report";
+  const HttpResponse refused = Fetch(host, bad);
+  EXPECT_NE(refused.body.find("ERROR"), std::string::npos);
+  EXPECT_FALSE(refused.error.empty());
+  EXPECT_NE(Fetch(host, HttpRequest{.url = Url("http", "/reports.sqlite")}).status, 200);
+}
+
+TEST_F(ServerHostTest, ABrokenOrStalledClientIsClosedAloneWithAReason) {
+  Start();
+  Player host, guest;
+  Connect(host, "host");
+  Connect(guest, "guest");
+  host.client.CreateRoom("Flickwell_bad", RoomOptions{.maxPlayers = 10});
+  ASSERT_TRUE(Until([&] { return host.client.InRoom(); }, {&host}));
+  guest.client.JoinRoom("Flickwell_bad");
+  ASSERT_TRUE(Until([&] { return guest.client.InRoom(); }, {&host, &guest}));
+
+  // Garbage straight onto a socket of its own.
+  NativeNetwork rawNetwork;
+  auto raw = rawNetwork.OpenSocket(Url("ws", "/ws"));
+  raw->Send(std::string("\xFF\xFF\xFF\xFF", 4));
+  const double end = Now() + 10;
+  while (raw->GetState() != Socket::State::Closed && Now() < end) rawNetwork.Poll();
+  EXPECT_EQ(raw->GetState(), Socket::State::Closed);
+  EXPECT_TRUE(Until([&] { return Logged("malformed"); }, {&host, &guest}));
+
+  // A member that stops reading while the room sends it more and more.
+  Player stalled;
+  Connect(stalled, "stalled");
+  stalled.client.JoinRoom("Flickwell_bad");
+  ASSERT_TRUE(Until([&] { return stalled.client.InRoom(); }, {&stalled, &host, &guest}));
+  const std::string bulk(60 * 1024, 'x');
+  // Paced below the flood limit, so that only the stalled member breaks a rule.
+  for (int round = 0; round < 100 && !Logged("not reading"); ++round) {
+    for (Player* sender : {&host, &guest}) sender->client.Call(2, "Bulk", CallTarget::Others, {bulk});
+    Until([] { return false; }, {&host, &guest}, 0.15);
+  }
+  EXPECT_TRUE(Logged("not reading")) << "the stalled member was never closed";
+
+  // The others go on.
+  guest.client.Call(3, "StillHere", CallTarget::Others);
+  EXPECT_TRUE(Until([&] { return host.calls.Count("StillHere") == 1; }, {&host, &guest}));
+  EXPECT_TRUE(host.client.InRoom() && guest.client.InRoom());
+}
+
+TEST_F(ServerHostTest, PlayersNoticeTheServerGoingAndReconnectWhenItIsBack) {
+  Start();
+  Player player;
+  Connect(player, "p");
+  const std::uint16_t port = host->Port();
+  host->Stop();
+  serving.join();
+  host.reset();
+  ASSERT_TRUE(Until([&] { return !player.client.IsConnected(); }, {&player}));
+  ASSERT_EQ(player.calls.disconnects.size(), 1u);
+
+  // Nothing listens now: a new try fails by itself.
+  ASSERT_TRUE(
+      player.client.Connect(RoomClientSettings{.serverUrl = "ws://127.0.0.1:" + std::to_string(port) + "/ws"}, "p"));
+  ASSERT_TRUE(Until([&] { return player.calls.disconnects.size() == 2; }, {&player}));
+
+  Start({}, {}, port);
+  Connect(player, "p");
+  EXPECT_TRUE(player.client.JoinLobby());
+  EXPECT_TRUE(Until([&] { return player.client.InLobby(); }, {&player}));
+}
+
+TEST_F(ServerHostTest, SpeaksTlsAndItsClientsCheckTheCertificate) {
+  const fs::path certificate = root / "cert.pem";
+  const fs::path key = root / "key.pem";
+  const std::string make =
+      "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=localhost -addext "
+      "subjectAltName=DNS:localhost -keyout " +
+      key.string() + " -out " + certificate.string() + " >/dev/null 2>&1";
+  if (std::system(make.c_str()) != 0) GTEST_SKIP() << "no openssl command to make a certificate with";
+  Start(certificate, key);
+
+  Player trusting(NativeNetworkSettings{.trustedAuthorityFile = certificate.string()});
+  Connect(trusting, "trusting", "wss");
+  const HttpResponse campaigns = Fetch(trusting, HttpRequest{.url = Url("https", "/api/v1/campaigns?gameId=1")});
+  EXPECT_EQ(campaigns.status, 200) << campaigns.error;
+  EXPECT_NE(campaigns.body.find("https://localhost:"), std::string::npos);
+
+  Player doubting;
+  ASSERT_TRUE(doubting.client.Connect(RoomClientSettings{.serverUrl = Url("wss", "/ws")}, "doubting"));
+  ASSERT_TRUE(Until([&] { return !doubting.calls.disconnects.empty(); }, {&doubting}));
+  EXPECT_NE(doubting.calls.disconnects[0].find("certificate"), std::string::npos) << doubting.calls.disconnects[0];
+  EXPECT_FALSE(Fetch(doubting, HttpRequest{.url = Url("https", "/api/v1/campaigns")}).error.empty());
+}
+
+}  // namespace
+}  // namespace flickwell::server

@@ -1,0 +1,96 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <queue>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/network.h"
+#include "server/room_service.h"
+#include "server/web_api.h"
+
+// The real server logic and any number of devices in one thread, on a virtual clock, over links
+// that delay every message by a seeded random time and that a test can cut. The same seed gives
+// the same run.
+namespace flickwell::support {
+
+struct LinkDelays {
+  double minSeconds = 0.005;
+  double maxSeconds = 0.060;
+};
+
+class MemoryServer : public server::ServiceOutput {
+ public:
+  explicit MemoryServer(std::uint64_t seed, server::RoomServiceSettings settings = {});
+  ~MemoryServer() override;
+
+  double Now() const { return now; }
+  // Moves the clock on, delivering every message that falls due on the way and ticking the service
+  // as the host does.
+  void Advance(double seconds);
+  // HTTP requests of the devices go to this web API (for example the campaigns and the reports).
+  void AttachWebApi(server::WebApi* api) { web = api; }
+
+  server::RoomService& Rooms() { return rooms; }
+  const std::vector<std::string>& Closes() const { return closes; }  // the reasons, in order
+
+  // What the devices' networks use.
+  struct Pipe;
+  std::shared_ptr<Pipe> Connect(const LinkDelays& delays);
+  void Deliver(const std::shared_ptr<Pipe>& pipe, std::string message);  // from a device
+  void Hang(const std::shared_ptr<Pipe>& pipe);                          // the device closed it
+  void At(double delaySeconds, std::function<void()> event);
+  double Delay(const LinkDelays& delays);
+  server::WebApi* Web() const { return web; }
+
+ private:
+  void Send(server::ConnectionId connection, const server::SharedMessage& message) override;
+  void Close(server::ConnectionId connection, const std::string& reason) override;
+
+  struct Event {
+    double time;
+    std::uint64_t order;
+    std::function<void()> run;
+    bool operator>(const Event& other) const { return time != other.time ? time > other.time : order > other.order; }
+  };
+
+  double now = 0;
+  double nextTick = 0;
+  std::mt19937_64 random;
+  std::priority_queue<Event, std::vector<Event>, std::greater<Event>> events;
+  std::uint64_t nextOrder = 0;
+  server::RoomService rooms;
+  server::WebApi* web = nullptr;
+  std::map<server::ConnectionId, std::shared_ptr<Pipe>> pipes;
+  server::ConnectionId nextConnection = 1;
+  std::vector<std::string> closes;
+};
+
+// One device's network. Sockets and transfers move only as the server's clock advances.
+class MemoryNetwork : public Network {
+ public:
+  explicit MemoryNetwork(MemoryServer& server, LinkDelays delays = {});
+  ~MemoryNetwork() override;
+
+  void Poll() override {}
+  bool IsReachable() const override { return reachable; }
+  std::unique_ptr<Socket> OpenSocket(const std::string& url) override;
+  std::unique_ptr<HttpTransfer> StartHttp(HttpRequest request) override;
+
+  // The device loses the network: its open sockets break at once without a word to the server,
+  // which finds out only when the peer falls silent; new ones fail until it comes back.
+  void Cut();
+  void Restore() { reachable = true; }
+
+ private:
+  MemoryServer& server;
+  LinkDelays delays;
+  bool reachable = true;
+  std::vector<std::weak_ptr<MemoryServer::Pipe>> pipes;
+};
+
+}  // namespace flickwell::support

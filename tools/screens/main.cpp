@@ -1,0 +1,98 @@
+// flickwell-screens: plays through the game without a window and saves a picture of every screen
+// and popup, for looking at each language and screen size in one go.
+#include <CLI/CLI.hpp>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+#include "app/game_host.h"
+#include "app/options.h"
+#include "platform/desktop/sdl_surface_renderer.h"
+#include "platform/files.h"
+#include "platform/headless/null_text_input.h"
+#include "platform/log.h"
+#include "platform/prefs.h"
+#include "platform/resources.h"
+#include "screen_tour.h"
+
+using namespace flickwell;
+
+namespace {
+constexpr double kFrameSeconds = 1.0 / 60;
+}
+
+int main(int argc, char** argv) {
+  std::string language = "en", size = "390x844", out = "screens";
+  CLI::App cli{"Saves a PNG of every screen and popup of the game."};
+  cli.add_option("--lang", language, "the language code of the interface texts")->capture_default_str();
+  cli.add_option("--size", size, "the screen in pixels, WIDTHxHEIGHT")->capture_default_str();
+  cli.add_option("--out", out, "the folder for the pictures")->capture_default_str();
+  try {
+    cli.parse(argc, argv);
+  } catch (const CLI::ParseError& failure) {
+    if (failure.get_exit_code() == 0) return cli.exit(failure);
+    std::fprintf(stderr, "flickwell-screens: %s (see --help)\n", failure.what());
+    return 2;
+  }
+  app::Options options;
+  options.size = size;
+  if (!app::FinishOptions(options, argv[0])) return 2;
+  if (!IsSafePathComponent(language)) {
+    std::fprintf(stderr, "flickwell-screens: --lang takes a language code such as en, ar or ru\n");
+    return 2;
+  }
+  std::string error;
+  if (!CreateFolders(out, &error)) {
+    std::fprintf(stderr, "flickwell-screens: the folder %s can't be made: %s\n", out.c_str(), error.c_str());
+    return 1;
+  }
+  setenv("SDL_VIDEODRIVER", "dummy", 0);
+  BuiltInResources::SetFolder(options.resourcesFolder);
+  auto renderer = SdlSurfaceRenderer::Create(options.width, options.height, &error);
+  if (!renderer) {
+    std::fprintf(stderr, "flickwell-screens: no renderer: %s\n", error.c_str());
+    return 1;
+  }
+  std::string dataFolder =
+      (std::filesystem::temp_directory_path() / ("flickwell-screens-" + std::to_string(getpid()))).string();
+  DeleteFolder(dataFolder);
+
+  NullTextInput keyboard;
+  InputQueue input;
+  app::GameHostSetup setup;
+  setup.name = "screens";
+  setup.dataFolder = dataFolder;
+  setup.renderer = renderer.get();
+  setup.input = &input;
+  setup.textInput = &keyboard;
+  int saved = 0;
+  {
+    app::GameHost game(setup);
+    game.GetDevice().Run([&] {
+      Prefs::SetString("SelectedLanguagePrefs", language);
+      Prefs::Save();
+    });
+    double clock = 0;
+    for (const tools::TourStop& stop : tools::ScreenTour()) {
+      while (clock < stop.atSeconds) {
+        game.Frame(kFrameSeconds);
+        clock += kFrameSeconds;
+      }
+      if (stop.prepare) stop.prepare(game);
+      game.Frame(kFrameSeconds);
+      clock += kFrameSeconds;
+      auto picture = renderer->ReadPixels();
+      std::string path = JoinPath(out, language + "-" + size + "-" + (saved < 9 ? "0" : "") +
+                                           std::to_string(saved + 1) + "-" + stop.name + ".png");
+      if (!picture || !WriteFile(path, EncodePng(*picture), &error)) {
+        std::fprintf(stderr, "flickwell-screens: %s can't be saved: %s\n", path.c_str(), error.c_str());
+        return 1;
+      }
+      std::printf("%s\n", path.c_str());
+      saved += 1;
+    }
+  }
+  DeleteFolder(dataFolder);
+  return 0;
+}

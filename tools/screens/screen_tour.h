@@ -1,0 +1,22 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/game_host.h"
+
+namespace flickwell::tools {
+
+// One picture of the tour: the game is played up to `atSeconds` of game time, `prepare` puts the
+// screen in the state worth showing, and the frame after it is saved.
+struct TourStop {
+  std::string name;
+  double atSeconds = 0;
+  std::function<void(app::GameHost&)> prepare;
+};
+
+// The screens and popups a player meets, in the order they meet them.
+std::vector<TourStop> ScreenTour();
+
+}  // namespace flickwell::tools
