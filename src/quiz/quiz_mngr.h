@@ -41,8 +41,6 @@ class QuizMngr : public Component {
   static inline LiveInstance<QuizMngr> Instance;
   // Raised once per answered or timed-out question: whether the answer was right.
   static inline const Event<bool> OnSetAnswerState;
-  // Raised as a question opens on this device: the turn timer stands still while the player answers.
-  static inline const Event<> onStopTurnTimer;
 
   Ref<QuestionTimer> timerRef;
   Ref<Node> quizCanvas;  // without it no question is shown
@@ -127,8 +125,12 @@ class QuizMngr : public Component {
  protected:
   void Wake() override;
   void Begin() override;
+  // The panel goes with the quiz: the way back to the start scene destroys the quiz by its name.
+  void Destroyed() override;
 
  private:
+  // Gives the match what it asks of the quiz: a question, the tally, the score and the final record.
+  void OfferToMatch();
   Routine AssignAnswers(bool canTypeText, int question);
   Routine TyperText(Ref<ui::Label> label, Text text, float delay, int question);
   Routine ShowAnswersWithDelay(int question);
