@@ -94,7 +94,8 @@ Routine GDRPScreenCtrl::DownloadGdrpDataFromServer() {
   CreateFolders(privacyPolicyLocalFolder);
   for (const char* code : kLanguages) {
     std::string file = std::string(code) + ".txt";
-    co_await StartRoutine(DownloadTextFile(DownloadTermsAndConditionsLink() + file, termsAndConditionsLocalFolder + file));
+    co_await StartRoutine(
+        DownloadTextFile(DownloadTermsAndConditionsLink() + file, termsAndConditionsLocalFolder + file));
     co_await StartRoutine(DownloadTextFile(DownloadPrivacyPolicyLink() + file, privacyPolicyLocalFolder + file));
   }
 }

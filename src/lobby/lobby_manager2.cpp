@@ -327,7 +327,9 @@ Routine LobbyManager2::ShowDataMissingAlert() {
   SetShown(dataMissingAlertText, false);
 }
 
-std::string LobbyManager2::CreatedRoomNameForVoice() const { return SpecialClass::RemoveSpecialCharacters(m_CreatedRoomName); }
+std::string LobbyManager2::CreatedRoomNameForVoice() const {
+  return SpecialClass::RemoveSpecialCharacters(m_CreatedRoomName);
+}
 
 // ---- the service's callbacks ----
 

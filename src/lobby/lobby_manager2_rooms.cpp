@@ -73,14 +73,14 @@ Routine LobbyManager2::CreateRoom(CustomRoomInfo info) {
 void LobbyManager2::OnCreatedRoom() {
   Log::Info("created the room {}", m_CreatedRoomName);
   RoomClient* client = Client();
-  Properties properties;
+  RoomProperties properties;
   protocol::SetProperty(properties, GAME_NAME_PROP_KEY, gName);
   protocol::SetProperty(properties, ROOM_NAME_PROP_KEY, rName);
   protocol::SetProperty(properties, ROOM_ID_PROP_KEY, rID);
   protocol::SetProperty(properties, kCampaignPropKey, static_cast<std::int32_t>(LobbyPartners::Current().CampaignID()));
-  client->SetRoomProperties(properties, true, true,
-                            std::vector<std::string>{GAME_NAME_PROP_KEY, ROOM_NAME_PROP_KEY, ROOM_ID_PROP_KEY,
-                                                     kCampaignPropKey});
+  client->SetRoomProperties(
+      properties, true, true,
+      std::vector<std::string>{GAME_NAME_PROP_KEY, ROOM_NAME_PROP_KEY, ROOM_ID_PROP_KEY, kCampaignPropKey});
   if (shell::SFXManager::Instance) shell::SFXManager::Instance->ActivateMusicBtn(true);
   HideRegistrationView();
   if (playersListScreen) playersListScreen->Show();
