@@ -191,8 +191,7 @@ Node& BuildQuizPanel(Device& device, Texts& texts) {
   quiz.answerButtonHolder = answers.Self();
   for (int place = 0; place < kAnswerRows; ++place) {
     Button& button = AnswerRow(answers, place);
-    QuizMngr* owner = &quiz;
-    Ref<QuizMngr> live = owner->Self<QuizMngr>();
+    Ref<QuizMngr> live = quiz.Self<QuizMngr>();
     Ref<Button> self = button.Self<Button>();
     button.onClick.Add([live, self] {
       if (live && self) live->SelectAnswer(self.Get());
