@@ -8,6 +8,7 @@
 #include "quiz/quiz_loader.h"
 #include "quiz/quiz_mngr.h"
 #include "scenes/lobby_managers.h"
+#include "scenes/quiz_panel.h"
 #include "scenes/registration_screen.h"
 #include "scenes/splash_screen.h"
 #include "scenes/texts.h"
@@ -75,6 +76,7 @@ void BuildStartScene(Device& device) {
   Node& quizObject = device.CreateNode("QuizMngr");
   quizObject.Add<quiz::QuizLoader>();
   quizObject.Add<quiz::QuizMngr>();
+  BuildQuizPanel(device, texts);
 
   auto& holder = device.CreateNode("APIDataHolder").Add<content::APIDataHolder>();
   holder.apiDataParserObj = parserObject.Self();
