@@ -22,6 +22,7 @@ void SetShown(const Ref<Node>& node, bool shown) {
 }  // namespace
 
 void AutoUpdateFromApiCtrl::Wake() {
+  Instance = this;
   UpdateDataParser::onUpdateFinished.Subscribe(*this, [this](bool updateSuccesful, std::string downloadedApiJson) {
     SaveNewApiJsonHashsum(updateSuccesful, downloadedApiJson);
   });
@@ -51,7 +52,7 @@ Routine AutoUpdateFromApiCtrl::CheckForUpdate() {
     CloseAutoUpdCanvas();
     co_return;
   }
-  co_await Until{Arrived(transfer)};
+  while (!transfer->Response()) co_await NextFrame{};
   const HttpResponse reply = *transfer->Response();
   transfer.reset();
 

@@ -11,6 +11,8 @@ namespace flickwell::content {
 // whenever that screen closes, the lobby is asked to connect.
 class AutoUpdateFromApiCtrl : public Component {
  public:
+  static inline LiveInstance<AutoUpdateFromApiCtrl> Instance;
+
   Ref<Node> autoUpdateCanvasGO;
   Ref<Node> connectingToServerMsgGO;
   Ref<Node> autoUpdatePopupGO;

@@ -143,6 +143,7 @@ class UpdateAPIManager : public Component {
   std::vector<Ref<Node>> apiSettingSubMenuBtnsToMove;
   Ref<ui::Button> APIUpdateBtn;
   Ref<ui::Button> closeApiMenuBtn;
+  Ref<ui::Button> setDefaultBtn;  // shown and locked with the update button
   Ref<ContentDropDown> campaignDropDown;
   Ref<ContentDropDown> languageDropDown;
   Ref<Node> updateMenuGO;

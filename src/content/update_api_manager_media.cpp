@@ -51,7 +51,7 @@ Routine UpdateAPIManager::DownloadImage(std::string downloadlink, std::string fi
   }
   std::shared_ptr<HttpTransfer> transfer = StartGet(GetDevice(), downloadlink);
   if (!transfer) co_return;
-  co_await Until{Arrived(transfer)};
+  while (!transfer->Response()) co_await NextFrame{};
   const HttpResponse& reply = *transfer->Response();
   if (!reply.error.empty()) {
     Log::Warning("DownloadImage error: {}\tfilename : {}\tPath : {}\tLink : {}", reply.error, fileName,
@@ -82,7 +82,7 @@ Routine UpdateAPIManager::DownloadVideo(std::string downloadlink, std::string fi
   }
   std::shared_ptr<HttpTransfer> transfer = StartGet(GetDevice(), downloadlink);
   if (!transfer) co_return;
-  co_await Until{Arrived(transfer)};
+  while (!transfer->Response()) co_await NextFrame{};
   const HttpResponse& reply = *transfer->Response();
   if (!reply.error.empty())
     Log::Warning("DownloadVideo error: " + reply.error);

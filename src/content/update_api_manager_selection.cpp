@@ -60,6 +60,7 @@ void UpdateAPIManager::ClickOpenUpdateMenu() {
   currentApiMenuState = APIMenuState::Update;
   SetShown(updateMenuGO, true);
   if (APIUpdateBtn) APIUpdateBtn->GetNode().Show();
+  if (setDefaultBtn) setDefaultBtn->GetNode().Show();
   SetShown(selectContentTextGO, false);
   if (campaignDropDown) campaignDropDown->GetNode().Hide();
   if (languageDropDown) languageDropDown->GetNode().Hide();
@@ -72,6 +73,7 @@ void UpdateAPIManager::ClickOpenContentChangeMenu() {
   FillDropDownValues();
   SetShown(selectContentTextGO, true);
   if (APIUpdateBtn) APIUpdateBtn->GetNode().Hide();
+  if (setDefaultBtn) setDefaultBtn->GetNode().Hide();
   if (campaignDropDown) campaignDropDown->GetNode().Show();
   if (languageDropDown) languageDropDown->GetNode().Show();
 }
@@ -101,11 +103,13 @@ void UpdateAPIManager::LockMenuWhileDownloading() {
     }
     SetUsable(APIUpdateBtn, false);
     SetUsable(closeApiMenuBtn, false);
+    SetUsable(setDefaultBtn, false);
     SetUsable(campaignDropDown, false);
     SetUsable(languageDropDown, false);
   } else if (!isDownloadingNow && !usable && (APIUpdateBtn || closeApiMenuBtn)) {
     SetUsable(APIUpdateBtn, true);
     SetUsable(closeApiMenuBtn, true);
+    SetUsable(setDefaultBtn, true);
     SetUsable(campaignDropDown, true);
     SetUsable(languageDropDown, true);
   }

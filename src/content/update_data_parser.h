@@ -62,6 +62,7 @@ class UpdateDataParser : public Component {
   // Wipes what was downloaded and asks for a restart, after which the built-in content serves.
   void SetToDefault();
   Routine DeleteAllDownloadedData();
+  Routine DownloadLegalTexts();
   void DeleteAllSelectionSettings();
   // Writes the kept document as "api_json" and the names file beside it; false when either can't be written.
   bool SaveDownloadedCampaignDataLocally(const std::string& campaignDataStr);
