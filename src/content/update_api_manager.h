@@ -187,6 +187,7 @@ class UpdateAPIManager : public Component {
 
  private:
   void LockMenuWhileDownloading();
+  void OpenUpdateView();
   Routine SlideSubMenu(bool show);
   Routine RestartScene(int sceneIndex);
   Routine ShowProgressMsgFor(Text msgText, Color msgColor, float delayToDisable);

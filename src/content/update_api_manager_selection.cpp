@@ -57,6 +57,10 @@ Routine UpdateAPIManager::SlideSubMenu(bool show) {
 
 void UpdateAPIManager::ClickOpenUpdateMenu() {
   APISubMenuAnimateBtnClick();
+  OpenUpdateView();
+}
+
+void UpdateAPIManager::OpenUpdateView() {
   currentApiMenuState = APIMenuState::Update;
   SetShown(updateMenuGO, true);
   if (APIUpdateBtn) APIUpdateBtn->GetNode().Show();
@@ -96,10 +100,10 @@ void UpdateAPIManager::LockMenuWhileDownloading() {
   const bool usable =
       (APIUpdateBtn && APIUpdateBtn->Interactable()) || (closeApiMenuBtn && closeApiMenuBtn->Interactable());
   if (isDownloadingNow && usable) {
-    // A download started by the automatic check shows its progress in the update view.
-    if (APIUpdateBtn && !APIUpdateBtn->GetNode().ActiveSelf()) {
-      APIUpdateBtn->GetNode().Show();
-      ClickOpenUpdateMenu();
+    // A download started by the automatic check shows its progress in the update view; the sub-menu stays
+    // where it is.
+    if ((APIUpdateBtn && !APIUpdateBtn->GetNode().ActiveSelf()) || (updateMenuGO && !updateMenuGO->ActiveSelf())) {
+      OpenUpdateView();
     }
     SetUsable(APIUpdateBtn, false);
     SetUsable(closeApiMenuBtn, false);

@@ -173,8 +173,8 @@ PICTURES = {
   {NIGHT}
   <rect width="780" height="844" fill="url(#night)"/>
   {stars(780, 844, 140, 7)}
-  <circle cx="330" cy="120" r="60" fill="#FFB23E" opacity="0.18"/>
-  <circle cx="330" cy="120" r="34" fill="#FFB23E" opacity="0.35"/>
+  <circle cx="300" cy="120" r="60" fill="#FFB23E" opacity="0.18"/>
+  <circle cx="300" cy="120" r="34" fill="#FFB23E" opacity="0.35"/>
 </svg>""",
     "splash": f"""<svg xmlns="http://www.w3.org/2000/svg" width="780" height="1688" viewBox="0 0 390 844">
   {NIGHT}
