@@ -117,6 +117,8 @@ Routine HostJoinRoomManager::HostRoutine() {
 
   if (RoomClient* client = ClientOf(GetDevice()); client && !client->InLobby()) client->JoinLobby();
   co_await Until{[this] { return !ClientOf(GetDevice()) || ClientOf(GetDevice())->InLobby(); }};
+  // The name is checked against the lobby's rooms, which come just after the lobby is entered.
+  co_await Until{[] { return !LobbyManager2::Instance || LobbyManager2::Instance->roomListHeard; }};
   if (!LobbyManager2::Instance) co_return;
   LobbyManager2::Instance->SetupNewRoomInfo(request);
   co_await Until{[this] { return !ClientOf(GetDevice()) || ClientOf(GetDevice())->InRoom(); }};

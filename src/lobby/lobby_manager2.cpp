@@ -327,7 +327,9 @@ Routine LobbyManager2::ShowDataMissingAlert() {
   SetShown(dataMissingAlertText, false);
 }
 
-std::string LobbyManager2::CreatedRoomNameForVoice() const { return SpecialClass::RemoveSpecialCharacters(m_CreatedRoomName); }
+std::string LobbyManager2::CreatedRoomNameForVoice() const {
+  return SpecialClass::RemoveSpecialCharacters(m_CreatedRoomName);
+}
 
 // ---- the service's callbacks ----
 
@@ -351,6 +353,9 @@ void LobbyManager2::OnDisconnected(const std::string& cause) {
   Log::Warning("disconnected from the room service: {}", cause);
   m_ShowedIfDisconnected = true;
   if (RoomClient* client = Client(); client && client->InRoom()) client->LeaveRoom();
+  // The room and the lobby went with the connection: after a reconnect the player starts from the form.
+  ShowRegistrationView();
+  if (HostJoinRoomManager::instance) HostJoinRoomManager::instance->HideAllHostingScreens();
 }
 
 void LobbyManager2::OnCreateRoomFailed(int code, const std::string& message) {
@@ -383,6 +388,7 @@ void LobbyManager2::OnJoinedLobby() {
   // What the lobby says from now on is the whole truth; rooms heard of before may be long gone.
   cachedRoomList.clear();
   currentRoomsList.clear();
+  roomListHeard = false;
 }
 
 void LobbyManager2::OnLobbyStatistics(const std::vector<LobbyInfo>& lobbies) {

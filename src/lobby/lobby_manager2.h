@@ -68,6 +68,7 @@ class LobbyManager2 : public Component, public RoomListener {
 
   bool connectedOnce = false;
   bool roomAlreadyExists = false;
+  bool roomListHeard = false;  // the lobby has told its rooms since it was last entered
   static constexpr const char* GAME_NAME_PROP_KEY = "GN";
   static constexpr const char* ROOM_NAME_PROP_KEY = "RN";
   static constexpr const char* ROOM_ID_PROP_KEY = "RID";

@@ -63,8 +63,7 @@ bool LobbyManager2::HasAllInputFields() {
     return false;
   }
   if (invalidTxt && invalidTxt->ActiveSelf()) invalidTxt->Hide();
-  return playerNameInput && !playerNameInput->GetText().empty() && divisionInput &&
-         !divisionInput->GetText().empty();
+  return playerNameInput && !playerNameInput->GetText().empty() && divisionInput && !divisionInput->GetText().empty();
 }
 
 void LobbyManager2::EnableSubmitButton() {
@@ -110,8 +109,8 @@ void LobbyManager2::SaveNewUserData() {
 }
 
 void LobbyManager2::CheckIfCanLoadUserRegData() {
-  bool offer = Prefs::GetInt(kFormSavedOnceKey) != 0 && LobbyPartners::Current().HasCampaign() &&
-               Prefs::HasKey(kSavedFormKey);
+  bool offer =
+      Prefs::GetInt(kFormSavedOnceKey) != 0 && LobbyPartners::Current().HasCampaign() && Prefs::HasKey(kSavedFormKey);
   ShowHideRegFillDataPopup(offer);
 }
 

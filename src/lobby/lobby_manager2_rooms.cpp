@@ -73,14 +73,14 @@ Routine LobbyManager2::CreateRoom(CustomRoomInfo info) {
 void LobbyManager2::OnCreatedRoom() {
   Log::Info("created the room {}", m_CreatedRoomName);
   RoomClient* client = Client();
-  Properties properties;
+  RoomProperties properties;
   protocol::SetProperty(properties, GAME_NAME_PROP_KEY, gName);
   protocol::SetProperty(properties, ROOM_NAME_PROP_KEY, rName);
   protocol::SetProperty(properties, ROOM_ID_PROP_KEY, rID);
   protocol::SetProperty(properties, kCampaignPropKey, static_cast<std::int32_t>(LobbyPartners::Current().CampaignID()));
-  client->SetRoomProperties(properties, true, true,
-                            std::vector<std::string>{GAME_NAME_PROP_KEY, ROOM_NAME_PROP_KEY, ROOM_ID_PROP_KEY,
-                                                     kCampaignPropKey});
+  client->SetRoomProperties(
+      properties, true, true,
+      std::vector<std::string>{GAME_NAME_PROP_KEY, ROOM_NAME_PROP_KEY, ROOM_ID_PROP_KEY, kCampaignPropKey});
   if (shell::SFXManager::Instance) shell::SFXManager::Instance->ActivateMusicBtn(true);
   HideRegistrationView();
   if (playersListScreen) playersListScreen->Show();
@@ -101,6 +101,7 @@ void LobbyManager2::OnCreatedRoom() {
 }
 
 void LobbyManager2::OnRoomListUpdate(const std::vector<RoomInfo>& rooms) {
+  roomListHeard = true;
   currentRoomsList.clear();
   UpdateCachedRoomList(rooms);
   currentRoomsList = cachedRoomList;
@@ -176,8 +177,12 @@ void LobbyManager2::CheckIsRoomFullAfterJoining() {
   const CurrentRoom* room = client ? client->Room() : nullptr;
   if (!room) return;
   if (room->open && room->players.size() >= room->maxPlayers) {
-    Log::Info("the room {} is full now: closing it", room->name);
-    if (client->IsMasterClient()) client->SetRoomProperties({}, false);
+    if (client->IsMasterClient()) {
+      Log::Info("the room {} is full now: closing it", room->name);
+      client->SetRoomProperties({}, false);
+    } else {
+      Log::Info("the room {} is full now: its master device closes it", room->name);
+    }
   } else {
     Log::Info("the room {} {}", room->name, room->open ? "can take more players" : "was closed already");
   }

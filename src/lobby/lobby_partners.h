@@ -13,12 +13,12 @@ namespace flickwell::lobby {
 // running, no campaign, no chat.
 struct LobbyPartners {
   // Content.
-  std::function<bool()> isDownloadingNow;       // a content download runs
-  std::function<bool()> isUpdateMenuShown;      // the content update menu is open
-  std::function<bool()> needToCheckAPIData;     // the loaded content is missing or broken off
-  std::function<bool()> hasCampaign;            // the loaded campaigns document holds one
-  std::function<int()> campaignID;              // the selected campaign
-  std::function<std::string()> campaignsFolder; // the content store's root folder
+  std::function<bool()> isDownloadingNow;        // a content download runs
+  std::function<bool()> isUpdateMenuShown;       // the content update menu is open
+  std::function<bool()> needToCheckAPIData;      // the loaded content is missing or broken off
+  std::function<bool()> hasCampaign;             // the loaded campaigns document holds one
+  std::function<int()> campaignID;               // the selected campaign
+  std::function<std::string()> campaignsFolder;  // the content store's root folder
   std::function<bool()> isApiSubMenuOpen;
   std::function<void()> closeApiSubMenu;
   // The player taken from the form becomes the quiz's local learning record.

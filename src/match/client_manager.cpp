@@ -93,7 +93,8 @@ void ClientManager::AnswerCalls(NetworkView& view) {
     onPiecesScoreData.Raise(scores);
   });
   view.AnswerWith<>("ReceiveRequestResetStrikerFoul", [] { onResetStrikerFoul.Raise(); });
-  view.AnswerWith<std::string>("DestroyPottedPeice", [](std::string pieceName) { onDestroyPottedPiece.Raise(pieceName); });
+  view.AnswerWith<std::string>("DestroyPottedPeice",
+                               [](std::string pieceName) { onDestroyPottedPiece.Raise(pieceName); });
 }
 
 void ClientManager::StartTimerOnClient(int time) {
@@ -113,7 +114,8 @@ void ClientManager::WaitMoreOnContinue(int val) {
   if (val != 0) {
     StartTimerOnClient(playersWaitTimeInRoom);
     // The others' countdowns live on their client relays, which answer on this object's view.
-    if (ownView) ownView->Call("StartTimerAtNewJoinedUser", CallTargets::Others, {CallArgument::Of(playersWaitTimeInRoom)});
+    if (ownView)
+      ownView->Call("StartTimerAtNewJoinedUser", CallTargets::Others, {CallArgument::Of(playersWaitTimeInRoom)});
   } else if (lobby::LobbyManager2::Instance) {
     lobby::LobbyManager2::Instance->StartGamePlay();
   }
@@ -136,7 +138,8 @@ void ClientManager::SendIFinishedGame(const WinPlayerData& data) {
 }
 
 void ClientManager::SendFinalUserDataToServer(const std::string& userJson) {
-  if (serverNetView) serverNetView->Call("ReceiveFinalScoreFromClient", CallTargets::MasterClient, {CallArgument::Of(userJson)});
+  if (serverNetView)
+    serverNetView->Call("ReceiveFinalScoreFromClient", CallTargets::MasterClient, {CallArgument::Of(userJson)});
 }
 
 }  // namespace flickwell::match

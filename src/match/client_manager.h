@@ -21,8 +21,8 @@ class ClientManager : public Component {
   FinishPlayerData winPlayerFinishList;
   std::vector<ActivePlayerData> activePlayerList;
   bool isGamePlayStarted = false;
-  bool m_IsGameStarted = false;  // the match has been started: the waiting room's prompt stays away
-  Ref<Node> askStartGameGO;      // the host's prompt to start now or to wait longer
+  bool m_IsGameStarted = false;    // the match has been started: the waiting room's prompt stays away
+  Ref<Node> askStartGameGO;        // the host's prompt to start now or to wait longer
   int playersWaitTimeInRoom = 90;  // seconds
 
   // What the receivers hand to the match, which subscribes when its controller wakes.

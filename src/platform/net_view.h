@@ -104,6 +104,8 @@ class NetworkView : public Component {
 
  protected:
   void Wake() override;
+  // A view made by code may get its id just after it woke: it joins then.
+  void Begin() override { Wake(); }
   void Destroyed() override;
 
  private:

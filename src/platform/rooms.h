@@ -16,13 +16,14 @@
 // one Socket. Nothing blocks; Poll moves everything and calls the listeners back from inside it.
 namespace flickwell::inline platform {
 
+// The wire's records, under names that say they belong to the room service.
 using protocol::CallTarget;
 using protocol::LobbyInfo;
-using protocol::ObjectState;
-using protocol::Pose;
-using protocol::Properties;
 using protocol::RoomInfo;
-using protocol::Value;
+using NetObjectState = protocol::ObjectState;
+using NetPose = protocol::Pose;
+using RoomProperties = protocol::Properties;
+using RoomValue = protocol::Value;
 
 struct RoomClientSettings {
   std::string serverUrl;  // ws://host:port/ws or wss://host:port/ws
@@ -37,7 +38,7 @@ struct RoomOptions {
   std::uint32_t maxPlayers = 2;  // 1 to 45
   bool open = true;
   bool visible = true;
-  Properties properties;
+  RoomProperties properties;
   std::vector<std::string> lobbyKeys;  // the properties listed in the lobby
 };
 
@@ -54,7 +55,7 @@ struct CurrentRoom {
   std::uint32_t maxPlayers = 0;
   bool open = true;
   bool visible = true;
-  Properties properties;
+  RoomProperties properties;
   std::vector<std::string> lobbyKeys;
   std::string scene;  // the master's last scene load
   std::int32_t localActor = 0;
@@ -66,7 +67,7 @@ struct RoomCall {
   std::int32_t sender = 0;  // the true sender's actor, stamped by the server
   std::int32_t viewId = 0;
   std::string method;
-  std::vector<Value> args;
+  std::vector<RoomValue> args;
 };
 
 struct NetObject {
@@ -74,7 +75,7 @@ struct NetObject {
   std::string templateName;
   std::int32_t creator = 0;
   std::int32_t owner = 0;
-  ObjectState state;  // the latest heard or sent
+  NetObjectState state;  // the latest heard or sent
 };
 
 // What the room service tells. Every method has an empty default; override the ones you need.
@@ -99,7 +100,7 @@ class RoomListener {
   virtual void OnPlayerEntered(const RoomPlayer& /*player*/) {}
   virtual void OnPlayerLeft(const RoomPlayer& /*player*/) {}
   virtual void OnMasterSwitched(const RoomPlayer& /*newMaster*/) {}
-  virtual void OnRoomPropertiesChanged(const Properties& /*changed*/) {}
+  virtual void OnRoomPropertiesChanged(const RoomProperties& /*changed*/) {}
   // Load this scene: the master loaded it for all (on the master itself too, at once). The room's
   // networked objects end with the scene they were made in.
   virtual void OnLoadScene(const std::string& /*scene*/) {}
@@ -109,11 +110,12 @@ class RoomListener {
   virtual void OnObjectDestroyed(std::int32_t /*viewId*/) {}
   virtual void OnOwnershipChanged(std::int32_t /*viewId*/, std::int32_t /*owner*/) {}
   // The owner's latest state of a body (never this device's own).
-  virtual void OnObjectState(const ObjectState& /*state*/) {}
+  virtual void OnObjectState(const NetObjectState& /*state*/) {}
   // Any other request the server turned down.
   virtual void OnRequestRefused(int /*code*/, const std::string& /*message*/) {}
 };
 
+// Destroy it outside its own callbacks.
 class RoomClient {
  public:
   enum class State { Disconnected, Connecting, Connected, InLobby, Joining, InRoom, Leaving };
@@ -131,6 +133,7 @@ class RoomClient {
   bool Connect(const RoomClientSettings& settings, const std::string& nickname, const std::string& userId = {});
   void Disconnect();
   // Reads what came, keeps the connection alive, sends the owned bodies' states, calls back.
+  // `now` is in seconds on any clock that only goes forward.
   void Poll(double now);
   // While paused (a scene is loading), what the room sends waits, in order, until resumed.
   void PauseDelivery(bool paused);
@@ -163,17 +166,17 @@ class RoomClient {
   const RoomPlayer* MasterClient() const { return room ? FindPlayer(room->masterActor) : nullptr; }
 
   // Master only. A null value removes a property; an absent flag stays as it is.
-  bool SetRoomProperties(const Properties& properties, std::optional<bool> open = {}, std::optional<bool> visible = {},
-                         std::optional<std::vector<std::string>> lobbyKeys = {});
+  bool SetRoomProperties(const RoomProperties& properties, std::optional<bool> open = {},
+                         std::optional<bool> visible = {}, std::optional<std::vector<std::string>> lobbyKeys = {});
   // Master only. Told at once to this device's listeners, then to every other member.
   bool LoadSceneForAll(const std::string& scene);
   // When the target includes this device the call runs here at once, inside this function, and
   // exactly once: the server does not hand it back.
-  bool Call(std::int32_t viewId, const std::string& method, CallTarget target, std::vector<Value> args = {});
+  bool Call(std::int32_t viewId, const std::string& method, CallTarget target, std::vector<RoomValue> args = {});
 
   // Makes a networked object owned by this device and gives its view id (0 outside a room). The
   // caller makes the local copy itself; every other member hears OnObjectCreated.
-  std::int32_t Instantiate(const std::string& templateName, const Pose& pose, const std::string& initialState = {});
+  std::int32_t Instantiate(const std::string& templateName, const NetPose& pose, const std::string& initialState = {});
   // Owner, creator or master. The caller destroys its own copy.
   bool Destroy(std::int32_t viewId);
   // Granted by the server; OnOwnershipChanged tells when.
@@ -182,7 +185,7 @@ class RoomClient {
   std::int32_t OwnerOf(std::int32_t viewId) const;
   bool IsMine(std::int32_t viewId) const { return room && OwnerOf(viewId) == room->localActor; }
   // The owner's state of a body; the latest of each goes out at the next Poll, in one message.
-  bool SendState(const ObjectState& state);
+  bool SendState(const NetObjectState& state);
 
  private:
   void Send(const protocol::Message& message);
@@ -217,7 +220,7 @@ class RoomClient {
   std::vector<LobbyInfo> lobbyStatistics;
   std::optional<CurrentRoom> room;
   std::map<std::int32_t, NetObject> objects;
-  std::map<std::int32_t, ObjectState> outgoingStates;
+  std::map<std::int32_t, NetObjectState> outgoingStates;
   std::int32_t nextViewSerial = 1;
   std::uint32_t nextPing = 1;
 };

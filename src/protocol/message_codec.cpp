@@ -44,7 +44,7 @@ class FieldWriter {
       wire.Blob(field);
     } else if constexpr (std::is_same_v<T, Value>) {
       wire.Unsigned(static_cast<std::uint32_t>(field.index()));
-      std::visit([this](const auto& alternative) { PutAlternative(alternative); }, field);
+      std::visit([&](const auto& alternative) { PutAlternative(alternative); }, field);
     } else if constexpr (std::is_same_v<T, Property>) {
       Put(field.key);
       Put(field.value);

@@ -1,12 +1,30 @@
 #include "scenes/registration_screen.h"
 
+#include "platform/net_view.h"
 #include "platform/resources.h"
+#include "platform/rooms.h"
 #include "platform/ui/canvas.h"
 #include "scenes/texts.h"
 #include "scenes/widgets.h"
 #include "shell/sfx_manager.h"
 
 namespace flickwell::scenes {
+
+namespace {
+// The footer's light: the colour of a right answer while the room service is there, of a wrong one
+// once it is lost. The words beside it say the same.
+class ConnectionLight : public Component {
+ protected:
+  void Frame() override {
+    auto* light = GetNode().Get<ui::Image>();
+    RoomLink* link = RoomLink::Of(GetDevice());
+    if (!light || !link) return;
+    RoomClient& client = link->Client();
+    bool lost = client.GetState() == RoomClient::State::Disconnected;
+    light->color = client.IsConnected() ? theme::kRight : lost ? theme::kWrong : theme::kOnNightSoft;
+  }
+};
+}  // namespace
 
 RegistrationScreen BuildRegistrationScreen(Device& device, Texts& texts) {
   RegistrationScreen screen;
@@ -69,6 +87,7 @@ RegistrationScreen BuildRegistrationScreen(Device& device, Texts& texts) {
   light.sprite = BuiltInResources::SpriteOf("art/ui/disc");
   light.color = theme::kOnNightSoft;
   light.pointerTarget = false;
+  dot.Add<ConnectionLight>();
   screen.status =
       &TextLine(footer, texts, "connectingTxt", {.size = theme::kCaptionSize, .color = theme::kOnNightSoft});
   screen.status->GetNode().SetBox({{0, 0}, {1, 1}, {0, 0.5f}, {22, 0}, {-22, 0}});

@@ -18,6 +18,9 @@ class FloodGuard {
   FloodGuard(const FloodLimits& limits, double now);
   // False once the sender is over its budget.
   bool Admit(std::size_t bytes, double now);
+  // Counts bytes that a request made the server send, so that a small request cannot ask for much
+  // again and again (the whole room list, say).
+  void Charge(std::size_t bytes) { this->bytes -= static_cast<double>(bytes); }
 
  private:
   const FloodLimits* limits;

@@ -35,26 +35,34 @@ void Lobby::DropRoomIfEmpty(const std::string& name) {
   statsChanged = true;
 }
 
-void Lobby::Join(ConnectionId connection) {
+std::size_t Lobby::Join(ConnectionId connection) {
   watchers.insert(connection);
   output.Send(connection, Share(protocol::JoinedLobby{}));
-  SendList(connection);
+  const std::size_t sent = SendList(connection);
   output.Send(connection, Share(Stats()));
+  return sent;
 }
 
 void Lobby::Leave(ConnectionId connection) { watchers.erase(connection); }
 
-void Lobby::SendList(ConnectionId connection) {
+std::size_t Lobby::SendList(ConnectionId connection) {
+  std::size_t sent = 0;
+  const auto send = [&](const protocol::RoomList& list) {
+    const SharedMessage message = Share(list);
+    sent += message->size();
+    output.Send(connection, message);
+  };
   protocol::RoomList list{.replace = true};
   for (const auto& [name, room] : rooms) {
     if (!room->IsListed()) continue;
     list.rooms.push_back(room->Listing());
     if (list.rooms.size() == kRoomsPerListMessage) {
-      output.Send(connection, Share(list));
+      send(list);
       list = protocol::RoomList{};
     }
   }
-  if (list.replace || !list.rooms.empty()) output.Send(connection, Share(list));
+  if (list.replace || !list.rooms.empty()) send(list);
+  return sent;
 }
 
 void Lobby::ListingChanged(const Room& room) { changes[room.Name()] = room.Listing(); }

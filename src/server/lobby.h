@@ -23,8 +23,8 @@ class Lobby {
   Room& AddRoom(const protocol::CreateRoom& request);
   void DropRoomIfEmpty(const std::string& name);
 
-  // Sends the whole list at once; changes follow at each Flush.
-  void Join(ConnectionId connection);
+  // Sends the whole list at once and tells how many bytes that took; changes follow at each Flush.
+  std::size_t Join(ConnectionId connection);
   void Leave(ConnectionId connection);
   bool Has(ConnectionId connection) const { return watchers.count(connection) != 0; }
 
@@ -37,7 +37,7 @@ class Lobby {
 
  private:
   protocol::LobbyStats Stats() const;
-  void SendList(ConnectionId connection);
+  std::size_t SendList(ConnectionId connection);
 
   ServiceOutput& output;
   std::map<std::string, std::unique_ptr<Room>> rooms;

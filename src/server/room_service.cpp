@@ -92,7 +92,7 @@ void RoomService::Handle(Peer& peer, protocol::Message message) {
           if (peer.room) peer.room->Rename(peer.actor, peer.nickname);
         } else if constexpr (std::is_same_v<Request, protocol::JoinLobby>) {
           if (peer.room) return Refuse(peer, type, ErrorCode::InvalidRequest, "leave the room first");
-          peer.lobby->Join(peer.connection);
+          peer.flood.Charge(peer.lobby->Join(peer.connection));
         } else if constexpr (std::is_same_v<Request, protocol::LeaveLobby>) {
           peer.lobby->Leave(peer.connection);
           output.Send(peer.connection, Share(protocol::LeftLobby{}));

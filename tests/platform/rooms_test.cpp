@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <random>
 #include <sstream>
 
 #include "support/memory_network.h"
@@ -42,7 +45,7 @@ class Journal : public RoomListener {
   void OnOwnershipChanged(std::int32_t viewId, std::int32_t owner) override {
     Note("owner " + std::to_string(viewId) + " " + std::to_string(owner));
   }
-  void OnObjectState(const ObjectState& state) override {
+  void OnObjectState(const NetObjectState& state) override {
     std::ostringstream line;
     line << "state " << state.viewId << " x=" << state.pose.x;
     Note(line.str());
@@ -154,6 +157,19 @@ TEST_F(RoomClientTest, TwoDevicesMeetAndHearTheServiceInItsOrder) {
   EXPECT_TRUE(host.journal.Heard("left Ana_2"));
 }
 
+TEST_F(RoomClientTest, TheNicknameSetAfterConnectingIsTheOneOthersSee) {
+  Device& host = Arrive("host");
+  Device& guest = Add("");
+  guest.Connect();
+  guest.client.SetNickname("Ana");  // still connecting
+  Run(0.5);
+  Gather(host, {&guest});
+  EXPECT_TRUE(host.journal.Heard("entered Ana"));
+  guest.client.SetNickname("Ana_" + guest.client.UserId());  // changed inside the room
+  Run(0.5);
+  EXPECT_EQ(host.client.FindPlayer(2)->nickname, "Ana_" + guest.client.UserId());
+}
+
 TEST_F(RoomClientTest, AFullRoomIsRefusedWithItsCode) {
   Device& host = Arrive("host");
   Device& late = Arrive("late");
@@ -201,12 +217,12 @@ TEST_F(RoomClientTest, NetworkedObjectsFollowTheirOwnerAndOutliveIt) {
   Device& master = Arrive("m");
   Device& shooter = Arrive("s");
   Gather(master, {&shooter});
-  const std::int32_t striker = master.client.Instantiate("Striker", Pose{.x = 1});
+  const std::int32_t striker = master.client.Instantiate("Striker", NetPose{.x = 1});
   ASSERT_NE(striker, 0);
   EXPECT_TRUE(master.client.IsMine(striker));
   Run(0.5);
   EXPECT_TRUE(shooter.journal.Heard("object Striker"));
-  EXPECT_FALSE(shooter.client.SendState(ObjectState{.viewId = striker})) << "not the owner";
+  EXPECT_FALSE(shooter.client.SendState(NetObjectState{.viewId = striker})) << "not the owner";
 
   ASSERT_TRUE(shooter.client.RequestOwnership(striker));
   Run(0.5);
@@ -214,9 +230,9 @@ TEST_F(RoomClientTest, NetworkedObjectsFollowTheirOwnerAndOutliveIt) {
   EXPECT_TRUE(master.journal.Heard(handedOver));
   EXPECT_TRUE(shooter.journal.Heard(handedOver));
   ASSERT_TRUE(shooter.client.IsMine(striker));
-  EXPECT_FALSE(master.client.SendState(ObjectState{.viewId = striker}));
+  EXPECT_FALSE(master.client.SendState(NetObjectState{.viewId = striker}));
   for (float x : {2.0f, 2.5f, 3.0f}) {
-    ASSERT_TRUE(shooter.client.SendState(ObjectState{.viewId = striker, .pose = {.x = x}}));
+    ASSERT_TRUE(shooter.client.SendState(NetObjectState{.viewId = striker, .pose = {.x = x}}));
     Run(0.05);
   }
   Run(0.5);
@@ -258,7 +274,7 @@ TEST_F(RoomClientTest, WhatArrivesWhileASceneLoadsWaitsInOrder) {
   guest.client.PauseDelivery(true);
   master.client.LoadSceneForAll("Match");
   master.client.Call(1, "RPC_CreatePlayer", CallTarget::All);
-  master.client.Instantiate("WhiteMan", Pose{});
+  master.client.Instantiate("WhiteMan", NetPose{});
   Run(2);
   EXPECT_FALSE(guest.journal.Heard("load Match"));
   EXPECT_TRUE(guest.client.IsConnected()) << "pings still flow while paused";
@@ -266,6 +282,50 @@ TEST_F(RoomClientTest, WhatArrivesWhileASceneLoadsWaitsInOrder) {
   Run(0.1);
   EXPECT_EQ(guest.journal.Among({"load Match", "call RPC_CreatePlayer from 1", "object WhiteMan"}),
             (std::vector<std::string>{"load Match", "call RPC_CreatePlayer from 1", "object WhiteMan"}));
+}
+
+TEST_F(RoomClientTest, EveryMemberHearsTheRoomInOneOrder) {
+  Device& a = Arrive("a");
+  Device& b = Arrive("b");
+  Device& c = Arrive("c");
+  Device& d = Arrive("d");
+  Gather(a, {&b, &c, &d});
+  for (int i = 0; i < 20; ++i) {
+    a.client.Call(1, "A" + std::to_string(i), CallTarget::Others);
+    b.client.Call(1, "B" + std::to_string(i), CallTarget::Others);
+    Run(1.0 / 60);
+  }
+  Run(1);
+  const auto calls = [](const Device& device, const std::string& from) {
+    std::vector<std::string> found;
+    for (const auto& line : device.journal.lines)
+      if (line.rfind("call ", 0) == 0 && (from.empty() || line[5] == from[0]))
+        found.push_back(line.substr(5, line.find(' ', 5) - 5));
+    return found;
+  };
+  ASSERT_EQ(calls(c, "").size(), 40u);
+  EXPECT_EQ(calls(c, ""), calls(d, "")) << "two members heard the room in different orders";
+  // Each sender's own calls come in the order it made them.
+  EXPECT_EQ(calls(c, "A").front(), "A0");
+  EXPECT_EQ(calls(c, "A").back(), "A19");
+}
+
+TEST(RoomClient, AServerThatFallsSilentIsTakenForGone) {
+  MemoryServer server(4);
+  Device device(server, "d");
+  device.Connect();
+  for (int frame = 0; frame < 30; ++frame) {
+    server.Advance(1.0 / 60);
+    device.client.Poll(server.Now());
+  }
+  ASSERT_TRUE(device.client.IsConnected());
+  // The server stops: its clock stands still while the device's goes on.
+  const double frozen = server.Now();
+  double late = 0;
+  for (; late < 20 && device.client.IsConnected(); late += 1.0 / 60) device.client.Poll(frozen + late);
+  EXPECT_GT(late, 14);
+  EXPECT_LT(late, 16);
+  EXPECT_EQ(device.journal.lines.back(), "disconnected: the server went silent");
 }
 
 TEST_F(RoomClientTest, ALostNetworkIsNoticedOnBothSides) {
@@ -351,6 +411,38 @@ TEST(MemoryNetwork, TheSameSeedGivesTheSameRun) {
   EXPECT_EQ(std::count_if(first.begin(), first.end(),
                           [](const std::string& line) { return line.find("call Tick") != std::string::npos; }),
             5);
+}
+
+}  // namespace
+}  // namespace flickwell
+
+namespace flickwell {
+namespace {
+
+TEST(MemoryNetwork, CarriesHttpToTheWebApiAndFailsWhenCut) {
+  namespace fs = std::filesystem;
+  const fs::path root = fs::temp_directory_path() / ("flickwell-memory-http-" + std::to_string(std::random_device{}()));
+  fs::create_directories(root / "content");
+  std::ofstream(root / "content/campaigns.json") << R"({"campaigns":[{"logo":"media/a.png"}]})";
+  {
+    server::WebApi web(server::WebApiSettings{.contentFolder = root / "content", .dataFolder = root});
+    support::MemoryServer server(1);
+    server.AttachWebApi(&web);
+    support::MemoryNetwork network(server);
+    auto transfer = network.StartHttp(HttpRequest{.url = "http://game.test/api/v1/campaigns?gameId=1"});
+    EXPECT_EQ(transfer->Response(), nullptr) << "nothing arrives before its time";
+    server.Advance(1);
+    ASSERT_NE(transfer->Response(), nullptr);
+    EXPECT_EQ(transfer->Response()->status, 200);
+    EXPECT_EQ(transfer->Response()->body, R"({"campaigns":[{"logo":"http://game.test/media/a.png"}]})");
+
+    network.Cut();
+    auto failed = network.StartHttp(HttpRequest{.url = "http://game.test/api/v1/campaigns"});
+    server.Advance(1);
+    ASSERT_NE(failed->Response(), nullptr);
+    EXPECT_FALSE(failed->Response()->error.empty());
+  }
+  fs::remove_all(root);
 }
 
 }  // namespace

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
+#include <random>
+#include <set>
 
 #include "protocol/error_code.h"
 #include "protocol/limits.h"
@@ -346,6 +349,21 @@ TEST_F(RoomServiceTest, ABadConnectionIsClosedAloneWithAReason) {
   EXPECT_EQ(service.ConnectionCount(), 2u);
 }
 
+TEST_F(RoomServiceTest, AskingForTheRoomListOverAndOverCountsAsFlooding) {
+  for (int room = 0; room < 300; ++room) Host("Flickwell_room" + std::to_string(room));
+  const ConnectionId greedy = Connect("greedy");
+  int joins = 0;
+  while (!out.closed.count(greedy) && joins < 1000) {
+    Send(greedy, JoinLobby{});
+    out.sent[greedy].clear();
+    ++joins;
+  }
+  EXPECT_NE(out.closed[greedy].find("flooding"), std::string::npos);
+  // The whole list weighs far more than the request: the byte budget runs out long before the
+  // message budget would.
+  EXPECT_LT(joins, 200);
+}
+
 TEST_F(RoomServiceTest, ASilentPeerIsDroppedAndAPingingOneIsNot) {
   const ConnectionId silent = Host("r");
   const ConnectionId pinging = Guest("r", "b");
@@ -378,6 +396,20 @@ TEST_F(RoomServiceTest, GameVersionsNeverMeet) {
   EXPECT_EQ(TakeOf<RoomJoined>(newer).size(), 1u);
 }
 
+TEST_F(RoomServiceTest, ALongRoomListComesInPiecesThatReplaceOnlyOnce) {
+  for (int room = 0; room < 450; ++room) Host("Flickwell_" + std::to_string(room));
+  const ConnectionId watcher = Connect("w");
+  Send(watcher, JoinLobby{});
+  const auto lists = TakeOf<RoomList>(watcher);
+  ASSERT_EQ(lists.size(), 3u);
+  EXPECT_TRUE(lists[0].replace);
+  EXPECT_FALSE(lists[1].replace || lists[2].replace);
+  std::set<std::string> names;
+  for (const auto& list : lists)
+    for (const auto& room : list.rooms) names.insert(room.name);
+  EXPECT_EQ(names.size(), 450u);
+}
+
 TEST_F(RoomServiceTest, TheLobbyHearsOfRoomsThatFillUpAndGo) {
   const ConnectionId watcher = Connect("w");
   Send(watcher, JoinLobby{});
@@ -393,6 +425,88 @@ TEST_F(RoomServiceTest, TheLobbyHearsOfRoomsThatFillUpAndGo) {
   lists = TakeOf<RoomList>(watcher);
   ASSERT_FALSE(lists.empty());
   EXPECT_TRUE(lists.back().rooms.back().removed);
+}
+
+}  // namespace
+}  // namespace flickwell::server
+
+namespace flickwell::server {
+namespace {
+
+using namespace protocol;
+
+// Well-formed messages in any order, with names, ids and actors drawn from small sets so that they
+// collide: whatever peers send, the service neither breaks nor says anything malformed.
+TEST(RoomServiceChaos, SurvivesAnyOrderOfWellFormedRequests) {
+  Recorder out;
+  RoomService service(out, RoomServiceSettings{.flood = {.messagesPerSecond = 1e6, .burstMessages = 1e6}});
+  std::mt19937 random(5);
+  const auto pick = [&](int count) { return static_cast<int>(random() % static_cast<unsigned>(count)); };
+  const std::string names[] = {"a", "b", ""};
+  const auto someName = [&] { return names[pick(3)]; };
+  const auto someView = [&] { return pick(4) * kViewIdsPerActor + pick(3); };
+  const auto request = [&]() -> Message {
+    switch (pick(15)) {
+      case 0:
+        return Hello{.protocolVersion = kProtocolVersion, .appId = "f", .gameVersion = someName()};
+      case 1:
+        return SetNickname{.nickname = someName()};
+      case 2:
+        return JoinLobby{};
+      case 3:
+        return LeaveLobby{};
+      case 4:
+        return CreateRoom{
+            .name = someName(), .maxPlayers = static_cast<std::uint32_t>(pick(4)), .lobbyKeys = {someName()}};
+      case 5:
+        return JoinRoom{.name = someName()};
+      case 6:
+        return LeaveRoom{};
+      case 7:
+        return SetRoomProperties{.properties = {{someName(), std::int32_t{pick(3)}}}, .open = pick(2) == 0};
+      case 8:
+        return LoadScene{.scene = someName()};
+      case 9:
+        return RemoteCall{
+            .viewId = someView(), .method = someName(), .target = CallTarget(pick(3)), .ranBySender = pick(2) == 0};
+      case 10:
+        return CreateObject{.object = {.viewId = someView(), .templateName = someName()}};
+      case 11:
+        return DestroyObject{.viewId = someView()};
+      case 12:
+        return RequestOwnership{.viewId = someView()};
+      case 13:
+        return ObjectStates{.states = {ObjectState{.viewId = someView()}}};
+      default:
+        return Ping{};
+    }
+  };
+  double now = 0;
+  ConnectionId next = 1;
+  std::vector<ConnectionId> open;
+  for (int step = 0; step < 20000; ++step) {
+    if (open.size() < 6 || pick(50) == 0) {
+      service.Open(next, now);
+      open.push_back(next++);
+    }
+    const std::size_t index = static_cast<std::size_t>(pick(static_cast<int>(open.size())));
+    const ConnectionId connection = open[index];
+    if (pick(100) == 0) {
+      service.Closed(connection, now);
+      open.erase(open.begin() + static_cast<std::ptrdiff_t>(index));
+    } else {
+      service.Receive(connection, Encode(request()), now);
+    }
+    if (const auto still = std::find(open.begin(), open.end(), connection);
+        still != open.end() && out.closed.count(connection))
+      open.erase(still);
+    now += 0.001;
+    if (step % 100 == 0) service.Tick(now);
+  }
+  // Every message the service sent decodes, and the peers it still holds are the ones left open.
+  for (const auto& [connection, messages] : out.sent)
+    for (const auto& bytes : messages) ASSERT_TRUE(std::holds_alternative<Message>(Decode(bytes)));
+  EXPECT_EQ(service.ConnectionCount(), open.size());
 }
 
 }  // namespace

@@ -17,7 +17,7 @@ constexpr float kStillAngle = 1e-3f;
 
 const int kLinkKey = 0;  // its address names the room link in a device's locals
 
-BodyState ToBodyState(const ObjectState& state) {
+BodyState ToBodyState(const NetObjectState& state) {
   BodyState body;
   body.position = {state.pose.x, state.pose.y};
   body.rotation = state.pose.rotation * kDegreesPerRadian;
@@ -28,8 +28,8 @@ BodyState ToBodyState(const ObjectState& state) {
   return body;
 }
 
-ObjectState ToObjectState(int viewId, const BodyState& body) {
-  ObjectState state;
+NetObjectState ToObjectState(int viewId, const BodyState& body) {
+  NetObjectState state;
   state.viewId = viewId;
   state.pose = {body.position.x, body.position.y, body.rotation / kDegreesPerRadian};
   state.velocityX = body.velocity.x;
@@ -40,7 +40,7 @@ ObjectState ToObjectState(int viewId, const BodyState& body) {
   return state;
 }
 
-CallArguments ToArguments(const std::vector<Value>& values, bool& readable) {
+CallArguments ToArguments(const std::vector<RoomValue>& values, bool& readable) {
   CallArguments arguments;
   readable = true;
   for (const auto& value : values) {
@@ -75,7 +75,9 @@ struct RoomLink::State : RoomListener {
   std::map<int, Sent> sent;
   bool wasLoading = true;
 
-  State(Device& device, Network& network) : device(device), network(network), client(network) { client.AddListener(this); }
+  State(Device& device, Network& network) : device(device), network(network), client(network) {
+    client.AddListener(this);
+  }
   ~State() override { client.RemoveListener(this); }
 
   void Log(LogLevel level, const std::string& line) const { device.Log(level, line); }
@@ -151,7 +153,7 @@ struct RoomLink::State : RoomListener {
     if (auto* body = view->GetNode().Get<NetworkedBody>()) body->OwnerChanged(owner == client.LocalActor());
   }
 
-  void OnObjectState(const ObjectState& objectState) override {
+  void OnObjectState(const NetObjectState& objectState) override {
     NetworkView* view = Find(objectState.viewId);
     if (!view) return;
     BodyState state = ToBodyState(objectState);
@@ -232,7 +234,7 @@ Node* RoomLink::Instantiate(const std::string& templateName, Vec2 position, floa
     device.Log(LogLevel::Error, "there is no template " + templateName + " to make a networked object from");
     return nullptr;
   }
-  int viewId = state->client.Instantiate(templateName, Pose{position.x, position.y, rotation / kDegreesPerRadian});
+  int viewId = state->client.Instantiate(templateName, NetPose{position.x, position.y, rotation / kDegreesPerRadian});
   if (viewId == 0) {
     device.Log(LogLevel::Error, "the networked object " + templateName + " can't be made outside a room");
     return nullptr;

@@ -134,7 +134,8 @@ void RoomClient::Poll(double time) {
 
 void RoomClient::SetNickname(const std::string& name) {
   nickname = name;
-  if (IsConnected()) Send(protocol::SetNickname{.nickname = nickname});
+  // While connecting this follows the hello, which the socket holds in order.
+  if (state != State::Disconnected) Send(protocol::SetNickname{.nickname = nickname});
   if (room)
     for (auto& player : room->players)
       if (player.isLocal) player.nickname = nickname;
@@ -190,8 +191,8 @@ const RoomPlayer* RoomClient::FindPlayer(std::int32_t actor) const {
   return nullptr;
 }
 
-bool RoomClient::SetRoomProperties(const Properties& properties, std::optional<bool> open, std::optional<bool> visible,
-                                   std::optional<std::vector<std::string>> lobbyKeys) {
+bool RoomClient::SetRoomProperties(const RoomProperties& properties, std::optional<bool> open,
+                                   std::optional<bool> visible, std::optional<std::vector<std::string>> lobbyKeys) {
   if (!InRoom() || !IsMasterClient()) return false;
   for (const auto& property : properties) protocol::SetProperty(room->properties, property.key, property.value);
   if (open) room->open = *open;
@@ -212,7 +213,7 @@ bool RoomClient::LoadSceneForAll(const std::string& scene) {
   return true;
 }
 
-bool RoomClient::Call(std::int32_t viewId, const std::string& method, CallTarget target, std::vector<Value> args) {
+bool RoomClient::Call(std::int32_t viewId, const std::string& method, CallTarget target, std::vector<RoomValue> args) {
   if (!InRoom() || method.empty() || method.size() > protocol::kMaxMethodBytes) return false;
   const bool runsHere = target == CallTarget::All || (target == CallTarget::MasterClient && IsMasterClient());
   const RoomCall local{.sender = room->localActor, .viewId = viewId, .method = method, .args = args};

@@ -20,18 +20,19 @@ std::int32_t RoomClient::OwnerOf(std::int32_t viewId) const {
   return object ? object->owner : 0;
 }
 
-std::int32_t RoomClient::Instantiate(const std::string& templateName, const Pose& pose,
+std::int32_t RoomClient::Instantiate(const std::string& templateName, const NetPose& pose,
                                      const std::string& initialState) {
   if (!InRoom() || templateName.empty() || templateName.size() > protocol::kMaxMethodBytes ||
       initialState.size() > protocol::kMaxObjectStateBytes || nextViewSerial >= protocol::kViewIdsPerActor)
     return 0;
   // Ids from the device's own range need no answer from the server, so the object stands at once.
   const std::int32_t viewId = room->localActor * protocol::kViewIdsPerActor + nextViewSerial++;
-  const NetObject object{.viewId = viewId,
-                         .templateName = templateName,
-                         .creator = room->localActor,
-                         .owner = room->localActor,
-                         .state = ObjectState{.viewId = viewId, .pose = pose, .atRest = true, .custom = initialState}};
+  const NetObject object{
+      .viewId = viewId,
+      .templateName = templateName,
+      .creator = room->localActor,
+      .owner = room->localActor,
+      .state = NetObjectState{.viewId = viewId, .pose = pose, .atRest = true, .custom = initialState}};
   objects[viewId] = object;
   Send(protocol::CreateObject{.object = protocol::ObjectInfo{.viewId = viewId,
                                                              .templateName = templateName,
@@ -57,7 +58,7 @@ bool RoomClient::RequestOwnership(std::int32_t viewId) {
   return true;
 }
 
-bool RoomClient::SendState(const ObjectState& objectState) {
+bool RoomClient::SendState(const NetObjectState& objectState) {
   if (!InRoom() || !IsMine(objectState.viewId) || objectState.custom.size() > protocol::kMaxObjectStateBytes)
     return false;
   objects[objectState.viewId].state = objectState;

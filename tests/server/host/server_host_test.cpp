@@ -27,7 +27,7 @@ class Calls : public RoomListener {
   void OnRemoteCall(const RoomCall& call) override { methods.push_back(call.method); }
   void OnJoinRoomFailed(int code, const std::string&) override { joinFailures.push_back(code); }
   void OnDisconnected(const std::string& cause) override { disconnects.push_back(cause); }
-  void OnObjectState(const ObjectState& state) override { lastX = state.pose.x; }
+  void OnObjectState(const NetObjectState& state) override { lastX = state.pose.x; }
   int Count(const std::string& method) const {
     return static_cast<int>(std::count(methods.begin(), methods.end(), method));
   }
@@ -64,8 +64,8 @@ class ServerHostTest : public ::testing::Test {
     fs::remove_all(root);
   }
 
-  void Start(fs::path certificate = {}, fs::path key = {}) {
-    host = std::make_unique<ServerHost>(HostSettings{.port = 0,
+  void Start(fs::path certificate = {}, fs::path key = {}, std::uint16_t port = 0) {
+    host = std::make_unique<ServerHost>(HostSettings{.port = port,
                                                      .contentFolder = root / "content",
                                                      .dataFolder = root / "data",
                                                      .tlsCertificate = certificate,
@@ -137,13 +137,13 @@ TEST_F(ServerHostTest, PlayersMeetAndTheWebApiAnswersOnOnePort) {
   EXPECT_EQ(guest.client.Room()->players.size(), 2u);
 
   guest.client.Call(1, "ReceiveCarromTurnUpdate", CallTarget::All);
-  const std::int32_t striker = host.client.Instantiate("Striker", Pose{});
+  const std::int32_t striker = host.client.Instantiate("Striker", NetPose{});
   ASSERT_TRUE(
       Until([&] { return host.calls.Count("ReceiveCarromTurnUpdate") == 1 && guest.client.FindObject(striker); },
             {&host, &guest}));
   guest.client.RequestOwnership(striker);
   ASSERT_TRUE(Until([&] { return guest.client.IsMine(striker); }, {&host, &guest}));
-  guest.client.SendState(ObjectState{.viewId = striker, .pose = {.x = 4.5f}});
+  guest.client.SendState(NetObjectState{.viewId = striker, .pose = {.x = 4.5f}});
   EXPECT_TRUE(Until([&] { return host.calls.lastX == 4.5f; }, {&host, &guest}));
   EXPECT_EQ(guest.calls.Count("ReceiveCarromTurnUpdate"), 1);
 
@@ -213,6 +213,28 @@ TEST_F(ServerHostTest, ABrokenOrStalledClientIsClosedAloneWithAReason) {
   guest.client.Call(3, "StillHere", CallTarget::Others);
   EXPECT_TRUE(Until([&] { return host.calls.Count("StillHere") == 1; }, {&host, &guest}));
   EXPECT_TRUE(host.client.InRoom() && guest.client.InRoom());
+}
+
+TEST_F(ServerHostTest, PlayersNoticeTheServerGoingAndReconnectWhenItIsBack) {
+  Start();
+  Player player;
+  Connect(player, "p");
+  const std::uint16_t port = host->Port();
+  host->Stop();
+  serving.join();
+  host.reset();
+  ASSERT_TRUE(Until([&] { return !player.client.IsConnected(); }, {&player}));
+  ASSERT_EQ(player.calls.disconnects.size(), 1u);
+
+  // Nothing listens now: a new try fails by itself.
+  ASSERT_TRUE(
+      player.client.Connect(RoomClientSettings{.serverUrl = "ws://127.0.0.1:" + std::to_string(port) + "/ws"}, "p"));
+  ASSERT_TRUE(Until([&] { return player.calls.disconnects.size() == 2; }, {&player}));
+
+  Start({}, {}, port);
+  Connect(player, "p");
+  EXPECT_TRUE(player.client.JoinLobby());
+  EXPECT_TRUE(Until([&] { return player.client.InLobby(); }, {&player}));
 }
 
 TEST_F(ServerHostTest, SpeaksTlsAndItsClientsCheckTheCertificate) {

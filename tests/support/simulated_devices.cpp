@@ -1,0 +1,130 @@
+#include "support/simulated_devices.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "platform/prefs.h"
+#include "platform/resources.h"
+#include "platform/ui/interface.h"
+
+namespace flickwell::support {
+
+namespace {
+std::string FreshFolder(const std::string& name) {
+  static int made = 0;  // each run of devices gets folders of its own
+  auto folder = std::filesystem::temp_directory_path() /
+                ("flickwell-sim-" + std::to_string(getpid()) + "-" + std::to_string(++made) + "-" + name);
+  std::filesystem::remove_all(folder);
+  return folder.string();
+}
+}  // namespace
+
+SimulatedDevices::SimulatedDevices(int count, std::uint64_t seed, std::function<void(Device&)> extraScenes)
+    : server(seed) {
+  BuiltInResources::SetFolder(
+      (std::filesystem::canonical("/proc/self/exe").parent_path().parent_path() / "resources").string());
+  previousSink = Log::SetSink([this](const LogLine& line) { lines.push_back(line); });
+  for (int i = 0; i < count; ++i) {
+    auto game = std::make_unique<Game>(server);
+    app::GameHostSetup setup;
+    setup.name = "player" + std::to_string(i + 1);
+    setup.dataFolder = game->folder = FreshFolder(setup.name);
+    setup.server = "http://rooms.test";
+    setup.input = &game->input;
+    setup.textInput = &game->keyboard;
+    setup.network = &game->network;
+    game->game = std::make_unique<app::GameHost>(setup);
+    if (extraScenes) {
+      Device& device = game->game->GetDevice();
+      device.Run([&] { extraScenes(device); });
+    }
+    games.push_back(std::move(game));
+  }
+}
+
+SimulatedDevices::~SimulatedDevices() {
+  for (auto& game : games) {
+    game->game.reset();
+    std::filesystem::remove_all(game->folder);
+  }
+  Log::SetSink(previousSink);
+}
+
+void SimulatedDevices::Play(double seconds) {
+  for (double left = seconds; left > 1e-9; left -= kFrameSeconds) {
+    server.Advance(kFrameSeconds);
+    for (auto& game : games) game->game->Frame(kFrameSeconds);
+  }
+}
+
+bool SimulatedDevices::PlayUntil(const std::function<bool()>& done, double maxSeconds) {
+  for (double left = maxSeconds; left > 0; left -= kFrameSeconds) {
+    Play(kFrameSeconds);
+    if (done()) return true;
+  }
+  return false;
+}
+
+Node* SimulatedDevices::Find(int player, const std::string& name) {
+  return On(player, [&] { return At(player).Find(name); });
+}
+
+bool SimulatedDevices::Tap(int player, Node& node) {
+  auto& game = *games[player];
+  ui::Interface& interface = game.game->Interface();
+  bool reachable = false;
+  std::string blocker;
+  Vec2 at;
+  On(player, [&] {
+    interface.Layout();
+    at = interface.PixelCentre(node);
+    ui::Graphic* hit = interface.HitTest(at);
+    if (hit) blocker = hit->GetNode().name;
+    for (const Node* up = hit ? &hit->GetNode() : nullptr; up; up = up->Parent()) reachable = reachable || up == &node;
+  });
+  if (!reachable) {
+    lines.push_back({LogLevel::Warning, "player" + std::to_string(player + 1),
+                     "a tap on " + node.name + " would not reach it: " + (blocker.empty() ? "nothing" : blocker) +
+                         " is in the way"});
+    return false;
+  }
+  game.input.Push({InputEvent::Kind::PointerDown, 1, at});
+  game.input.Push({InputEvent::Kind::PointerUp, 1, at});
+  Play(kFrameSeconds);
+  return true;
+}
+
+bool SimulatedDevices::Tap(int player, const std::string& name) {
+  Node* node = Find(player, name);
+  return node && Tap(player, *node);
+}
+
+void SimulatedDevices::Type(int player, const std::string& text) {
+  InputEvent event{InputEvent::Kind::TextTyped};
+  event.text = text;
+  games[player]->input.Push(event);
+  Play(kFrameSeconds);
+}
+
+void SimulatedDevices::Key(int player, flickwell::Key key) {
+  InputEvent event{InputEvent::Kind::KeyDown};
+  event.key = key;
+  games[player]->input.Push(event);
+  Play(kFrameSeconds);
+}
+
+bool SimulatedDevices::Fill(int player, Node& field, const std::string& text) {
+  if (!Tap(player, field)) return false;
+  Type(player, text);
+  return true;
+}
+
+bool SimulatedDevices::Logged(int player, const std::string& part) const {
+  std::string channel = "player" + std::to_string(player + 1);
+  for (const auto& line : lines)
+    if (line.channel == channel && line.message.find(part) != std::string::npos) return true;
+  return false;
+}
+
+}  // namespace flickwell::support

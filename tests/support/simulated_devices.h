@@ -1,0 +1,80 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/game_host.h"
+#include "platform/headless/null_text_input.h"
+#include "platform/input.h"
+#include "platform/log.h"
+#include "support/memory_network.h"
+
+namespace flickwell::support {
+
+// Any number of whole headless games, each with the real scenes, its own data folder and network,
+// and the real room service between them, stepped in turn under one virtual clock. A bot acts as a
+// player does: it taps what it sees, through the interface's hit testing, and types.
+class SimulatedDevices {
+ public:
+  static constexpr double kFrameSeconds = 1.0 / 60;
+
+  // `extraScenes` runs on each device after its own scenes are registered (a test's stand-ins).
+  explicit SimulatedDevices(int count, std::uint64_t seed = 1, std::function<void(Device&)> extraScenes = {});
+  ~SimulatedDevices();
+
+  int Count() const { return static_cast<int>(games.size()); }
+  Device& At(int player) { return games[player]->game->GetDevice(); }
+  MemoryServer& Server() { return server; }
+  MemoryNetwork& NetworkOf(int player) { return games[player]->network; }
+
+  void Play(double seconds);
+  // Plays until `done` holds (checked after each frame, with every device current in turn) or the time is up.
+  bool PlayUntil(const std::function<bool()>& done, double maxSeconds);
+
+  // Runs `work` as the given device.
+  template <class Work>
+  auto On(int player, Work work) {
+    Device& device = At(player);
+    using Result = decltype(work());
+    if constexpr (std::is_void_v<Result>) {
+      device.Run([&] { work(); });
+    } else {
+      Result result{};
+      device.Run([&] { result = work(); });
+      return result;
+    }
+  }
+
+  // An active object by name on the device, or null.
+  Node* Find(int player, const std::string& name);
+  // A press and release at the element's centre, as a finger would; false when something else
+  // (a popup, another screen) is what the finger would hit.
+  bool Tap(int player, Node& node);
+  bool Tap(int player, const std::string& name);
+  void Type(int player, const std::string& text);
+  void Key(int player, Key key);
+  // Taps the field and types into it.
+  bool Fill(int player, Node& field, const std::string& text);
+
+  // What every device logged, in order.
+  const std::vector<LogLine>& Lines() const { return lines; }
+  bool Logged(int player, const std::string& part) const;
+
+ private:
+  struct Game {
+    Game(MemoryServer& server) : network(server) {}
+    MemoryNetwork network;
+    NullTextInput keyboard;
+    InputQueue input;
+    std::string folder;
+    std::unique_ptr<app::GameHost> game;
+  };
+  MemoryServer server;
+  std::vector<std::unique_ptr<Game>> games;
+  std::vector<LogLine> lines;
+  LogSink previousSink;
+};
+
+}  // namespace flickwell::support
