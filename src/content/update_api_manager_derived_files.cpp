@@ -8,6 +8,7 @@
 #include "platform/files.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
+#include "platform/resources.h"
 #include "shell/ui_text_holder.h"
 
 namespace flickwell::content {
@@ -40,6 +41,11 @@ void MakeFolder(const std::string& path) {
   if (!path.empty() && !CreateFolders(path, &error)) Log::Error(error);
 }
 
+std::string BuiltInTextTable() {
+  shell::UITextHolder* texts = shell::UITextHolder::Instance.Get();
+  return texts ? texts->jsonFilePathInResources : std::string("Quiz/UIText");
+}
+
 std::vector<std::string> SlotIdentifiers() {
   std::vector<std::string> identifiers;
   if (shell::UITextHolder* texts = shell::UITextHolder::Instance.Get())
@@ -64,8 +70,11 @@ Routine UpdateAPIManager::SaveUITextToJsonFile(std::optional<CampaignsUpdateData
   if (campaignData) {
     FrameBudget budget;
     const std::vector<std::string> slots = SlotIdentifiers();
+    // A slot that no campaign of the run names keeps the built-in text, so a campaign that leaves a text out
+    // never shows an empty label.
     shell::UIInterfaceText table;
-    table.textContent.assign(slots.size(), std::nullopt);
+    if (std::optional<std::string> builtIn = BuiltInResources::Text(BuiltInTextTable())) ReadJson(*builtIn, table);
+    table.textContent.resize(slots.size());
     for (const CampaignData& campaign : campaignData->campaigns) {
       for (size_t language = 0; language < campaign.translations.size(); ++language) {
         FillUITexts(campaign, language, slots, table.textContent);
