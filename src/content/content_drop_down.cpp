@@ -45,11 +45,11 @@ void ContentDropDown::SetInteractable(bool usable) {
 }
 
 void ContentDropDown::Open() {
-  if (!interactable || !list || options.empty()) return;
-  for (Node* row : std::vector<Node*>(list->Children())) GetDevice().Destroy(row);
+  if (!interactable || !list || !rows || options.empty()) return;
+  for (Node* row : std::vector<Node*>(rows->Children())) GetDevice().Destroy(row);
   if (buildRow) {
     for (size_t position = 0; position < options.size(); ++position) {
-      ui::Button& row = buildRow(*list, options[position]);
+      ui::Button& row = buildRow(*rows, options[position]);
       row.onClick.Add([self = Self<ContentDropDown>(), position] {
         if (self) self->Pick(static_cast<int>(position));
       });

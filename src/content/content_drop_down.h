@@ -15,12 +15,13 @@ namespace flickwell::content {
 // choice.
 class ContentDropDown : public Component {
  public:
-  // Makes the row that shows one option inside `list`; the scene gives the look.
-  using RowBuilder = std::function<ui::Button&(Node& list, const std::string& text)>;
+  // Makes the row that shows one option inside `rows`; the scene gives the look.
+  using RowBuilder = std::function<ui::Button&(Node& rows, const std::string& text)>;
 
   Ref<ui::Label> captionText;  // shows the current option
   Ref<ui::Button> openButton;
-  Ref<Node> list;  // shown while open; its rows are made anew each time
+  Ref<Node> list;  // shown while open
+  Ref<Node> rows;  // inside the list: the rows, made anew each time it opens
   RowBuilder buildRow;
   // Raised with the new position when the player picks an option other than the current one.
   ui::Action<int> onValueChanged;

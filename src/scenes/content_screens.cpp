@@ -111,8 +111,8 @@ ContentDropDown& DropDown(Node& card, Node& sheets, Texts& texts, const std::str
   dropDown.captionText = shown.Self<ui::Label>();
   dropDown.openButton = open.Self<ui::Button>();
   dropDown.list = sheet.root->Self();
-  Ref<Node> rowsRef = rows.Self();
-  dropDown.buildRow = [rowsRef](Node&, const std::string& text) -> ui::Button& { return OptionRow(*rowsRef, text); };
+  dropDown.rows = rows.Self();
+  dropDown.buildRow = OptionRow;
   Ref<ContentDropDown> self = dropDown.Self<ContentDropDown>();
   outside.onClick.Add([self] {
     if (self) self->Close();
