@@ -59,7 +59,9 @@ Routine AutoUpdateFromApiCtrl::CheckForUpdate() {
   if (!reply.error.empty()) {
     Log::Warning(reply.error);
     CloseAutoUpdCanvas();
-    // Every failure shows, with a way to try again: a player must not wonder why nothing new comes.
+    // A server that answers with an error gets the popup with its retry; a game without a network or a server
+    // just plays on with what it has.
+    if (reply.error.find("Error") == std::string::npos) co_return;
     Log::Error("!!! Server Error in AutoUpdateFromApiCtrl !!!");
     if (UpdateAPIManager* manager = UpdateAPIManager::Instance.Get())
       manager->StartRoutine(
