@@ -1,9 +1,13 @@
 #include "scenes/scene_list.h"
 
+#include "scenes/match_scene.h"
 #include "scenes/start_scene.h"
 
 namespace flickwell::scenes {
 
-void RegisterScenes(Device& device) { device.RegisterScene(kStartScene, BuildStartScene); }
+void RegisterScenes(Device& device) {
+  device.RegisterScene(kStartScene, BuildStartScene);
+  device.RegisterScene("CarromGame", BuildMatchScene);
+}
 
 }  // namespace flickwell::scenes

@@ -1,7 +1,6 @@
 #include "scenes/start_scene.h"
 
 #include "content/api_data_holder.h"
-#include "content/api_data_loader.h"
 #include "content/update_api_manager.h"
 #include "content/update_data_parser.h"
 #include "platform/resources.h"
@@ -9,6 +8,7 @@
 #include "quiz/quiz_loader.h"
 #include "quiz/quiz_mngr.h"
 #include "scenes/lobby_managers.h"
+#include "scenes/quiz_panel.h"
 #include "scenes/registration_screen.h"
 #include "scenes/splash_screen.h"
 #include "scenes/texts.h"
@@ -76,17 +76,11 @@ void BuildStartScene(Device& device) {
   Node& quizObject = device.CreateNode("QuizMngr");
   quizObject.Add<quiz::QuizLoader>();
   quizObject.Add<quiz::QuizMngr>();
+  BuildQuizPanel(device, texts);
 
   auto& holder = device.CreateNode("APIDataHolder").Add<content::APIDataHolder>();
   holder.apiDataParserObj = parserObject.Self();
   holder.sfxManagerObject = sound.GetNode().Self();
-
-  auto& artwork = device.CreateNode("APIDataLoader").Add<content::APIDataLoader>();
-  for (Node* screen : {&splash, registration.root})
-    if (Node* logo = screen->FindChild("Column/Logo") ? screen->FindChild("Column/Logo")
-                                                      : screen->FindChild("Column/Header/Logo"))
-      artwork.logoSprite.push_back(logo->Get<ui::Image>()->Self<ui::Image>());
-  artwork.backgroundSprite.push_back(registration.root->FindChild("Background")->Get<ui::Image>()->Self<ui::Image>());
 }
 
 }  // namespace flickwell::scenes

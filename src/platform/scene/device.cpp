@@ -584,6 +584,12 @@ void Device::FlushDestruction() {
 }
 
 void Device::RegisterScene(std::string name, SceneBuilder builder) {
+  // A second scene of one name takes the first one's place and build index.
+  for (auto& entry : scenes)
+    if (entry.first == name) {
+      entry.second = std::move(builder);
+      return;
+    }
   scenes.emplace_back(std::move(name), std::move(builder));
 }
 

@@ -1,0 +1,54 @@
+#include "match/finish_order.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace flickwell::match {
+
+int PlaceFactor(int finishedBefore) {
+  constexpr int kFactors[] = {40, 30, 20, 10};
+  return finishedBefore >= 0 && finishedBefore < 4 ? kFactors[finishedBefore] : 1;
+}
+
+float QuizScore(int correct, int answered, int bankQuestions, int finishedBefore) {
+  if (answered <= 0) return 0;
+  const float rightShare = static_cast<float>(correct) / static_cast<float>(answered);
+  const float rarity = static_cast<float>(bankQuestions) / static_cast<float>(std::max(1, bankQuestions - correct));
+  return static_cast<float>(PlaceFactor(finishedBefore)) * (rightShare * rarity * 100.f);
+}
+
+std::string PlayTime(double seconds) {
+  const long long whole = std::max(0LL, static_cast<long long>(seconds));
+  char text[8];
+  std::snprintf(text, sizeof text, "%02d:%02d", static_cast<int>(whole / 60 % 60), static_cast<int>(whole % 60));
+  return text;
+}
+
+bool IsSessionEnded(int finishEntries, int roomPlayers) { return finishEntries > 0 && finishEntries >= roomPlayers; }
+
+bool ShouldAskRemainingToFinish(int finishEntries, int roomPlayers) {
+  return finishEntries > 0 && finishEntries < roomPlayers;
+}
+
+bool ShouldEndOwnGameAfterLeave(int roomPlayers, bool shooterLeft, bool myGameOver) {
+  return !myGameOver && (roomPlayers <= 1 || shooterLeft);
+}
+
+bool FinalRecordTally::Accept(int senderActor) { return senders.insert(senderActor).second; }
+
+bool FinalRecordTally::TakeReportTurn(int roomPlayers) {
+  if (reported || Count() < std::max(1, roomPlayers)) return false;
+  reported = true;
+  return true;
+}
+
+Text ShortName(TextView fullName) { return Text(fullName.substr(0, fullName.find(u'_'))); }
+std::string ShortName(const std::string& fullName) { return fullName.substr(0, fullName.find('_')); }
+
+int ShownScore(float score) {
+  if (!(score > 0)) return 0;
+  return score >= 2147483520.f ? 2147483647 : static_cast<int>(score);
+}
+
+}  // namespace flickwell::match

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <set>
+#include <string>
+
+#include "platform/text.h"
+
+// The end of a match as numbers: the quiz score of a finisher, when the master has a full finish
+// list, whom it asks to finish, and when the last final record is in. The relay and the notices
+// call these and do the sending.
+namespace flickwell::match {
+
+// 40, 30, 20 and 10 for the first four places, 1 after them.
+int PlaceFactor(int finishedBefore);
+
+// factor x (right / answered) x (bank / (bank - right)) x 100, in single precision. No answers
+// score 0, and the divisor is at least 1, so that more right answers never give less.
+float QuizScore(int correct, int answered, int bankQuestions, int finishedBefore);
+
+// A span of play as two-digit minutes and seconds; whole hours are dropped.
+std::string PlayTime(double seconds);
+
+// The finish list is complete once it holds an entry for everyone still in the room.
+bool IsSessionEnded(int finishEntries, int roomPlayers);
+// Only two players shoot, so once one has finished every other device is asked to finish: the
+// other shooter and anyone watching alike.
+bool ShouldAskRemainingToFinish(int finishEntries, int roomPlayers);
+
+// On a device still playing, at each look at the room: its game ends when it is alone, or when a
+// player who shoots has left.
+bool ShouldEndOwnGameAfterLeave(int roomPlayers, bool shooterLeft, bool myGameOver);
+
+// The master's count of final learning records: one per sender, and a single report.
+class FinalRecordTally {
+ public:
+  // False for a second record from the same sender.
+  bool Accept(int senderActor);
+  int Count() const { return static_cast<int>(senders.size()); }
+  // True exactly once: when the records first cover everyone still in the room.
+  bool TakeReportTurn(int roomPlayers);
+
+ private:
+  std::set<int> senders;
+  bool reported = false;
+};
+
+// The end panel's forms: the typed name before the first "_", and a score as a whole number that
+// is never below 0.
+Text ShortName(TextView fullName);
+std::string ShortName(const std::string& fullName);
+int ShownScore(float score);
+
+}  // namespace flickwell::match

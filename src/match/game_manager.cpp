@@ -1,0 +1,396 @@
+#include "match/game_manager.h"
+
+#include "match/finish_order.h"
+#include "match/match_partners.h"
+#include "match/notification_handler.h"
+#include "match/piece_base_class.h"
+#include "match/placeholder_script.h"
+#include "match/placement_slider.h"
+#include "match/player_turn_timer.h"
+#include "match/striker.h"
+#include "match/turn_manager.h"
+#include "platform/body.h"
+#include "platform/log.h"
+#include "shell/ui_manager.h"
+
+namespace flickwell::match {
+
+namespace {
+constexpr float kFirstTurnWait = 2;      // seconds before the first turn
+constexpr float kQuestionDelay = 1;      // seconds into a fresh turn
+constexpr float kPocketsOnDelay = 3;     // seconds into the shooter's turn
+constexpr float kPiecesLookUpDelay = 3;  // seconds after waking
+constexpr float kStrikerLookUpWait = 2;  // seconds after waking
+constexpr float kPieceSpawnWait = 1;     // seconds before the master makes the pieces
+// Under a parent at (960, 832.5) these put the board one unit below the middle of each view.
+constexpr Vec2 kPlayerOneView{-960, -831.5f};
+constexpr Vec2 kPlayerTwoView{-960, -833.5f};
+
+MatchPartners& Partners() { return MatchPartners::Current(); }
+}  // namespace
+
+// ---- life ----
+
+void GameManager::Wake() {
+  if (m_Instance && m_Instance.Get() != this) {
+    GetDevice().Destroy(&GetNode());
+    return;
+  }
+  m_Instance = this;
+  if (placeHolderParent)
+    for (Node* child : placeHolderParent->Children()) positionsForPieces.push_back(child->Self());
+  if (ResetScene) ResetScene->onClick.Add([] { Device::Current().LoadScene("Menu"); });
+  StartRoutine(PlayerDataAndOrientation());
+  StartRoutine(HudHookUp());
+  if (Partners().IsMasterClient()) RequestForTurnUpdate();
+  Invoke([this] { AssignInstantiatedPieces(); }, kPiecesLookUpDelay);
+}
+
+void GameManager::Begin() {
+  auto& sliders = playInformation.sliders;
+  for (auto& slider : sliders) {
+    if (!slider) continue;
+    Ref<ui::Slider> ref = slider;
+    slider->onValueChanged.Add([this, ref](float value) {
+      auto* placement = dynamic_cast<PlacementSlider*>(ref.Get());
+      UpdateStrikerPos(placement ? placement->StrikerX(value) : value);
+    });
+  }
+  shell::MessageBus::Subscribe(*this, [this](const shell::RXMsg& message) { OnBusMessage(message); });
+  SetActivePlayersData();
+  if (auto* ui = shell::UIManager::instance.Get()) ui->ShowHideRules(true);
+  if (Partners().markGameStart) Partners().markGameStart();
+  if (NotificationHandler* notices = notificationHandlerRef.Get()) notices->startTime = GetDevice().Time();
+  // Alone at the board, the device is the master that the room would have told to set it up.
+  if (!Partners().HasRelay()) {
+    StartRoutine(LoadPieces());
+    StartRoutine(SpawnStriker());
+  }
+}
+
+void GameManager::Frame() {
+  if (endGameSession && endSessionOnce) {
+    endSessionOnce = false;
+    if (auto* ui = shell::UIManager::instance.Get()) ui->StartRoutine(ui->ShowSessionEndPanel());
+  }
+  if (isMyGameOver && overOnce) {
+    overOnce = false;
+    SendUserDataToClientManager();
+  }
+}
+
+Routine GameManager::PlayerDataAndOrientation() {
+  const auto players = Partners().PlayersList();
+  if (!players.empty() && !players[0].empty() && playInformation.playerOneName)
+    playInformation.playerOneName->SetText(ShortName(players[0]));
+  if (players.size() > 1 && playInformation.playerTwoName)
+    playInformation.playerTwoName->SetText(ShortName(players[1]));
+  const int id = Partners().PlayerID();
+  Node& node = GetNode();
+  if (id == 1) {
+    node.localRotation = 0;
+    node.localPosition = kPlayerOneView;
+  } else if (id == 2) {
+    node.localRotation = 180;
+    node.localPosition = kPlayerTwoView;
+  }
+  co_return;
+}
+
+Routine GameManager::HudHookUp() {
+  if (auto* image = playInformation.playerOneImage.Get()) image->SetSprite(playInformation.whitePiece);
+  if (auto* image = playInformation.playerTwoImage.Get()) image->SetSprite(playInformation.blackPiece);
+  co_await NextFrame{};  // the turn clock may wake after the controller
+  if (auto* timer = PlayerTurnTimer::Instance.Get()) {
+    if (timer->playerTimerImgList.size() < 2) timer->playerTimerImgList.resize(2);
+    timer->playerTimerImgList[0] = timerImg_P1;
+    timer->playerTimerImgList[1] = timerImg_P2;
+  }
+  co_await Seconds{kStrikerLookUpWait};
+  // The striker is made by the master; a device keeps looking until it is there.
+  co_await Until{[this] {
+    FindStriker();
+    return static_cast<bool>(strikerGO);
+  }};
+}
+
+void GameManager::FindStriker() {
+  if (strikerGO) return;
+  if (Node* found = GetDevice().Find("Striker(Clone)"))
+    if (auto* striker = found->Get<Striker>()) HookStriker(*striker);
+}
+
+void GameManager::HookStriker(Striker& striker) {
+  strikerGO = striker.GetNode().Self();
+  strikerRef = striker.Self<Striker>();
+  striker.strikerState.Subscribe(*this,
+                                 [this](StrikerState state, float data) { StrikerRef_strikerState(state, data); });
+  striker.GetNode().SetWorldPosition({0, playInformation.house_horiz_one.y});
+  // A turn armed before the striker was known still gets its striker ready.
+  if (IsShooter() && TurnId() != 0) {
+    striker.CheckIfCanDrag();
+    striker.resetOnce = true;
+    striker.StartRoutine(striker.DoResetStriker());
+  }
+}
+
+void GameManager::SetActivePlayersData() {
+  // The relay keeps the list of who was there at the start; it fills it from the same names.
+}
+
+// ---- set-up by the master ----
+
+Node* GameManager::MakePiece(const std::string& templateName, Vec2 at) {
+  Node* piece = GetDevice().Instantiate(templateName);
+  if (piece) piece->SetWorldPosition(at);
+  return piece;
+}
+
+void GameManager::DestroyPiece(Node& piece) { GetDevice().Destroy(&piece); }
+
+void GameManager::TakeOwnership(Node&) {}
+
+bool GameManager::OwnsStrikerNow() const { return IsShooter(); }
+
+Routine GameManager::LoadPieces() {
+  co_await Seconds{kPieceSpawnWait};
+  for (int i = 0; i < 5; ++i) {
+    MakePiece(p_BlackPieceTemplateName, GetAvailablePosition());
+    co_await Seconds{0.001};
+    MakePiece(p_WhitePieceTemplateName, GetAvailablePosition());
+    co_await Seconds{0.001};
+    lastInstanceID = i;
+  }
+  lastInstanceID += 1;
+  MakePiece(p_QueenPieceTemplateName, GetAvailablePosition(true));
+  AssignInstantiatedPieces();
+}
+
+Routine GameManager::SpawnStriker() {
+  co_await Seconds{kPieceSpawnWait};
+  Node* made = MakePiece("CarromPrefabs/Striker", GetNode().WorldPosition());
+  if (!made) made = GetDevice().Find("Striker(Clone)");
+  if (made)
+    if (auto* striker = made->Get<Striker>(); striker && !strikerGO) HookStriker(*striker);
+}
+
+void GameManager::AssignInstantiatedPieces() {
+  listofAllPieces.clear();
+  for (const std::string* tag : {&kWhiteTag, &kBlackTag, &kQueenTag})
+    for (Node* node : GetDevice().FindAllWithTag(*tag)) listofAllPieces.push_back(node->Self());
+}
+
+Vec2 GameManager::GetAvailablePosition(bool preferCentre) {
+  std::vector<Ref<Node>> order = positionsForPieces;
+  if (preferCentre)
+    std::stable_partition(order.begin(), order.end(),
+                          [](const Ref<Node>& spot) { return spot && spot->name == "Centre"; });
+  for (auto& spot : order) {
+    auto* place = spot ? spot->Get<PlaceholderScript>() : nullptr;
+    if (!place || place->IsOccupied) continue;
+    place->IsOccupied = true;
+    return spot->WorldPosition();
+  }
+  return {};
+}
+
+// ---- the turn cycle ----
+
+int GameManager::TurnId() const { return TurnManager::CurrentTurnID(); }
+
+bool GameManager::IsShooter() const {
+  const int turn = TurnId();
+  return turn != 0 && (!Partners().HasRelay() || Partners().PlayerID() == turn);
+}
+
+void GameManager::RequestForTurnUpdate() {
+  if (!gate.MayAsk(Partners().PlayerID(), TurnId())) return;
+  if (Partners().HasRelay()) {
+    Partners().updateCarromTurnForAllClients();
+    return;
+  }
+  StartRoutine(UpdateTurn(0));
+}
+
+Routine GameManager::UpdateTurn(int requesterId) {
+  if (!gate.Accept(requesterId, TurnId())) co_return;
+  const float wait = isInitial ? kFirstTurnWait : turnTimedelay;
+  isInitial = false;
+  Striker* striker = strikerRef.Get();
+  if (skipFirst) {
+    skipFirst = false;
+  } else if (striker) {
+    if (Node* trail = striker->GetNode().FindChild("Trail")) trail->Hide();
+    if (striker->rb) striker->rb->SetColliderEnabled(false);
+  }
+  if (striker) striker->ResetStrikerColor();
+
+  co_await Seconds{wait};
+  adLastPlayerID = TurnId();
+  if (TurnManager* turns = TurnManager::instance.Get()) turns->currentTurnID = NextTurnId(turns->currentTurnID);
+  ++turnSerial;
+  gate.TurnBegan();
+  shotInFlight = evaluating = false;
+  awaitingAnswer = questionAsked = false;
+  DropDeadPieces();
+  SetPieceColliders(false);
+  StartTurn(shot);
+  AssignInstantiatedPieces();
+  if (!Partners().HasRelay()) StartRoutine(PlayerDataAndOrientation());
+
+  striker = strikerRef.Get();
+  if (IsShooter()) {
+    TakeOwnershipOfBodies();
+    canAskQuestion = true;
+    StartRoutine(SettingTheTurn());
+    canEvaluate = true;
+    StartRoutine(EnableDisablePotColliderTriggers(true));
+  } else {
+    StartRoutine(EnableDisablePotColliderTriggers(false));
+    canEvaluate = false;
+    if (striker) striker->CheckIfCanDrag();
+  }
+  if (adLastPlayerID != 0 && adLastPlayerID == Partners().PlayerID())
+    if (CountHandOverForAdvert(turnCounterForAds, showAdAtTurn) && Partners().showAdvert) Partners().showAdvert();
+}
+
+void GameManager::TakeOwnershipOfBodies() {
+  DropDeadPieces();
+  if (strikerGO) TakeOwnership(*strikerGO);
+  for (auto& piece : listofAllPieces)
+    if (piece) TakeOwnership(*piece);
+}
+
+Routine GameManager::SettingTheTurn() {
+  const int serial = turnSerial;
+  if (Striker* striker = strikerRef.Get()) {
+    striker->StartRoutine(striker->DoResetStriker());
+    striker->CheckIfCanDrag();
+  }
+  SetSliders();
+  SetTimer();
+  if (canAskQuestion) {
+    canAskQuestion = false;
+    // No shot until the question has been answered right.
+    awaitingAnswer = true;
+    co_await Seconds{kQuestionDelay};
+    if (serial != turnSerial) co_return;
+    questionAsked = false;
+    if (Partners().askQuestion) Partners().askQuestion();
+    if (!questionAsked) awaitingAnswer = false;  // no categories: the turn goes on with its clock
+  }
+  DropDeadPieces();
+  SetPieceColliders(true);
+}
+
+void GameManager::SetSliders() {
+  auto& sliders = playInformation.sliders;
+  for (auto& slider : sliders)
+    if (slider) slider->SetInteractable(false);
+  const size_t own = TurnId() == 2 ? 1 : 0;
+  if (own < sliders.size() && sliders[own]) {
+    sliders[own]->SetInteractable(true);
+    if (auto* placement = dynamic_cast<PlacementSlider*>(sliders[own].Get())) placement->rightToLeft = own == 1;
+  }
+}
+
+void GameManager::SetTimer() {
+  if (!IsShooter()) return;
+  shell::MessageBus::Publish(shell::RXMsg::Create(this, shell::MSG_ID::CC_SEND_MESSAGE_TO_RESTART_TURN_TIMER));
+}
+
+void GameManager::ReceiveRestartTurnTimerRequest() {
+  if (auto* timer = PlayerTurnTimer::Instance.Get()) timer->StartPlayerTurnTimer();
+  if (IsShooter())
+    if (Striker* striker = strikerRef.Get()) striker->resetOnce = true;
+}
+
+Routine GameManager::EnableDisablePotColliderTriggers(bool status) {
+  const int serial = ++potSwitches;
+  if (status)
+    co_await Seconds{kPocketsOnDelay};
+  else
+    co_await NextFrame{};
+  if (serial != potSwitches) co_return;  // a later switch has the last word
+  for (auto& pocket : potColliderHolder)
+    if (pocket)
+      if (auto* body = pocket->Get<Body>()) body->SetColliderEnabled(status);
+}
+
+void GameManager::DropDeadPieces() {
+  std::erase_if(listofAllPieces, [](const Ref<Node>& piece) { return !piece || piece->IsDestroying(); });
+}
+
+void GameManager::SetPieceColliders(bool enabled) {
+  for (auto& piece : listofAllPieces)
+    if (piece)
+      if (auto* man = piece->Get<PieceBaseClass>(); man && !man->isPot && man->rb) man->rb->SetColliderEnabled(enabled);
+}
+
+void GameManager::UpdateStrikerPos(float pos) {
+  Striker* striker = strikerRef.Get();
+  if (!striker || !striker->canDrag) return;
+  const Vec2 at = striker->GetNode().WorldPosition();
+  striker->GetNode().SetWorldPosition({pos, at.y});
+}
+
+void GameManager::StrikerRef_strikerState(StrikerState state, float data) {
+  auto& info = playInformation;
+  switch (state) {
+    case StrikerState::SHOT:
+      for (auto& slider : info.sliders)
+        if (slider) slider->SetInteractable(false);
+      break;
+    case StrikerState::Dragging:
+      if (info.powerBar) info.powerBar->SetValue(data, false);
+      if (info.showPercentage) info.showPercentage->SetText(PercentText(data));
+      break;
+    case StrikerState::STOPPED:
+      for (auto& slider : info.sliders)
+        if (auto* placement = dynamic_cast<PlacementSlider*>(slider.Get())) placement->SetSlider(0);
+      if (info.powerBar) info.powerBar->SetValue(0, false);
+      if (info.showPercentage) info.showPercentage->SetText(PercentText(0));
+      break;
+    case StrikerState::RESET:
+      break;
+  }
+}
+
+void GameManager::ResetTimer() {
+  // The per-player fill timers of the old board are gone; the turn clock keeps running.
+}
+
+void GameManager::TimerOver() {
+  if (shot.isCoveringQueen) {
+    shot.isCoveringQueen = false;
+    RequestMasterToSpawnWPiece(static_cast<int>(PieceColour::Queen));
+  }
+  RequestForTurnUpdate();
+}
+
+void GameManager::OnBusMessage(const shell::RXMsg& message) {
+  using shell::MSG_ID;
+  switch (message.msgID) {
+    case MSG_ID::WRONG_ANSWER_DONT_MOVE:
+      RequestForTurnUpdate();
+      break;
+    case MSG_ID::CC_SEND_USER_ANSWERING_A_QUESTION_STATUS:
+      questionAsked = true;
+      break;
+    case MSG_ID::CC_SEND_MESSAGE_TO_RESTART_TURN_TIMER:
+      if (questionAsked) awaitingAnswer = false;  // the right answer
+      if (!Partners().HasRelay()) ReceiveRestartTurnTimerRequest();
+      break;
+    case MSG_ID::CC_RECEIVE_UPDATE_TURN_WAIT:
+      StartRoutine(UpdateTurn(0));
+      break;
+    default:
+      break;
+  }
+}
+
+void GameManager::SendUserDataToClientManager() {
+  if (Partners().sendFinalRecord) Partners().sendFinalRecord();
+}
+
+}  // namespace flickwell::match

@@ -1,0 +1,137 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "match/match_records.h"
+#include "match/shot_rules.h"
+#include "match/turn_rules.h"
+#include "platform/scene.h"
+#include "platform/ui/controls.h"
+#include "shell/rx_msg.h"
+#include "shell/singleton.h"
+
+namespace flickwell::match {
+
+class NotificationHandler;
+class PieceBaseClass;
+class Striker;
+enum class StrikerState;
+
+// The match controller: every device of the room runs one. The master makes the pieces and the
+// striker and puts pieces back; the shooter's device owns the bodies during its turn, runs the
+// physics of its shots and judges them; every other device shows what the owner moves.
+class GameManager : public shell::Singleton<GameManager> {
+ public:
+  static constexpr const char* kTypeName = "GameManager";
+  static GameManager* Get() { return m_Instance.Get(); }
+
+  Ref<ui::Button> ResetScene;
+  GamePlayInformation playInformation;
+  Ref<Node> placeHolderParent;
+  Ref<NotificationHandler> notificationsHandler;
+  Ref<Striker> strikerRef;
+  ShotState shot;  // the counts, the cover and the potted list of this device's turns
+  Ref<ui::Image> timerImg_P1, timerImg_P2;
+  bool isMyGameOver = false;
+  bool sessionTimeOut = false;
+  bool endGameSession = false;
+  Ref<NotificationHandler> notificationHandlerRef;
+  std::vector<Ref<Node>> gameLeftImgList;
+  int showAdAtTurn = 5;
+  int turnCounterForAds = 0;
+  std::vector<Ref<Node>> listofAllPieces;
+  std::string p_BlackPieceTemplateName = "BlackPiece";
+  std::string p_WhitePieceTemplateName = "WhitePiece";
+  std::string p_QueenPieceTemplateName = "QueenPiece";
+  int lastInstanceID = 0;
+  bool isInitial = true;
+  bool skipFirst = true;
+  float turnTimedelay = 0.1f;  // seconds before a turn change
+  std::vector<Ref<Node>> potColliderHolder;
+  int adLastPlayerID = 0;
+  bool canAskQuestion = false;
+  bool overOnce = true, endSessionOnce = true;
+  std::vector<Ref<Node>> movingPieces;
+  bool canEvaluate = false;
+  std::vector<Ref<Node>> positionsForPieces;
+  Ref<Node> strikerGO;
+  // Turned for each player's view: the board one unit below the middle of the screen.
+  Ref<Node> cameraNode;
+
+  // Master.
+  Routine LoadPieces();
+  Routine SpawnStriker();
+  void SpawnWhite();
+  void SpawnBlack();
+  void RestoreQueenOnBoard();
+  Vec2 GetAvailablePosition(bool preferCentre = false);
+
+  // Every device. `requesterId` is the player id of the device that asked, 0 when not known.
+  Routine UpdateTurn(int requesterId = 0);
+  void RequestForTurnUpdate();
+  void AssignInstantiatedPieces();
+  void UpdateStrikerPos(float pos);
+  void StrikerRef_strikerState(StrikerState state, float data);
+  void ResetTimer();
+  void TimerOver();
+  void ReceiveRestartTurnTimerRequest();
+  void ReceiveRequestToSpawnCarromPiece(int colourId);
+
+  // Shooter.
+  Routine SettingTheTurn();
+  Routine EnableDisablePotColliderTriggers(bool status);
+  void UpdateNumberOfMovingPieces(Node& piece, bool shouldAdd);
+  void ShotTaken();
+  Routine EvaluateGame();
+  void UpdateBlackPiece(int amount);
+  void UpdateWhitePieces(int amount);
+  void UpdateQueenStatus();
+  void SetFoul(int status);
+  void RequestMasterToSpawnWPiece(int pieceColorID);
+  BoardCount CountBoard() const;
+
+  // Through the room service when there is one.
+  void DestroyPiece(Node& piece);
+  void TakeOwnership(Node& body);
+
+  bool IsShooter() const;
+  bool OwnsStrikerNow() const;
+  int TurnId() const;
+  // False from the start of a fresh turn until its question has been answered right.
+  bool ShotAllowed() const { return !awaitingAnswer; }
+  TurnGate& Gate() { return gate; }
+
+ protected:
+  void Wake() override;
+  void Begin() override;
+  void Frame() override;
+
+ private:
+  Routine PlayerDataAndOrientation();
+  Routine HudHookUp();
+  void FindStriker();
+  void HookStriker(Striker& striker);
+  void SetSliders();
+  void SetTimer();
+  void SetActivePlayersData();
+  void SendUserDataToClientManager();
+  void OnBusMessage(const shell::RXMsg& message);
+  void PutPieceBack(const std::string& templateName);
+  void SetPieceColliders(bool enabled);
+  void DropDeadPieces();
+  void TakeOwnershipOfBodies();
+  Node* MakePiece(const std::string& templateName, Vec2 at);
+  bool AnyPieceSliding() const;
+  void EndTurnEarly();
+
+  TurnGate gate;
+  bool awaitingAnswer = false;
+  bool questionAsked = false;
+  bool shotInFlight = false;
+  bool evaluating = false;
+  int turnSerial = 0;   // grows with each turn change, so a routine can tell that its turn is over
+  int potSwitches = 0;  // grows with each pocket switch: a pending one gives way to a later one
+};
+
+}  // namespace flickwell::match

@@ -1,0 +1,149 @@
+// The shot on the shooter's device, from the pockets to the judgement, and the master's answer to a
+// request to put a piece back.
+#include "match/game_manager.h"
+#include "match/match_partners.h"
+#include "match/notification_handler.h"
+#include "match/piece_base_class.h"
+#include "match/striker.h"
+#include "platform/body.h"
+#include "platform/log.h"
+
+namespace flickwell::match {
+
+namespace {
+constexpr float kSettleSeconds = 0.3f;  // after the last disc stops, before the judgement
+constexpr int kMenPerColour = 5;
+
+MatchPartners& Partners() { return MatchPartners::Current(); }
+
+bool OnBoard(const Node& node) {
+  const auto* piece = node.Get<Piece>();
+  return piece && piece->IsAlive && !piece->isPot && !node.IsDestroying();
+}
+}  // namespace
+
+void GameManager::UpdateNumberOfMovingPieces(Node& piece, bool shouldAdd) {
+  std::erase_if(movingPieces, [&](const Ref<Node>& moving) { return !moving || moving == &piece; });
+  if (shouldAdd) movingPieces.push_back(piece.Self());
+}
+
+bool GameManager::AnyPieceSliding() const {
+  for (auto* body : GetDevice().FindComponents<PieceBaseClass>())
+    if (body->isPot) return true;
+  return false;
+}
+
+BoardCount GameManager::CountBoard() const {
+  BoardCount count;
+  for (Node* node : GetDevice().FindAllWithTag(kWhiteTag)) count.whites += OnBoard(*node);
+  for (Node* node : GetDevice().FindAllWithTag(kBlackTag)) count.blacks += OnBoard(*node);
+  for (Node* node : GetDevice().FindAllWithTag(kQueenTag)) count.queen = count.queen || OnBoard(*node);
+  return count;
+}
+
+void GameManager::ShotTaken() {
+  if (!IsShooter() || evaluating) return;
+  shotInFlight = evaluating = true;
+  StartRoutine(EvaluateGame());
+}
+
+Routine GameManager::EvaluateGame() {
+  const int serial = turnSerial;
+  // Even a shot too weak to move anything is judged, as a miss, once the impulse has had its step.
+  co_await NextPhysicsStep{};
+  co_await NextFrame{};
+  co_await Until{[this] {
+    std::erase_if(movingPieces, [](const Ref<Node>& moving) { return !moving; });
+    return movingPieces.empty() && Bodies::World(GetDevice()).AllAtRest() && !AnyPieceSliding();
+  }};
+  co_await Seconds{kSettleSeconds};
+  evaluating = shotInFlight = false;
+  // A turn that ended while the discs rolled is not judged as the next one's.
+  if (serial != turnSerial || !IsShooter()) co_return;
+  const BoardCount board = CountBoard();
+  const bool cleared = !board.queen && (board.whites == 0 || board.blacks == 0);
+  if (!canEvaluate && !cleared) co_return;
+
+  const ShotVerdict verdict =
+      JudgeShot(shot, board, {.turnId = TurnId(), .isShooter = IsShooter(), .ownsStriker = OwnsStrikerNow()});
+  for (PieceColour colour : verdict.putBack) RequestMasterToSpawnWPiece(static_cast<int>(colour));
+  switch (verdict.outcome) {
+    case TurnOutcome::GameOver:
+      if (NotificationHandler* notices = notificationHandlerRef.Get()) notices->CallMyGameEnded(false);
+      break;
+    case TurnOutcome::KeepTurn:
+      StartRoutine(SettingTheTurn());
+      break;
+    case TurnOutcome::PassTurn:
+      RequestForTurnUpdate();
+      break;
+    case TurnOutcome::LeaveToTimer:
+      break;
+  }
+}
+
+void GameManager::UpdateWhitePieces(int amount) {
+  if (IsShooter()) CountMan(shot, PieceColour::White, amount);
+}
+
+void GameManager::UpdateBlackPiece(int amount) {
+  if (IsShooter()) CountMan(shot, PieceColour::Black, amount);
+}
+
+void GameManager::UpdateQueenStatus() {
+  CountQueen(shot);
+  if (NotificationHandler* notices = notificationsHandler.Get()) notices->SetMessage("Pot a piece to cover the queen");
+}
+
+void GameManager::SetFoul(int) {
+  if (!IsShooter()) return;
+  if (NotificationHandler* notices = notificationsHandler.Get()) notices->SetMessage("Potting Striker is a Foul!");
+  for (PieceColour colour : StrikerFoul(shot, TurnId())) RequestMasterToSpawnWPiece(static_cast<int>(colour));
+}
+
+void GameManager::RequestMasterToSpawnWPiece(int pieceColorID) {
+  if (Partners().sendRequestToMasterToSpawnCarromPiece) {
+    Partners().sendRequestToMasterToSpawnCarromPiece(pieceColorID);
+    return;
+  }
+  ReceiveRequestToSpawnCarromPiece(pieceColorID);
+}
+
+void GameManager::ReceiveRequestToSpawnCarromPiece(int colourId) {
+  if (!Partners().IsMasterClient()) {
+    if (colourId == 0) shot.isCoveringQueen = false;
+    return;
+  }
+  if (colourId == 0) RestoreQueenOnBoard();
+  if (colourId == 1) SpawnWhite();
+  if (colourId == 2) SpawnBlack();
+}
+
+void GameManager::PutPieceBack(const std::string& tag) {
+  int onBoard = 0;
+  for (Node* node : GetDevice().FindAllWithTag(tag)) onBoard += OnBoard(*node);
+  if (onBoard >= kMenPerColour) {
+    Log::Info("No more than five " + tag + " men go on the board");
+    return;
+  }
+  const std::string& templateName = tag == kWhiteTag ? p_WhitePieceTemplateName : p_BlackPieceTemplateName;
+  Node* piece = MakePiece(templateName, GetAvailablePosition());
+  if (!piece) return;
+  listofAllPieces.push_back(piece->Self());
+  lastInstanceID += 1;
+  piece->name += std::to_string(lastInstanceID);
+}
+
+void GameManager::SpawnWhite() { PutPieceBack(kWhiteTag); }
+void GameManager::SpawnBlack() { PutPieceBack(kBlackTag); }
+
+void GameManager::RestoreQueenOnBoard() {
+  shot.isCoveringQueen = false;
+  // One still sliding into a pocket is already off the board.
+  for (Node* node : GetDevice().FindAllWithTag(kQueenTag))
+    if (OnBoard(*node)) return;
+  if (Node* queen = MakePiece(p_QueenPieceTemplateName, GetAvailablePosition(true)))
+    listofAllPieces.push_back(queen->Self());
+}
+
+}  // namespace flickwell::match

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "platform/scene.h"
+#include "platform/ui/label.h"
+
+namespace flickwell::match {
+
+// The match's turn id and the status line above the board: whose turn it is, and that the
+// opponent is answering a question.
+class TurnManager : public Component {
+ public:
+  static inline LiveInstance<TurnManager> instance;
+
+  int currentTurnID = 0;  // 0 before the first turn, then 1 or 2
+  int lastTurnId = 0;
+  Ref<ui::Label> turnStatusText;
+
+  static int CurrentTurnID() { return instance ? instance->currentTurnID : 0; }
+
+  void TurnStatusNotification();
+  void QuestionStatusNotificationStatus();
+  void CheckPlayerDisconnectedTurn() {}
+
+ protected:
+  void Wake() override;
+  void Begin() override;
+  void Frame() override;
+
+ private:
+  Text ShooterName() const;
+  void Show(const Text& text);
+};
+
+}  // namespace flickwell::match
+
+namespace flickwell::match {
+
+// Lights up the card of the player whose turn it is, as a card lifted off the table.
+class TurnCards : public Component {
+ public:
+  Ref<ui::Graphic> cards[2];
+  Ref<ui::Label> names[2];
+  Color litCard, restCard, litInk, restInk;
+
+ protected:
+  void Frame() override;
+
+ private:
+  int shown = -1;
+};
+
+}  // namespace flickwell::match

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "platform/random.h"
+#include "platform/scene.h"
+#include "quiz/answer_streaks.h"
+
+namespace flickwell::quiz {
+
+// Follows the local player's run of answers across matches, for as long as it lives, and raises a streak
+// state after each answer; the voice-overs choose a clip by it.
+class PlayerAnswersOngoingStatistics : public Component {
+ public:
+  static inline LiveInstance<PlayerAnswersOngoingStatistics> Instance;  // the newest wins
+  // The new state and the length of the current run.
+  static inline const Event<AnswersStatOngoingStates, int> onAnswerStateChanged;
+
+  int ongoingCorrectAnswers = 0;
+  int ongoingWrongAnswers = 0;
+  Random random{0xA5u};  // the soak and the tests seed it
+
+  void OnAddAnswerState(bool isCorrect);
+  void AddCorrectAnswer();
+  void AddWrongAnswer();
+  void ChangeAnswersState(AnswersStatOngoingStates state, int count);
+
+ protected:
+  void Wake() override { Instance = this; }
+  void Begin() override;
+};
+
+}  // namespace flickwell::quiz

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/scene.h"
+#include "quiz/learning_records.h"
+#include "quiz/report_upload.h"
+
+namespace flickwell::quiz {
+
+// The match report on the master device: built from every player's final learning record, posted to the
+// web API, and stored as an unsent report when the server refuses it, can't be reached, or hasn't
+// answered by the time the game leaves or quits.
+class PostDataCtrl : public Component {
+ public:
+  static inline const std::string tempDataLocalSaveFolderName = "/TempDataLocalSave/";
+
+  std::string dataLocalSavePath;            // the data folder and tempDataLocalSaveFolderName
+  std::optional<GeneralStatReport> report;  // from the build until the POST starts
+  std::string generalUserRepData;           // the JSON of the last built report
+  std::string filePath;                     // of the last unsent report written
+  std::string progr;                        // upload progress, 0 to 1, as text
+
+  // Makes the object "PostReportData", which builds the report of the collected records and posts it. It
+  // lives across scene loads until the reply has been handled.
+  static PostDataCtrl& PostReportData(Device& device, const std::vector<User>& allUsersDataList,
+                                      const std::string& sendLinkReport);
+
+  // Builds `report`, or leaves it empty when no campaign has been downloaded and selected. The JSON is also
+  // written to "testReport.json" in the data folder.
+  void CreateUserReports(const std::vector<User>& allUsersDataList);
+  // Posts `report` when there is one; `report` is empty afterwards in any case.
+  void POST(const std::string& sendLinkReport);
+  // Writes one unsent report into the folder and logs its path.
+  void SaveDataToLocal(const std::string& reportJson);
+
+  ~PostDataCtrl() override;
+
+ protected:
+  void Wake() override;
+  void Frame() override;
+  void Destroyed() override;
+
+ private:
+  // Handles the reply when it has come; false while the POST is still under way.
+  bool HandleReply();
+  void StoreUnanswered();
+
+  ReportUpload request;
+  std::string sentJson;
+};
+
+}  // namespace flickwell::quiz

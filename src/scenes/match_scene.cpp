@@ -1,0 +1,108 @@
+#include "scenes/match_scene.h"
+
+#include "match/camera_adjust.h"
+#include "match/game_manager.h"
+#include "match/match_partners.h"
+#include "match/notification_handler.h"
+#include "match/player_turn_timer.h"
+#include "match/turn_manager.h"
+#include "platform/body.h"
+#include "platform/resources.h"
+#include "platform/ui/interface.h"
+#include "platform/world.h"
+#include "scenes/match_board.h"
+#include "scenes/match_screen.h"
+#include "scenes/texts.h"
+#include "shell/ui_manager.h"
+
+namespace flickwell::scenes {
+
+namespace {
+// The controller's object sits under this point, so that its two local places put the board one
+// unit below the middle of each player's view.
+constexpr Vec2 kControllerParent{960, 832.5f};
+constexpr float kViewHalfWidth = 7;  // units: the board and a little of the table around it
+
+void Bind(ui::Button* button, std::function<void()> call) {
+  if (button) button->onClick.Add(std::move(call));
+}
+}  // namespace
+
+void BuildMatchScene(Device& device) {
+  static std::vector<shell::UITextField> slots;
+  slots.clear();
+  Texts texts = Texts::ForTable(slots);
+  auto& partners = match::MatchPartners::Current();
+  if (!partners.uiText) partners.uiText = [texts](const std::string& identifier) { return texts.BuiltIn(identifier); };
+
+  Node& holder = device.CreateNode("BoardHolder");
+  holder.localPosition = kControllerParent;
+  Node& controller = device.CreateNode("GameManager", &holder);
+  controller.localPosition = {-960, -831.5f};
+  auto& camera = controller.Add<Camera>();
+  camera.main = true;
+  camera.orthographicSize = kViewHalfWidth * 2;
+  controller.Add<match::CameraAdjust>().defaulWidth = kViewHalfWidth;
+
+  MatchBoard board = BuildMatchBoard(device, controller);
+  RegisterPieceTemplates(device);
+  MatchScreen screen = BuildMatchScreen(device, texts);
+
+  Node& turns = device.CreateNode("TurnManager");
+  auto& turnManager = turns.Add<match::TurnManager>();
+  turnManager.turnStatusText = screen.turnLine->Self<ui::Label>();
+
+  // The relay carries the turn clock when there is one; a board alone keeps its own.
+  if (!match::PlayerTurnTimer::Instance) device.CreateNode("TurnClock").Add<match::PlayerTurnTimer>();
+
+  Node& notices = device.CreateNode("NotificationHandler");
+  auto& handler = notices.Add<match::NotificationHandler>();
+  handler.notifyFooterTxtBox = screen.notice->Self<ui::Label>();
+
+  Node& uiNode = device.CreateNode("UIManager");
+  auto& ui = uiNode.Add<shell::UIManager>();
+  ui.rulesTutorialHolder = screen.rulesPanel->Self();
+  ui.gameOverUIObj = screen.endPanel->Self();
+  ui.starSheetObj = screen.celebration->Self();
+  ui.miniLeaderboardNamesHolder = screen.names->Self();
+  ui.miniLeaderboardScoresHolder = screen.scores->Self();
+  ui.gameQuitBtn = screen.playAgain->Self<ui::Button>();
+  ui.shareBtn = screen.share->Self<ui::Button>();
+  ui.winPosMedalSprite = {BuiltInResources::SpriteOf("art/match/medal_1"),
+                          BuiltInResources::SpriteOf("art/match/medal_2"),
+                          BuiltInResources::SpriteOf("art/match/medal_3")};
+  ui.winMedalPosObj = {screen.medals[0]->Self(), screen.medals[1]->Self()};
+  Ref<shell::UIManager> uiRef = ui.Self<shell::UIManager>();
+  Bind(screen.leave, [uiRef] {
+    if (uiRef) uiRef->LeaveCurrentRoomGame();
+  });
+  Bind(screen.playAgain, [uiRef] {
+    if (uiRef) uiRef->LeaveCurrentRoomGame();
+  });
+  Bind(screen.rules, [uiRef] {
+    if (uiRef) uiRef->ShowHideRules(true);
+  });
+  Bind(screen.rulesClose, [uiRef] {
+    if (uiRef) uiRef->ShowHideRules(false);
+  });
+  Bind(screen.chat, [] {
+    if (auto& open = match::MatchPartners::Current().openChat) open();
+  });
+  Bind(screen.voice, [] {
+    if (auto& open = match::MatchPartners::Current().openVoiceChat) open();
+  });
+
+  auto& game = controller.Add<match::GameManager>();
+  game.playInformation = screen.info;
+  game.placeHolderParent = board.placeholders;
+  game.notificationsHandler = handler.Self<match::NotificationHandler>();
+  game.notificationHandlerRef = game.notificationsHandler;
+  game.timerImg_P1 = screen.timerOne->Self<ui::Image>();
+  game.timerImg_P2 = screen.timerTwo->Self<ui::Image>();
+  game.potColliderHolder = board.pockets;
+  game.cameraNode = controller.Self();
+
+  if (auto* interface = ui::Interface::Of(device)) InstallWorldPainter(device, *interface);
+}
+
+}  // namespace flickwell::scenes

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "match/match_records.h"
+#include "platform/scene.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/label.h"
+
+namespace flickwell::scenes {
+
+struct Texts;
+
+// The match screen over the board, laid out for a 390 x 844 phone: the Leave and Rules buttons, the
+// two player cards with their turn rings, the turn line, the placement sliders, the power bar, the
+// notice line and the Chat and Voice buttons; then the rules panel and the end panel over it all.
+struct MatchScreen {
+  Node* root = nullptr;
+  match::GamePlayInformation info;
+  ui::Button* leave = nullptr;
+  ui::Button* rules = nullptr;
+  ui::Button* chat = nullptr;
+  ui::Button* voice = nullptr;
+  ui::Label* turnLine = nullptr;
+  ui::Label* notice = nullptr;
+  ui::Image* timerOne = nullptr;
+  ui::Image* timerTwo = nullptr;
+  Node* medals[2] = {nullptr, nullptr};
+  Node* rulesPanel = nullptr;
+  ui::Button* rulesClose = nullptr;
+  Node* endPanel = nullptr;
+  Node* celebration = nullptr;
+  Node* names = nullptr;
+  Node* scores = nullptr;
+  ui::Button* playAgain = nullptr;
+  ui::Button* share = nullptr;
+};
+
+MatchScreen BuildMatchScreen(Device& device, Texts& texts);
+
+}  // namespace flickwell::scenes

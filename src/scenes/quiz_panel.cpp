@@ -1,0 +1,214 @@
+#include "scenes/quiz_panel.h"
+
+#include "platform/endpoints.h"
+#include "platform/resources.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/graphic.h"
+#include "platform/ui/label.h"
+#include "platform/ui/layout.h"
+#include "quiz/player_answers_ongoing_statistics.h"
+#include "quiz/post_offline_data_ctrl.h"
+#include "quiz/question_timer.h"
+#include "quiz/quiz_mngr.h"
+#include "quiz/report_upload.h"
+#include "quiz/save_stats_offline.h"
+#include "scenes/texts.h"
+#include "scenes/widgets.h"
+
+namespace flickwell::scenes {
+
+namespace {
+
+using namespace ui;
+using quiz::QuizMngr;
+
+constexpr int kCategorySlots = 6;
+constexpr int kAnswerRows = 4;
+constexpr Vec2 kCharacterSize{46, 46};
+constexpr float kStripTop = 20;
+constexpr float kStripHeight = 70;
+constexpr float kSlotWidth = 52;
+constexpr float kChipTop = 104;
+constexpr Vec2 kChipSize{112, 40};
+constexpr float kCardTop = 126;
+constexpr float kPictureHeight = 180;
+constexpr float kQuestionHeight = 84;
+constexpr float kRowHeight = 62;
+constexpr float kRowGap = 14;
+constexpr float kBadgeSize = 36;
+constexpr float kMarkSize = 20;
+constexpr int kQuestionSize = 21;
+constexpr int kAnswerSize = 19;
+constexpr int kTimerSize = 18;
+inline const Color kPictureFrame = Color::Hex(0x1E3A5C);
+constexpr const char* kLetters[] = {"A", "B", "C", "D"};
+
+Node& Child(Node& parent, const std::string& name, RectBox box) {
+  Node& node = parent.GetDevice().CreateNode(name, &parent);
+  node.SetBox(box);
+  return node;
+}
+
+Image& Art(Node& node, const std::string& art, Color color, float border = 0) {
+  auto& image = node.Add<Image>();
+  image.sprite = BuiltInResources::SpriteOf(art, border);
+  if (border > 0) image.kind = Image::Kind::Sliced;
+  image.color = color;
+  image.pointerTarget = false;
+  return image;
+}
+
+Label& Words(Node& node, int size, Color color, HorizontalAlignment align) {
+  auto& label = node.Add<Label>();
+  label.fontSize = size;
+  label.maxSize = size;
+  label.minSize = 11;
+  label.style = FontStyle::Bold;
+  label.color = color;
+  label.horizontal = align;
+  label.vertical = VerticalAlignment::Middle;
+  return label;
+}
+
+// One character of the strip with the count of right answers below it.
+Node& CategorySlot(Node& strip, int code) {
+  Node& slot = Child(strip, "Category" + std::to_string(code), RectBox::Centred({kSlotWidth, kStripHeight}));
+  Node& face = Child(slot, "characterImg", {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 0}, kCharacterSize});
+  auto& picture = Art(face, "art/characters/" + std::to_string(code), Color{1, 1, 1, 1});
+  picture.preserveAspect = true;
+  Node& count = Child(slot, "questCounterTxt", {{0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 22}});
+  Words(count, theme::kCaptionSize, theme::kOnNight, HorizontalAlignment::Centre).SetText(u"0");
+  return slot;
+}
+
+// The pill above the card: a ring that empties with the time, and the time left.
+quiz::QuestionTimer& CountdownChip(Node& column) {
+  Node& chip = Child(column, "QuestionTimer", {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, kChipTop}, kChipSize});
+  Art(chip, "art/ui/chip", theme::kAction, 20);
+  Node& ring = Child(chip, "Ring", {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {12, 0}, {22, 22}});
+  Art(ring, "art/ui/ring", theme::kInk.WithAlpha(0.2f));
+  Node& sweep = Child(ring, "Sweep", RectBox::Fill());
+  auto& left = Art(sweep, "art/ui/ring", theme::kInk);
+  left.kind = Image::Kind::Filled;
+  left.fill = Image::Fill::Radial;
+  Node& time = Child(chip, "TimeText", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {14, 0}, {-34, 0}});
+  auto& text = Words(time, kTimerSize, theme::kInk, HorizontalAlignment::Centre);
+  text.SetText(u"00:20");
+  auto& timer = chip.Add<quiz::QuestionTimer>();
+  timer.questionTimerText = text.Self<Label>();
+  timer.questionTimerRing = left.Self<Image>();
+  return timer;
+}
+
+// A row: its face (what shakes and changes colour), the letter badge with its marks, and the answer.
+Button& AnswerRow(Node& holder, int place) {
+  Node& row = Child(holder, std::to_string(place), {{0, 0}, {1, 0}, {0.5f, 0}, {}, {0, kRowHeight}});
+  Node& faceNode = Child(row, "Face", RectBox::Fill());
+  auto& face = Art(faceNode, "art/ui/button", theme::kCard, theme::kCornerTexels);
+  face.pointerTarget = true;
+  auto& button = row.Add<Button>();
+  button.target = face.Self<Graphic>();
+  button.pressedScale = 0.98f;
+
+  Node& badge = Child(faceNode, "Badge", {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {16, -2}, {kBadgeSize, kBadgeSize}});
+  Art(badge, "art/ui/disc", theme::kInk);
+  Node& letter = Child(badge, "ImgCircleText", RectBox::Fill());
+  Words(letter, theme::kBodySize, theme::kOnNight, HorizontalAlignment::Centre).SetText(kLetters[place]);
+  // Right and wrong differ by a mark, not by colour alone.
+  const std::pair<const char*, const char*> marks[] = {{"smallTickImg", "art/icons/check"},
+                                                       {"smallCrossImg", "art/icons/cross"}};
+  for (const auto& mark : marks) {
+    Node& icon = Child(badge, mark.first, RectBox::Centred({kMarkSize, kMarkSize}));
+    Art(icon, mark.second, theme::kOnNight);
+    icon.Hide();
+  }
+  Node& words = Child(faceNode, "AnswerText", {{0, 0}, {1, 1}, {0, 0.5f}, {68, -2}, {-84, -8}});
+  auto& answer = Words(words, kAnswerSize, theme::kInk, HorizontalAlignment::Left);
+  answer.bestFit = true;
+  button.SetEnabled(false);
+  return button;
+}
+
+}  // namespace
+
+Node& BuildQuizPanel(Device& device, Texts& texts) {
+  // The start scene's quiz object, with the question bank loader, when it has made one already.
+  QuizMngr* found = device.FindComponent<QuizMngr>(true);
+  QuizMngr& quiz = found ? *found : device.CreateNode("QuizMngr").Add<QuizMngr>();
+  Node& manager = quiz.GetNode();
+  manager.KeepAcrossScenes();
+  manager.Add<quiz::PlayerAnswersOngoingStatistics>();
+
+  // Above the match screen, under the splash and the popups of the shell.
+  Node& panel = Screen(device, "QuizCanvas", texts, 5);
+  panel.KeepAcrossScenes();
+  quiz.quizCanvas = panel.Self();
+  Node& column = Child(panel, "Column", {{0.5f, 0}, {0.5f, 1}, {0.5f, 0}, {}, {390, 0}});
+
+  Node& strip = Child(column, "CategoryProgress",
+                      {{0, 0}, {1, 0}, {0.5f, 0}, {0, kStripTop}, {-2 * theme::kMargin + 8, kStripHeight}});
+  auto& row = strip.Add<LinearLayout>();
+  row.horizontal = true;
+  row.stretchAcross = false;
+  row.align = LinearLayout::Align::Centre;
+  row.spacing = 6;
+  for (int code = 1; code <= kCategorySlots; ++code)
+    quiz.catgryProgressImages.push_back(CategorySlot(strip, code).Self());
+
+  Node& holder = Child(column, "QuestionCard", {{0, 0}, {1, 0}, {0.5f, 0}, {0, kCardTop}, {-2 * theme::kMargin, 0}});
+  Node& card = Card(holder, {.spacing = 14, .padding = 22});
+  card.SetBox({{0, 0}, {1, 0}, {0.5f, 0}, {}, {0, 0}});
+  auto& stack = *card.Get<LinearLayout>();
+  stack.padding[1] = 36;  // room under the countdown chip
+  Node& frame = Child(card, "PictureFrame", {{0, 0}, {1, 0}, {0.5f, 0}, {}, {0, kPictureHeight}});
+  Art(frame, "art/ui/card", kPictureFrame, theme::kCornerTexels);
+  Node& pictureNode = Child(frame, "QuestionImage", RectBox::Fill());
+  auto& picture = Art(pictureNode, "art/quiz/question", Color{1, 1, 1, 1});
+  picture.preserveAspect = true;
+  picture.pointerTarget = true;
+  auto& zoom = pictureNode.Add<Button>();
+  zoom.pressedScale = 1;
+  zoom.onClick.Add([] {
+    if (QuizMngr* live = QuizMngr::Instance.Get()) live->EnlargeQuestionImage();
+  });
+  quiz.questionImage = picture.Self<Image>();
+  quiz.defaultQuestionSprite = picture.sprite;
+
+  // A box of its own keeps the card one size whatever the question's length: long ones shrink to fit.
+  Node& questionBox = Child(card, "QuestionBox", {{0, 0}, {1, 0}, {0.5f, 0}, {}, {0, kQuestionHeight}});
+  Node& questionNode = Child(questionBox, "QuestionText", RectBox::Fill());
+  auto& question = Words(questionNode, kQuestionSize, theme::kInk, HorizontalAlignment::Centre);
+  question.bestFit = true;
+  quiz.questTxtBox = question.Self<Label>();
+  // The chip rides on the card's top edge, drawn after it.
+  quiz.timerRef = CountdownChip(column).Self<quiz::QuestionTimer>();
+
+  Node& answers = Child(column, "AnswerButtons",
+                        {{0, 1}, {1, 1}, {0.5f, 1}, {0, -28}, {-2 * theme::kMargin, 4 * kRowHeight + 3 * kRowGap}});
+  auto& list = answers.Add<LinearLayout>();
+  list.spacing = kRowGap;
+  quiz.answerButtonHolder = answers.Self();
+  for (int place = 0; place < kAnswerRows; ++place) {
+    Button& button = AnswerRow(answers, place);
+    Ref<QuizMngr> live = quiz.Self<QuizMngr>();
+    Ref<Button> self = button.Self<Button>();
+    button.onClick.Add([live, self] {
+      if (live && self) live->SelectAnswer(self.Get());
+    });
+    quiz.answerBtnList.push_back(self);
+  }
+  const Sprite face = BuiltInResources::SpriteOf("art/ui/button", theme::kCornerTexels);
+  quiz.answerbtnNormalSprite = {face, theme::kCard};
+  quiz.correctAnswerHighlightedSprite = {face, theme::kRight};
+  quiz.wrongAnswerHighlightedSprite = {face, theme::kWrong};
+  panel.Hide();
+
+  // Stored reports go again through the web API's report address; offline there is nowhere to send them.
+  auto& resend = device.CreateNode("PostOfflineDataCtrl").Add<quiz::PostOfflineDataCtrl>();
+  if (!Endpoints::Current().api.empty()) resend.resendAddress = quiz::SessionResultAddress();
+  device.CreateNode("SaveStatsOffline").Add<quiz::SaveStatsOffline>();
+  return panel;
+}
+
+}  // namespace flickwell::scenes

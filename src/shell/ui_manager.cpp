@@ -1,0 +1,132 @@
+#include "shell/ui_manager.h"
+
+#include "match/finish_order.h"
+#include "match/match_partners.h"
+#include "match/player_turn_timer.h"
+#include "platform/log.h"
+#include "shell/sfx_manager.h"
+
+namespace flickwell::shell {
+
+namespace {
+constexpr float kLeaveDelay = 1;     // seconds from the leave button to the way back
+constexpr float kEndPanelDelay = 1;  // seconds of celebration before the end panel
+
+match::MatchPartners& Partners() { return match::MatchPartners::Current(); }
+
+void Call(const std::function<void()>& call) {
+  if (call) call();
+}
+
+// What the start scene brought along; the start scene makes them again.
+const char* const kCarriedObjects[] = {"QuizMngr",       "SFXManager",          "ChatManager",
+                                       "LobbyManager",   "ClientManager",       "ManagerServer",
+                                       "RoomController", "MultiplayerSettings", "APIDataHolder"};
+}  // namespace
+
+void UIManager::Wake() {
+  if (instance && instance.Get() != this) {
+    GetDevice().Destroy(&GetNode());
+    return;
+  }
+  instance = this;
+}
+
+void UIManager::ShowHideRules(bool activeStatus) {
+  if (rulesTutorialHolder) rulesTutorialHolder->SetActive(activeStatus);
+}
+
+void UIManager::LeaveCurrentRoomGame() {
+  Log::Info("---------------------------------- Leave Game Button Clicked ----------------------------------");
+  Invoke([this] { StartRoutine(GoBackToRegistration()); }, kLeaveDelay);
+}
+
+Routine UIManager::GoBackToRegistration() {
+  co_await StartRoutine(DestroyAllRegObjectsonGameScene());
+  if (!quitOnce) co_return;
+  quitOnce = false;
+  StartRoutine(DisconnectAndLoad(false));
+}
+
+void UIManager::QuitApplicationBtnClick() {
+  if (!quitOnce) return;
+  quitOnce = false;
+  StartRoutine(DisconnectAndLoad(true));
+}
+
+Routine UIManager::DestroyAllRegObjectsonGameScene() {
+  Device& device = GetDevice();
+  for (const char* name : kCarriedObjects)
+    if (Node* carried = device.Find(name)) device.Destroy(carried);
+  co_await NextFrame{};
+}
+
+Routine UIManager::DisconnectAndLoad(bool isQuitting) {
+  Log::Info("---------------------------------- Trying to Leave the room ----------------------------------");
+  auto& partners = Partners();
+  Call(partners.leaveVoiceChat);
+  if (partners.inRoom && partners.inRoom()) {
+    Call(partners.leaveRoom);
+    Log::Info("Left the Room");
+  }
+  if (partners.inLobby && partners.inLobby()) {
+    Call(partners.leaveLobby);
+    Log::Info("Left the Lobby");
+  }
+  if (partners.inRoom) co_await Until{[] { return !Partners().inRoom || !Partners().inRoom(); }};
+  Call(partners.disconnectChat);
+  if (isQuitting) {
+    Log::Info("---------------------------------- Quiting Application ----------------------------------");
+    GetDevice().Quit();
+  } else {
+    Log::Info("---------------------------------- Loading Registration Scene ----------------------------------");
+    GetDevice().LoadScene(0);
+  }
+}
+
+void UIManager::VisualizePlayerPositions() {
+  Log::Info("Visualizing Player Positions");
+  const auto entries = Partners().FinishList();
+  for (size_t i = 0; i < entries.size() && i < winPosMedalSprite.size(); ++i) {
+    const auto& entry = entries[i];
+    const int index = entry.playerID - 1;
+    if (index < 0 || index >= static_cast<int>(winMedalPosObj.size()) || !winMedalPosObj[index]) continue;
+    Node& medal = *winMedalPosObj[index];
+    if (medal.ActiveSelf()) continue;  // a medal once placed stays
+    const int place = entry.playerPos - 1;
+    if (auto* image = medal.Get<ui::Image>(); image && place >= 0 && place < static_cast<int>(winPosMedalSprite.size()))
+      image->SetSprite(winPosMedalSprite[place]);
+    medal.Show();
+  }
+}
+
+Routine UIManager::ShowSessionEndPanel() {
+  Log::Info("The match is over: showing the end panel");
+  if (starSheetObj) starSheetObj->Show();
+  if (auto* timer = match::PlayerTurnTimer::Instance.Get()) timer->StopTurnTimer();
+  if (auto* sound = SFXManager::Instance.Get(); sound && sound->gameWinAudio) sound->gameWinAudio->Play();
+  VisualizePlayerPositions();
+  co_await Seconds{kEndPanelDelay};
+  Call(Partners().hideChat);
+  if (gameOverUIObj) gameOverUIObj->Show();
+  if (starSheetObj) starSheetObj->Hide();
+  if (gameQuitBtn) gameQuitBtn->GetNode().Show();
+  if (shareBtn) shareBtn->GetNode().Show();
+  const auto entries = Partners().FinishList();
+  auto rows = [](const Ref<Node>& holder) { return holder ? holder->Children() : std::vector<Node*>{}; };
+  const auto names = rows(miniLeaderboardNamesHolder);
+  const auto scores = rows(miniLeaderboardScoresHolder);
+  for (size_t i = 0; i < entries.size(); ++i) {
+    if (i < names.size()) {
+      names[i]->Show();
+      if (auto* label = names[i]->GetInChildren<ui::Label>()) label->SetText(match::ShortName(entries[i].playerName));
+    }
+    if (i < scores.size()) {
+      scores[i]->Show();
+      if (auto* label = scores[i]->GetInChildren<ui::Label>())
+        label->SetText(ToText(match::ShownScore(entries[i].playerScores)));
+    }
+  }
+}
+
+}  // namespace flickwell::shell

@@ -1,0 +1,82 @@
+#include "match/finish_order.h"
+
+#include <gtest/gtest.h>
+
+namespace flickwell::match {
+namespace {
+
+TEST(FinishOrder, QuizScoreByPlaceAndAnswers) {
+  const struct {
+    int correct, answered, bank, before;
+    float score;
+  } cases[] = {
+      {3, 4, 10, 0, 4285.714f},  // the worked example
+      {3, 4, 10, 1, 3214.2856f}, {3, 4, 10, 4, 107.14285f}, {3, 4, 10, 9, 107.14285f}, {0, 0, 10, 0, 0},  // no answers
+      {0, 3, 10, 0, 0},        // only wrong ones
+      {10, 10, 10, 0, 40000},  // every question of the bank: the divisor stays 1
+      {12, 12, 10, 0, 40000},  // more right answers than the bank holds: never less
+  };
+  for (const auto& c : cases)
+    EXPECT_NEAR(QuizScore(c.correct, c.answered, c.bank, c.before), c.score, 1e-3)
+        << c.correct << "/" << c.answered << " of " << c.bank << " after " << c.before;
+}
+
+TEST(FinishOrder, PlayTimeDropsHours) {
+  EXPECT_EQ(PlayTime(0), "00:00");
+  EXPECT_EQ(PlayTime(75.9), "01:15");
+  EXPECT_EQ(PlayTime(3600 + 62), "01:02");
+}
+
+TEST(FinishOrder, WhoIsAskedToFinishAndWhenTheMatchIsOver) {
+  const struct {
+    int entries, room;
+    bool ask, ended;
+  } cases[] = {
+      {0, 2, false, false}, {1, 2, true, false}, {2, 2, false, true},
+      {1, 3, true, false},  // a room with a watcher: everyone else is asked at once
+      {1, 5, true, false},  {5, 5, false, true}, {1, 1, false, true},  // the other player left: the one entry ends it
+      {2, 1, false, true},                                             // someone left after the finish
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ShouldAskRemainingToFinish(c.entries, c.room), c.ask) << c.entries << " of " << c.room;
+    EXPECT_EQ(IsSessionEnded(c.entries, c.room), c.ended) << c.entries << " of " << c.room;
+  }
+}
+
+TEST(FinishOrder, AGameEndsWhenAShooterLeavesOrTheDeviceIsAlone) {
+  EXPECT_TRUE(ShouldEndOwnGameAfterLeave(1, false, false));
+  EXPECT_TRUE(ShouldEndOwnGameAfterLeave(3, true, false));
+  EXPECT_FALSE(ShouldEndOwnGameAfterLeave(3, false, false)) << "a watcher left";
+  EXPECT_FALSE(ShouldEndOwnGameAfterLeave(1, true, true)) << "already over: ended only once";
+}
+
+TEST(FinishOrder, OneReportFromOneRecordPerSender) {
+  FinalRecordTally tally;
+  EXPECT_TRUE(tally.Accept(1));
+  EXPECT_FALSE(tally.Accept(1)) << "a second record from the same sender";
+  EXPECT_FALSE(tally.TakeReportTurn(2));
+  EXPECT_TRUE(tally.Accept(2));
+  EXPECT_TRUE(tally.TakeReportTurn(2));
+  EXPECT_FALSE(tally.TakeReportTurn(2));
+  EXPECT_FALSE(tally.TakeReportTurn(1)) << "a leave after the report posts nothing more";
+
+  FinalRecordTally leftEarly;
+  leftEarly.Accept(7);
+  EXPECT_FALSE(leftEarly.TakeReportTurn(2));
+  EXPECT_TRUE(leftEarly.TakeReportTurn(1)) << "the other left before sending";
+}
+
+TEST(FinishOrder, EndPanelForms) {
+  EXPECT_EQ(ShortName(u"Ana_42"), u"Ana");
+  EXPECT_EQ(ShortName(u"Ana_Maria_42"), u"Ana");
+  EXPECT_EQ(ShortName(u"Boris"), u"Boris");
+  EXPECT_EQ(ShortName(std::string("Ana_42")), "Ana");
+  const struct {
+    float score;
+    int shown;
+  } cases[] = {{7.9f, 7}, {-3, 0}, {0, 0}, {4285.714f, 4285}, {1e12f, 2147483647}};
+  for (const auto& c : cases) EXPECT_EQ(ShownScore(c.score), c.shown) << c.score;
+}
+
+}  // namespace
+}  // namespace flickwell::match

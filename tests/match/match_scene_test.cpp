@@ -1,0 +1,157 @@
+// The match scene played by hand on one device, through its screen: the device plays both sides.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "app/game_host.h"
+#include "match/game_manager.h"
+#include "match/shot_rules.h"
+#include "match/striker.h"
+#include "match/turn_manager.h"
+#include "platform/headless/null_text_input.h"
+#include "platform/prefs.h"
+#include "platform/resources.h"
+#include "platform/ui/interface.h"
+#include "platform/ui/label.h"
+#include "platform/world.h"
+
+namespace flickwell::match {
+namespace {
+
+constexpr double kFrame = 1.0 / 60;
+
+class MatchScene : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    BuiltInResources::SetFolder(
+        (std::filesystem::canonical("/proc/self/exe").parent_path().parent_path() / "resources").string());
+    folder = (std::filesystem::temp_directory_path() / ("flickwell-match-" + std::to_string(getpid()))).string();
+    app::GameHostSetup setup;
+    setup.name = "shooter";
+    setup.dataFolder = folder;
+    setup.input = &input;
+    setup.textInput = &keyboard;
+    game = std::make_unique<app::GameHost>(setup);
+    Run([this] { device().LoadScene("CarromGame"); });
+  }
+  void TearDown() override {
+    game.reset();
+    std::filesystem::remove_all(folder);
+  }
+  Device& device() { return game->GetDevice(); }
+  void Run(const std::function<void()>& work) { device().Run(work); }
+  void Play(double seconds) {
+    for (double t = 0; t < seconds; t += kFrame) game->Frame(kFrame);
+  }
+  Vec2 Centre(const char* path) {
+    Vec2 at;
+    Run([&] {
+      Node* canvas = device().Find("MatchCanvas");
+      Node* node = canvas ? canvas->FindChild(path) : nullptr;
+      EXPECT_TRUE(node) << path;
+      if (node) at = game->Interface().PixelCentre(*node);
+    });
+    return at;
+  }
+  void Pointer(InputEvent::Kind kind, Vec2 at) {
+    input.Push({.kind = kind, .position = at});
+    game->Frame(kFrame);
+  }
+  // A press, a drag in small steps and a release, as a finger does it.
+  void Drag(Vec2 from, Vec2 to) {
+    Pointer(InputEvent::Kind::PointerDown, from);
+    for (int i = 1; i <= 10; ++i) Pointer(InputEvent::Kind::PointerMove, Lerp(from, to, i / 10.f));
+    Pointer(InputEvent::Kind::PointerUp, to);
+  }
+  void Tap(Vec2 at) { Drag(at, at); }
+  Vec2 StrikerOnScreen() {
+    Vec2 at;
+    Run([&] { at = WorldToScreen(Striker::Instance->GetNode().WorldPosition()); });
+    return at;
+  }
+  int Turn() {
+    int turn = -1;
+    Run([&] { turn = TurnManager::CurrentTurnID(); });
+    return turn;
+  }
+
+  std::string folder;
+  InputQueue input;
+  NullTextInput keyboard;
+  std::unique_ptr<app::GameHost> game;
+};
+
+TEST_F(MatchScene, APlayerPlacesAimsAndShootsAndTheMissPassesTheTurn) {
+  Play(0.5);
+  Tap(Centre("Column/RulesPanel/Holder/Card/gotItTxt"));  // the rules open with the match
+  Play(3.5);
+  ASSERT_EQ(Turn(), 1);
+  int pieces = 0;
+  Run([&] { pieces = static_cast<int>(GameManager::Get()->listofAllPieces.size()); });
+  EXPECT_EQ(pieces, 11);
+
+  // The placement slider moves the striker along the base line.
+  const Vec2 knob = Centre("Column/PlacementSliderOne/Handle");
+  Drag(knob, knob + Vec2{-60, 0});
+  float x = 0, y = 0;
+  Run([&] {
+    x = Striker::Instance->GetNode().WorldPosition().x;
+    y = Striker::Instance->GetNode().WorldPosition().y;
+  });
+  EXPECT_LT(x, -1);
+  EXPECT_NEAR(y, -4.1f, 1e-4);
+
+  // Dragged back to the right, the striker flies left along its line into the cushion: a miss.
+  const Vec2 striker = StrikerOnScreen();
+  Drag(striker, striker + Vec2{60, 2});
+  bool moving = false;
+  Run([&] { moving = Striker::Instance->AmMoving; });
+  EXPECT_TRUE(moving);
+  Play(6);
+  EXPECT_EQ(Turn(), 2);
+  // Alone at the board the device turns the view for the second player.
+  float rotation = 0;
+  Run([&] { rotation = GameManager::Get()->GetNode().localRotation; });
+  EXPECT_EQ(rotation, 180);
+}
+
+TEST_F(MatchScene, TheTurnClockPassesATurnWithNoShot) {
+  Play(0.5);
+  Tap(Centre("Column/RulesPanel/Holder/Card/gotItTxt"));
+  Play(3.5);
+  ASSERT_EQ(Turn(), 1);
+  Play(25);  // the turn began about 2 s in: its 30 s are not yet over
+  EXPECT_EQ(Turn(), 1);
+  Play(5);
+  EXPECT_EQ(Turn(), 2);
+}
+
+TEST_F(MatchScene, TheShotThatLeavesAColourAndNoQueenEndsTheMatchWithTheEndPanel) {
+  Play(0.5);
+  Tap(Centre("Column/RulesPanel/Holder/Card/gotItTxt"));
+  Play(3.5);
+  ASSERT_EQ(Turn(), 1);
+  Run([&] {
+    for (const std::string* tag : {&kWhiteTag, &kQueenTag})
+      for (Node* node : device().FindAllWithTag(*tag)) device().Destroy(node);
+  });
+  const Vec2 striker = StrikerOnScreen();
+  Drag(striker, striker + Vec2{60, 2});
+  Play(6);
+  bool over = false, panel = false;
+  std::string first;
+  Run([&] {
+    over = GameManager::Get()->isMyGameOver && GameManager::Get()->endGameSession;
+    Node* end = device().Find("MatchCanvas")->FindChild("Column/GameOverPanel");
+    panel = end && end->ActiveInHierarchy();
+    Node* names = end ? end->FindChild("Holder/Card/Leaderboard/Names") : nullptr;
+    if (names && !names->Children().empty()) first = ToUtf8(names->Children()[0]->Get<ui::Label>()->GetText());
+  });
+  EXPECT_TRUE(over);
+  EXPECT_TRUE(panel);
+  EXPECT_EQ(first, "Player 1");
+}
+
+}  // namespace
+}  // namespace flickwell::match
