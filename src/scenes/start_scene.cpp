@@ -7,6 +7,7 @@
 #include "platform/sound_source.h"
 #include "quiz/quiz_loader.h"
 #include "quiz/quiz_mngr.h"
+#include "scenes/content_screens.h"
 #include "scenes/lobby_managers.h"
 #include "scenes/quiz_panel.h"
 #include "scenes/registration_screen.h"
@@ -72,7 +73,7 @@ void BuildStartScene(Device& device) {
   // Content: the stored campaigns document or the built-in content, read at the end of the first frame.
   Node& parserObject = device.CreateNode("APIDataParser");
   parserObject.Add<content::UpdateDataParser>();
-  device.CreateNode("UpdateAPIManager").Add<content::UpdateAPIManager>();
+  BuildContentScreens(device, texts, splash, registration);
   Node& quizObject = device.CreateNode("QuizMngr");
   quizObject.Add<quiz::QuizLoader>();
   quizObject.Add<quiz::QuizMngr>();
