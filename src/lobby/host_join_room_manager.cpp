@@ -131,17 +131,21 @@ void HostJoinRoomManager::DisplayRoomJoinFailureMessage(const Text& text) {
 }
 
 Routine HostJoinRoomManager::_DisplayRoomFailureMessages(Text text, float seconds) {
-  for (auto* label : {&roomJoinFailureText, &roomListFailureText})
-    if (*label) {
-      (*label)->SetText(text);
-      (*label)->GetNode().Show();
-    }
+  co_await StartRoutine(ShowForAWhile(roomJoinFailureText, std::move(text), seconds));
+}
+
+void HostJoinRoomManager::DisplayRoomListFailureMessage(const Text& text) {
+  StartRoutine(ShowForAWhile(roomListFailureText, text, kFailureMessageSeconds));
+}
+
+Routine HostJoinRoomManager::ShowForAWhile(Ref<ui::Label> label, Text text, float seconds) {
+  if (!label) co_return;
+  label->SetText(text);
+  label->GetNode().Show();
   co_await Seconds{seconds};
-  for (auto* label : {&roomJoinFailureText, &roomListFailureText})
-    if (*label) {
-      (*label)->SetText(Text());
-      (*label)->GetNode().Hide();
-    }
+  if (!label) co_return;
+  label->SetText(Text());
+  label->GetNode().Hide();
 }
 
 void HostJoinRoomManager::ShowWaitingScreen(const std::string& purpose) {

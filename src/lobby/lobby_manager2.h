@@ -63,7 +63,6 @@ class LobbyManager2 : public Component, public RoomListener {
   bool regBtnPressed = false;
   std::vector<Ref<ui::Button>> startGameBtn;
   Ref<Node> reconnectBtnGO;
-  Ref<ui::Label> connectionStatusText;  // the footer's line: connecting, connected, offline
   Ref<ui::Toggle> consentToggle;
 
   bool connectedOnce = false;
@@ -175,7 +174,6 @@ class LobbyManager2 : public Component, public RoomListener {
   Routine JoinSpecificRoom(std::string fullRoomName);
   Routine VoiceRetry();
   void WatchConnection();
-  void ShowConnectionStatus(const std::string& identifier);
   RoomClient* Client() const;
   RoomClientSettings ServiceSettings() const;
 

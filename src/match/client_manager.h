@@ -6,6 +6,7 @@
 #include "match/match_records.h"
 #include "platform/net_view.h"
 #include "platform/scene.h"
+#include "quiz/learning_records.h"
 
 namespace flickwell::match {
 
@@ -14,6 +15,7 @@ namespace flickwell::match {
 // It answers on the view of its own object and sends through the view on the server relay's object.
 class ClientManager : public Component {
  public:
+  quiz::User m_Player;  // the registered player, as the form handed it over
   static inline LiveInstance<ClientManager> Instance;
 
   Ref<NetworkView> serverNetView;
@@ -43,8 +45,8 @@ class ClientManager : public Component {
   void AskMasterClientTimerStatus();
   void AskMasterClientToGiveRoomName();
   void SendIFinishedGame(const WinPlayerData& data);
-  // The local player's final learning record, as the indented JSON of the record.
-  void SendFinalUserDataToServer(const std::string& userJson);
+  // The local player's final learning record, sent to the master device.
+  void SendFinalUserDataToServer(const quiz::User& user);
 
  protected:
   void Wake() override;

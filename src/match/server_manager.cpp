@@ -6,15 +6,19 @@
 #include "lobby/lobby_manager2.h"
 #include "lobby/lobby_partners.h"
 #include "lobby/multiplayer_settings.h"
+#include "lobby/room_names.h"
 #include "match/client_manager.h"
 #include "platform/endpoints.h"
 #include "platform/log.h"
 #include "platform/rooms.h"
+#include "quiz/post_data_ctrl.h"
 #include "shell/rx_msg.h"
 
 namespace flickwell::match {
 
 using shell::MSG_ID;
+
+using lobby::ShownPlayerName;
 
 namespace {
 RoomClient* ClientOf(Device& device) {
@@ -61,19 +65,56 @@ void ServerManager::AnswerCalls(NetworkView& view) {
     lobby::LobbyPartners& partners = lobby::LobbyPartners::Current();
     if (partners.switchRoomChat) partners.switchRoomChat(roomName);
   });
-  view.AnswerWith<std::string>("ReceivePlayerGameFinishData", [](std::string json) {
+  view.AnswerWith<std::string>("ReceivePlayerGameFinishData", [this](std::string json) {
     if (json.empty()) return;
     WinPlayerData finished;
     std::string error;
     if (!ReadJson(json, finished, &error)) throw std::invalid_argument("a finish record that does not read: " + error);
-    onPlayerGameFinishData.Raise(finished);
+    ReceivePlayerGameFinishData(finished);
   });
   view.AnswerWith<std::string>("ReceiveFinalScoreFromClient", [this](std::string json) {
     if (json.empty()) return;
-    m_TotalFinalPlayersScoreSubmitted += 1;
-    finalScoreRecords.push_back(json);
-    onFinalScoreFromClient.Raise(json);
+    quiz::User user;
+    std::string error;
+    if (!ReadJson(json, user, &error)) throw std::invalid_argument("a learning record that does not read: " + error);
+    ReceiveFinalScoreFromClient(std::move(user));
   });
+}
+
+int ServerManager::RoomPlayerCount() const {
+  RoomClient* client = ClientOf(GetDevice());
+  return client && client->Room() ? static_cast<int>(client->Room()->players.size()) : 0;
+}
+
+void ServerManager::ReceivePlayerGameFinishData(const WinPlayerData& finished) {
+  auto* relay = ClientManager::Instance.Get();
+  if (!relay) return;
+  FinishPlayerData& list = relay->winPlayerFinishList;
+  // Numbered in the order the finishers reach the master device.
+  list.playerData.push_back(PlayerPosData{finished.winnnerID, static_cast<int>(list.playerData.size()) + 1,
+                                          finished.winnerName, finished.scores});
+  int players = RoomPlayerCount();
+  list.IsGameSessionEnded = static_cast<int>(list.playerData.size()) == players;
+  SendPlayerFinishListToAllClients(list);
+  if (players == static_cast<int>(list.playerData.size()) + 1) SendLastPlayerToSendFinishData();
+  onPlayerGameFinishData.Raise(finished);
+}
+
+void ServerManager::ReceiveFinalScoreFromClient(quiz::User user) {
+  m_TotalFinalPlayersScoreSubmitted += 1;
+  // The report shows the typed names and no score below nothing.
+  if (user.username) user.username = ShownPlayerName(*user.username);
+  if (user.scores < 0) user.scores = 0;
+  AllUsersDataList.push_back(user);
+  onFinalScoreFromClient.Raise(user);
+  if (m_TotalFinalPlayersScoreSubmitted >= RoomPlayerCount()) PostReportData();
+}
+
+void ServerManager::PostReportData() {
+  Node& poster = GetDevice().CreateNode("PostReportData");
+  auto& post = poster.Add<quiz::PostDataCtrl>();
+  post.CreateUserReports(AllUsersDataList);
+  post.POST(SendLinkReport());
 }
 
 void ServerManager::Send(const std::string& method, CallTargets targets, CallArguments arguments) {

@@ -75,7 +75,6 @@ void WireRegistration(LobbyManager2& lobby, const RegistrationScreen& registrati
   lobby.divisionInput = registration.divisionField->Self<ui::InputField>();
   lobby.createRoomBtn = registration.continueButton->Self<ui::Button>();
   lobby.consentToggle = registration.consent->Self<ui::Toggle>();
-  lobby.connectionStatusText = registration.status->Self<ui::Label>();
   Bind(registration.continueButton, LobbyManager2::Instance,
        [](LobbyManager2& m) { m.ShowHostOrJoinScreenBtnClick(); });
   registration.consent->onValueChanged.Add([](bool) {

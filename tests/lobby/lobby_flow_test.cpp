@@ -119,6 +119,10 @@ TEST_F(LobbyFlow, TwoPlayersMeetCountDownAndStandInTheMatchWithTheirIds) {
     EXPECT_EQ(names[0].substr(0, 4), "Ana_");
     EXPECT_EQ(names[1].substr(0, 6), "Boris_");
   }
+  // The form became the player's learning record, for the quiz and the relay alike.
+  auto player = devices->On(1, [] { return match::ClientManager::Instance->m_Player; });
+  EXPECT_EQ(ToUtf8(player.username.value_or(Text())).substr(0, 6), "Boris_");
+  EXPECT_EQ(ToUtf8(player.division.value_or(Text())), "7B");
   // Only the host may start, and only now that a second player is in.
   EXPECT_EQ(devices->Find(1, "startGameTxt"), nullptr);
   ASSERT_TRUE(devices->Find(0, "startGameTxt"));

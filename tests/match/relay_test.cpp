@@ -98,6 +98,38 @@ TEST_F(Relay, BusMessagesBecomeCallsAndCallsBecomeBusMessages) {
   EXPECT_EQ(finishes, 1);
 }
 
+TEST_F(Relay, TheMasterNumbersTheFinishersAndCollectsTheFinalRecords) {
+  Gather(2);
+  int lastCalls[2] = {0, 0};
+  for (int player = 0; player < 2; ++player)
+    devices->On(player, [&, player] {
+      ClientManager::onLastPlayerFinishRequest.Subscribe(*ClientManager::Instance,
+                                                         [&, player] { lastCalls[player] += 1; });
+    });
+  devices->On(1, [] {
+    shell::MessageBus::Publish(
+        shell::RXMsg::Create(nullptr, MSG_ID::CC_SEND_GAMEOVER_MESSAGE, WinPlayerData{2, "Boris_u2", false, 7.5f}));
+    quiz::User record;
+    record.username = u"Boris_u2";
+    record.scores = -3;
+    shell::MessageBus::Publish(shell::RXMsg::Create(nullptr, MSG_ID::SEND_ADDED_USER_FINAL_DATA, record));
+  });
+  devices->Play(0.5);
+  for (int player = 0; player < 2; ++player) {
+    FinishPlayerData list = devices->On(player, [] { return ClientManager::Instance->winPlayerFinishList; });
+    ASSERT_EQ(list.playerData.size(), 1u) << player;
+    EXPECT_EQ(list.playerData[0].playerPos, 1);
+    EXPECT_EQ(list.playerData[0].playerID, 2);
+    EXPECT_FALSE(list.IsGameSessionEnded) << "one of two players is still playing";
+    EXPECT_EQ(lastCalls[player], 1) << "the one left is asked to finish";
+  }
+  auto records = devices->On(0, [] { return ServerManager::Instance->AllUsersDataList; });
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0].username, Text(u"Boris"));
+  EXPECT_EQ(records[0].scores, 0);
+  EXPECT_EQ(devices->Find(0, "PostReportData"), nullptr) << "the report waits for every player's record";
+}
+
 TEST_F(Relay, OnlyTheShooterOrAnyoneBeforeTheFirstTurnChangesTheTurn) {
   Gather(2);
   int turns = 0;
