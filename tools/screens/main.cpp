@@ -60,7 +60,8 @@ int main(int argc, char** argv) {
   DeleteFolder(dataFolder);
   CreateFolders(dataFolder);
   // The game's own log would drown the list of pictures; it goes beside the screenshots instead.
-  if (!InstallFileLog(JoinPath(out, "flickwell-screens.log"), &error)) std::fprintf(stderr, "flickwell-screens: no log: %s\n", error.c_str());
+  if (!InstallFileLog(JoinPath(out, "flickwell-screens.log"), &error))
+    std::fprintf(stderr, "flickwell-screens: no log: %s\n", error.c_str());
 
   NullTextInput keyboard;
   InputQueue input;
