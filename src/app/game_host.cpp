@@ -5,7 +5,6 @@
 #include "platform/headless/native_network.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
-#include "quiz/web_requests.h"
 #include "scenes/scene_list.h"
 
 namespace flickwell::app {
@@ -25,8 +24,6 @@ GameHost::GameHost(const GameHostSetup& setup) : device(DeviceSetup{setup.name})
   roomLink = std::make_unique<RoomLink>(device, *network);
   device.Run([&] {
     Prefs::Attach(settings.get(), setup.dataFolder);
-    // The match report goes out over the device's own network.
-    quiz::WebRequests::Attach(network);
     Endpoints::Current() = {setup.server, setup.api.empty() ? setup.server : setup.api};
     scenes::RegisterScenes(device);
   });

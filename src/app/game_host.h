@@ -4,9 +4,9 @@
 #include <string>
 
 #include "platform/drawing.h"
+#include "platform/input.h"
 #include "platform/net_view.h"
 #include "platform/network.h"
-#include "platform/input.h"
 #include "platform/scene.h"
 #include "platform/settings.h"
 #include "platform/sound.h"
@@ -25,7 +25,7 @@ struct GameHostSetup {
   InputQueue* input = nullptr;
   TextInputService* textInput = nullptr;
   SoundOutput* sound = nullptr;
-  Network* network = nullptr;  // null: the desktop's own sockets and HTTP
+  Network* network = nullptr;     // null: the desktop's own sockets and HTTP
   int width = 390, height = 844;  // the output when there is no renderer
 };
 

@@ -25,7 +25,8 @@ int Run(const app::Options& options) {
     std::fprintf(stderr, "flickwell: %s\n", error.c_str());
     return 1;
   }
-  if (!InstallFileLog(options.dataFolder + "/flickwell.log", &error)) std::fprintf(stderr, "flickwell: the log file can't be opened: %s\n", error.c_str());
+  if (!InstallFileLog(options.dataFolder + "/flickwell.log", &error))
+    std::fprintf(stderr, "flickwell: the log file can't be opened: %s\n", error.c_str());
   BuiltInResources::SetFolder(options.resourcesFolder);
 
   app::GameHostSetup setup;
@@ -66,7 +67,9 @@ int Run(const app::Options& options) {
     last = now;
     game.Frame(seconds);
     if (options.quitAfter > 0 && std::chrono::duration<double>(now - started).count() >= options.quitAfter) break;
-    if (!desktop) std::this_thread::sleep_until(now + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(kHeadlessFrameSeconds)));
+    if (!desktop)
+      std::this_thread::sleep_until(
+          now + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(kHeadlessFrameSeconds)));
   }
   return 0;
 }

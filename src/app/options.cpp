@@ -39,13 +39,15 @@ bool FinishOptions(Options& options, const char* program) {
   };
   int width = 0, height = 0;
   char x = 0, rest = 0;
-  if (std::sscanf(options.size.c_str(), "%d%c%d%c", &width, &x, &height, &rest) != 3 || (x != 'x' && x != 'X') || width < kSmallestSide ||
-      height < kSmallestSide || width > kLargestSide || height > kLargestSide)
+  if (std::sscanf(options.size.c_str(), "%d%c%d%c", &width, &x, &height, &rest) != 3 || (x != 'x' && x != 'X') ||
+      width < kSmallestSide || height < kSmallestSide || width > kLargestSide || height > kLargestSide)
     return fail("--size takes WIDTHxHEIGHT, each from 200 to 8192, as in 390x844");
   options.width = width;
   options.height = height;
-  if (!options.server.empty() && !IsWebAddress(options.server)) return fail("--server takes an address that starts with http:// or https://");
-  if (!options.api.empty() && !IsWebAddress(options.api)) return fail("--api takes an address that starts with http:// or https://");
+  if (!options.server.empty() && !IsWebAddress(options.server))
+    return fail("--server takes an address that starts with http:// or https://");
+  if (!options.api.empty() && !IsWebAddress(options.api))
+    return fail("--api takes an address that starts with http:// or https://");
   if (options.quitAfter < 0) return fail("--quit-after takes a number of seconds, 0 or more");
   if (options.dataFolder.empty()) options.dataFolder = DefaultDataFolder();
   // The built-in resources lie beside the folder of the program.

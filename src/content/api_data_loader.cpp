@@ -23,15 +23,16 @@ Routine APIDataLoader::LoadAll() {
 Routine APIDataLoader::LoadAllImages() {
   Log::Info("Loading All API Images");
   if (APIDataHolder* holder = APIDataHolder::instance.Get()) {
+    // A picture the campaign does not have leaves the built-in art in place, rather than a blank.
     for (const Ref<ui::Image>& image : backgroundSprite)
-      if (image) image->SetSprite(holder->bgSprite);
+      if (image && holder->bgSprite) image->SetSprite(holder->bgSprite);
     for (const Ref<ui::Image>& image : logoSprite) {
-      if (!image) continue;
+      if (!image || !holder->logoSprite) continue;
       image->SetSprite(holder->logoSprite);
       image->SetNativeSize();
     }
     for (const Ref<ui::Image>& image : rulesSprite)
-      if (image) image->SetSprite(holder->tutorialSprite);
+      if (image && holder->tutorialSprite) image->SetSprite(holder->tutorialSprite);
   }
   co_await NextFrame{};
 }

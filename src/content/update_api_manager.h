@@ -7,8 +7,10 @@
 #include <vector>
 
 #include "content/campaigns_update_data.h"
+#include "content/content_drop_down.h"
 #include "platform/picture.h"
 #include "platform/scene.h"
+#include "platform/ui/controls.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/label.h"
 
@@ -72,31 +74,98 @@ class UpdateAPIManager : public Component {
   std::string GetExternalStoragePath();
 
   // --- Download progress, messages and restart.
+  enum class ServerErrorOnScreen { AutoUpdate = 0, ManualUpdate = 1 };
   bool isDownloadingNow = false;
+  bool restartOnce = true;
   Ref<ui::Label> downloadStatusTxt;
+  Ref<ui::Image> downProgressImgObj;  // its fill amount is the progress
   Ref<Node> apiAlertSignGO;
   Ref<ui::Label> campaignErrorMsgTxt;
   Ref<Node> extraDownloadScreenGO;
+  Ref<Node> restartScreen;
+  Ref<ui::Label> downldCompleteRestartTxtGO;
+  Ref<Node> serverErrorMsgPopup;
+  Ref<ui::Label> serverErrorMsgTxt;
+  Ref<Node> closeServerErrorPopupBtn;
+  Ref<Node> retryFromServerErrorPopupBtn;
+  Ref<Node> restartFromServerErrorPopupBtn;
+  Ref<Node> downloadConfirmationScreenGO;
+  void UpdateDownloadProgress(float value);
+  void ResetDownloadProgress();
+  float DownloadProgress() const;
+  void ShowProgressMsg(Text msgText, Color msgColor, float delayToDisable);
+  void SetStatusTextColor(Color color);
+  void SetStatusTextInitColor();
   void SetActiveApiAlertText(bool activeStatus);
   // An empty text clears the line.
   void ShowCampaignDownloadErrorMsg(Text errorData);
+  void ShowServerErrorPopup();
+  void HideServerErrorPopup();
   void ShowExtraDownloadingScreen();
   void CloseExtraDownloadingScreen();
+  // The download's last step: the bar ends at 0, the finished text shows and the restart screen opens.
+  void DownloadingCompleted(bool downloadStatus);
+  void ShowRestartScreenToApplyUpdate(bool isDownloadFinishedPopUp);
+  Routine ResetUIOnServerFailure(std::string errorTxt, ServerErrorOnScreen errorOnScreen);
+  // Destroys what the scenes carried along and loads the start scene again, once per screen.
+  void CallToLoadScene(int sceneIndex);
+  Routine DestroyAllObjectsOnRegScene();
+  void QuitApplication();
 
   // --- Files derived from the campaigns document. A document of none makes a writer only wait its frame.
+  // A file or folder that can't be written is logged and kept here, for the download to end on.
+  std::string derivedFileFailure;
   Routine SaveUITextToJsonFile(std::optional<CampaignsUpdateData> campaignData);
+  Routine SaveTextTips(std::optional<CampaignsUpdateData> campaignData);
   Routine SaveQuestionsToJsonFile(std::optional<CampaignsUpdateData> campaignData, bool hardUpdate);
   // Has the interface text table load the selected campaign's texts, as a routine on this component.
   void LoadUIInterfaceText();
 
-  // --- Media downloads.
+  // --- Media downloads. Pictures are stored as PNG whatever they came as, videos as they came.
+  std::string logoSpriteName = "logo.png";
+  std::string bgSpriteName = "background.png";
+  std::string splashSpriteName = "splash.png";
+  std::string tutorialSpriteName = "tutorial.png";
+  std::string bgVideoBonusGame = "background.mp4";
+  bool canDownloadQuestImages = false;
+  bool canDownloadQuestVideos = false;
+  float progressBarValue = 0;
+  Routine DownloadImage(std::string downloadlink, std::string fileName, std::string saveLocalFolderPath);
+  Routine DownloadVideo(std::string downloadlink, std::string fileName, std::string saveLocalFolderPath);
   Routine DownloadCharacterImages(std::optional<CampaignsUpdateData> campaignData);
+  Routine DownloadUIImagesVideos(std::optional<CampaignsUpdateData> campaignData);
 
   // --- Content menu and selection.
+  enum class APIMenuState { None = 0, SubMenu = 1, ChangeContent = 2, Update = 3 };
+  APIMenuState currentApiMenuState = APIMenuState::None;
+  bool flipflop = false;
   bool needToShowContentUpdMsg = false;
+  std::vector<Ref<Node>> apiSettingSubMenuBtnsToMove;
+  Ref<ui::Button> APIUpdateBtn;
+  Ref<ui::Button> closeApiMenuBtn;
+  Ref<ui::Button> setDefaultBtn;  // shown and locked with the update button
+  Ref<ContentDropDown> campaignDropDown;
+  Ref<ContentDropDown> languageDropDown;
+  Ref<Node> updateMenuGO;
+  Ref<Node> selectContentTextGO;
+  Ref<Node> memoryScreenGO;
+  Ref<ui::Label> campaignSelectionMsgTxt;
+  void APISubMenuAnimateBtnClick();
+  void ClickOpenUpdateMenu();
+  void ClickOpenContentChangeMenu();
+  void CloseBtnClick(Ref<Node> obj);
+  void FillDropDownValues();
+  static bool DoesCampaignTranslationHaveAnyQuestion(const CampaignData& campaign,
+                                                     const CampaignTranslations& translation);
+  void CampaignSelectionChange();
+  void LanguageSelectionChange();
   Routine ShowHideCampaignContentLoadedMessage(std::string campaignName);
 
   // --- Campaign artwork. The argument has no effect.
+  std::vector<Ref<ui::Image>> APILogoImgList;
+  std::vector<Ref<ui::Image>> APIBackgroundImgList;
+  Ref<ui::Image> splashScreenBackground;
+  Ref<ui::Image> tutorGameImageBackground;
   void UpdateLogoImages(bool fromStartUp);
   void UpdateSplashImages(bool fromStartUp);
   void UpdateBackgroundImages(bool fromStartUp);
@@ -106,10 +175,27 @@ class UpdateAPIManager : public Component {
   bool LoadCharacterImages();
   // A stored PNG or JPG as a texture, or null when the file is missing or can't be decoded.
   static std::shared_ptr<const Texture> LoadPNG(const std::string& filePath);
+  // The stored picture as a sprite of the whole picture or of its left part (its width divided by
+  // `widthDivider`); empty when the file is missing or no picture.
+  static Sprite GetStoredTextureToUI_IMG(const std::string& imgFilePath, int widthDivider, bool isSplashBGImage);
+  static void SetStoredTexToUI_IMG(const Ref<ui::Image>& image, const Sprite& sorceSprite);
 
  protected:
   void Wake() override;
   void Begin() override;
+  void PhysicsStep() override { LockMenuWhileDownloading(); }
+
+ private:
+  void LockMenuWhileDownloading();
+  void OpenUpdateView();
+  Routine SlideSubMenu(bool show);
+  Routine RestartScene(int sceneIndex);
+  Routine ShowProgressMsgFor(Text msgText, Color msgColor, float delayToDisable);
+  // The selected media file of the stored selection, or none when the selection can't be a folder name.
+  std::optional<std::string> SelectedMediaPath(const std::string& sceneName) const;
+  // The question writer's progress: questions and languages written of all there are in this run.
+  int questionDownloadCounter = 0;
+  int totalNumOfQuestion = 0;
 };
 
 }  // namespace flickwell::content

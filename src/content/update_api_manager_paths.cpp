@@ -1,6 +1,8 @@
 // The content root and the fixed paths under it.
 #include "content/update_api_manager.h"
 #include "content/update_data_parser.h"
+#include "lobby/gdrp_screen_ctrl.h"
+#include "lobby/lobby_partners.h"
 #include "platform/files.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
@@ -18,6 +20,16 @@ void UpdateAPIManager::Wake() {
 void UpdateAPIManager::Begin() {
   SetAllFilesPath();
   statusTextInitColor = downloadStatusTxt ? downloadStatusTxt->color : Color{0, 0, 0, 1};
+  // The lobby keeps its saved-form offer and its sub-menu out of the way of this menu.
+  lobby::LobbyPartners& partners = lobby::LobbyPartners::Current();
+  partners.isUpdateMenuShown = [] {
+    UpdateAPIManager* menu = Instance.Get();
+    return menu && menu->updateMenuGO && menu->updateMenuGO->ActiveInHierarchy();
+  };
+  partners.isApiSubMenuOpen = [] { return Instance && Instance->flipflop; };
+  partners.closeApiSubMenu = [] {
+    if (Instance && Instance->flipflop) Instance->APISubMenuAnimateBtnClick();
+  };
 }
 
 std::string UpdateAPIManager::GetExternalStoragePath() {
@@ -47,6 +59,8 @@ void UpdateAPIManager::SetAllFilesPath() {
   if (!selected.empty()) {
     if (UpdateDataParser* parser = UpdateDataParser::Instance.Get()) campaignID = parser->GetCampaignIDByName(selected);
   }
+  // The legal texts live under the content root too.
+  if (lobby::GDRPScreenCtrl* consent = lobby::GDRPScreenCtrl::Instance.Get()) consent->init();
 }
 
 }  // namespace flickwell::content

@@ -50,6 +50,25 @@ class UpdateDataParser : public Component {
   void UpdateCampaignNames();
   static std::vector<std::string> GetCampaignNames(const CampaignsUpdateData& document);
 
+  // --- The content download.
+  // Shown for a few seconds when the server's reply keeps no campaign.
+  Text noCampaignMessage = u"No campaign is available for this game yet.";
+  void ShowHideDownloadConfirmation(bool activeStatus);
+  void DownloadConfirmationInputResult(bool continueDownloading);
+  // Starts a download and says whether it could; without a network the lobby's no-internet panel shows.
+  bool DownloadCampainsUpdData();
+  Routine DownloadCampainUpdData(std::string url);
+  bool IsDownloadRunning() const { return !downloadRun.Finished(); }
+  // Wipes what was downloaded and asks for a restart, after which the built-in content serves.
+  void SetToDefault();
+  Routine DeleteAllDownloadedData();
+  Routine DownloadLegalTexts();
+  void DeleteAllSelectionSettings();
+  // Writes the kept document as "api_json" and the names file beside it; false when either can't be written.
+  bool SaveDownloadedCampaignDataLocally(const std::string& campaignDataStr);
+  void SaveDefaultSelectedCampaignAndLanguageSettings(const std::optional<CampaignsUpdateData>& document);
+  void UpdateCurrentDownloadingTextStatus(std::string_view progressTextIdentifier);
+
   // The id of a campaign, from the names file: -1 for a name the file lacks and on any failure; with neither
   // a names file nor a campaign, the default campaign's 6. Without the file it writes one from the document
   // and answers -1; the next call reads it.
@@ -62,6 +81,9 @@ class UpdateDataParser : public Component {
   void Wake() override;
 
  private:
+  // Ends a download that can't go on as a server failure: popup, controls unlocked, the event with false.
+  void FailDownload(const std::string& error);
+  RoutineRun downloadRun;
   void LoadBuiltInContent();
   // A stored document that can't be read is set aside, and the start goes on as a first start does.
   void SetAsideBrokenDocument(const std::string& path, const std::string& error);

@@ -1,5 +1,6 @@
 #include "lobby/gdrp_screen_ctrl.h"
 
+#include "content/update_api_manager.h"
 #include "lobby/lobby_partners.h"
 #include "platform/endpoints.h"
 #include "platform/files.h"
@@ -40,6 +41,9 @@ void GDRPScreenCtrl::init() {
     // What the scene's labels say before any language is applied is the fallback for good.
     if (termsAndConditionsText) defaultTermsAndConditions = termsAndConditionsText->GetText();
     if (privacyPolicyText) defaultPrivacyPolicy = privacyPolicyText->GetText();
+    // One subscription for the life of the controller, however often the paths are set again.
+    content::UpdateAPIManager::onLangChanged.Subscribe(*this,
+                                                       [this](std::string language) { ChangeGDPRLang(language); });
   }
   if (Prefs::HasKey(kSelectedLanguageKey)) {
     std::string language = Prefs::GetString(kSelectedLanguageKey);
@@ -94,7 +98,8 @@ Routine GDRPScreenCtrl::DownloadGdrpDataFromServer() {
   CreateFolders(privacyPolicyLocalFolder);
   for (const char* code : kLanguages) {
     std::string file = std::string(code) + ".txt";
-    co_await StartRoutine(DownloadTextFile(DownloadTermsAndConditionsLink() + file, termsAndConditionsLocalFolder + file));
+    co_await StartRoutine(
+        DownloadTextFile(DownloadTermsAndConditionsLink() + file, termsAndConditionsLocalFolder + file));
     co_await StartRoutine(DownloadTextFile(DownloadPrivacyPolicyLink() + file, privacyPolicyLocalFolder + file));
   }
 }

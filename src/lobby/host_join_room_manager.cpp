@@ -117,6 +117,8 @@ Routine HostJoinRoomManager::HostRoutine() {
 
   if (RoomClient* client = ClientOf(GetDevice()); client && !client->InLobby()) client->JoinLobby();
   co_await Until{[this] { return !ClientOf(GetDevice()) || ClientOf(GetDevice())->InLobby(); }};
+  // The name is checked against the lobby's rooms, which come just after the lobby is entered.
+  co_await Until{[] { return !LobbyManager2::Instance || LobbyManager2::Instance->roomListHeard; }};
   if (!LobbyManager2::Instance) co_return;
   LobbyManager2::Instance->SetupNewRoomInfo(request);
   co_await Until{[this] { return !ClientOf(GetDevice()) || ClientOf(GetDevice())->InRoom(); }};
@@ -129,17 +131,21 @@ void HostJoinRoomManager::DisplayRoomJoinFailureMessage(const Text& text) {
 }
 
 Routine HostJoinRoomManager::_DisplayRoomFailureMessages(Text text, float seconds) {
-  for (auto* label : {&roomJoinFailureText, &roomListFailureText})
-    if (*label) {
-      (*label)->SetText(text);
-      (*label)->GetNode().Show();
-    }
+  co_await StartRoutine(ShowForAWhile(roomJoinFailureText, std::move(text), seconds));
+}
+
+void HostJoinRoomManager::DisplayRoomListFailureMessage(const Text& text) {
+  StartRoutine(ShowForAWhile(roomListFailureText, text, kFailureMessageSeconds));
+}
+
+Routine HostJoinRoomManager::ShowForAWhile(Ref<ui::Label> label, Text text, float seconds) {
+  if (!label) co_return;
+  label->SetText(text);
+  label->GetNode().Show();
   co_await Seconds{seconds};
-  for (auto* label : {&roomJoinFailureText, &roomListFailureText})
-    if (*label) {
-      (*label)->SetText(Text());
-      (*label)->GetNode().Hide();
-    }
+  if (!label) co_return;
+  label->SetText(Text());
+  label->GetNode().Hide();
 }
 
 void HostJoinRoomManager::ShowWaitingScreen(const std::string& purpose) {

@@ -41,6 +41,8 @@ class HostJoinRoomManager : public Component {
   void HostRoom();
   void DisplayRoomJoinFailureMessage(const Text& text);
   Routine _DisplayRoomFailureMessages(Text text, float seconds);
+  // A refusal that comes from the list itself (a row of a full room) is told on the list's page.
+  void DisplayRoomListFailureMessage(const Text& text);
   void ShowWaitingScreen(const std::string& purpose);
   void HideWaitingScreen();
   void SkipRoomJoinAndCreation_BackToRegistration();
@@ -51,6 +53,7 @@ class HostJoinRoomManager : public Component {
   void Wake() override { instance = this; }
 
  private:
+  Routine ShowForAWhile(Ref<ui::Label> label, Text text, float seconds);
   Routine HostRoutine();
   Routine JoinLobbyAfter(float seconds);
   Routine RefreshRoomList();

@@ -125,12 +125,10 @@ void LobbyManager2::ConnectToMasterServer() {
   RoomClientSettings settings = ServiceSettings();
   if (settings.serverUrl.empty()) {
     Log::Warning("no game server was given; the lobby stays offline");
-    ShowConnectionStatus("offlineTxt");
     return;
   }
   if (client->GetState() == RoomClient::State::Disconnected) {
     client->Connect(settings, client->Nickname());
-    ShowConnectionStatus("connectingTxt");
   }
   SetShown(reconnectBtnGO, false);
 }
@@ -170,10 +168,6 @@ void LobbyManager2::WatchConnection() {
     Log::Warning("the connection to the room service is gone");
     if (client->InRoom()) client->LeaveRoom();
   }
-}
-
-void LobbyManager2::ShowConnectionStatus(const std::string& identifier) {
-  if (connectionStatusText) connectionStatusText->SetText(InterfaceText(identifier));
 }
 
 void LobbyManager2::ShowRegistrationView() {
@@ -327,7 +321,9 @@ Routine LobbyManager2::ShowDataMissingAlert() {
   SetShown(dataMissingAlertText, false);
 }
 
-std::string LobbyManager2::CreatedRoomNameForVoice() const { return SpecialClass::RemoveSpecialCharacters(m_CreatedRoomName); }
+std::string LobbyManager2::CreatedRoomNameForVoice() const {
+  return SpecialClass::RemoveSpecialCharacters(m_CreatedRoomName);
+}
 
 // ---- the service's callbacks ----
 
@@ -336,7 +332,6 @@ void LobbyManager2::OnConnected() {
   SetShown(disconnectedPopup, false);
   SetShown(createJoinRoomScreen, true);
   SetShown(waitingForConnection, false);
-  ShowConnectionStatus("connectedTxt");
   RoomClient* client = Client();
   if (client->InLobby()) client->LeaveLobby();
   client->JoinLobby();
@@ -347,10 +342,12 @@ void LobbyManager2::OnDisconnected(const std::string& cause) {
   SetShown(disconnectedPopup, true);
   SetShown(waitingForConnection, false);
   SetShown(createJoinRoomScreen, false);
-  ShowConnectionStatus("offlineTxt");
   Log::Warning("disconnected from the room service: {}", cause);
   m_ShowedIfDisconnected = true;
   if (RoomClient* client = Client(); client && client->InRoom()) client->LeaveRoom();
+  // The room and the lobby went with the connection: after a reconnect the player starts from the form.
+  ShowRegistrationView();
+  if (HostJoinRoomManager::instance) HostJoinRoomManager::instance->HideAllHostingScreens();
 }
 
 void LobbyManager2::OnCreateRoomFailed(int code, const std::string& message) {
@@ -383,6 +380,7 @@ void LobbyManager2::OnJoinedLobby() {
   // What the lobby says from now on is the whole truth; rooms heard of before may be long gone.
   cachedRoomList.clear();
   currentRoomsList.clear();
+  roomListHeard = false;
 }
 
 void LobbyManager2::OnLobbyStatistics(const std::vector<LobbyInfo>& lobbies) {

@@ -63,11 +63,11 @@ class LobbyManager2 : public Component, public RoomListener {
   bool regBtnPressed = false;
   std::vector<Ref<ui::Button>> startGameBtn;
   Ref<Node> reconnectBtnGO;
-  Ref<ui::Label> connectionStatusText;  // the footer's line: connecting, connected, offline
   Ref<ui::Toggle> consentToggle;
 
   bool connectedOnce = false;
   bool roomAlreadyExists = false;
+  bool roomListHeard = false;  // the lobby has told its rooms since it was last entered
   static constexpr const char* GAME_NAME_PROP_KEY = "GN";
   static constexpr const char* ROOM_NAME_PROP_KEY = "RN";
   static constexpr const char* ROOM_ID_PROP_KEY = "RID";
@@ -174,7 +174,6 @@ class LobbyManager2 : public Component, public RoomListener {
   Routine JoinSpecificRoom(std::string fullRoomName);
   Routine VoiceRetry();
   void WatchConnection();
-  void ShowConnectionStatus(const std::string& identifier);
   RoomClient* Client() const;
   RoomClientSettings ServiceSettings() const;
 

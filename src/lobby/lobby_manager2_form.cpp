@@ -7,6 +7,9 @@
 #include "platform/log.h"
 #include "platform/pattern.h"
 #include "platform/prefs.h"
+#include "quiz/learning_records.h"
+#include "quiz/quiz_mngr.h"
+#include "shell/rx_msg.h"
 
 // The registration form: moving between its fields, the e-mail check, the submit button, taking
 // the form when a room is made or entered, keeping it, and offering it again at the next start.
@@ -63,8 +66,7 @@ bool LobbyManager2::HasAllInputFields() {
     return false;
   }
   if (invalidTxt && invalidTxt->ActiveSelf()) invalidTxt->Hide();
-  return playerNameInput && !playerNameInput->GetText().empty() && divisionInput &&
-         !divisionInput->GetText().empty();
+  return playerNameInput && !playerNameInput->GetText().empty() && divisionInput && !divisionInput->GetText().empty();
 }
 
 void LobbyManager2::EnableSubmitButton() {
@@ -95,8 +97,17 @@ void LobbyManager2::SubmitPlayerData() {
   RoomClient* client = Client();
   std::string nickname = client ? client->Nickname() : m_PlayerName;
   Log::Info("registered {} ({}, {})", nickname, m_PlayerEmail, m_PlayerDivision);
-  LobbyPartners& partners = LobbyPartners::Current();
-  if (partners.takeLocalPlayer) partners.takeLocalPlayer(nickname, m_PlayerEmail, 0, m_PlayerDivision);
+  quiz::User player;
+  player.username = ToText(nickname);
+  player.userEmail = ToText(m_PlayerEmail);
+  player.userAge = ParseInt(m_PlayerAge).value_or(0);
+  player.division = ToText(m_PlayerDivision);
+  if (auto* quiz = quiz::QuizMngr::Instance.Get()) {
+    quiz->userInGameDetails = player;
+    quiz->SetCatgrySavingDataList();
+  }
+  // The relay keeps it as the local player's record.
+  shell::MessageBus::Publish(shell::RXMsg::Create(this, shell::MSG_ID::CC_ADD_NEW_USER, player));
 }
 
 void LobbyManager2::SaveNewUserData() {
@@ -110,8 +121,8 @@ void LobbyManager2::SaveNewUserData() {
 }
 
 void LobbyManager2::CheckIfCanLoadUserRegData() {
-  bool offer = Prefs::GetInt(kFormSavedOnceKey) != 0 && LobbyPartners::Current().HasCampaign() &&
-               Prefs::HasKey(kSavedFormKey);
+  bool offer =
+      Prefs::GetInt(kFormSavedOnceKey) != 0 && LobbyPartners::Current().HasCampaign() && Prefs::HasKey(kSavedFormKey);
   ShowHideRegFillDataPopup(offer);
 }
 

@@ -78,9 +78,9 @@ void LobbyManager2::OnCreatedRoom() {
   protocol::SetProperty(properties, ROOM_NAME_PROP_KEY, rName);
   protocol::SetProperty(properties, ROOM_ID_PROP_KEY, rID);
   protocol::SetProperty(properties, kCampaignPropKey, static_cast<std::int32_t>(LobbyPartners::Current().CampaignID()));
-  client->SetRoomProperties(properties, true, true,
-                            std::vector<std::string>{GAME_NAME_PROP_KEY, ROOM_NAME_PROP_KEY, ROOM_ID_PROP_KEY,
-                                                     kCampaignPropKey});
+  client->SetRoomProperties(
+      properties, true, true,
+      std::vector<std::string>{GAME_NAME_PROP_KEY, ROOM_NAME_PROP_KEY, ROOM_ID_PROP_KEY, kCampaignPropKey});
   if (shell::SFXManager::Instance) shell::SFXManager::Instance->ActivateMusicBtn(true);
   HideRegistrationView();
   if (playersListScreen) playersListScreen->Show();
@@ -101,6 +101,7 @@ void LobbyManager2::OnCreatedRoom() {
 }
 
 void LobbyManager2::OnRoomListUpdate(const std::vector<RoomInfo>& rooms) {
+  roomListHeard = true;
   currentRoomsList.clear();
   UpdateCachedRoomList(rooms);
   currentRoomsList = cachedRoomList;

@@ -7,23 +7,19 @@
 
 namespace flickwell::lobby {
 
-// What the lobby asks of the content store, the quiz, the voice chat and the text chat of its
-// device. The content store's managers answer for themselves; the others fill in their part when
-// they wake. Until one has, the lobby gets the answer of a device that lacks it: no download
-// running, no campaign, no chat.
+// What the lobby asks of the content store, the voice chat and the text chat of its device. The
+// content store's managers answer for themselves; the chats fill in their part when they wake. Until one has, the lobby
+// gets the answer of a device that lacks it: no download running, no campaign, no chat.
 struct LobbyPartners {
   // Content.
-  std::function<bool()> isDownloadingNow;       // a content download runs
-  std::function<bool()> isUpdateMenuShown;      // the content update menu is open
-  std::function<bool()> needToCheckAPIData;     // the loaded content is missing or broken off
-  std::function<bool()> hasCampaign;            // the loaded campaigns document holds one
-  std::function<int()> campaignID;              // the selected campaign
-  std::function<std::string()> campaignsFolder; // the content store's root folder
+  std::function<bool()> isDownloadingNow;        // a content download runs
+  std::function<bool()> isUpdateMenuShown;       // the content update menu is open
+  std::function<bool()> needToCheckAPIData;      // the loaded content is missing or broken off
+  std::function<bool()> hasCampaign;             // the loaded campaigns document holds one
+  std::function<int()> campaignID;               // the selected campaign
+  std::function<std::string()> campaignsFolder;  // the content store's root folder
   std::function<bool()> isApiSubMenuOpen;
   std::function<void()> closeApiSubMenu;
-  // The player taken from the form becomes the quiz's local learning record.
-  std::function<void(const std::string& nickname, const std::string& email, int age, const std::string& division)>
-      takeLocalPlayer;
   // Voice chat.
   std::function<bool()> isVoiceChatAllowed;
   std::function<bool()> isVoiceLoggedIn;

@@ -33,7 +33,7 @@ void RoomDetails::JoinThisRoomBtnClick() {
   }
   Text full = InterfaceText("roomFullTxt", kRoomFullSentence);
   Log::Info("{}", ToUtf8(full));
-  if (HostJoinRoomManager::instance) HostJoinRoomManager::instance->DisplayRoomJoinFailureMessage(full);
+  if (HostJoinRoomManager::instance) HostJoinRoomManager::instance->DisplayRoomListFailureMessage(full);
 }
 
 }  // namespace flickwell::lobby

@@ -2,9 +2,7 @@
 
 namespace flickwell::lobby {
 
-Text FullRoomName(TextView gameName, TextView typedName) {
-  return Trim(gameName) + kNameSeparator + Text(typedName);
-}
+Text FullRoomName(TextView gameName, TextView typedName) { return Trim(gameName) + kNameSeparator + Text(typedName); }
 
 Text ShownRoomName(TextView fullName) {
   std::vector<Text> parts = Split(fullName, kNameSeparator);

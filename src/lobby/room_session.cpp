@@ -37,7 +37,8 @@ void RoomSession::Begin() {
   }
   view = own->Self<NetworkView>();
   own->AnswerWith<>("RPC_LoadedGameScene", [this] { RPC_LoadedGameScene(); });
-  own->AnswerWith<>("RPC_CreatePlayer", [this] { RPC_CreatePlayer(); }, CallSenders::MasterOnly);
+  own->AnswerWith<>(
+      "RPC_CreatePlayer", [this] { RPC_CreatePlayer(); }, CallSenders::MasterOnly);
 }
 
 void RoomSession::StartGame() {

@@ -42,11 +42,13 @@ void ClientManager::Begin() {
     Log::Error("the client relay has no networked view of its own: nothing reaches it");
   }
   shell::MessageBus::Subscribe(*this, [this](const shell::RXMsg& message) {
+    // A payload of another type than the message carries makes it go nowhere.
     if (message.msgID == MSG_ID::CC_SEND_GAMEOVER_MESSAGE) {
       if (const auto* finished = message.Data<WinPlayerData>()) SendIFinishedGame(*finished);
+    } else if (message.msgID == MSG_ID::CC_ADD_NEW_USER) {
+      if (const auto* player = message.Data<quiz::User>()) m_Player = *player;
     } else if (message.msgID == MSG_ID::SEND_ADDED_USER_FINAL_DATA) {
-      if (const auto* record = message.Data<quiz::User>())
-        SendFinalUserDataToServer(WriteJson(*record, JsonStyle::Indented));
+      if (const auto* record = message.Data<quiz::User>()) SendFinalUserDataToServer(*record);
     }
   });
 }
@@ -141,9 +143,10 @@ void ClientManager::SendIFinishedGame(const WinPlayerData& data) {
     serverNetView->Call("ReceivePlayerGameFinishData", CallTargets::MasterClient, {CallArgument::Of(WriteJson(data))});
 }
 
-void ClientManager::SendFinalUserDataToServer(const std::string& userJson) {
+void ClientManager::SendFinalUserDataToServer(const quiz::User& user) {
   if (serverNetView)
-    serverNetView->Call("ReceiveFinalScoreFromClient", CallTargets::MasterClient, {CallArgument::Of(userJson)});
+    serverNetView->Call("ReceiveFinalScoreFromClient", CallTargets::MasterClient,
+                        {CallArgument::Of(WriteJson(user, JsonStyle::Indented))});
 }
 
 }  // namespace flickwell::match

@@ -6,6 +6,7 @@
 #include "match/match_records.h"
 #include "platform/net_view.h"
 #include "platform/scene.h"
+#include "quiz/learning_records.h"
 
 namespace flickwell::match {
 
@@ -14,6 +15,7 @@ namespace flickwell::match {
 // It answers on the view of its own object and sends through the view on the server relay's object.
 class ClientManager : public Component {
  public:
+  quiz::User m_Player;  // the registered player, as the form handed it over
   static inline LiveInstance<ClientManager> Instance;
 
   Ref<NetworkView> serverNetView;
@@ -21,8 +23,8 @@ class ClientManager : public Component {
   FinishPlayerData winPlayerFinishList;
   std::vector<ActivePlayerData> activePlayerList;
   bool isGamePlayStarted = false;
-  bool m_IsGameStarted = false;  // the match has been started: the waiting room's prompt stays away
-  Ref<Node> askStartGameGO;      // the host's prompt to start now or to wait longer
+  bool m_IsGameStarted = false;    // the match has been started: the waiting room's prompt stays away
+  Ref<Node> askStartGameGO;        // the host's prompt to start now or to wait longer
   int playersWaitTimeInRoom = 90;  // seconds
 
   // What the receivers hand to the match, which subscribes when its controller wakes.
@@ -43,8 +45,8 @@ class ClientManager : public Component {
   void AskMasterClientTimerStatus();
   void AskMasterClientToGiveRoomName();
   void SendIFinishedGame(const WinPlayerData& data);
-  // The local player's final learning record, as the indented JSON of the record.
-  void SendFinalUserDataToServer(const std::string& userJson);
+  // The local player's final learning record, sent to the master device.
+  void SendFinalUserDataToServer(const quiz::User& user);
 
  protected:
   void Wake() override;

@@ -90,10 +90,6 @@ void GameManager::Begin() {
     });
   }
   shell::MessageBus::Subscribe(*this, [this](const shell::RXMsg& message) { OnBusMessage(message); });
-  // The clock stands still while the shooter reads the question.
-  quiz::QuizMngr::onStopTurnTimer.Subscribe(*this, [] {
-    if (auto* timer = PlayerTurnTimer::Instance.Get()) timer->StopTurnTimer();
-  });
   if (auto* relay = ClientManager::Instance.Get()) relay->isGamePlayStarted = true;
   SetActivePlayersData();
   if (auto* ui = shell::UIManager::instance.Get()) ui->ShowHideRules(true);

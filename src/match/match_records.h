@@ -69,7 +69,7 @@ struct GamePlayInformation {
   Ref<ui::Label> playerTwoCount, playerOneCount;
   Ref<ui::Label> playerOneName, playerTwoName;  // the part of each nickname before its first "_"
   Ref<ui::Image> playerOneImage, playerTwoImage;
-  Ref<ui::Label> showPercentage;          // the aim power
+  Ref<ui::Label> showPercentage;         // the aim power
   std::vector<Ref<ui::Slider>> sliders;  // placement: entry 0 for player 1, entry 1 for player 2
   Ref<ui::Slider> powerBar;
   Vec2 house_horiz_one;  // player 1's base line: y its height, x the left end of both lines

@@ -6,15 +6,19 @@
 #include "lobby/lobby_manager2.h"
 #include "lobby/lobby_partners.h"
 #include "lobby/multiplayer_settings.h"
+#include "lobby/room_names.h"
 #include "match/client_manager.h"
 #include "platform/endpoints.h"
 #include "platform/log.h"
 #include "platform/rooms.h"
+#include "quiz/post_data_ctrl.h"
 #include "shell/rx_msg.h"
 
 namespace flickwell::match {
 
 using shell::MSG_ID;
+
+using lobby::ShownPlayerName;
 
 namespace {
 RoomClient* ClientOf(Device& device) {
@@ -61,19 +65,106 @@ void ServerManager::AnswerCalls(NetworkView& view) {
     lobby::LobbyPartners& partners = lobby::LobbyPartners::Current();
     if (partners.switchRoomChat) partners.switchRoomChat(roomName);
   });
-  view.AnswerWith<std::string>("ReceivePlayerGameFinishData", [](std::string json) {
+  view.AnswerWith<std::string>("ReceivePlayerGameFinishData", [this](std::string json) {
     if (json.empty()) return;
     WinPlayerData finished;
     std::string error;
     if (!ReadJson(json, finished, &error)) throw std::invalid_argument("a finish record that does not read: " + error);
-    onPlayerGameFinishData.Raise(finished);
+    ReceivePlayerGameFinishData(finished);
   });
   view.AnswerWith<std::string>("ReceiveFinalScoreFromClient", [this](std::string json) {
     if (json.empty()) return;
-    m_TotalFinalPlayersScoreSubmitted += 1;
-    finalScoreRecords.push_back(json);
-    onFinalScoreFromClient.Raise(json);
+    quiz::User user;
+    std::string error;
+    if (!ReadJson(json, user, &error)) throw std::invalid_argument("a learning record that does not read: " + error);
+    ReceiveFinalScoreFromClient(std::move(user));
   });
+}
+
+int ServerManager::RoomPlayerCount() const {
+  RoomClient* client = ClientOf(GetDevice());
+  return client && client->Room() ? static_cast<int>(client->Room()->players.size()) : 0;
+}
+
+std::vector<std::string> ServerManager::RoomNicknames() const {
+  std::vector<std::string> names;
+  RoomClient* client = ClientOf(GetDevice());
+  if (client && client->Room())
+    for (const RoomPlayer& player : client->Room()->players) names.push_back(player.nickname);
+  return names;
+}
+
+void ServerManager::ReceivePlayerGameFinishData(const WinPlayerData& finished) {
+  auto* relay = ClientManager::Instance.Get();
+  if (!relay) return;
+  FinishPlayerData& list = relay->winPlayerFinishList;
+  // A new master hears again from those who had told the old one: a finisher keeps its one place.
+  for (const PlayerPosData& entry : list.playerData)
+    if (entry.playerName == finished.winnerName) return;
+  // Numbered in the order the finishers reach the master device.
+  list.playerData.push_back(PlayerPosData{finished.winnnerID, static_cast<int>(list.playerData.size()) + 1,
+                                          finished.winnerName, finished.scores});
+  SpreadFinishList();
+  onPlayerGameFinishData.Raise(finished);
+}
+
+// The room as it is now decides: a player who finished and left counts for nothing, one still there and
+// not finished keeps the match open.
+void ServerManager::SpreadFinishList() {
+  auto* relay = ClientManager::Instance.Get();
+  if (!relay) return;
+  FinishPlayerData& list = relay->winPlayerFinishList;
+  std::vector<std::string> finishedNames;
+  for (const PlayerPosData& entry : list.playerData) finishedNames.push_back(entry.playerName);
+  const std::vector<std::string> room = RoomNicknames();
+  list.IsGameSessionEnded = IsSessionEnded(finishedNames, room);
+  SendPlayerFinishListToAllClients(list);
+  if (!askedTheRest && ShouldAskRemainingToFinish(finishedNames, room)) {
+    askedTheRest = true;
+    SendLastPlayerToSendFinishData();
+  }
+}
+
+void ServerManager::ReceiveFinalScoreFromClient(quiz::User user) {
+  if (!finalRecords.Accept(user.username ? ToUtf8(*user.username) : std::string())) {
+    Log::Info("a second final record from {} does not count", user.username ? ToUtf8(*user.username) : "");
+    return;
+  }
+  m_TotalFinalPlayersScoreSubmitted += 1;
+  // The report shows the typed names and no score below nothing.
+  if (user.username) user.username = ShownPlayerName(*user.username);
+  if (user.scores < 0) user.scores = 0;
+  AllUsersDataList.push_back(user);
+  onFinalScoreFromClient.Raise(user);
+  PostReportWhenAllAreIn();
+}
+
+void ServerManager::PostReportWhenAllAreIn() {
+  RoomClient* client = ClientOf(GetDevice());
+  if (!client || !client->IsMasterClient() || !finalRecords.TakeReportTurn(RoomNicknames())) return;
+  // Told to the room first: a master that leaves now leaves no report for the next one to post again.
+  RoomProperties mark;
+  protocol::SetProperty(mark, kReportedKey, true);
+  client->SetRoomProperties(mark);
+  PostReportData();
+}
+
+void ServerManager::ReviewTheEnd() {
+  RoomClient* client = ClientOf(GetDevice());
+  auto* relay = ClientManager::Instance.Get();
+  if (!client || !client->IsMasterClient() || !relay) return;
+  const FinishPlayerData& list = relay->winPlayerFinishList;
+  std::vector<std::string> finishedNames;
+  for (const PlayerPosData& entry : list.playerData) finishedNames.push_back(entry.playerName);
+  if (!list.IsGameSessionEnded && IsSessionEnded(finishedNames, RoomNicknames())) SpreadFinishList();
+  PostReportWhenAllAreIn();
+}
+
+void ServerManager::PostReportData() {
+  Node& poster = GetDevice().CreateNode("PostReportData");
+  auto& post = poster.Add<quiz::PostDataCtrl>();
+  post.CreateUserReports(AllUsersDataList);
+  post.POST(SendLinkReport());
 }
 
 void ServerManager::Send(const std::string& method, CallTargets targets, CallArguments arguments) {

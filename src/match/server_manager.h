@@ -3,9 +3,11 @@
 #include <string>
 #include <vector>
 
+#include "match/finish_order.h"
 #include "match/match_records.h"
 #include "platform/net_view.h"
 #include "platform/scene.h"
+#include "quiz/learning_records.h"
 
 namespace flickwell::match {
 
@@ -19,16 +21,28 @@ class ServerManager : public Component {
   Ref<NetworkView> clientNetView;
   bool m_IsGameOver = false;  // read by the lobby; nothing sets it
   int m_TotalFinalPlayersScoreSubmitted = 0;
-  std::vector<std::string> finalScoreRecords;  // the final learning records received, as JSON
+  std::vector<quiz::User> AllUsersDataList;  // the final learning records received, for the match report
 
   // The match report's address at the web API.
   static std::string SendLinkReport();
 
   // Handed to the end of the match, which the match controller subscribes to.
   static inline const Event<WinPlayerData> onPlayerGameFinishData;
-  static inline const Event<std::string> onFinalScoreFromClient;
+  // A final learning record has come in; the end of the match counts them and posts the report.
+  static inline const Event<quiz::User> onFinalScoreFromClient;
 
   void ForwardClientRemainingTime(float remainingSeconds);
+  // On the master: a finisher joins the finish list, which goes to every device.
+  void ReceivePlayerGameFinishData(const WinPlayerData& finished);
+  // On the master: a final learning record; the report is posted once every player's is in.
+  void ReceiveFinalScoreFromClient(quiz::User user);
+  void PostReportData();
+  // On the master, after someone has left: the finish list or the records may now cover the room.
+  void ReviewTheEnd();
+  // Another master device posted this match's report before it left (the room says so).
+  void MarkReported() { finalRecords.MarkReported(); }
+  // The room property that says this match's report has gone out.
+  static constexpr const char* kReportedKey = "reported";
   // Sent only at the request of the current shooter, or of anyone before the first turn.
   void UpdateCarromTurnForAllClients(int currentTurnID);
   void SendRequestToMasterToSpawnCarromPiece(int colorID);
@@ -45,6 +59,15 @@ class ServerManager : public Component {
 
  private:
   void AnswerCalls(NetworkView& view);
+  int RoomPlayerCount() const;
+  std::vector<std::string> RoomNicknames() const;
+  void SpreadFinishList();
+  void PostReportWhenAllAreIn();
+
+  // One place per finisher and one record per sender, whoever is master when they come; the report
+  // goes once the records cover everyone still in the room.
+  FinalRecordTally finalRecords;
+  bool askedTheRest = false;
   void Send(const std::string& method, CallTargets targets, CallArguments arguments = {});
 };
 

@@ -83,7 +83,7 @@ class NetworkedBody {
 // the calls they answer; a call with an unknown name or the wrong arguments is dropped and logged.
 class NetworkView : public Component {
  public:
-  int viewId = 0;  // scene objects get fixed ids from the scene; made objects get theirs from the server
+  int viewId = 0;  // scene objects get fixed ids from the scene; made objects get theirs from the room link
   std::string templateName;
 
   using Receiver = std::function<void(const CallArguments&, const CallInfo&)>;

@@ -117,7 +117,7 @@ void PostDataCtrl::POST(const std::string& sendLinkReport) {
   Log::Info("POSTING REPORT");
   sentJson = ReportJson(*report);
   report.reset();
-  const bool started = request.Start(sendLinkReport, sentJson);
+  const bool started = request.Start(GetDevice(), sendLinkReport, sentJson);
   Log::Info("Report : " + sentJson);
   if (!started) {
     Log::Error("error: this device has no network");

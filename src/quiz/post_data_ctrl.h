@@ -6,7 +6,7 @@
 
 #include "platform/scene.h"
 #include "quiz/learning_records.h"
-#include "quiz/web_requests.h"
+#include "quiz/report_upload.h"
 
 namespace flickwell::quiz {
 

@@ -79,7 +79,7 @@ void PostOfflineDataCtrl::POST(const std::string& sendLinkReport, const std::str
   if (!text || text->empty()) return;
   Log::Info("POST OFFLINE DATA REPORT");
   postedFile = filePath;
-  if (!request.Start(sendLinkReport, *text)) Log::Error("error: this device has no network");
+  if (!request.Start(GetDevice(), sendLinkReport, *text)) Log::Error("error: this device has no network");
 }
 
 void PostOfflineDataCtrl::Frame() {

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "platform/scene.h"
-#include "quiz/web_requests.h"
+#include "quiz/report_upload.h"
 
 namespace flickwell::quiz {
 

@@ -1,6 +1,7 @@
 // Asking a question: the category and question drawn, the picture shown, the countdown started.
 #include "quiz/quiz_mngr.h"
 
+#include "match/player_turn_timer.h"
 #include "platform/log.h"
 #include "quiz/question_choice.h"
 #include "quiz/question_timer.h"
@@ -33,6 +34,11 @@ void QuizMngr::Wake() {
     return;
   }
   Instance = this;
+  OfferToMatch();
+}
+
+void QuizMngr::Destroyed() {
+  if (Node* panel = quizCanvas.Get()) GetDevice().Destroy(panel);
 }
 
 void QuizMngr::Begin() {
@@ -56,7 +62,8 @@ bool QuizMngr::SendMessageToAskQuestion() {
   const int drawn = shuffledID[random.Range(0, static_cast<int>(shuffledID.size()))];
   const QuestionRecvFormat request{0, drawn, drawn + 1};
 
-  onStopTurnTimer.Raise();
+  // The turn's clock stands still while the player answers.
+  if (match::PlayerTurnTimer* turnTimer = match::PlayerTurnTimer::Instance.Get()) turnTimer->StopTurnTimer();
   MessageBus::Publish(RXMsg::Create(this, MSG_ID::CC_SEND_USER_ANSWERING_A_QUESTION_STATUS));
   if (shell::SFXManager* sound = shell::SFXManager::Instance.Get())
     sound->PlayOneShotSound(shell::SFXManager::SoundTrack::ImageScan, false);

@@ -3,6 +3,7 @@
 #include <any>
 #include <cstdint>
 #include <optional>
+#include <random>
 #include <vector>
 
 #include "platform/geometry.h"
@@ -41,8 +42,6 @@ class QuizMngr : public Component {
   static inline LiveInstance<QuizMngr> Instance;
   // Raised once per answered or timed-out question: whether the answer was right.
   static inline const Event<bool> OnSetAnswerState;
-  // Raised as a question opens on this device: the turn timer stands still while the player answers.
-  static inline const Event<> onStopTurnTimer;
 
   Ref<QuestionTimer> timerRef;
   Ref<Node> quizCanvas;  // without it no question is shown
@@ -93,7 +92,9 @@ class QuizMngr : public Component {
   float _delay = 2;  // seconds from the answer to the closing of the panel
   int dummyCategoryId = 1;
   GameMode currentGameMode = GameMode::Registration;
-  Random random{0x5157u};  // the soak and the tests seed it
+  // Fresh for every run, so that players don't meet the same questions each time; the soak and the tests
+  // give it a seed.
+  Random random{std::random_device{}()};
 
   // Asks a question on this device when categories are loaded; true when it did, so that a 48 or a 31
   // follows. Called by the match one second into a fresh turn.
@@ -127,8 +128,12 @@ class QuizMngr : public Component {
  protected:
   void Wake() override;
   void Begin() override;
+  // The panel goes with the quiz: the way back to the start scene destroys the quiz by its name.
+  void Destroyed() override;
 
  private:
+  // Gives the match what it asks of the quiz: a question, the tally, the score and the final record.
+  void OfferToMatch();
   Routine AssignAnswers(bool canTypeText, int question);
   Routine TyperText(Ref<ui::Label> label, Text text, float delay, int question);
   Routine ShowAnswersWithDelay(int question);

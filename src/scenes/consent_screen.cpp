@@ -39,7 +39,8 @@ ConsentScreen BuildConsentScreen(Device& device, Texts& texts) {
   ConsentScreen screen;
   Node& canvas = LobbyCanvas(device, "GDPRCanvas", kConsentSortOrder);
   screen.canvas = &canvas;
-  LegalPage terms = MakeLegalPage(canvas, texts, "TermsOfUseTextView", "termsTitleTxt", "termsDefaultTxt", "privacyTitleTxt");
+  LegalPage terms =
+      MakeLegalPage(canvas, texts, "TermsOfUseTextView", "termsTitleTxt", "termsDefaultTxt", "privacyTitleTxt");
   screen.terms = terms.root;
   screen.termsText = terms.text;
   screen.termsBack = terms.back;

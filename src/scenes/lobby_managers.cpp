@@ -75,8 +75,8 @@ void WireRegistration(LobbyManager2& lobby, const RegistrationScreen& registrati
   lobby.divisionInput = registration.divisionField->Self<ui::InputField>();
   lobby.createRoomBtn = registration.continueButton->Self<ui::Button>();
   lobby.consentToggle = registration.consent->Self<ui::Toggle>();
-  lobby.connectionStatusText = registration.status->Self<ui::Label>();
-  Bind(registration.continueButton, LobbyManager2::Instance, [](LobbyManager2& m) { m.ShowHostOrJoinScreenBtnClick(); });
+  Bind(registration.continueButton, LobbyManager2::Instance,
+       [](LobbyManager2& m) { m.ShowHostOrJoinScreenBtnClick(); });
   registration.consent->onValueChanged.Add([](bool) {
     if (GDRPScreenCtrl::Instance) GDRPScreenCtrl::Instance->SelectGDRPCheckMark();
   });
@@ -92,10 +92,13 @@ void WirePopups(LobbyManager2& lobby, const LobbyPopups& popups) {
   lobby.roomErrorMsgTextbox = popups.roomFailureText->Self<ui::Label>();
   lobby.roomErrorPopup = popups.roomFailure->Self();
   lobby.dataMissingAlertText = popups.dataMissing->Self();
-  Bind(popups.savedFormYes, LobbyManager2::Instance, [](LobbyManager2& m) { m.UserRegistrationDataSelectionBtnClick(true); });
-  Bind(popups.savedFormNo, LobbyManager2::Instance, [](LobbyManager2& m) { m.UserRegistrationDataSelectionBtnClick(false); });
+  Bind(popups.savedFormYes, LobbyManager2::Instance,
+       [](LobbyManager2& m) { m.UserRegistrationDataSelectionBtnClick(true); });
+  Bind(popups.savedFormNo, LobbyManager2::Instance,
+       [](LobbyManager2& m) { m.UserRegistrationDataSelectionBtnClick(false); });
   Bind(popups.reconnect, LobbyManager2::Instance, [](LobbyManager2& m) { m.ConnectToMasterServer(); });
-  Bind(popups.noInternetOk, LobbyManager2::Instance, [](LobbyManager2& m) { m.ShowHideInternetConnectionCanvas(false); });
+  Bind(popups.noInternetOk, LobbyManager2::Instance,
+       [](LobbyManager2& m) { m.ShowHideInternetConnectionCanvas(false); });
   Ref<Node> roomLost = popups.roomConnectionLost->Self();
   popups.roomConnectionLostOk->onClick.Add([roomLost] {
     if (roomLost) roomLost->Hide();

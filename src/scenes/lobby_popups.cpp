@@ -50,6 +50,7 @@ LobbyPopups BuildLobbyPopups(Device& device, Texts& texts) {
   popups.roomConnectionLost = roomLost.root;
 
   Popup failure = MakePopup(canvas, "RoomFailurePopup");
+  Title(*failure.card, texts, "roomFailureTitleTxt");
   // The service's own words or the room-full text: set by the lobby, shown as text.
   popups.roomFailureText =
       &PlainLabel(*failure.card, "RoomErrorMsg", {.color = theme::kInk, .align = HorizontalAlignment::Centre});

@@ -132,24 +132,6 @@ void WireChats(MatchPartners& partners) {
 }
 }  // namespace
 
-void WireLocalPlayerRecord() {
-  auto& lobby = lobby::LobbyPartners::Current();
-  if (lobby.takeLocalPlayer) return;
-  lobby.takeLocalPlayer = [](const std::string& nickname, const std::string& email, int age,
-                             const std::string& division) {
-    quiz::QuizMngr* quiz = Quiz();
-    if (!quiz) return;
-    quiz::User player;
-    player.username = ToText(nickname);
-    player.userEmail = ToText(email);
-    player.userAge = age;
-    player.division = ToText(division);
-    quiz->userInGameDetails = player;
-    quiz->SetCatgrySavingDataList();
-    shell::MessageBus::Publish(shell::RXMsg::Create(MSG_ID::CC_ADD_NEW_USER, player));
-  };
-}
-
 void WireMatchToRoom(Device& device) {
   MatchPartners& partners = MatchPartners::Current();
   Unwire(partners);

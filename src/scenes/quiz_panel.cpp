@@ -11,8 +11,8 @@
 #include "quiz/post_offline_data_ctrl.h"
 #include "quiz/question_timer.h"
 #include "quiz/quiz_mngr.h"
+#include "quiz/report_upload.h"
 #include "quiz/save_stats_offline.h"
-#include "quiz/web_requests.h"
 #include "scenes/texts.h"
 #include "scenes/widgets.h"
 
@@ -133,9 +133,11 @@ Button& AnswerRow(Node& holder, int place) {
 }  // namespace
 
 Node& BuildQuizPanel(Device& device, Texts& texts) {
-  Node& manager = device.CreateNode("QuizMngr");
+  // The start scene's quiz object, with the question bank loader, when it has made one already.
+  QuizMngr* found = device.FindComponent<QuizMngr>(true);
+  QuizMngr& quiz = found ? *found : device.CreateNode("QuizMngr").Add<QuizMngr>();
+  Node& manager = quiz.GetNode();
   manager.KeepAcrossScenes();
-  auto& quiz = manager.Add<QuizMngr>();
   manager.Add<quiz::PlayerAnswersOngoingStatistics>();
 
   // Above the match screen, under the splash and the popups of the shell.
@@ -189,8 +191,7 @@ Node& BuildQuizPanel(Device& device, Texts& texts) {
   quiz.answerButtonHolder = answers.Self();
   for (int place = 0; place < kAnswerRows; ++place) {
     Button& button = AnswerRow(answers, place);
-    QuizMngr* owner = &quiz;
-    Ref<QuizMngr> live = owner->Self<QuizMngr>();
+    Ref<QuizMngr> live = quiz.Self<QuizMngr>();
     Ref<Button> self = button.Self<Button>();
     button.onClick.Add([live, self] {
       if (live && self) live->SelectAnswer(self.Get());

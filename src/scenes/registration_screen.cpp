@@ -1,12 +1,37 @@
 #include "scenes/registration_screen.h"
 
+#include "platform/net_view.h"
 #include "platform/resources.h"
+#include "platform/rooms.h"
 #include "platform/ui/canvas.h"
 #include "scenes/texts.h"
 #include "scenes/widgets.h"
 #include "shell/sfx_manager.h"
+#include "shell/ui_text_holder.h"
 
 namespace flickwell::scenes {
+
+namespace {
+// The footer: a light in the colour of a right answer while the room service is there and of a
+// wrong one once it is lost, and words that say the same in the current language.
+class ConnectionLight : public Component {
+ public:
+  Ref<ui::Label> words;
+
+ protected:
+  void Frame() override {
+    auto* light = GetNode().Get<ui::Image>();
+    RoomLink* link = RoomLink::Of(GetDevice());
+    if (!light || !link) return;
+    RoomClient& client = link->Client();
+    bool lost = client.GetState() == RoomClient::State::Disconnected;
+    light->color = client.IsConnected() ? theme::kRight : lost ? theme::kWrong : theme::kOnNightSoft;
+    const char* slot = client.IsConnected() ? "connectedTxt" : lost ? "offlineTxt" : "connectingTxt";
+    if (words && shell::UITextHolder::Instance)
+      words->SetText(shell::UITextHolder::Instance->GetUITextByIndentifier(slot));
+  }
+};
+}  // namespace
 
 RegistrationScreen BuildRegistrationScreen(Device& device, Texts& texts) {
   RegistrationScreen screen;
@@ -69,8 +94,11 @@ RegistrationScreen BuildRegistrationScreen(Device& device, Texts& texts) {
   light.sprite = BuiltInResources::SpriteOf("art/ui/disc");
   light.color = theme::kOnNightSoft;
   light.pointerTarget = false;
-  screen.status =
-      &TextLine(footer, texts, "connectingTxt", {.size = theme::kCaptionSize, .color = theme::kOnNightSoft});
+  auto& connection = dot.Add<ConnectionLight>();
+  // Not a slot: the light picks the words for the state of the connection.
+  screen.status = &PlainLabel(footer, "connectingTxt", {.size = theme::kCaptionSize, .color = theme::kOnNightSoft});
+  screen.status->SetText(texts.BuiltIn("connectingTxt"));
+  connection.words = screen.status->Self<ui::Label>();
   screen.status->GetNode().SetBox({{0, 0}, {1, 1}, {0, 0.5f}, {22, 0}, {-22, 0}});
 
   auto& music = IconButton(column, "MusicButton", "art/icons/music_on");

@@ -31,8 +31,9 @@ void RegisterRoomRow(Device& device, Texts texts) {
                             {.size = theme::kBodySize, .style = FontStyle::Bold, .vertical = VerticalAlignment::Top});
     name.wrap = false;
     name.GetNode().SetBox({{0, 0}, {1, 0.55f}, {0, 0}, {}, {}});
-    auto& count = PlainLabel(words, "PlayersInRoom",
-                             {.size = theme::kCaptionSize, .color = theme::kInkSoft, .vertical = VerticalAlignment::Bottom});
+    auto& count =
+        PlainLabel(words, "PlayersInRoom",
+                   {.size = theme::kCaptionSize, .color = theme::kInkSoft, .vertical = VerticalAlignment::Bottom});
     count.GetNode().SetBox({{0, 0.55f}, {1, 1}, {0, 0}, {}, {}});
 
     auto& join = PrimaryButton(row, slots, "joinTxt");

@@ -1,12 +1,13 @@
 #include "scenes/start_scene.h"
 
 #include "content/api_data_holder.h"
-#include "content/api_data_loader.h"
 #include "content/update_api_manager.h"
 #include "content/update_data_parser.h"
 #include "platform/resources.h"
 #include "platform/sound_source.h"
 #include "quiz/quiz_loader.h"
+#include "quiz/quiz_mngr.h"
+#include "scenes/content_screens.h"
 #include "scenes/lobby_managers.h"
 #include "scenes/match_room_wiring.h"
 #include "scenes/quiz_panel.h"
@@ -65,8 +66,6 @@ void BuildStartScene(Device& device) {
   registration.root->Hide();
   sound.bgMusicChangeBtn_Registratn = registration.musicButtonImage;
   BuildLobby(device, texts, registration);
-  BuildQuizPanel(device, texts);
-  WireLocalPlayerRecord();
 
   auto& loader = device.CreateNode("SplashLoader").Add<shell::SplashLoader>();
   loader.splashCanvas = splash.Self();
@@ -75,20 +74,15 @@ void BuildStartScene(Device& device) {
   // Content: the stored campaigns document or the built-in content, read at the end of the first frame.
   Node& parserObject = device.CreateNode("APIDataParser");
   parserObject.Add<content::UpdateDataParser>();
-  device.CreateNode("UpdateAPIManager").Add<content::UpdateAPIManager>();
-  // The question bank loader sits beside the quiz that the quiz panel made.
-  if (Node* quizObject = device.Find("QuizMngr")) quizObject->Add<quiz::QuizLoader>();
+  BuildContentScreens(device, texts, splash, registration);
+  Node& quizObject = device.CreateNode("QuizMngr");
+  quizObject.Add<quiz::QuizLoader>();
+  quizObject.Add<quiz::QuizMngr>();
+  BuildQuizPanel(device, texts);
 
   auto& holder = device.CreateNode("APIDataHolder").Add<content::APIDataHolder>();
   holder.apiDataParserObj = parserObject.Self();
   holder.sfxManagerObject = sound.GetNode().Self();
-
-  auto& artwork = device.CreateNode("APIDataLoader").Add<content::APIDataLoader>();
-  for (Node* screen : {&splash, registration.root})
-    if (Node* logo = screen->FindChild("Column/Logo") ? screen->FindChild("Column/Logo")
-                                                      : screen->FindChild("Column/Header/Logo"))
-      artwork.logoSprite.push_back(logo->Get<ui::Image>()->Self<ui::Image>());
-  artwork.backgroundSprite.push_back(registration.root->FindChild("Background")->Get<ui::Image>()->Self<ui::Image>());
 }
 
 }  // namespace flickwell::scenes

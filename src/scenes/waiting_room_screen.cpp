@@ -43,10 +43,12 @@ void RegisterNameBlock(Device& device) {
     face.kind = ui::Image::Kind::Sliced;
     face.color = theme::kChip;
     face.pointerTarget = false;
-    auto& name = PlainLabel(chip, "Name", {.size = theme::kBodySize - 1, .color = theme::kOnNight, .style = FontStyle::Bold});
+    auto& name =
+        PlainLabel(chip, "Name", {.size = theme::kBodySize - 1, .color = theme::kOnNight, .style = FontStyle::Bold});
     name.wrap = false;
     name.bestFit = true;
-    name.GetNode().SetBox({{0, 0}, {1, 1}, {0, 0.5f}, {kChipInset * 2 + kIconSize, 0}, {-(kChipInset * 3 + kIconSize), 0}});
+    name.GetNode().SetBox(
+        {{0, 0}, {1, 1}, {0, 0.5f}, {kChipInset * 2 + kIconSize, 0}, {-(kChipInset * 3 + kIconSize), 0}});
     auto& icon = Picture(chip, "Icon", "art/icons/user", {kIconSize, kIconSize});
     icon.color = theme::kOnNightSoft;
     icon.GetNode().SetBox({{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {kChipInset, 0}, {kIconSize, kIconSize}});
@@ -64,15 +66,20 @@ WaitingRoomScreen BuildWaitingRoomScreen(Node& canvas, Texts& texts) {
 
   Node& clock = Card(*page.column, {.spacing = 2});
   TextLine(clock, texts, "countdownTxt",
-           {.size = theme::kCaptionSize, .color = theme::kInkSoft, .style = FontStyle::Bold,
+           {.size = theme::kCaptionSize,
+            .color = theme::kInkSoft,
+            .style = FontStyle::Bold,
             .align = HorizontalAlignment::Centre});
   screen.countdown = &PlainLabel(clock, "Countdown",
-                                 {.size = kCountdownSize, .color = theme::kAccent, .style = FontStyle::Bold,
+                                 {.size = kCountdownSize,
+                                  .color = theme::kAccent,
+                                  .style = FontStyle::Bold,
                                   .align = HorizontalAlignment::Centre});
   screen.countdown->SetText("90");
 
   Node& list = Card(*page.column);
-  TextLine(list, texts, "playersInRoomTxt", {.size = theme::kCaptionSize, .color = theme::kInkSoft, .style = FontStyle::Bold});
+  TextLine(list, texts, "playersInRoomTxt",
+           {.size = theme::kCaptionSize, .color = theme::kInkSoft, .style = FontStyle::Bold});
   Node& names = ScrollList(list, "Players", kListHeight);
   auto& grid = names.Add<ui::GridLayout>();
   grid.cellSize = kNameCell;

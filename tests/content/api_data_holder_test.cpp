@@ -81,6 +81,28 @@ TEST_F(KeptContent, LoaderGivesKeptTextsToSlotsByIdentifier) {
   EXPECT_EQ(unknown->GetText(), u"scene city");
 }
 
+TEST_F(KeptContent, LoaderKeepsTheBuiltInArtWhereTheCampaignHasNone) {
+  Ref<ui::Image> background, logo;
+  On([&] {
+    auto& holder = device->CreateNode("APIDataHolder").Add<APIDataHolder>();
+    holder.logoSprite.texture = std::make_shared<Texture>(Picture{6, 3, std::vector<uint8_t>(6 * 3 * 4, 9)});
+    Node& scene = device->CreateNode("Later scene");
+    auto image = [&](const char* name) {
+      auto& made = device->CreateNode(name, &scene).Add<ui::Image>();
+      made.sprite.texture = std::make_shared<Texture>(Picture{2, 2, std::vector<uint8_t>(16, 1)});
+      return made.Self<ui::Image>();
+    };
+    background = image("background");
+    logo = image("logo");
+    auto& loader = scene.Add<APIDataLoader>();
+    loader.backgroundSprite = {background};
+    loader.logoSprite = {logo};
+  });
+  Run(0.1);
+  EXPECT_EQ(background->sprite.texture->Width(), 2) << "no campaign background: the built-in one stays";
+  EXPECT_EQ(logo->sprite.texture->Width(), 6);
+}
+
 TEST_F(HiddenMenu, FiveQuickTapsOpenTheMenuOnce) {
   const struct {
     const char* what;

@@ -2,6 +2,7 @@
 
 #include "lobby/game_timer.h"
 #include "lobby/gdrp_screen_ctrl.h"
+#include "lobby/host_join_room_manager.h"
 #include "lobby/lobby_manager2.h"
 #include "lobby/lobby_partners.h"
 #include "lobby/multiplayer_settings.h"
@@ -118,16 +119,18 @@ TEST_F(LobbyFlow, TwoPlayersMeetCountDownAndStandInTheMatchWithTheirIds) {
     EXPECT_EQ(names[0].substr(0, 4), "Ana_");
     EXPECT_EQ(names[1].substr(0, 6), "Boris_");
   }
+  // The form became the player's learning record, for the quiz and the relay alike.
+  auto player = devices->On(1, [] { return match::ClientManager::Instance->m_Player; });
+  EXPECT_EQ(ToUtf8(player.username.value_or(Text())).substr(0, 6), "Boris_");
+  EXPECT_EQ(ToUtf8(player.division.value_or(Text())), "7B");
   // Only the host may start, and only now that a second player is in.
   EXPECT_EQ(devices->Find(1, "startGameTxt"), nullptr);
   ASSERT_TRUE(devices->Find(0, "startGameTxt"));
   int boards = 0;
-  devices->On(0, [&] {
-    RoomSession::onSpawnBoard.Subscribe(*RoomSession::room, [&](RoomSession*) { boards += 1; });
-  });
+  devices->On(0, [&] { RoomSession::onSpawnBoard.Subscribe(*RoomSession::room, [&](RoomSession*) { boards += 1; }); });
   ASSERT_TRUE(devices->Tap(0, "startGameTxt"));
-  ASSERT_TRUE(devices->PlayUntil(
-      [&] { return devices->Find(0, "MatchStandIn") && devices->Find(1, "MatchStandIn"); }, 5));
+  ASSERT_TRUE(
+      devices->PlayUntil([&] { return devices->Find(0, "MatchStandIn") && devices->Find(1, "MatchStandIn"); }, 5));
   devices->Play(1);
   for (int player = 0; player < 2; ++player) {
     int id = devices->On(player, [] { return MultiplayerSettings::multiplayerSetting->playerID; });
@@ -202,6 +205,82 @@ TEST_F(LobbyFlow, TheSavedFormIsOfferedOnlyWithContentAndFillsTheForm) {
     EXPECT_EQ(devices->On(0, [] { return ToUtf8(LobbyManager2::Instance->divisionInput->GetText()); }), "7B");
     EXPECT_TRUE(ContinueEnabled(0));
   }
+}
+
+TEST_F(LobbyFlow, ARoomNameThatIsTakenIsRefusedOnTheHostForm) {
+  Start(2);
+  Register(0, "Ana");
+  Register(1, "Boris");
+  Host(0, "Duo");
+  OpenRoomList(1);
+  ASSERT_TRUE(devices->PlayUntil([&] { return devices->Find(1, "RoomRow") != nullptr; }, 5));
+  ASSERT_TRUE(devices->Tap(1, *devices->Find(1, "AvailableRoomsListScreen")->FindChild("Corner/BackButton")));
+  ASSERT_TRUE(devices->Tap(1, "hostRoomTxt"));
+  Node* page = devices->Find(1, "HostRoomNameInputScreen");
+  ASSERT_TRUE(page);
+  ASSERT_TRUE(devices->Fill(1, *page->FindChild("Column/Card/roomNameTxt/Input"), "Duo"));
+  ASSERT_TRUE(devices->Tap(1, "createRoomTxt"));
+  ASSERT_TRUE(devices->PlayUntil([&] { return devices->Find(1, "RoomFormNotice") != nullptr; }, 5));
+  auto notice = devices->On(1, [] { return ToUtf8(HostJoinRoomManager::instance->roomJoinFailureText->GetText()); });
+  EXPECT_EQ(notice, "Room with the same name already exist!!!");
+  EXPECT_TRUE(devices->Find(1, "HostRoomNameInputScreen"));
+  EXPECT_FALSE(InRoom(1));
+}
+
+TEST_F(LobbyFlow, WhenTheHostLeavesTheOtherPlayerGetsTheStartButton) {
+  Start(2);
+  Register(0, "Ana");
+  Register(1, "Boris");
+  Host(0, "Duo");
+  OpenRoomList(1);
+  ASSERT_TRUE(devices->PlayUntil([&] { return devices->Find(1, "RoomRow") != nullptr; }, 5));
+  ASSERT_TRUE(devices->Tap(1, *devices->Find(1, "RoomRow")->FindChild("joinTxt")));
+  ASSERT_TRUE(devices->PlayUntil([&] { return InRoom(1); }, 5));
+  devices->Play(2.5);
+  EXPECT_EQ(devices->Find(1, "startGameTxt"), nullptr);
+  ASSERT_TRUE(devices->Tap(0, "leaveRoomTxt"));
+  // Back at the form, out of the room; the one left behind becomes the host within two seconds.
+  EXPECT_TRUE(devices->PlayUntil([&] { return devices->Find(0, "continueTxt") != nullptr && !InRoom(0); }, 2));
+  EXPECT_TRUE(devices->PlayUntil([&] { return devices->Find(1, "startGameTxt") != nullptr; }, 2.5));
+}
+
+TEST_F(LobbyFlow, ALostServerIsShownAndReconnectBringsTheLobbyBack) {
+  Start(1);
+  Register(0, "Ana");
+  Host(0, "Gone");
+  devices->NetworkOf(0).Cut();
+  ASSERT_TRUE(devices->PlayUntil([&] { return devices->Find(0, "DisconnectedPopup") != nullptr; }, 20));
+  // Reconnecting while the network is still away fails again, and says so again.
+  ASSERT_TRUE(devices->Tap(0, "reconnectTxt"));
+  devices->Play(0.5);
+  EXPECT_TRUE(devices->Find(0, "DisconnectedPopup"));
+  devices->NetworkOf(0).Restore();
+  ASSERT_TRUE(devices->Tap(0, "reconnectTxt"));
+  ASSERT_TRUE(devices->PlayUntil([&] { return devices->On(0, [] { return RoomLink::Client().InLobby(); }); }, 5));
+  EXPECT_EQ(devices->Find(0, "DisconnectedPopup"), nullptr);
+  // The room went with the server: the player is back at the form, not in a waiting room of nobody.
+  EXPECT_EQ(devices->Find(0, "PlayersListScreen"), nullptr);
+  EXPECT_TRUE(devices->Find(0, "continueTxt"));
+}
+
+TEST_F(LobbyFlow, AtTheEndOfTheCountdownTheHostWaitsLongerOrStarts) {
+  Start(2);
+  Register(0, "Ana");
+  Register(1, "Boris");
+  Host(0, "Late");
+  ASSERT_TRUE(devices->PlayUntil([&] { return devices->Find(0, "AskStartGame") != nullptr; }, 95));
+  // Alone, the host can't start from the prompt either.
+  EXPECT_FALSE(devices->On(0, [] { return LobbyManager2::Instance->startGameBtn.front()->Interactable(); }));
+  ASSERT_TRUE(devices->Tap(0, "waitLongerTxt"));
+  EXPECT_GT(Remaining(0), 89);
+  OpenRoomList(1);
+  ASSERT_TRUE(devices->PlayUntil([&] { return devices->Find(1, "RoomRow") != nullptr; }, 5));
+  ASSERT_TRUE(devices->Tap(1, *devices->Find(1, "RoomRow")->FindChild("joinTxt")));
+  ASSERT_TRUE(devices->PlayUntil([&] { return devices->Find(0, "AskStartGame") != nullptr; }, 95));
+  EXPECT_EQ(devices->Find(1, "AskStartGame"), nullptr) << "only the host is asked";
+  ASSERT_TRUE(devices->Tap(0, "startNowTxt"));
+  EXPECT_TRUE(
+      devices->PlayUntil([&] { return devices->Find(0, "MatchStandIn") && devices->Find(1, "MatchStandIn"); }, 5));
 }
 
 }  // namespace

@@ -39,9 +39,8 @@ class LobbyOverSockets : public ::testing::Test {
       setup.dataFolder = (root / setup.name).string();
       setup.server = "http://127.0.0.1:" + std::to_string(host->Port());
       games[i] = std::make_unique<app::GameHost>(setup);
-      games[i]->GetDevice().Run([&] {
-        games[i]->GetDevice().RegisterScene("CarromGame", [](Device& d) { d.CreateNode("MatchStandIn"); });
-      });
+      games[i]->GetDevice().Run(
+          [&] { games[i]->GetDevice().RegisterScene("CarromGame", [](Device& d) { d.CreateNode("MatchStandIn"); }); });
     }
   }
   void TearDown() override {

@@ -17,18 +17,18 @@ TEST(EmailPattern, AcceptsAndRefusesAddressesAsTheFormShould) {
     bool valid;
   } cases[] = {
       {u"ana@example.org", true},
-      {u"a@example.org", true},          // a single-letter local part
+      {u"a@example.org", true},  // a single-letter local part
       {u"ana.maria@school.example.ro", true},
-      {u"a+b@example.org", false},       // a plus sign
-      {u"ana@x.org", false},             // a first domain label of one character
-      {u"ana@example.museum", false},    // more than four letters at the end
-      {u"ana@192.168.1.255", true},      // a dotted four-number address
+      {u"a+b@example.org", false},     // a plus sign
+      {u"ana@x.org", false},           // a first domain label of one character
+      {u"ana@example.museum", false},  // more than four letters at the end
+      {u"ana@192.168.1.255", true},    // a dotted four-number address
       {u"ana@256.1.1.1", false},
       {u" ana@example.org", false},
       {u"ana@example.org ", false},
       {u"ana@example.org\n", false},
       {u"\u0430\u043d\u0430@example.org", true},  // letters of another script are word characters
-      {u"ana@example.org\xD800", false},  // a lone surrogate
+      {u"ana@example.org\xD800", false},          // a lone surrogate
   };
   for (const auto& c : cases) EXPECT_EQ(pattern.MatchesWhole(c.address), c.valid) << ToUtf8(c.address);
 }

@@ -15,7 +15,8 @@ constexpr double kFrame = 1.0 / 60;
 
 // A device with a room link and, kept across its scenes, one view that every member holds.
 struct Member {
-  Member(MemoryServer& server, const std::string& name) : device(DeviceSetup{name}), network(server), link(device, network) {
+  Member(MemoryServer& server, const std::string& name)
+      : device(DeviceSetup{name}), network(server), link(device, network) {
     device.RegisterScene("First", [](Device&) {});
     device.RegisterScene("Second", [](Device& d) { d.CreateNode("SecondScene"); });
     device.RegisterTemplate("Puck", [](Device& d, Node* parent) -> Node& { return d.CreateNode("Puck", parent); });

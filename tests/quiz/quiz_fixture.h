@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -11,14 +12,16 @@
 
 #include "platform/files.h"
 #include "platform/headless/null_text_input.h"
+#include "platform/net_view.h"
 #include "platform/network.h"
 #include "platform/prefs.h"
 #include "platform/resources.h"
 #include "platform/settings.h"
 #include "platform/ui/interface.h"
+#include "quiz/player_answers_ongoing_statistics.h"
 #include "quiz/quiz_loader.h"
 #include "quiz/quiz_mngr.h"
-#include "quiz/web_requests.h"
+#include "quiz/report_upload.h"
 #include "scenes/quiz_panel.h"
 #include "scenes/texts.h"
 #include "shell/rx_msg.h"
@@ -103,30 +106,47 @@ inline Quiz SmallBank() {
   return bank;
 }
 
+// A data folder for the length of a test; it outlives the device, which may still write into it as it goes.
+struct TestFolder {
+  std::string path;
+  ~TestFolder() { DeleteFolder(path); }
+};
+
 class QuizDevice {
  public:
-  explicit QuizDevice(const std::string& name) : device(DeviceSetup{name}) {
+  // A device keeps its data folder's contents from one QuizDevice to the next when given the same `data`.
+  // Its network is the scripted web API unless it is given another.
+  explicit QuizDevice(const std::string& name, TestFolder* data = nullptr, Network* network = nullptr)
+      : device(DeviceSetup{name}) {
     BuiltInResources::SetFolder(
         (std::filesystem::canonical("/proc/self/exe").parent_path().parent_path() / "resources").string());
     const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    folder = JoinPath(::testing::TempDir(),
-                      std::string("quiz_") + test->name() + "_" + name + "_" + std::to_string(getpid()));
-    DeleteFolder(folder);
+    if (data) {
+      folder = data->path;
+    } else {
+      folder = JoinPath(::testing::TempDir(),
+                        std::string("quiz_") + test->name() + "_" + name + "_" + std::to_string(getpid()));
+      DeleteFolder(folder);
+      own.path = folder;
+    }
     CreateFolders(folder);
     settings = std::make_unique<SettingsStore>(JoinPath(folder, "settings.json"));
+    link = std::make_unique<RoomLink>(device, network ? *network : api);
     ui.SetOutputSize(390, 844);
     device.Run([&] {
       Prefs::Attach(settings.get(), folder);
-      WebRequests::Attach(&api);
       recorder = &device.CreateNode("Recorder").Add<BusRecorder>();
       texts = scenes::Texts::ForTable(slots);
       scenes::BuildQuizPanel(device, texts);
       loader = &device.CreateNode("QuizLoader").Add<QuizLoader>();
     });
     Frame();
-    device.Run([&] { quiz = QuizMngr::Instance.Get(); });
+    device.Run([&] {
+      quiz = QuizMngr::Instance.Get();
+      quiz->random = Random(std::hash<std::string>{}(name));
+      if (auto* streaks = device.FindComponent<PlayerAnswersOngoingStatistics>()) streaks->random = Random(7);
+    });
   }
-  ~QuizDevice() { DeleteFolder(folder); }
 
   // What the question bank loader leaves after reading a bank: its categories, in order, and the record's.
   void LoadBank(const Quiz& bank, const std::vector<std::pair<Text, std::string>>& categories) {
@@ -183,6 +203,7 @@ class QuizDevice {
   }
   bool PanelShown() { return quiz->quizCanvas->ActiveSelf(); }
 
+  TestFolder own;  // first, so that it goes last
   Device device;
   InputQueue input;
   NullTextInput keyboard;
@@ -190,6 +211,7 @@ class QuizDevice {
   ScriptedWebApi api;
   std::string folder;
   std::unique_ptr<SettingsStore> settings;
+  std::unique_ptr<RoomLink> link;  // reset: the device has no network
   std::vector<shell::UITextField> slots;
   scenes::Texts texts;
   BusRecorder* recorder = nullptr;

@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "match/match_partners.h"
+#include "match/player_turn_timer.h"
 #include "quiz/player_answers_ongoing_statistics.h"
 #include "quiz/question_timer.h"
 #include "quiz/quiz_fixture.h"
@@ -213,6 +215,38 @@ TEST_F(QuizQuestion, ARecordFromTheRegistrationScreenBecomesTheLocalOne) {
   ASSERT_EQ(record.characterCategoryStats.size(), 2u);
   EXPECT_EQ(record.characterCategoryStats[1].categoryName, u"History");
   EXPECT_EQ(phone.quiz->currentGameMode, QuizMngr::GameMode::Quiz);
+}
+
+TEST_F(QuizQuestion, TheMatchAsksThroughItsPartnersAndGetsTheTallyAndTheFinalRecord) {
+  phone.LoadSmallBank();
+  match::PlayerTurnTimer* turnTimer = nullptr;
+  phone.device.Run([&] {
+    turnTimer = &phone.device.CreateNode("ClientManager").Add<match::PlayerTurnTimer>();
+    turnTimer->StartPlayerTurnTimer();
+    match::MatchPartners::Current().markGameStart();
+    match::MatchPartners::Current().askQuestion();
+  });
+  EXPECT_TRUE(phone.PanelShown());
+  EXPECT_FALSE(turnTimer->IsRunning()) << "the turn's clock stands still while the player answers";
+  phone.Run(kTypingSeconds);
+  phone.TapAnswer(phone.quiz->currentAskedQuestion->answers[1].answer);
+  phone.Run(2.1);
+
+  match::QuizTally tally;
+  phone.device.Run([&] {
+    auto& partners = match::MatchPartners::Current();
+    tally = partners.Tally();
+    partners.setLocalScore("03:07", 0);
+    partners.sendFinalRecord();
+  });
+  EXPECT_EQ(tally.answered, 1);
+  EXPECT_EQ(tally.correct, 0);
+  EXPECT_EQ(tally.bankQuestions, 2);
+  const shell::RXMsg& last = phone.recorder->messages.back();
+  ASSERT_EQ(last.msgID, MSG_ID::SEND_ADDED_USER_FINAL_DATA);
+  ASSERT_NE(last.Data<User>(), nullptr);
+  EXPECT_EQ(last.Data<User>()->playTime, u"03:07");
+  EXPECT_EQ(last.Data<User>()->totalWrongAnswers, 1);
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include "quiz/quiz_fixture.h"
 #include "quiz/quiz_score.h"
 #include "quiz/wall_clock.h"
+#include "server/web_api.h"
+#include "support/memory_network.h"
 
 namespace flickwell::quiz {
 namespace {
@@ -16,11 +18,13 @@ using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::Pair;
 using testing::QuizDevice;
+using testing::TestFolder;
 
-constexpr const char* kReportAddress = "http://127.0.0.1:9/api/v1/session_result";
+constexpr const char* kReportAddress = "http://game.test/api/v1/session_result";
 constexpr int64_t kMatchStart = 1741356000;  // a Friday afternoon in March 2025
 constexpr int64_t kMatchEnd = kMatchStart + 9 * 60 + 30;
 constexpr double kTypingSeconds = 5;
+constexpr double kFrameSeconds = 1.0 / 60;
 
 // Answers one question of the category at `position`: right, wrong, or not at all.
 void Answer(QuizDevice& phone, int position, std::optional<bool> right) {
@@ -46,46 +50,74 @@ User FinalRecord(QuizDevice& phone, const char16_t* nickname, const char16_t* em
   return CollectedRecord(record);
 }
 
+// A device on which a campaign has been downloaded and picked, as the report asks.
+void ChooseCampaign(QuizDevice& phone) {
+  phone.device.Run([&] {
+    WallClock::Set([] { return kMatchEnd; });
+    Prefs::SetString("SelectedCampaignPrefs", "Quorlings");
+    Prefs::SetString("SelectedLanguagePrefs", "en");
+    phone.quiz->gameStartTime = kMatchStart;
+    phone.quiz->gameEndTime = kMatchEnd;
+  });
+}
+
+// The master device once it holds every final record.
+void Post(QuizDevice& phone, const std::vector<User>& records) {
+  phone.device.Run([&] {
+    auto& parser = phone.device.CreateNode("UpdateDataParser").Add<content::UpdateDataParser>();
+    parser.campaignNames = {"Quorlings"};
+    PostDataCtrl::PostReportData(phone.device, records, kReportAddress);
+  });
+}
+
+std::vector<std::string> StoredReports(QuizDevice& phone) {
+  std::vector<std::string> names;
+  for (const FolderEntry& entry :
+       ListFolder(JoinPath(phone.folder, "TempDataLocalSave")).value_or(std::vector<FolderEntry>{}))
+    names.push_back(entry.name);
+  return names;
+}
+
+void StartResendLookUp(QuizDevice& phone) {
+  phone.device.Run([&] {
+    phone.device.CreateNode("PostOfflineDataCtrl").Add<PostOfflineDataCtrl>().resendAddress = kReportAddress;
+  });
+}
+
+server::WebApiSettings WebApiIn(const TestFolder& folder) {
+  DeleteFolder(folder.path);
+  CreateFolders(JoinPath(folder.path, "content"));
+  return {.contentFolder = JoinPath(folder.path, "content"), .dataFolder = folder.path};
+}
+
+// The master device talks to the real web API over the in-memory network; the other device's web API is
+// played by the test.
 class ReportDelivery : public ::testing::Test {
  protected:
+  ReportDelivery() { server.AttachWebApi(&web); }
   void SetUp() override {
     for (QuizDevice* phone : {&master, &other}) {
       phone->LoadSmallBank();
-      phone->device.Run([&] { WallClock::Set([] { return kMatchEnd; }); });
+      ChooseCampaign(*phone);
     }
-    master.device.Run([&] {
-      Prefs::SetString("SelectedCampaignPrefs", "Quorlings");
-      Prefs::SetString("SelectedLanguagePrefs", "en");
-      master.quiz->gameStartTime = kMatchStart;
-      master.quiz->gameEndTime = kMatchEnd;
-    });
   }
-  // The master device once it has every final record: the content it reports on, then the report.
-  void Post(const std::vector<User>& records) {
-    master.device.Run([&] {
-      auto& parser = master.device.CreateNode("UpdateDataParser").Add<content::UpdateDataParser>();
-      parser.campaignNames = {"Quorlings"};
-      PostDataCtrl::PostReportData(master.device, records, kReportAddress);
-    });
-  }
-  std::string Stored() { return JoinPath(master.folder, "TempDataLocalSave"); }
-  std::vector<std::string> StoredReports() {
-    std::vector<std::string> names;
-    for (const FolderEntry& entry : ListFolder(Stored()).value_or(std::vector<FolderEntry>{}))
-      names.push_back(entry.name);
-    return names;
-  }
-  void StartResendLookUp() {
-    master.device.Run([&] {
-      master.device.CreateNode("PostOfflineDataCtrl").Add<PostOfflineDataCtrl>().resendAddress = kReportAddress;
-    });
+  // The master device and the server side by side.
+  void Run(double seconds) {
+    for (double at = 0; at < seconds; at += kFrameSeconds) {
+      server.Advance(kFrameSeconds);
+      master.Frame();
+    }
   }
 
-  QuizDevice master{"master"};
+  TestFolder serverFolder{JoinPath(::testing::TempDir(), "quiz_server_" + std::to_string(getpid()))};
+  server::WebApi web{WebApiIn(serverFolder)};
+  support::MemoryServer server{1};
+  support::MemoryNetwork network{server};
+  QuizDevice master{"master", nullptr, &network};
   QuizDevice other{"other"};
 };
 
-TEST_F(ReportDelivery, TheReportHoldsWhatBothDevicesAnswered) {
+TEST_F(ReportDelivery, TheServerGetsOneReportOfWhatBothDevicesAnswered) {
   Answer(master, 0, true);
   Answer(master, 1, false);
   Answer(master, 1, true);
@@ -93,17 +125,14 @@ TEST_F(ReportDelivery, TheReportHoldsWhatBothDevicesAnswered) {
   Answer(other, 0, true);
   const User ana = FinalRecord(master, u"Ana_7e1", u"ana@example.org", 0);
   const User boris = FinalRecord(other, u"Boris_3c9", u"boris@example.org", 1);
-  Post({ana, boris});
+  Post(master, {ana, boris});
+  Run(1);
 
-  ASSERT_EQ(master.api.exchanges.size(), 1u);
-  const HttpRequest& sent = master.api.exchanges[0]->request;
-  EXPECT_EQ(sent.method, "POST");
-  EXPECT_EQ(sent.url, kReportAddress);
-  EXPECT_THAT(sent.headers, ElementsAre(Pair("Content-Type", "application/json")));
-  EXPECT_EQ(ReadFile(JoinPath(master.folder, "testReport.json")), sent.body);
+  const std::vector<std::string> bodies = web.Reports().Bodies();
+  ASSERT_EQ(bodies.size(), 1u);
+  EXPECT_EQ(ReadFile(JoinPath(master.folder, "testReport.json")), bodies[0]);
   GeneralStatReport report;
-  ASSERT_TRUE(ReadJson(sent.body, report));
-
+  ASSERT_TRUE(ReadJson(bodies[0], report));
   EXPECT_EQ(report.numOfUsers, 2);
   EXPECT_EQ(report.totalNumOfAskedQuestions, 5);
   EXPECT_EQ(report.totalNumOfCorrectAnswers, 3);
@@ -128,47 +157,37 @@ TEST_F(ReportDelivery, TheReportHoldsWhatBothDevicesAnswered) {
   EXPECT_EQ(report.leaderboard[0].score, static_cast<int>(QuizScore(2, 3, 2, 0)));
   EXPECT_EQ(report.leaderboard[1].score, static_cast<int>(QuizScore(1, 2, 2, 1)));
 
-  master.api.Answer(200, "SUCCESS");
-  master.Frame();
-  master.Frame();
-  EXPECT_TRUE(StoredReports().empty());
+  // Delivered: nothing is kept, and the sender is gone.
+  EXPECT_TRUE(StoredReports(master).empty());
   EXPECT_EQ(master.device.Find("PostReportData"), nullptr);
 }
 
-TEST_F(ReportDelivery, AFailedPostIsStoredAndALaterStartSendsItOnce) {
+TEST_F(ReportDelivery, AReportThatCouldNotBeSentIsStoredAndALaterStartDeliversItOnce) {
   Answer(master, 0, true);
-  Post({FinalRecord(master, u"Ana_7e1", u"ana@example.org", 0)});
-  master.api.Answer(0, "", "Couldn't connect to server");
-  master.Frame();
-  ASSERT_THAT(StoredReports(), ElementsAre(ReportFileName(WallClock::Local(kMatchEnd))));
-  const std::string body = master.api.exchanges[0]->request.body;
-  EXPECT_EQ(ReadFile(JoinPath(Stored(), StoredReports()[0])), body);
+  network.Cut();
+  Post(master, {FinalRecord(master, u"Ana_7e1", u"ana@example.org", 0)});
+  Run(1);
+  ASSERT_THAT(StoredReports(master), ElementsAre(ReportFileName(WallClock::Local(kMatchEnd))));
+  EXPECT_TRUE(web.Reports().Bodies().empty());
+  const std::optional<Bytes> stored =
+      ReadFile(JoinPath(master.folder, "TempDataLocalSave/" + StoredReports(master)[0]));
 
-  // A start whose resend the server refuses keeps the report for the next one.
-  StartResendLookUp();
-  master.Run(10.2);
-  ASSERT_EQ(master.api.exchanges.size(), 2u);
-  EXPECT_EQ(master.api.exchanges[1]->request.url, kReportAddress);
-  EXPECT_EQ(master.api.exchanges[1]->request.body, body);
-  master.api.Answer(200, "ERROR: the database is busy");
-  master.Run(1);
-  EXPECT_EQ(StoredReports().size(), 1u);
+  network.Restore();
+  StartResendLookUp(master);
+  Run(9.5);
+  EXPECT_TRUE(web.Reports().Bodies().empty()) << "the look-up waits ten seconds";
+  Run(1.5);
+  EXPECT_THAT(web.Reports().Bodies(), ElementsAre(*stored));
+  EXPECT_TRUE(StoredReports(master).empty());
 
-  StartResendLookUp();
-  master.Run(10.2);
-  ASSERT_EQ(master.api.exchanges.size(), 3u);
-  master.api.Answer(200, "SUCCESS");
-  master.Run(1);
-  EXPECT_TRUE(StoredReports().empty());
-
-  StartResendLookUp();
-  master.Run(10.2);
-  EXPECT_EQ(master.api.exchanges.size(), 3u);
+  StartResendLookUp(master);
+  Run(11);
+  EXPECT_EQ(web.Reports().Bodies().size(), 1u);
 }
 
 TEST_F(ReportDelivery, EveryReportThatDidNotArriveIsKept) {
-  Answer(master, 0, true);
-  const std::vector<User> records = {FinalRecord(master, u"Ana_7e1", u"ana@example.org", 0)};
+  Answer(other, 0, true);
+  const std::vector<User> records = {FinalRecord(other, u"Ana_7e1", u"ana@example.org", 0)};
   const struct {
     const char* what;
     int status;
@@ -183,40 +202,63 @@ TEST_F(ReportDelivery, EveryReportThatDidNotArriveIsKept) {
   };
   size_t kept = 0;
   for (const auto& reply : replies) {
-    Post(records);
-    master.api.Answer(reply.status, reply.body, reply.error);
-    master.Frame();
+    Post(other, records);
+    other.api.Answer(reply.status, reply.body, reply.error);
+    other.Frame();
     kept += reply.kept;
-    EXPECT_EQ(StoredReports().size(), kept) << reply.what;
+    EXPECT_EQ(StoredReports(other).size(), kept) << reply.what;
   }
-  // Two failures within one second both survive: the second name has a suffix.
-  EXPECT_THAT(StoredReports(), ::testing::Contains(HasSubstr("_2")));
+  // Two failures within one second both survive: the later name has a suffix.
+  EXPECT_THAT(StoredReports(other), ::testing::Contains(HasSubstr("_2")));
+
+  // A resend that the server doesn't acknowledge leaves the report where it is.
+  StartResendLookUp(other);
+  other.Run(10.5);
+  while (other.api.exchanges.back()->reply == std::nullopt) {
+    other.api.Answer(200, "ERROR: the database is busy");
+    other.Run(0.1);
+  }
+  EXPECT_EQ(StoredReports(other).size(), kept);
 
   // Still unanswered when the game leaves the scene it was sent from.
-  Post(records);
-  master.device.Run([&] { master.device.Destroy(master.device.Find("PostReportData")); });
-  master.Frame();
-  EXPECT_EQ(StoredReports().size(), kept + 1);
+  Post(other, records);
+  other.device.Run([&] { other.device.Destroy(other.device.Find("PostReportData")); });
+  other.Frame();
+  EXPECT_EQ(StoredReports(other).size(), kept + 1);
 
   // No network at all.
-  master.device.Run([] { WebRequests::Attach(nullptr); });
-  Post(records);
-  master.Frame();
-  EXPECT_EQ(StoredReports().size(), kept + 2);
+  other.link.reset();
+  Post(other, records);
+  other.Frame();
+  EXPECT_EQ(StoredReports(other).size(), kept + 2);
 }
 
 TEST_F(ReportDelivery, NoReportWithoutADownloadedCampaign) {
   Answer(master, 0, true);
-  master.device.Run([&] {
-    Prefs::DeleteKey("SelectedCampaignPrefs");
-    auto& parser = master.device.CreateNode("UpdateDataParser").Add<content::UpdateDataParser>();
-    parser.campaignNames = {"Quorlings"};
-    PostDataCtrl::PostReportData(master.device, {master.quiz->userInGameDetails}, kReportAddress);
-  });
-  master.Frame();
-  EXPECT_TRUE(master.api.exchanges.empty());
+  master.device.Run([&] { Prefs::DeleteKey("SelectedCampaignPrefs"); });
+  Post(master, {master.quiz->userInGameDetails});
+  Run(1);
+  EXPECT_TRUE(web.Reports().Bodies().empty());
   EXPECT_FALSE(FileExists(JoinPath(master.folder, "testReport.json")));
-  EXPECT_TRUE(StoredReports().empty());
+  EXPECT_TRUE(StoredReports(master).empty());
+}
+
+TEST(ReportOnQuit, AReportStillUnansweredWhenTheGameQuitsIsKept) {
+  TestFolder data{JoinPath(::testing::TempDir(), "quiz_quit_" + std::to_string(getpid()))};
+  DeleteFolder(data.path);
+  {
+    QuizDevice phone("quitter", &data);
+    phone.LoadSmallBank();
+    ChooseCampaign(phone);
+    Answer(phone, 0, true);
+    Post(phone, {phone.quiz->userInGameDetails});
+    phone.Frame();
+    ASSERT_EQ(phone.api.exchanges.size(), 1u);
+  }  // the window closes before the server has answered
+  const auto stored = ListFolder(JoinPath(data.path, "TempDataLocalSave"));
+  ASSERT_TRUE(stored.has_value());
+  ASSERT_EQ(stored->size(), 1u);
+  EXPECT_THAT((*stored)[0].name, HasSubstr("Report_"));
 }
 
 }  // namespace

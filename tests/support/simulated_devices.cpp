@@ -77,14 +77,21 @@ bool SimulatedDevices::Tap(int player, Node& node) {
   auto& game = *games[player];
   ui::Interface& interface = game.game->Interface();
   bool reachable = false;
+  std::string blocker;
   Vec2 at;
   On(player, [&] {
     interface.Layout();
     at = interface.PixelCentre(node);
     ui::Graphic* hit = interface.HitTest(at);
+    if (hit) blocker = hit->GetNode().name;
     for (const Node* up = hit ? &hit->GetNode() : nullptr; up; up = up->Parent()) reachable = reachable || up == &node;
   });
-  if (!reachable) return false;
+  if (!reachable) {
+    lines.push_back({LogLevel::Warning, "player" + std::to_string(player + 1),
+                     "a tap on " + node.name + " would not reach it: " + (blocker.empty() ? "nothing" : blocker) +
+                         " is in the way"});
+    return false;
+  }
   game.input.Push({InputEvent::Kind::PointerDown, 1, at});
   game.input.Push({InputEvent::Kind::PointerUp, 1, at});
   Play(kFrameSeconds);

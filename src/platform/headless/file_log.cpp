@@ -27,7 +27,10 @@ bool InstallFileLog(const std::string& path, std::string* error) {
   logger->flush_on(spdlog::level::warn);
   Log::SetSink([logger](const LogLine& line) {
     std::string text = FormatLogLine(line);
-    logger->log(line.level == LogLevel::Error ? spdlog::level::err : line.level == LogLevel::Warning ? spdlog::level::warn : spdlog::level::info, "{}", text);
+    logger->log(line.level == LogLevel::Error     ? spdlog::level::err
+                : line.level == LogLevel::Warning ? spdlog::level::warn
+                                                  : spdlog::level::info,
+                "{}", text);
   });
   return true;
 }

@@ -144,7 +144,8 @@ bool NetworkView::Receive(const std::string& method, const CallArguments& argume
     return false;
   }
   if (found->second.senders == CallSenders::MasterOnly && !info.senderIsMaster) {
-    GetDevice().Log(LogLevel::Warning, "dropped the call " + method + where + ": only the master device sends it, and " +
+    GetDevice().Log(LogLevel::Warning, "dropped the call " + method + where +
+                                           ": only the master device sends it, and " +
                                            std::to_string(info.senderActor) + " is not the master");
     return false;
   }

@@ -75,7 +75,9 @@ struct RoomLink::State : RoomListener {
   std::map<int, Sent> sent;
   bool wasLoading = true;
 
-  State(Device& device, Network& network) : device(device), network(network), client(network) { client.AddListener(this); }
+  State(Device& device, Network& network) : device(device), network(network), client(network) {
+    client.AddListener(this);
+  }
   ~State() override { client.RemoveListener(this); }
 
   void Log(LogLevel level, const std::string& line) const { device.Log(level, line); }

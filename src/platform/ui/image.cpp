@@ -71,8 +71,10 @@ void Image::Paint(PaintContext& context) {
     float fitY = std::min(1.f, area.height / std::max(top + bottom, 1e-3f));
     left *= fitX, right *= fitX, top *= fitY, bottom *= fitY;
     // Slices meet on whole pixels, so that no rasteriser leaves a hairline between them.
-    float xs[4] = {std::round(area.x), std::round(area.x + left), std::round(area.Right() - right), std::round(area.Right())};
-    float ys[4] = {std::round(area.y), std::round(area.y + top), std::round(area.Bottom() - bottom), std::round(area.Bottom())};
+    float xs[4] = {std::round(area.x), std::round(area.x + left), std::round(area.Right() - right),
+                   std::round(area.Right())};
+    float ys[4] = {std::round(area.y), std::round(area.y + top), std::round(area.Bottom() - bottom),
+                   std::round(area.Bottom())};
     float tw = static_cast<float>(sprite.texture->Width()), th = static_cast<float>(sprite.texture->Height());
     float us[4] = {texels.x / tw, (texels.x + sprite.border[0]) / tw, (texels.Right() - sprite.border[2]) / tw,
                    texels.Right() / tw};

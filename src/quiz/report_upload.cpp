@@ -1,28 +1,23 @@
-#include "quiz/web_requests.h"
+#include "quiz/report_upload.h"
 
 #include "platform/endpoints.h"
-#include "platform/scene.h"
+#include "platform/net_view.h"
 
 namespace flickwell::quiz {
 
 namespace {
 constexpr const char* kSessionResultPath = "/api/v1/session_result";
-DeviceLocal<Network*> networkOfDevice;
-}  // namespace
+}
 
-void WebRequests::Attach(Network* network) { *networkOfDevice = network; }
-
-Network* WebRequests::Current() { return Device::CurrentOrNull() ? *networkOfDevice : nullptr; }
-
-bool ReportUpload::Start(const std::string& address, const std::string& json) {
-  Network* network = WebRequests::Current();
-  if (!network) return false;
+bool ReportUpload::Start(Device& device, const std::string& address, const std::string& json) {
+  RoomLink* link = RoomLink::Of(device);
+  if (!link) return false;
   HttpRequest request;
   request.method = "POST";
   request.url = address;
   request.headers = {{"Content-Type", "application/json"}};
   request.body = json;
-  transfer = network->StartHttp(std::move(request));
+  transfer = link->GetNetwork().StartHttp(std::move(request));
   return transfer != nullptr;
 }
 
