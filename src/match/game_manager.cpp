@@ -117,6 +117,9 @@ void GameManager::Frame() {
 }
 
 Routine GameManager::PlayerDataAndOrientation() {
+  // The room's list and this device's id, as they stand now: the names and the view follow from them.
+  if (auto* session = lobby::RoomSession::room.Get(); session && Partners().HasRelay())
+    session->AssignPlayerDataOnRegistration();
   const auto players = Partners().PlayersList();
   if (!players.empty() && !players[0].empty() && playInformation.playerOneName)
     playInformation.playerOneName->SetText(ShortName(players[0]));

@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <tuple>
 
+#include "match/game_manager.h"
 #include "match/shot_rules.h"
+#include "platform/ui/label.h"
 #include "quiz/learning_records.h"
 #include "support/carrom_table.h"
 
@@ -44,6 +47,22 @@ TEST(CarromRoom, TwoDevicesPlayAMatchToOneReport) {
   EXPECT_GT(outcome.shots, 0);
   ASSERT_EQ(outcome.reports.size(), 1u);
   EXPECT_EQ(UsersIn(outcome.reports[0]), 2);
+}
+
+// Player 2 sees the board turned, with its own base line at the bottom; both see both names.
+TEST(CarromRoom, EachShooterSeesTheBoardFromItsOwnSide) {
+  CarromTable table({.players = 2, .seed = 3});
+  ASSERT_TRUE(table.Meet()) << Notes(table.Notes());
+  for (int player = 0; player < 2; ++player) {
+    auto seen = table.Devices().On(player, [] {
+      GameManager* game = GameManager::Get();
+      return std::make_tuple(game->GetNode().localRotation, ToUtf8(game->playInformation.playerOneName->GetText()),
+                             ToUtf8(game->playInformation.playerTwoName->GetText()));
+    });
+    EXPECT_EQ(std::get<0>(seen), player == 0 ? 0.f : 180.f) << player;
+    EXPECT_EQ(std::get<1>(seen), "Ana") << player;
+    EXPECT_EQ(std::get<2>(seen), "Boris") << player;
+  }
 }
 
 // Players 3 and up watch; the match still ends for all of them, with everyone's record in one report.

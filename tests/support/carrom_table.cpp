@@ -34,6 +34,7 @@ constexpr double kDuplicateWatch = 5;     // and then for a second one to show i
 constexpr float kSamePlace = 1e-4f;       // units
 constexpr int kChecksEvery = 6;           // frames
 constexpr int kMenPerColour = 5;
+constexpr double kOneTripLate = 1;      // seconds: longer than any link's delay, there and back
 constexpr float kPocketCorner = 5.58f;  // units from the centre, on both axes
 constexpr float kPocketReach = 0.6f;    // a little past where a pocket catches a disc
 constexpr size_t kLinesKept = 12;       // of the log, with each breach
@@ -71,6 +72,7 @@ CarromTable::CarromTable(TableSetup setupIn) : setup(std::move(setupIn)) {
   }
   left.assign(static_cast<size_t>(setup.players), false);
   lastTurn.assign(static_cast<size_t>(setup.players), 0);
+  tooManySince.assign(static_cast<size_t>(setup.players), -1);
 }
 
 CarromTable::~CarromTable() {
@@ -177,17 +179,28 @@ bool InAPocket(Vec2 at) {
 }
 }  // namespace
 
+// Another device sees the board one trip late: a man put back may show up there just before the one
+// potted with the same shot has reached its pocket. A sixth man that stays is the breach.
 void CarromTable::CheckBoardRules() {
+  const double now = devices->Server().Now();
   for (int player = 0; player < setup.players; ++player) {
+    double& since = tooManySince[static_cast<size_t>(player)];
     if (Left(player) || !InMatch(player)) continue;
     std::map<std::string, int> count;
     for (const DiscSeen& disc : DiscsOn(player))
       if (!InAPocket(disc.position)) count[disc.tag] += 1;
-    if (count[match::kWhiteTag] > kMenPerColour || count[match::kBlackTag] > kMenPerColour ||
-        count[match::kQueenTag] > 1)
-      Breach("player " + std::to_string(player + 1) + " sees " + std::to_string(count[match::kWhiteTag]) +
-             " white men, " + std::to_string(count[match::kBlackTag]) + " black and " +
-             std::to_string(count[match::kQueenTag]) + " queens");
+    const bool tooMany = count[match::kWhiteTag] > kMenPerColour || count[match::kBlackTag] > kMenPerColour ||
+                         count[match::kQueenTag] > 1;
+    if (!tooMany) {
+      since = -1;
+      continue;
+    }
+    if (since < 0) since = now;
+    if (now - since < kOneTripLate) continue;
+    since = -1;
+    Breach("player " + std::to_string(player + 1) + " sees " + std::to_string(count[match::kWhiteTag]) +
+           " white men, " + std::to_string(count[match::kBlackTag]) + " black and " +
+           std::to_string(count[match::kQueenTag]) + " queens");
   }
 }
 

@@ -101,6 +101,7 @@ class CarromTable {
   double disagreeingSince = -1;
   std::string lastDisagreement;
   std::vector<int> lastTurn;
+  std::vector<double> tooManySince;  // per player: since when it has seen too many men, or -1
 };
 
 }  // namespace flickwell::support
