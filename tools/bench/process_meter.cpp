@@ -2,6 +2,8 @@
 
 #include <ctime>
 #include <fstream>
+#include <sstream>
+#include <unistd.h>
 #include <stdexcept>
 #include <string>
 
@@ -15,7 +17,7 @@ std::int64_t ResidentKilobytes() {
   return 0;
 }
 
-ThreadClock::ThreadClock(pthread_t thread) {
+ThreadClock::ThreadClock(pthread_t thread, pid_t task) : task(task) {
   if (pthread_getcpuclockid(thread, &clock) != 0) throw std::runtime_error("cannot read a thread's CPU clock");
 }
 
@@ -23,6 +25,26 @@ double ThreadClock::Microseconds() const {
   timespec now{};
   clock_gettime(clock, &now);
   return static_cast<double>(now.tv_sec) * 1e6 + static_cast<double>(now.tv_nsec) / 1e3;
+}
+
+}  // namespace flickwell::bench
+
+namespace flickwell::bench {
+
+double ThreadClock::KernelMicroseconds() const {
+  std::ifstream stat("/proc/self/task/" + std::to_string(task) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  // The name in parentheses may hold spaces; the fields after it are plain numbers.
+  const std::size_t nameEnd = text.rfind(')');
+  if (nameEnd == std::string::npos) return 0;
+  std::istringstream fields(text.substr(nameEnd + 2));
+  std::string field;
+  // After the name: state is field 3, stime is field 15.
+  for (int index = 3; index < 15 && fields >> field; ++index) {
+  }
+  double ticks = 0;
+  fields >> ticks;
+  return ticks * 1e6 / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
 }  // namespace flickwell::bench

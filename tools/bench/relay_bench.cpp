@@ -1,16 +1,21 @@
 // The clients live in a child process, forked before any thread starts, so that this process holds
-// only the relay under test: its resident memory grows with the relay's connections alone, and the
-// relay's thread is the only one whose CPU time is counted.
+// only the relays under test: its resident memory grows with their connections alone, and each
+// relay's own thread is all the CPU time that is counted for it.
 #include "relay_bench.h"
 
+#include <malloc.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
+#include <future>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <random>
@@ -36,6 +41,10 @@ constexpr double kDrainSeconds = 5;
 constexpr rlim_t kSpareDescriptors = 256;
 // Lets the relay finish what the last connections started before its memory is read.
 constexpr auto kSettle = std::chrono::milliseconds(300);
+// The relays take turns with the traffic in slices about this long.
+constexpr double kSliceSeconds = 1;
+// The server logs nothing while all is well; a few lines tell what went wrong.
+constexpr int kShownLogLines = 5;
 
 // What the clients saw, sent from the child as one line.
 struct Seen {
@@ -94,48 +103,47 @@ class Channel {
   std::FILE* out;
 };
 
-// The client process: "connect rooms|bare PORT", "traffic SECONDS", "close", "quit".
+// The client process: "connect rooms|bare PORT", "traffic rooms|bare SECONDS", "quit". Each wire has
+// its own fleet; a fleet's counts and latencies add up over all its traffic.
 [[noreturn]] void ServeClients(Channel& parent, const RelayOptions& options) {
-  std::unique_ptr<ClientFleet> fleet;
+  std::map<std::string, std::unique_ptr<ClientFleet>> fleets;
   for (std::string line = parent.Hear(); !line.empty(); line = parent.Hear()) {
     std::istringstream command(line);
     std::string verb;
-    command >> verb;
+    std::string wire;
+    command >> verb >> wire;
     if (verb == "connect") {
-      std::string wire;
       int port = 0;
-      command >> wire >> port;
-      fleet.reset();
+      command >> port;
+      auto& fleet = fleets[wire];
       fleet = std::make_unique<ClientFleet>(FleetSettings{.wire = wire == "bare" ? Wire::Bare : Wire::Rooms,
                                                           .port = static_cast<std::uint16_t>(port),
                                                           .rooms = options.rooms,
                                                           .threads = options.clientThreads});
       const std::string problem = fleet->Connect(kSetupTimeoutSeconds);
       parent.Say(problem.empty() ? "ok" : "fail " + problem);
-    } else if (verb == "traffic") {
+    } else if (verb == "traffic" && fleets.count(wire)) {
       double seconds = 0;
       command >> seconds;
-      TrafficResult result = fleet->Traffic(seconds, kDrainSeconds);
+      TrafficResult result = fleets[wire]->Traffic(seconds, kDrainSeconds);
       Seen seen{.sent = result.sent, .delivered = result.delivered, .lost = result.lostConnections,
                 .problem = result.firstProblem};
       seen.p50Ms = Quantile(result.latenciesMs, 0.50);
       seen.p99Ms = Quantile(result.latenciesMs, 0.99);
       seen.maxMs = Quantile(result.latenciesMs, 1.0);
       parent.Say(Describe(seen));
-    } else if (verb == "close") {
-      fleet.reset();
-      parent.Say("ok");
     } else {
       break;
     }
   }
-  fleet.reset();
+  fleets.clear();
   std::_Exit(0);
 }
 
 struct Measured {
   Seen seen;
   double cpuMicroseconds = 0;
+  double kernelMicroseconds = 0;
   std::int64_t rssBeforeKb = 0;
   std::int64_t rssConnectedKb = 0;
   std::int64_t rssAfterTrafficKb = 0;
@@ -151,8 +159,8 @@ struct Measured {
 };
 
 void RaiseDescriptorLimit(int rooms) {
-  // Each process holds one descriptor per connection: the clients theirs, the relay its end.
-  const rlim_t needed = static_cast<rlim_t>(rooms) * 2 + kSpareDescriptors;
+  // Each process holds one descriptor per connection to each relay: the clients theirs, the relays their ends.
+  const rlim_t needed = static_cast<rlim_t>(rooms) * 4 + kSpareDescriptors;
   rlimit limit{};
   getrlimit(RLIMIT_NOFILE, &limit);
   if (limit.rlim_cur >= needed) return;
@@ -163,37 +171,65 @@ void RaiseDescriptorLimit(int rooms) {
   if (setrlimit(RLIMIT_NOFILE, &limit) != 0) throw std::runtime_error("cannot raise the open file limit");
 }
 
-// Connects the clients to `port`, lets the traffic run and reads what the relay's thread spent.
-Measured Measure(Channel& clients, const std::string& wire, std::uint16_t port, const ThreadClock& relayClock,
-                 const RelayOptions& options) {
-  Measured measured{.connections = options.rooms * 2};
-  std::this_thread::sleep_for(kSettle);
-  measured.rssBeforeKb = ResidentKilobytes();
-  clients.Say("connect " + wire + " " + std::to_string(port));
+// A relay under test, served by a thread of its own whose CPU time is read around its traffic.
+struct Served {
+  std::string wire;
+  std::uint16_t port = 0;
+  std::unique_ptr<ThreadClock> clock;
+  Measured measured;
+};
+
+void Connect(Channel& clients, Served& relay) {
+  clients.Say("connect " + relay.wire + " " + std::to_string(relay.port));
   const std::string connected = clients.Hear();
   if (connected != "ok")
-    throw std::runtime_error("the clients could not reach the " + wire + " relay: " +
+    throw std::runtime_error("the clients could not reach the " + relay.wire + " relay: " +
                              (connected.empty() ? "the client process ended" : connected.substr(5)));
-  std::this_thread::sleep_for(kSettle);
-  measured.rssConnectedKb = ResidentKilobytes();
+}
 
-  const double cpuBefore = relayClock.Microseconds();
-  clients.Say("traffic " + std::to_string(options.seconds));
+void Carry(Channel& clients, Served& relay, double seconds) {
+  const double cpuBefore = relay.clock->Microseconds();
+  const double kernelBefore = relay.clock->KernelMicroseconds();
+  clients.Say("traffic " + relay.wire + " " + std::to_string(seconds));
   const std::string result = clients.Hear();
-  measured.cpuMicroseconds = relayClock.Microseconds() - cpuBefore;
+  relay.measured.cpuMicroseconds += relay.clock->Microseconds() - cpuBefore;
+  relay.measured.kernelMicroseconds += relay.clock->KernelMicroseconds() - kernelBefore;
   if (result.empty()) throw std::runtime_error("the client process ended during the traffic");
-  measured.seen = ReadSeen(result);
-  measured.rssAfterTrafficKb = ResidentKilobytes();
-  clients.Say("close");
-  clients.Hear();
-  return measured;
+  relay.measured.seen = ReadSeen(result);
+}
+
+// Both relays hold their connections at once and take turns with the traffic, a slice each, so that
+// whatever else the machine is doing weighs on both alike. Memory is read around the room server's
+// connections alone, before the bare relay has any.
+void MeasureBoth(Channel& clients, Served& server, Served& floor, const RelayOptions& options) {
+  for (Served* relay : {&server, &floor}) relay->measured.connections = options.rooms * 2;
+  std::this_thread::sleep_for(kSettle);
+  malloc_trim(0);
+  server.measured.rssBeforeKb = ResidentKilobytes();
+  Connect(clients, server);
+  std::this_thread::sleep_for(kSettle);
+  server.measured.rssConnectedKb = ResidentKilobytes();
+
+  floor.measured.rssBeforeKb = server.measured.rssConnectedKb;
+  Connect(clients, floor);
+  std::this_thread::sleep_for(kSettle);
+  floor.measured.rssConnectedKb = ResidentKilobytes();
+
+  const int slices = std::max(1, static_cast<int>(std::lround(options.seconds / kSliceSeconds)));
+  for (int slice = 0; slice < slices; ++slice)
+    for (Served* relay : {&server, &floor}) Carry(clients, *relay, options.seconds / slices);
+  // Whatever the bare relay grew by is no part of the room server's figure.
+  const std::int64_t after = ResidentKilobytes();
+  server.measured.rssAfterTrafficKb = after - (floor.measured.rssConnectedKb - floor.measured.rssBeforeKb);
+  floor.measured.rssAfterTrafficKb = floor.measured.rssConnectedKb;
 }
 
 void PrintSummary(const char* name, const Measured& m) {
   std::printf("%s\n", name);
   std::printf("  sent %llu, delivered %llu, connections lost %llu\n", static_cast<unsigned long long>(m.seen.sent),
               static_cast<unsigned long long>(m.seen.delivered), static_cast<unsigned long long>(m.seen.lost));
-  std::printf("  relay thread CPU %.1f ms, %.3f us per delivered message\n", m.cpuMicroseconds / 1000,
+  std::printf("  relay thread CPU %.1f ms (%.0f%% in the kernel), %.3f us per delivered message\n",
+              m.cpuMicroseconds / 1000, m.cpuMicroseconds > 0 ? 100 * m.kernelMicroseconds / m.cpuMicroseconds : 0,
               m.CpuPerMessage());
   std::printf("  resident memory %lld KB idle, %lld KB connected, %lld KB after traffic: %.2f KB per connection\n",
               static_cast<long long>(m.rssBeforeKb), static_cast<long long>(m.rssConnectedKb),
@@ -222,45 +258,18 @@ class ServerLog {
   std::vector<std::string> lines;
 };
 
-Measured MeasureServer(Channel& clients, const RelayOptions& options) {
-  const fs::path root = fs::temp_directory_path() / ("flickwell-bench-" + std::to_string(getpid()));
-  fs::create_directories(root / "content");
-  ServerLog log;
-  Measured measured;
-  {
-    server::ServerHost host(server::HostSettings{.port = 0,
-                                                 .contentFolder = root / "content",
-                                                 .dataFolder = root / "data",
-                                                 .log = [&log](const std::string& line) { log.Add(line); }});
-    std::thread serving([&host] { host.Run(); });
-    try {
-      const ThreadClock clock(serving.native_handle());
-      const std::size_t logged = log.Count();
-      measured = Measure(clients, "rooms", host.Port(), clock, options);
-      // Closing connections is the only thing the server should have had to say.
-      int shown = 0;
-      for (const auto& line : log.Since(logged))
-        if (line.find(": the connection was lost") == std::string::npos && shown++ < 5)
-          std::printf("server: %s\n", line.c_str());
-    } catch (...) {
-      host.Stop();
-      serving.join();
-      fs::remove_all(root);
-      throw;
-    }
-    host.Stop();
-    serving.join();
-  }
-  fs::remove_all(root);
-  return measured;
-}
-
-Measured MeasureFloor(Channel& clients, const RelayOptions& options) {
-  BareRelay relay;
-  std::thread serving([&relay] { relay.Run(); });
-  Measured measured;
+// Runs a relay on a thread of its own for as long as `body` runs.
+template <class Relay>
+void Serve(Relay& relay, Served& served, const std::function<void()>& body) {
+  std::promise<pid_t> task;
+  std::thread serving([&relay, &task] {
+    task.set_value(gettid());
+    relay.Run();
+  });
+  served.port = relay.Port();
+  served.clock = std::make_unique<ThreadClock>(serving.native_handle(), task.get_future().get());
   try {
-    measured = Measure(clients, "bare", relay.Port(), ThreadClock(serving.native_handle()), options);
+    body();
   } catch (...) {
     relay.Stop();
     serving.join();
@@ -268,7 +277,32 @@ Measured MeasureFloor(Channel& clients, const RelayOptions& options) {
   }
   relay.Stop();
   serving.join();
-  return measured;
+}
+
+void MeasureRelays(Channel& clients, Served& server, Served& floor, const RelayOptions& options) {
+  const fs::path root = fs::temp_directory_path() / ("flickwell-bench-" + std::to_string(getpid()));
+  fs::create_directories(root / "content");
+  ServerLog log;
+  try {
+    server::ServerHost host(server::HostSettings{.port = 0,
+                                                 .contentFolder = root / "content",
+                                                 .dataFolder = root / "data",
+                                                 .log = [&log](const std::string& line) { log.Add(line); }});
+    BareRelay relay;
+    Serve(host, server, [&] {
+      Serve(relay, floor, [&] {
+        const std::size_t logged = log.Count();
+        MeasureBoth(clients, server, floor, options);
+        int shown = 0;
+        for (const auto& line : log.Since(logged))
+          if (shown++ < kShownLogLines) std::printf("server: %s\n", line.c_str());
+      });
+    });
+  } catch (...) {
+    fs::remove_all(root);
+    throw;
+  }
+  fs::remove_all(root);
 }
 
 }  // namespace
@@ -290,13 +324,12 @@ int RunRelayBench(const RelayOptions& options) {
   close(commands[0]);
   close(replies[1]);
 
-  Measured server;
-  Measured floor;
+  Served serving{.wire = "rooms"};
+  Served bare{.wire = "bare"};
   {
     Channel clients(replies[0], commands[1]);
     try {
-      server = MeasureServer(clients, options);
-      floor = MeasureFloor(clients, options);
+      MeasureRelays(clients, serving, bare, options);
     } catch (...) {
       clients.Say("quit");
       waitpid(child, nullptr, 0);
@@ -306,8 +339,10 @@ int RunRelayBench(const RelayOptions& options) {
   }
   waitpid(child, nullptr, 0);
 
-  std::printf("%d rooms, %d connections, %.1f s of traffic each\n", options.rooms, options.rooms * 2,
-              options.seconds);
+  const Measured& server = serving.measured;
+  const Measured& floor = bare.measured;
+  std::printf("%d rooms, %d connections on each relay, %.1f s of traffic each, in turns\n", options.rooms,
+              options.rooms * 2, options.seconds);
   PrintSummary("room server", server);
   PrintSummary("bare TCP relay", floor);
   const double ratio = floor.CpuPerMessage() > 0 ? server.CpuPerMessage() / floor.CpuPerMessage() : 0;
