@@ -124,8 +124,8 @@ struct BareRelay::State {
     // Whole frames go on in one write; only their length is looked at.
     std::size_t whole = 0;
     while (size - whole >= kFrameHeaderBytes) {
-      const std::size_t length =
-          static_cast<unsigned char>(data[whole]) | static_cast<std::size_t>(static_cast<unsigned char>(data[whole + 1])) << 8;
+      const std::size_t length = static_cast<unsigned char>(data[whole]) |
+                                 static_cast<std::size_t>(static_cast<unsigned char>(data[whole + 1])) << 8;
       if (size - whole < kFrameHeaderBytes + length) break;
       if (!member.named) {
         if (length != kRoomNumberBytes) return Drop(member);

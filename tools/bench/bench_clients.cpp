@@ -62,8 +62,8 @@ struct CallTemplate {
   std::size_t stampOffset = 0;
 
   CallTemplate() {
-    protocol::RemoteCall call{.viewId = 1, .method = kCallMethod, .target = protocol::CallTarget::Others,
-                              .ranBySender = true};
+    protocol::RemoteCall call{
+        .viewId = 1, .method = kCallMethod, .target = protocol::CallTarget::Others, .ranBySender = true};
     std::string blob = kStampMarker;
     for (;;) {
       call.args = {protocol::Blob{blob}};
@@ -203,8 +203,10 @@ class RoomsConnection : public Connection {
       ws->read_message_max(protocol::kMaxServerMessageBytes);
       ws->async_handshake("127.0.0.1", "/ws", [this](ErrorCode error) {
         if (error) return Failed("no handshake", error);
-        protocol::Hello hello{.protocolVersion = protocol::kProtocolVersion, .appId = "flickwell-bench",
-                              .gameVersion = "1", .nickname = (first ? "host-" : "guest-") + std::to_string(pair.room)};
+        protocol::Hello hello{.protocolVersion = protocol::kProtocolVersion,
+                              .appId = "flickwell-bench",
+                              .gameVersion = "1",
+                              .nickname = (first ? "host-" : "guest-") + std::to_string(pair.room)};
         Write(std::make_shared<const std::string>(protocol::Encode(hello)));
         Read();
       });
@@ -283,7 +285,8 @@ class BareConnection : public Connection {
       if (error) return Failed("cannot connect", error);
       socket.set_option(tcp::no_delay(true));
       const auto room = static_cast<std::uint32_t>(pair.room);
-      Write(std::make_shared<const std::string>(Framed(std::string_view(reinterpret_cast<const char*>(&room), sizeof room))));
+      Write(std::make_shared<const std::string>(
+          Framed(std::string_view(reinterpret_cast<const char*>(&room), sizeof room))));
       Read();
     });
   }
@@ -438,8 +441,8 @@ class ClientFleet::Impl {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     if (shared.ready == shared.settings.rooms) return {};
     const std::lock_guard<std::mutex> lock(shared.problemMutex);
-    return std::to_string(shared.ready.load()) + " of " + std::to_string(shared.settings.rooms) +
-           " rooms set up" + (shared.firstProblem.empty() ? " in time" : "; " + shared.firstProblem);
+    return std::to_string(shared.ready.load()) + " of " + std::to_string(shared.settings.rooms) + " rooms set up" +
+           (shared.firstProblem.empty() ? " in time" : "; " + shared.firstProblem);
   }
 
   TrafficResult Traffic(double seconds, double drainSeconds) {

@@ -9,8 +9,9 @@ int main(int argc, char** argv) {
   CLI::App app{"flickwell-bench: measures the server against the least it could cost"};
   app.require_subcommand(1);
   flickwell::bench::RelayOptions relay;
-  auto* relayCommand = app.add_subcommand(
-      "relay", "two-player rooms, one member sending 160 bytes 30 times a second: the room server, then a bare TCP relay");
+  auto* relayCommand = app.add_subcommand("relay",
+                                          "two-player rooms, one member sending 160 bytes 30 times a second: the room "
+                                          "server and a bare TCP relay in turns");
   relayCommand->add_option("--rooms", relay.rooms, "rooms, two connections each")
       ->required()
       ->check(CLI::Range(1, 4000));

@@ -1,9 +1,9 @@
 #include "process_meter.h"
 
+#include <unistd.h>
 #include <ctime>
 #include <fstream>
 #include <sstream>
-#include <unistd.h>
 #include <stdexcept>
 #include <string>
 

@@ -9,8 +9,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cmath>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -126,7 +126,9 @@ class Channel {
       double seconds = 0;
       command >> seconds;
       TrafficResult result = fleets[wire]->Traffic(seconds, kDrainSeconds);
-      Seen seen{.sent = result.sent, .delivered = result.delivered, .lost = result.lostConnections,
+      Seen seen{.sent = result.sent,
+                .delivered = result.delivered,
+                .lost = result.lostConnections,
                 .problem = result.firstProblem};
       seen.p50Ms = Quantile(result.latenciesMs, 0.50);
       seen.p99Ms = Quantile(result.latenciesMs, 0.99);
@@ -149,9 +151,7 @@ struct Measured {
   std::int64_t rssAfterTrafficKb = 0;
   int connections = 0;
 
-  double CpuPerMessage() const {
-    return seen.delivered ? cpuMicroseconds / static_cast<double>(seen.delivered) : 0;
-  }
+  double CpuPerMessage() const { return seen.delivered ? cpuMicroseconds / static_cast<double>(seen.delivered) : 0; }
   // The worse of the two readings: buffers may grow only once traffic flows.
   double KilobytesPerConnection() const {
     return static_cast<double>(std::max(rssConnectedKb, rssAfterTrafficKb) - rssBeforeKb) / connections;
@@ -183,8 +183,8 @@ void Connect(Channel& clients, Served& relay) {
   clients.Say("connect " + relay.wire + " " + std::to_string(relay.port));
   const std::string connected = clients.Hear();
   if (connected != "ok")
-    throw std::runtime_error("the clients could not reach the " + relay.wire + " relay: " +
-                             (connected.empty() ? "the client process ended" : connected.substr(5)));
+    throw std::runtime_error("the clients could not reach the " + relay.wire +
+                             " relay: " + (connected.empty() ? "the client process ended" : connected.substr(5)));
 }
 
 void Carry(Channel& clients, Served& relay, double seconds) {
