@@ -5,6 +5,7 @@
 #include "lobby/lobby_partners.h"
 #include "platform/log.h"
 #include "platform/rooms.h"
+#include "quiz/learning_records.h"
 #include "shell/rx_msg.h"
 
 namespace flickwell::match {
@@ -47,7 +48,7 @@ void ClientManager::Begin() {
     } else if (message.msgID == MSG_ID::CC_ADD_NEW_USER) {
       if (const auto* player = message.Data<quiz::User>()) m_Player = *player;
     } else if (message.msgID == MSG_ID::SEND_ADDED_USER_FINAL_DATA) {
-      if (const auto* user = message.Data<quiz::User>()) SendFinalUserDataToServer(*user);
+      if (const auto* record = message.Data<quiz::User>()) SendFinalUserDataToServer(*record);
     }
   });
 }

@@ -25,20 +25,30 @@ std::string PlayTime(double seconds) {
   return text;
 }
 
-bool IsSessionEnded(int finishEntries, int roomPlayers) { return finishEntries > 0 && finishEntries >= roomPlayers; }
+bool CoversRoom(const std::vector<std::string>& have, const std::vector<std::string>& roomNicknames) {
+  for (const std::string& player : roomNicknames)
+    if (std::find(have.begin(), have.end(), player) == have.end()) return false;
+  return true;
+}
 
-bool ShouldAskRemainingToFinish(int finishEntries, int roomPlayers) {
-  return finishEntries > 0 && finishEntries < roomPlayers;
+bool IsSessionEnded(const std::vector<std::string>& finished, const std::vector<std::string>& roomNicknames) {
+  return !finished.empty() && CoversRoom(finished, roomNicknames);
+}
+
+bool ShouldAskRemainingToFinish(const std::vector<std::string>& finished,
+                                const std::vector<std::string>& roomNicknames) {
+  return !finished.empty() && !CoversRoom(finished, roomNicknames);
 }
 
 bool ShouldEndOwnGameAfterLeave(int roomPlayers, bool shooterLeft, bool myGameOver) {
   return !myGameOver && (roomPlayers <= 1 || shooterLeft);
 }
 
-bool FinalRecordTally::Accept(int senderActor) { return senders.insert(senderActor).second; }
+bool FinalRecordTally::Accept(const std::string& sender) { return senders.insert(sender).second; }
 
-bool FinalRecordTally::TakeReportTurn(int roomPlayers) {
-  if (reported || Count() < std::max(1, roomPlayers)) return false;
+bool FinalRecordTally::TakeReportTurn(const std::vector<std::string>& roomNicknames) {
+  if (reported || senders.empty()) return false;
+  if (!CoversRoom(std::vector<std::string>(senders.begin(), senders.end()), roomNicknames)) return false;
   reported = true;
   return true;
 }

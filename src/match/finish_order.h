@@ -2,6 +2,7 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 #include "platform/text.h"
 
@@ -20,27 +21,34 @@ float QuizScore(int correct, int answered, int bankQuestions, int finishedBefore
 // A span of play as two-digit minutes and seconds; whole hours are dropped.
 std::string PlayTime(double seconds);
 
+// Whether everyone still in the room (by full nickname) is among `have`. A player who finished and then
+// left counts for nothing: what matters is who is there now.
+bool CoversRoom(const std::vector<std::string>& have, const std::vector<std::string>& roomNicknames);
 // The finish list is complete once it holds an entry for everyone still in the room.
-bool IsSessionEnded(int finishEntries, int roomPlayers);
+bool IsSessionEnded(const std::vector<std::string>& finished, const std::vector<std::string>& roomNicknames);
 // Only two players shoot, so once one has finished every other device is asked to finish: the
 // other shooter and anyone watching alike.
-bool ShouldAskRemainingToFinish(int finishEntries, int roomPlayers);
+bool ShouldAskRemainingToFinish(const std::vector<std::string>& finished,
+                                const std::vector<std::string>& roomNicknames);
 
 // On a device still playing, at each look at the room: its game ends when it is alone, or when a
 // player who shoots has left.
 bool ShouldEndOwnGameAfterLeave(int roomPlayers, bool shooterLeft, bool myGameOver);
 
-// The master's count of final learning records: one per sender, and a single report.
+// The master's count of final learning records: one per sender (by full nickname), and a single report.
 class FinalRecordTally {
  public:
   // False for a second record from the same sender.
-  bool Accept(int senderActor);
+  bool Accept(const std::string& sender);
   int Count() const { return static_cast<int>(senders.size()); }
   // True exactly once: when the records first cover everyone still in the room.
-  bool TakeReportTurn(int roomPlayers);
+  bool TakeReportTurn(const std::vector<std::string>& roomNicknames);
+  // Another device already posted this match's report (a master that has since left).
+  void MarkReported() { reported = true; }
+  bool Reported() const { return reported; }
 
  private:
-  std::set<int> senders;
+  std::set<std::string> senders;
   bool reported = false;
 };
 

@@ -1,8 +1,11 @@
 #include "match/game_manager.h"
 
+#include "lobby/room_session.h"
+#include "match/client_manager.h"
 #include "match/finish_order.h"
 #include "match/match_partners.h"
 #include "match/notification_handler.h"
+#include "match/ownership_transfer.h"
 #include "match/piece_base_class.h"
 #include "match/placeholder_script.h"
 #include "match/placement_slider.h"
@@ -11,6 +14,9 @@
 #include "match/turn_manager.h"
 #include "platform/body.h"
 #include "platform/log.h"
+#include "platform/net_view.h"
+#include "platform/rooms.h"
+#include "quiz/quiz_mngr.h"
 #include "shell/ui_manager.h"
 
 namespace flickwell::match {
@@ -22,11 +28,23 @@ constexpr float kPocketsOnDelay = 3;     // seconds into the shooter's turn
 constexpr float kPiecesLookUpDelay = 3;  // seconds after waking
 constexpr float kStrikerLookUpWait = 2;  // seconds after waking
 constexpr float kPieceSpawnWait = 1;     // seconds before the master makes the pieces
+constexpr double kTakeoverRetrySeconds = 1;
 // Under a parent at (960, 832.5) these put the board one unit below the middle of each view.
 constexpr Vec2 kPlayerOneView{-960, -831.5f};
 constexpr Vec2 kPlayerTwoView{-960, -833.5f};
 
 MatchPartners& Partners() { return MatchPartners::Current(); }
+
+// The device's room link while it is in a room: then the board's bodies are networked objects.
+RoomLink* RoomOf(Device& device) {
+  RoomLink* link = RoomLink::Of(device);
+  return link && link->Client().InRoom() ? link : nullptr;
+}
+
+bool IsMine(const Node& body) {
+  const auto* ownership = body.Get<OwnershipTransfer>();
+  return !ownership || ownership->IsMine();
+}
 }  // namespace
 
 // ---- life ----
@@ -42,8 +60,23 @@ void GameManager::Wake() {
   if (ResetScene) ResetScene->onClick.Add([] { Device::Current().LoadScene("Menu"); });
   StartRoutine(PlayerDataAndOrientation());
   StartRoutine(HudHookUp());
+  // Before the first request: on the master it comes straight back.
+  if (Partners().HasRelay()) HearTheRelay();
   if (Partners().IsMasterClient()) RequestForTurnUpdate();
   Invoke([this] { AssignInstantiatedPieces(); }, kPiecesLookUpDelay);
+}
+
+void GameManager::HearTheRelay() {
+  ClientManager::onCarromTurnUpdate.Subscribe(*this, [this] { StartRoutine(UpdateTurn(0)); });
+  ClientManager::onRestartTurnTimer.Subscribe(*this, [this] { ReceiveRestartTurnTimerRequest(); });
+  ClientManager::onSpawnPieceOnMaster.Subscribe(*this,
+                                                [this](int colourId) { ReceiveRequestToSpawnCarromPiece(colourId); });
+  ClientManager::onQueenCoverCleared.Subscribe(*this, [this] { shot.isCoveringQueen = false; });
+  // The first match scene to report in has the master set up the board.
+  lobby::RoomSession::onSpawnBoard.Subscribe(*this, [this](lobby::RoomSession*) {
+    StartRoutine(LoadPieces());
+    StartRoutine(SpawnStriker());
+  });
 }
 
 void GameManager::Begin() {
@@ -57,6 +90,7 @@ void GameManager::Begin() {
     });
   }
   shell::MessageBus::Subscribe(*this, [this](const shell::RXMsg& message) { OnBusMessage(message); });
+  if (auto* relay = ClientManager::Instance.Get()) relay->isGamePlayStarted = true;
   SetActivePlayersData();
   if (auto* ui = shell::UIManager::instance.Get()) ui->ShowHideRules(true);
   if (Partners().markGameStart) Partners().markGameStart();
@@ -69,6 +103,9 @@ void GameManager::Begin() {
 }
 
 void GameManager::Frame() {
+  // A body that another device took while this turn was starting is asked for again before the shot.
+  if (TurnGoesOn() && !shotInFlight && GetDevice().Time() - lastTakeover > kTakeoverRetrySeconds && !OwnsAllBodies())
+    TakeOwnershipOfBodies();
   if (endGameSession && endSessionOnce) {
     endSessionOnce = false;
     if (auto* ui = shell::UIManager::instance.Get()) ui->StartRoutine(ui->ShowSessionEndPanel());
@@ -125,7 +162,8 @@ void GameManager::HookStriker(Striker& striker) {
   strikerRef = striker.Self<Striker>();
   striker.strikerState.Subscribe(*this,
                                  [this](StrikerState state, float data) { StrikerRef_strikerState(state, data); });
-  striker.GetNode().SetWorldPosition({0, playInformation.house_horiz_one.y});
+  // Only the device that simulates it puts it anywhere; the others see it where its owner has it.
+  if (IsMine(striker.GetNode())) striker.GetNode().SetWorldPosition({0, playInformation.house_horiz_one.y});
   // A turn armed before the striker was known still gets its striker ready.
   if (IsShooter() && TurnId() != 0) {
     striker.CheckIfCanDrag();
@@ -135,22 +173,48 @@ void GameManager::HookStriker(Striker& striker) {
 }
 
 void GameManager::SetActivePlayersData() {
-  // The relay keeps the list of who was there at the start; it fills it from the same names.
+  auto* relay = ClientManager::Instance.Get();
+  if (!relay) return;
+  relay->activePlayerList.clear();
+  for (const std::string& name : relay->InGamePlayersList) {
+    if (name.empty()) continue;
+    ActivePlayerData present;
+    present.activePlID = static_cast<int>(relay->activePlayerList.size()) + 1;
+    present.activePlName = name;
+    relay->activePlayerList.push_back(present);
+  }
 }
 
 // ---- set-up by the master ----
 
 Node* GameManager::MakePiece(const std::string& templateName, Vec2 at) {
+  if (RoomLink* link = RoomOf(GetDevice())) return link->Instantiate(templateName, at, 0);
   Node* piece = GetDevice().Instantiate(templateName);
   if (piece) piece->SetWorldPosition(at);
   return piece;
 }
 
-void GameManager::DestroyPiece(Node& piece) { GetDevice().Destroy(&piece); }
+void GameManager::DestroyPiece(Node& piece) {
+  RoomLink* link = RoomOf(GetDevice());
+  auto* view = piece.Get<NetworkView>();
+  if (link && view && view->viewId != 0)
+    link->Destroy(*view);
+  else
+    GetDevice().Destroy(&piece);
+}
 
-void GameManager::TakeOwnership(Node&) {}
+void GameManager::TakeOwnership(Node& body) {
+  if (auto* ownership = body.Get<OwnershipTransfer>()) ownership->TakeoverOwnership();
+}
 
-bool GameManager::OwnsStrikerNow() const { return IsShooter(); }
+bool GameManager::OwnsStrikerNow() const { return IsShooter() && strikerGO && IsMine(*strikerGO); }
+
+bool GameManager::OwnsAllBodies() const {
+  if (!OwnsStrikerNow()) return false;
+  for (const auto& piece : listofAllPieces)
+    if (piece && !piece->IsDestroying() && !IsMine(*piece)) return false;
+  return true;
+}
 
 Routine GameManager::LoadPieces() {
   co_await Seconds{kPieceSpawnWait};
@@ -187,7 +251,7 @@ Vec2 GameManager::GetAvailablePosition(bool preferCentre) {
                           [](const Ref<Node>& spot) { return spot && spot->name == "Centre"; });
   for (auto& spot : order) {
     auto* place = spot ? spot->Get<PlaceholderScript>() : nullptr;
-    if (!place || place->IsOccupied) continue;
+    if (!place || place->CheckOccupied()) continue;
     place->IsOccupied = true;
     return spot->WorldPosition();
   }
@@ -228,9 +292,10 @@ Routine GameManager::UpdateTurn(int requesterId) {
   co_await Seconds{wait};
   adLastPlayerID = TurnId();
   if (TurnManager* turns = TurnManager::instance.Get()) turns->currentTurnID = NextTurnId(turns->currentTurnID);
+  Log::Info("player {} shoots", TurnId());
   ++turnSerial;
   gate.TurnBegan();
-  shotInFlight = evaluating = false;
+  shotInFlight = evaluating = timeUpPending = false;
   awaitingAnswer = questionAsked = false;
   DropDeadPieces();
   SetPieceColliders(false);
@@ -249,12 +314,15 @@ Routine GameManager::UpdateTurn(int requesterId) {
     StartRoutine(EnableDisablePotColliderTriggers(false));
     canEvaluate = false;
     if (striker) striker->CheckIfCanDrag();
+    // The discs shown here still fill the master's spots and answer queries.
+    SetPieceColliders(true);
   }
   if (adLastPlayerID != 0 && adLastPlayerID == Partners().PlayerID())
     if (CountHandOverForAdvert(turnCounterForAds, showAdAtTurn) && Partners().showAdvert) Partners().showAdvert();
 }
 
 void GameManager::TakeOwnershipOfBodies() {
+  lastTakeover = GetDevice().Time();
   DropDeadPieces();
   if (strikerGO) TakeOwnership(*strikerGO);
   for (auto& piece : listofAllPieces)
@@ -361,6 +429,16 @@ void GameManager::ResetTimer() {
 }
 
 void GameManager::TimerOver() {
+  // A shot made in time is played out and judged; the clock has its say only if that keeps no turn.
+  if (shotInFlight) {
+    timeUpPending = true;
+    return;
+  }
+  TimeUp();
+}
+
+void GameManager::TimeUp() {
+  timeUpPending = false;
   if (shot.isCoveringQueen) {
     shot.isCoveringQueen = false;
     RequestMasterToSpawnWPiece(static_cast<int>(PieceColour::Queen));

@@ -97,9 +97,16 @@ class GameManager : public shell::Singleton<GameManager> {
 
   bool IsShooter() const;
   bool OwnsStrikerNow() const;
+  // The shooter simulates the striker and every piece: its shot moves them all.
+  bool OwnsAllBodies() const;
   int TurnId() const;
-  // False from the start of a fresh turn until its question has been answered right.
-  bool ShotAllowed() const { return !awaitingAnswer; }
+  // False from the start of a fresh turn until its question has been answered right, while the
+  // bodies are still being handed over, and once the turn's end has been asked for.
+  bool ShotAllowed() const { return !awaitingAnswer && !gate.Asked() && !gate.ChangePending() && OwnsAllBodies(); }
+  // A shot is on its way or being judged.
+  bool ShotInFlight() const { return shotInFlight; }
+  // The shooter's turn goes on: its end has not been asked for, nor is a change on its way.
+  bool TurnGoesOn() const { return IsShooter() && !gate.Asked() && !gate.ChangePending(); }
   TurnGate& Gate() { return gate; }
 
  protected:
@@ -123,15 +130,18 @@ class GameManager : public shell::Singleton<GameManager> {
   void TakeOwnershipOfBodies();
   Node* MakePiece(const std::string& templateName, Vec2 at);
   bool AnyPieceSliding() const;
-  void EndTurnEarly();
+  void HearTheRelay();
+  void TimeUp();
 
   TurnGate gate;
   bool awaitingAnswer = false;
   bool questionAsked = false;
   bool shotInFlight = false;
   bool evaluating = false;
-  int turnSerial = 0;   // grows with each turn change, so a routine can tell that its turn is over
-  int potSwitches = 0;  // grows with each pocket switch: a pending one gives way to a later one
+  bool timeUpPending = false;  // the clock ran out during a shot: it counts if the shot keeps no turn
+  int turnSerial = 0;          // grows with each turn change, so a routine can tell that its turn is over
+  int potSwitches = 0;         // grows with each pocket switch: a pending one gives way to a later one
+  double lastTakeover = 0;     // when the shooter last asked for the bodies
 };
 
 }  // namespace flickwell::match

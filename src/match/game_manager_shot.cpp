@@ -62,22 +62,31 @@ Routine GameManager::EvaluateGame() {
   if (serial != turnSerial || !IsShooter()) co_return;
   const BoardCount board = CountBoard();
   const bool cleared = !board.queen && (board.whites == 0 || board.blacks == 0);
-  if (!canEvaluate && !cleared) co_return;
+  if (!canEvaluate && !cleared) {
+    if (timeUpPending) TimeUp();
+    co_return;
+  }
 
   const ShotVerdict verdict =
       JudgeShot(shot, board, {.turnId = TurnId(), .isShooter = IsShooter(), .ownsStriker = OwnsStrikerNow()});
+  static const char* const kOutcomes[] = {"the game is over", "the turn is kept", "the turn passes",
+                                          "the clock ends the turn"};
+  Log::Info("shot judged with {} white, {} black and {} queen on the board: {}", board.whites, board.blacks,
+            board.queen ? 1 : 0, kOutcomes[static_cast<int>(verdict.outcome)]);
   for (PieceColour colour : verdict.putBack) RequestMasterToSpawnWPiece(static_cast<int>(colour));
   switch (verdict.outcome) {
     case TurnOutcome::GameOver:
       if (NotificationHandler* notices = notificationHandlerRef.Get()) notices->CallMyGameEnded(false);
       break;
     case TurnOutcome::KeepTurn:
+      timeUpPending = false;  // the kept turn has a clock of its own
       StartRoutine(SettingTheTurn());
       break;
     case TurnOutcome::PassTurn:
       RequestForTurnUpdate();
       break;
     case TurnOutcome::LeaveToTimer:
+      if (timeUpPending) TimeUp();
       break;
   }
 }
@@ -97,11 +106,13 @@ void GameManager::UpdateQueenStatus() {
 
 void GameManager::SetFoul(int) {
   if (!IsShooter()) return;
+  Log::Info("the striker went into a pocket: a foul");
   if (NotificationHandler* notices = notificationsHandler.Get()) notices->SetMessage("Potting Striker is a Foul!");
   for (PieceColour colour : StrikerFoul(shot, TurnId())) RequestMasterToSpawnWPiece(static_cast<int>(colour));
 }
 
 void GameManager::RequestMasterToSpawnWPiece(int pieceColorID) {
+  Log::Info("asking the master to put a {} back", TagOf(static_cast<PieceColour>(pieceColorID)));
   if (Partners().sendRequestToMasterToSpawnCarromPiece) {
     Partners().sendRequestToMasterToSpawnCarromPiece(pieceColorID);
     return;
@@ -126,6 +137,7 @@ void GameManager::PutPieceBack(const std::string& tag) {
     Log::Info("No more than five " + tag + " men go on the board");
     return;
   }
+  Log::Info("putting a {} man back, beside {} on the board", tag, onBoard);
   const std::string& templateName = tag == kWhiteTag ? p_WhitePieceTemplateName : p_BlackPieceTemplateName;
   Node* piece = MakePiece(templateName, GetAvailablePosition());
   if (!piece) return;

@@ -78,8 +78,9 @@ void PieceBaseClass::UpdateGameAboutMyMovement() {
 
 void Piece::Begin() {
   shrinkVal = 0.35f;
-  // A piece that the master puts back during a turn belongs to that turn's shooter.
-  if (GameManager* game = GameManager::Get(); game && game->IsShooter()) game->TakeOwnership(GetNode());
+  // A piece that the master puts back during a turn belongs to that turn's shooter, but not to one whose
+  // turn is already ending: the next shooter takes it over, and a late request would take it back.
+  if (GameManager* game = GameManager::Get(); game && game->TurnGoesOn()) game->TakeOwnership(GetNode());
 }
 
 void Piece::Frame() {

@@ -5,10 +5,10 @@
 
 namespace flickwell::match {
 
-// A spot is taken while any man or the queen lies on it; the striker never takes one.
-void PlaceholderScript::PhysicsStep() {
+bool PlaceholderScript::CheckOccupied() {
   IsOccupied =
       !Bodies::OverlapCircle(GetNode().WorldPosition(), kPieceRadius, {.layers = layers::Bit(layers::kPieces)}).empty();
+  return IsOccupied;
 }
 
 }  // namespace flickwell::match

@@ -10,8 +10,9 @@ class PlaceholderScript : public Component {
   static constexpr float kPieceRadius = 0.258f;  // units
   bool IsOccupied = false;
 
- protected:
-  void PhysicsStep() override;
+  // Looks now: a spot is taken while any man or the queen lies on it; the striker never takes one.
+  // Asked only when the master puts a piece down, rather than at every step on every device.
+  bool CheckOccupied();
 };
 
 }  // namespace flickwell::match

@@ -3,6 +3,7 @@
 #include "match/game_manager.h"
 #include "match/piece_base_class.h"
 #include "match/shot_rules.h"
+#include "platform/log.h"
 
 namespace flickwell::match {
 
@@ -12,6 +13,7 @@ void PotScript::OnTriggerEnter(Body& other) {
   GameManager* game = GameManager::Get();
   if (!piece || !game || piece->isPot) return;
   other.SetColliderEnabled(false);
+  Log::Info("{} went into a pocket", node.tag);
   const Vec2 hold = HoldingPosition ? HoldingPosition->WorldPosition() : GetNode().WorldPosition();
   if (node.tag == kStrikerTag) {
     piece->AdjustInSlot(hold);

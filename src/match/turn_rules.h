@@ -25,6 +25,8 @@ class TurnGate {
   // The change has happened; the new turn's shooter may ask again.
   void TurnBegan();
   bool ChangePending() const { return pending; }
+  // This device has asked for the change of the current turn.
+  bool Asked() const { return asked; }
 
  private:
   bool asked = false;

@@ -212,6 +212,7 @@ class RoomClient {
   double now = 0;
   double lastHeard = 0;
   double lastSent = 0;
+  double lastPing = 0;
   double connectStarted = -1;
   bool paused = false;
   std::deque<protocol::Message> inbox;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <random>
+
 #include "platform/random.h"
 #include "platform/scene.h"
 #include "quiz/answer_streaks.h"
@@ -16,7 +18,7 @@ class PlayerAnswersOngoingStatistics : public Component {
 
   int ongoingCorrectAnswers = 0;
   int ongoingWrongAnswers = 0;
-  Random random{0xA5u};  // the soak and the tests seed it
+  Random random{std::random_device{}()};  // the soak and the tests give it a seed
 
   void OnAddAnswerState(bool isCorrect);
   void AddCorrectAnswer();

@@ -28,6 +28,8 @@ const std::vector<CategoryTextureDetail>* LoadedCategories() {
 
 void QuizMngr::Wake() {
   if (Instance && Instance.Get() != this) {
+    // A second start scene brings a second panel with it.
+    if (Node* panel = quizCanvas.Get()) GetDevice().Destroy(panel);
     GetDevice().Destroy(&GetNode());
     return;
   }

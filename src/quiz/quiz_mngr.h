@@ -3,6 +3,7 @@
 #include <any>
 #include <cstdint>
 #include <optional>
+#include <random>
 #include <vector>
 
 #include "platform/geometry.h"
@@ -91,7 +92,9 @@ class QuizMngr : public Component {
   float _delay = 2;  // seconds from the answer to the closing of the panel
   int dummyCategoryId = 1;
   GameMode currentGameMode = GameMode::Registration;
-  Random random{0x5157u};  // the soak and the tests seed it
+  // Fresh for every run, so that players don't meet the same questions each time; the soak and the tests
+  // give it a seed.
+  Random random{std::random_device{}()};
 
   // Asks a question on this device when categories are loaded; true when it did, so that a 48 or a 31
   // follows. Called by the match one second into a fresh turn.

@@ -1,12 +1,15 @@
 #include "scenes/match_board.h"
 
 #include "match/board_layers.h"
+#include "match/disc_sync.h"
+#include "match/ownership_transfer.h"
 #include "match/piece_base_class.h"
 #include "match/placeholder_script.h"
 #include "match/pot_script.h"
 #include "match/shot_rules.h"
 #include "match/striker.h"
 #include "platform/body.h"
+#include "platform/net_view.h"
 #include "platform/resources.h"
 #include "platform/world.h"
 #include "scenes/theme.h"
@@ -67,6 +70,10 @@ Node& Disc(Device& device, Node* parent, const std::string& name, const std::str
   node.layer = layer;
   Picture(node, art, {2 * radius * kArtPerDisc, 2 * radius * kArtPerDisc}, 10);
   node.Add<Body>().def = DiscDef(radius, mass, layer);
+  // A networked object: the master makes it, the shooter takes it over, the others follow it.
+  node.Add<NetworkView>();
+  node.Add<DiscSync>();
+  node.Add<OwnershipTransfer>();
   return node;
 }
 

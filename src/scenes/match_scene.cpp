@@ -1,6 +1,7 @@
 #include "scenes/match_scene.h"
 
 #include "match/camera_adjust.h"
+#include "match/finish_keeper.h"
 #include "match/game_manager.h"
 #include "match/match_partners.h"
 #include "match/notification_handler.h"
@@ -11,6 +12,7 @@
 #include "platform/ui/interface.h"
 #include "platform/world.h"
 #include "scenes/match_board.h"
+#include "scenes/match_room_wiring.h"
 #include "scenes/match_screen.h"
 #include "scenes/texts.h"
 #include "shell/ui_manager.h"
@@ -32,6 +34,7 @@ void BuildMatchScene(Device& device) {
   static std::vector<shell::UITextField> slots;
   slots.clear();
   Texts texts = Texts::ForTable(slots);
+  WireMatchToRoom(device);
   auto& partners = match::MatchPartners::Current();
   if (!partners.uiText) partners.uiText = [texts](const std::string& identifier) { return texts.BuiltIn(identifier); };
 
@@ -54,6 +57,8 @@ void BuildMatchScene(Device& device) {
 
   // The relay carries the turn clock when there is one; a board alone keeps its own.
   if (!match::PlayerTurnTimer::Instance) device.CreateNode("TurnClock").Add<match::PlayerTurnTimer>();
+
+  device.CreateNode("FinishKeeper").Add<match::FinishKeeper>();
 
   Node& notices = device.CreateNode("NotificationHandler");
   auto& handler = notices.Add<match::NotificationHandler>();

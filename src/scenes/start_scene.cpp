@@ -9,6 +9,7 @@
 #include "quiz/quiz_mngr.h"
 #include "scenes/content_screens.h"
 #include "scenes/lobby_managers.h"
+#include "scenes/match_room_wiring.h"
 #include "scenes/quiz_panel.h"
 #include "scenes/registration_screen.h"
 #include "scenes/splash_screen.h"

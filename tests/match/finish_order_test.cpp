@@ -28,18 +28,23 @@ TEST(FinishOrder, PlayTimeDropsHours) {
 }
 
 TEST(FinishOrder, WhoIsAskedToFinishAndWhenTheMatchIsOver) {
+  using Names = std::vector<std::string>;
   const struct {
-    int entries, room;
+    Names finished, room;
     bool ask, ended;
   } cases[] = {
-      {0, 2, false, false}, {1, 2, true, false}, {2, 2, false, true},
-      {1, 3, true, false},  // a room with a watcher: everyone else is asked at once
-      {1, 5, true, false},  {5, 5, false, true}, {1, 1, false, true},  // the other player left: the one entry ends it
-      {2, 1, false, true},                                             // someone left after the finish
+      {{}, {"A_1", "B_2"}, false, false},
+      {{"A_1"}, {"A_1", "B_2"}, true, false},
+      {{"A_1", "B_2"}, {"A_1", "B_2"}, false, true},
+      {{"B_2"}, {"A_1", "B_2", "C_3"}, true, false},  // a room with a watcher: everyone else is asked at once
+      {{"A_1"}, {"A_1"}, false, true},                // the other player left: the one entry ends it
+      {{"A_1", "B_2"}, {"B_2"}, false, true},         // someone left after the finish
+      // The first finisher left: the watcher who is still playing keeps the match open.
+      {{"A_1", "B_2"}, {"B_2", "C_3"}, true, false},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(ShouldAskRemainingToFinish(c.entries, c.room), c.ask) << c.entries << " of " << c.room;
-    EXPECT_EQ(IsSessionEnded(c.entries, c.room), c.ended) << c.entries << " of " << c.room;
+    EXPECT_EQ(ShouldAskRemainingToFinish(c.finished, c.room), c.ask) << c.finished.size() << " of " << c.room.size();
+    EXPECT_EQ(IsSessionEnded(c.finished, c.room), c.ended) << c.finished.size() << " of " << c.room.size();
   }
 }
 
@@ -51,19 +56,31 @@ TEST(FinishOrder, AGameEndsWhenAShooterLeavesOrTheDeviceIsAlone) {
 }
 
 TEST(FinishOrder, OneReportFromOneRecordPerSender) {
+  const std::vector<std::string> both{"A_1", "B_2"};
   FinalRecordTally tally;
-  EXPECT_TRUE(tally.Accept(1));
-  EXPECT_FALSE(tally.Accept(1)) << "a second record from the same sender";
-  EXPECT_FALSE(tally.TakeReportTurn(2));
-  EXPECT_TRUE(tally.Accept(2));
-  EXPECT_TRUE(tally.TakeReportTurn(2));
-  EXPECT_FALSE(tally.TakeReportTurn(2));
-  EXPECT_FALSE(tally.TakeReportTurn(1)) << "a leave after the report posts nothing more";
+  EXPECT_TRUE(tally.Accept("A_1"));
+  EXPECT_FALSE(tally.Accept("A_1")) << "a second record from the same sender";
+  EXPECT_FALSE(tally.TakeReportTurn(both));
+  EXPECT_TRUE(tally.Accept("B_2"));
+  EXPECT_TRUE(tally.TakeReportTurn(both));
+  EXPECT_FALSE(tally.TakeReportTurn(both));
+  EXPECT_FALSE(tally.TakeReportTurn({"A_1"})) << "a leave after the report posts nothing more";
 
   FinalRecordTally leftEarly;
-  leftEarly.Accept(7);
-  EXPECT_FALSE(leftEarly.TakeReportTurn(2));
-  EXPECT_TRUE(leftEarly.TakeReportTurn(1)) << "the other left before sending";
+  leftEarly.Accept("A_1");
+  EXPECT_FALSE(leftEarly.TakeReportTurn(both));
+  EXPECT_TRUE(leftEarly.TakeReportTurn({"A_1"})) << "the other left before sending";
+
+  // A record of someone who has left does not stand in for one still to come.
+  FinalRecordTally leaver;
+  leaver.Accept("B_2");
+  leaver.Accept("A_1");
+  EXPECT_FALSE(leaver.TakeReportTurn({"A_1", "C_3"}));
+
+  FinalRecordTally afterMasterLeft;
+  afterMasterLeft.MarkReported();
+  afterMasterLeft.Accept("B_2");
+  EXPECT_FALSE(afterMasterLeft.TakeReportTurn({"B_2"})) << "the master that left had posted it";
 }
 
 TEST(FinishOrder, EndPanelForms) {

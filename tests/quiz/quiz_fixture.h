@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -17,6 +18,7 @@
 #include "platform/resources.h"
 #include "platform/settings.h"
 #include "platform/ui/interface.h"
+#include "quiz/player_answers_ongoing_statistics.h"
 #include "quiz/quiz_loader.h"
 #include "quiz/quiz_mngr.h"
 #include "quiz/report_upload.h"
@@ -139,7 +141,11 @@ class QuizDevice {
       loader = &device.CreateNode("QuizLoader").Add<QuizLoader>();
     });
     Frame();
-    device.Run([&] { quiz = QuizMngr::Instance.Get(); });
+    device.Run([&] {
+      quiz = QuizMngr::Instance.Get();
+      quiz->random = Random(std::hash<std::string>{}(name));
+      if (auto* streaks = device.FindComponent<PlayerAnswersOngoingStatistics>()) streaks->random = Random(7);
+    });
   }
 
   // What the question bank loader leaves after reading a bank: its categories, in order, and the record's.

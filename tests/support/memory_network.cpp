@@ -206,7 +206,8 @@ std::unique_ptr<HttpTransfer> MemoryNetwork::StartHttp(HttpRequest request) {
   auto outcome = std::make_shared<MemoryTransfer::Outcome>();
   const double delay = server.Delay(delays) + server.Delay(delays);
   server::WebApi* web = reachable ? server.Web() : nullptr;
-  server.At(delay, [outcome, web, request = std::move(request)] {
+  MemoryServer* host = &server;
+  server.At(delay, [outcome, web, host, request = std::move(request)] {
     HttpResponse response;
     const std::size_t schemeEnd = request.url.find("://");
     if (!web || schemeEnd == std::string::npos) {
@@ -222,6 +223,7 @@ std::unique_ptr<HttpTransfer> MemoryNetwork::StartHttp(HttpRequest request) {
                           .body = request.body};
     for (const auto& [name, value] : request.headers)
       if (name == "Accept-Encoding") in.acceptEncoding = value;
+    if (host->onWebRequest) host->onWebRequest(in);
     server::WebReply reply = web->Handle(in);
     response.status = reply.status;
     response.body = reply.file.empty() ? std::move(reply.body) : ReadFile(reply.file);

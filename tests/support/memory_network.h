@@ -12,6 +12,7 @@
 #include "platform/network.h"
 #include "server/room_service.h"
 #include "server/web_api.h"
+#include "server/web_exchange.h"
 
 // The real server logic and any number of devices in one thread, on a virtual clock, over links
 // that delay every message by a seeded random time and that a test can cut. The same seed gives
@@ -34,6 +35,8 @@ class MemoryServer : public server::ServiceOutput {
   void Advance(double seconds);
   // HTTP requests of the devices go to this web API (for example the campaigns and the reports).
   void AttachWebApi(server::WebApi* api) { web = api; }
+  // Told of every HTTP request as the web API gets it, before it answers.
+  std::function<void(const server::WebRequest&)> onWebRequest;
 
   server::RoomService& Rooms() { return rooms; }
   const std::vector<std::string>& Closes() const { return closes; }  // the reasons, in order

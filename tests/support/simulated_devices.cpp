@@ -20,13 +20,14 @@ std::string FreshFolder(const std::string& name) {
 }
 }  // namespace
 
-SimulatedDevices::SimulatedDevices(int count, std::uint64_t seed, std::function<void(Device&)> extraScenes)
+SimulatedDevices::SimulatedDevices(int count, std::uint64_t seed, std::function<void(Device&)> extraScenes,
+                                   LinkDelays delays)
     : server(seed) {
   BuiltInResources::SetFolder(
       (std::filesystem::canonical("/proc/self/exe").parent_path().parent_path() / "resources").string());
   previousSink = Log::SetSink([this](const LogLine& line) { lines.push_back(line); });
   for (int i = 0; i < count; ++i) {
-    auto game = std::make_unique<Game>(server);
+    auto game = std::make_unique<Game>(server, delays);
     app::GameHostSetup setup;
     setup.name = "player" + std::to_string(i + 1);
     setup.dataFolder = game->folder = FreshFolder(setup.name);
@@ -35,6 +36,8 @@ SimulatedDevices::SimulatedDevices(int count, std::uint64_t seed, std::function<
     setup.textInput = &game->keyboard;
     setup.network = &game->network;
     game->game = std::make_unique<app::GameHost>(setup);
+    // Nobody looks at these screens: they are laid out for hit testing, and not drawn.
+    game->game->Interface().SetPaintingWithoutRenderer(false);
     if (extraScenes) {
       Device& device = game->game->GetDevice();
       device.Run([&] { extraScenes(device); });

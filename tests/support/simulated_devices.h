@@ -21,13 +21,18 @@ class SimulatedDevices {
   static constexpr double kFrameSeconds = 1.0 / 60;
 
   // `extraScenes` runs on each device after its own scenes are registered (a test's stand-ins).
-  explicit SimulatedDevices(int count, std::uint64_t seed = 1, std::function<void(Device&)> extraScenes = {});
+  // `delays` is what every device's link to the server adds to each message.
+  explicit SimulatedDevices(int count, std::uint64_t seed = 1, std::function<void(Device&)> extraScenes = {},
+                            LinkDelays delays = {});
   ~SimulatedDevices();
 
   int Count() const { return static_cast<int>(games.size()); }
   Device& At(int player) { return games[player]->game->GetDevice(); }
   MemoryServer& Server() { return server; }
   MemoryNetwork& NetworkOf(int player) { return games[player]->network; }
+  // What the player's finger does, for gestures that a tap doesn't cover: drags, and presses held.
+  InputQueue& InputOf(int player) { return games[player]->input; }
+  ui::Interface& InterfaceOf(int player) { return games[player]->game->Interface(); }
 
   void Play(double seconds);
   // Plays until `done` holds (checked after each frame, with every device current in turn) or the time is up.
@@ -64,7 +69,7 @@ class SimulatedDevices {
 
  private:
   struct Game {
-    Game(MemoryServer& server) : network(server) {}
+    Game(MemoryServer& server, LinkDelays delays) : network(server, delays) {}
     MemoryNetwork network;
     NullTextInput keyboard;
     InputQueue input;

@@ -10,6 +10,7 @@
 #include "app/options.h"
 #include "platform/desktop/sdl_surface_renderer.h"
 #include "platform/files.h"
+#include "platform/headless/file_log.h"
 #include "platform/headless/null_text_input.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
@@ -57,6 +58,10 @@ int main(int argc, char** argv) {
   std::string dataFolder =
       (std::filesystem::temp_directory_path() / ("flickwell-screens-" + std::to_string(getpid()))).string();
   DeleteFolder(dataFolder);
+  CreateFolders(dataFolder);
+  // The game's own log would drown the list of pictures; it goes beside the screenshots instead.
+  if (!InstallFileLog(JoinPath(out, "flickwell-screens.log"), &error))
+    std::fprintf(stderr, "flickwell-screens: no log: %s\n", error.c_str());
 
   NullTextInput keyboard;
   InputQueue input;

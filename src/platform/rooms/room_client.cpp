@@ -128,7 +128,15 @@ void RoomClient::Poll(double time) {
   if (state == State::Connecting && now - connectStarted > settings.connectTimeoutSeconds)
     return Drop("the server could not be reached");
   if (now - lastHeard > settings.silenceLimitSeconds) return Drop("the server went silent");
-  if (IsConnected() && now - lastSent >= settings.pingIntervalSeconds) Send(protocol::Ping{.token = nextPing++});
+  // A device that sends all the time (the shooter's moving discs) still asks now and then whether the
+  // server is there, or a quiet room would look like a silent server.
+  const bool quietHere = now - lastSent >= settings.pingIntervalSeconds;
+  const bool quietThere =
+      now - lastHeard >= settings.pingIntervalSeconds && now - lastPing >= settings.pingIntervalSeconds;
+  if (IsConnected() && (quietHere || quietThere)) {
+    Send(protocol::Ping{.token = nextPing++});
+    lastPing = now;
+  }
   FlushStates();
 }
 

@@ -584,10 +584,11 @@ void Device::FlushDestruction() {
 }
 
 void Device::RegisterScene(std::string name, SceneBuilder builder) {
-  // A second scene of one name takes the first one's place and build index.
-  for (auto& entry : scenes)
-    if (entry.first == name) {
-      entry.second = std::move(builder);
+  // A scene registered again under its name is replaced where it stands, keeping its build index:
+  // that is how a test puts a stand-in in place of a real scene.
+  for (auto& scene : scenes)
+    if (scene.first == name) {
+      scene.second = std::move(builder);
       return;
     }
   scenes.emplace_back(std::move(name), std::move(builder));

@@ -131,6 +131,7 @@ void Interface::PaintNode(Node& node, Canvas& canvas, float alpha, std::optional
 
 void Interface::AfterFrame() {
   Layout();
+  if (!renderer && !paintsWithoutRenderer) return;
   drawing.Clear();
   drawing.SetClip(std::nullopt);
   if (worldPainter) worldPainter(drawing, OutputSize());

@@ -29,6 +29,8 @@ class Interface : public DeviceSystem {
   // Runs layout now if anything changed (tests and tools that read rectangles call it).
   void Layout();
   const DrawList& LastDrawing() const { return drawing; }
+  // A device that nobody looks at (a simulated one) may skip building its drawing; it still lays out.
+  void SetPaintingWithoutRenderer(bool paint) { paintsWithoutRenderer = paint; }
   Color background = Color::Hex(0x0B2633);
 
   // Hit testing: the topmost element that takes the pointer at a point in output pixels.
@@ -68,6 +70,7 @@ class Interface : public DeviceSystem {
   uint64_t laidOutVersion = 0;
   Vec2 laidOutSize;
   DrawList drawing;
+  bool paintsWithoutRenderer = true;
   std::map<int, Press> presses;
   Ref<Component> focusOwner;
   TextFocusable* focused = nullptr;

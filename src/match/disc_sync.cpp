@@ -1,0 +1,141 @@
+#include "match/disc_sync.h"
+
+#include <cmath>
+#include <string>
+
+#include "match/game_manager.h"
+
+namespace flickwell::match {
+
+namespace {
+constexpr float kStillDistance = 1e-5f;  // units: below this the disc has not moved
+constexpr float kStillAngle = 1e-3f;     // degrees
+constexpr float kSnapDistance = 0.02f;   // units from the resting pose at which a follower lands on it
+constexpr char kScaleMark = 's';         // the custom state: "s" and the size in thousandths
+
+// How many of this device's discs moved in the frame before, for sharing out the sends.
+struct MovingTally {
+  uint64_t frame = 0;
+  int thisFrame = 0;
+  int lastFrame = 0;
+};
+const int kTallyKey = 0;
+
+MovingTally& Tally(Device& device) {
+  MovingTally& tally = device.Locals().Get<MovingTally>(&kTallyKey);
+  if (tally.frame != device.FrameCount()) {
+    tally.lastFrame = tally.frame + 1 == device.FrameCount() ? tally.thisFrame : 0;
+    tally.thisFrame = 0;
+    tally.frame = device.FrameCount();
+  }
+  return tally;
+}
+}  // namespace
+
+void DiscSync::Wake() {
+  if (auto* own = GetNode().Get<Body>()) body = own->Self<Body>();
+}
+
+int DiscSync::ScalePermille() const { return static_cast<int>(std::lround(GetNode().localScale.x * 1000)); }
+
+void DiscSync::ApplyScale(int permille) {
+  const float scale = static_cast<float>(permille) / 1000;
+  GetNode().localScale = {scale, scale};
+}
+
+bool DiscSync::MovedSinceSent(Vec2 position, float rotation, int scale) const {
+  return Distance(position, lastPosition) > kStillDistance || std::fabs(rotation - lastRotation) > kStillAngle ||
+         scale != lastScale;
+}
+
+bool DiscSync::WriteState(BodyState& state) {
+  Body* own = GetBody();
+  if (!own || !own->IsMade()) return false;
+  Node& node = GetNode();
+  const Vec2 position = node.WorldPosition();
+  const float rotation = node.WorldRotation();
+  const int scale = ScalePermille();
+  const Vec2 velocity = own->Velocity();
+  const bool atRest = velocity.x == 0 && velocity.y == 0;
+  const bool moved = MovedSinceSent(position, rotation, scale);
+  if (sentOnce && atRest && lastAtRest && !moved) return false;
+
+  if (!atRest) {
+    MovingTally& tally = Tally(GetDevice());
+    tally.thisFrame += 1;
+    const int sharers = std::max(tally.lastFrame, tally.thisFrame);
+    const uint64_t every = static_cast<uint64_t>((sharers + kMovingStatesPerFrame - 1) / kMovingStatesPerFrame);
+    if (sentOnce && GetDevice().FrameCount() - lastSentFrame < every) return false;
+  }
+  state.position = position;
+  state.rotation = rotation;
+  state.velocity = velocity;
+  state.angularVelocity = own->AngularVelocity() * 180 / 3.14159265f;
+  state.atRest = atRest;
+  if (scale != 1000) state.custom = kScaleMark + std::to_string(scale);
+  lastPosition = position;
+  lastRotation = rotation;
+  lastScale = scale;
+  lastAtRest = atRest;
+  sentOnce = true;
+  lastSentFrame = GetDevice().FrameCount();
+  return true;
+}
+
+void DiscSync::ReadState(const BodyState& state, bool first) {
+  Body* own = GetBody();
+  if (!own) return;
+  own->SetRemoteTarget(state.position, state.rotation);
+  lastPosition = state.position;
+  lastRotation = state.rotation;
+  lastAtRest = state.atRest;
+  int scale = 1000;
+  if (state.custom.size() > 1 && state.custom[0] == kScaleMark) scale = std::atoi(state.custom.c_str() + 1);
+  if (scale != lastScale || first) ApplyScale(scale);
+  lastScale = scale;
+  if (first) own->SnapToRemoteTarget();
+}
+
+bool DiscSync::ShowsRestingPose() const {
+  const Node& node = GetNode();
+  return lastAtRest && node.WorldPosition() == lastPosition;
+}
+
+void DiscSync::Frame() {
+  Settle();
+  Body* own = GetBody();
+  if (!own || !own->followRemote || !lastAtRest || owned) return;
+  // The glide only nears the resting pose; once close it lands on it exactly, as the owner has it.
+  const Vec2 at = GetNode().WorldPosition();
+  if (at != lastPosition && Distance(at, lastPosition) < kSnapDistance) own->SnapToRemoteTarget();
+}
+
+void DiscSync::OwnerChanged(bool mine) {
+  owned = mine;
+  Settle();
+}
+
+void DiscSync::Settle() {
+  Body* own = GetBody();
+  if (!own) return;
+  GameManager* game = GameManager::Get();
+  const bool simulate = owned && game && game->IsShooter();
+  if (simulate == !own->followRemote) return;
+  if (simulate) {
+    // The pose heard last is where the disc is: it is simulated from there.
+    own->SnapToRemoteTarget();
+    own->SetFollowRemote(false);
+    // A disc taken over at rest has nothing new to tell; one taken over on its way tells where it stopped.
+    sentOnce = lastAtRest;
+  } else {
+    // Held where it is, as this device last saw it, until the owner says otherwise.
+    own->SetFollowRemote(true);
+    own->SetRemoteTarget(GetNode().WorldPosition(), GetNode().WorldRotation());
+    lastAtRest = true;
+  }
+  lastPosition = GetNode().WorldPosition();
+  lastRotation = GetNode().WorldRotation();
+  lastScale = ScalePermille();
+}
+
+}  // namespace flickwell::match

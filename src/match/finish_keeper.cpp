@@ -1,0 +1,240 @@
+#include "match/finish_keeper.h"
+
+#include <algorithm>
+
+#include "match/client_manager.h"
+#include "match/game_manager.h"
+#include "match/notification_handler.h"
+#include "match/server_manager.h"
+#include "platform/log.h"
+#include "quiz/match_report.h"
+#include "quiz/post_data_ctrl.h"
+#include "shell/rx_msg.h"
+#include "shell/ui_manager.h"
+
+namespace flickwell::match {
+
+using shell::MSG_ID;
+
+namespace {
+constexpr float kWatchdogFirst = 1;  // seconds after the match scene starts
+constexpr float kWatchdogEvery = 2;
+
+NotificationHandler* EndOfGame() {
+  GameManager* game = GameManager::Get();
+  return game ? game->notificationHandlerRef.Get() : nullptr;
+}
+
+bool MyGameOver() {
+  GameManager* game = GameManager::Get();
+  return game && game->isMyGameOver;
+}
+
+std::vector<std::string> FinishedNames(const FinishPlayerData& list) {
+  std::vector<std::string> names;
+  for (const PlayerPosData& entry : list.playerData) names.push_back(entry.playerName);
+  return names;
+}
+}  // namespace
+
+void FinishKeeper::Wake() {
+  if (Instance && Instance.Get() != this) {
+    DestroySelf();
+    return;
+  }
+  Instance = this;
+}
+
+void FinishKeeper::Begin() {
+  ServerManager::onPlayerGameFinishData.Subscribe(
+      *this, [this](WinPlayerData finished) { ReceivePlayerGameFinishData(finished); });
+  ServerManager::onFinalScoreFromClient.Subscribe(
+      *this, [this](quiz::User user) { ReceiveFinalScoreFromClient(WriteJson(user, JsonStyle::Indented)); });
+  ClientManager::onFinishPlayerPositionList.Subscribe(*this, [this] { ReceiveFinishPlayerPositionList(); });
+  ClientManager::onLastPlayerFinishRequest.Subscribe(*this, [this] { ReceiveLastPlayerFinishRequest(); });
+  // Kept, so that a new master can hear them again.
+  shell::MessageBus::Subscribe(*this, [this](const shell::RXMsg& message) {
+    if (message.msgID == MSG_ID::CC_SEND_GAMEOVER_MESSAGE) {
+      if (const auto* finished = message.Data<WinPlayerData>()) ownFinish = *finished;
+    } else if (message.msgID == MSG_ID::SEND_ADDED_USER_FINAL_DATA) {
+      if (const auto* record = message.Data<quiz::User>()) ownRecord = *record;
+    }
+  });
+  if (RoomLink* link = RoomLink::Of(GetDevice())) {
+    listening = &link->Client();
+    listening->AddListener(this);
+    if (const CurrentRoom* room = listening->Room()) ReadReportedMark(room->properties);
+  }
+  InvokeRepeating([this] { CheckActivePlayerCount(); }, kWatchdogFirst, kWatchdogEvery);
+}
+
+void FinishKeeper::Destroyed() {
+  if (!listening) return;
+  if (RoomLink* link = RoomLink::Of(GetDevice()); link && &link->Client() == listening) listening->RemoveListener(this);
+  listening = nullptr;
+}
+
+RoomClient* FinishKeeper::Client() const {
+  RoomLink* link = RoomLink::Of(GetDevice());
+  return link && link->Client().InRoom() ? &link->Client() : nullptr;
+}
+
+bool FinishKeeper::IsMaster() const {
+  RoomClient* client = Client();
+  return client && client->IsMasterClient();
+}
+
+std::vector<std::string> FinishKeeper::RoomNicknames() const {
+  std::vector<std::string> names;
+  if (RoomClient* client = Client())
+    for (const RoomPlayer& player : client->Room()->players) names.push_back(player.nickname);
+  return names;
+}
+
+// ---- the master ----
+
+void FinishKeeper::ReceivePlayerGameFinishData(const WinPlayerData& finished) {
+  auto* relay = ClientManager::Instance.Get();
+  if (!relay || !IsMaster()) return;
+  FinishPlayerData list = relay->winPlayerFinishList;
+  // A new master hears again from those it already has.
+  for (const PlayerPosData& entry : list.playerData)
+    if (entry.playerName == finished.winnerName) return;
+  PlayerPosData entry;
+  entry.playerID = finished.winnnerID;
+  entry.playerPos = static_cast<int>(list.playerData.size()) + 1;
+  entry.playerName = finished.winnerName;
+  entry.playerScores = finished.scores;
+  list.playerData.push_back(entry);
+  SpreadFinishList(list);
+}
+
+void FinishKeeper::SpreadFinishList(FinishPlayerData list) {
+  const auto room = RoomNicknames();
+  const auto finished = FinishedNames(list);
+  list.IsGameSessionEnded = IsSessionEnded(finished, room);
+  if (auto* server = ServerManager::Instance.Get()) {
+    server->SendPlayerFinishListToAllClients(list);
+    if (!askedTheRest && ShouldAskRemainingToFinish(finished, room)) {
+      askedTheRest = true;
+      server->SendLastPlayerToSendFinishData();
+    }
+  }
+}
+
+void FinishKeeper::ReceiveFinalScoreFromClient(const std::string& userJson) {
+  if (!IsMaster()) return;
+  quiz::User record;
+  std::string error;
+  if (!ReadJson(userJson, record, &error)) {
+    Log::Warning("a final learning record that does not read: " + error);
+    return;
+  }
+  const std::string sender = record.username ? ToUtf8(*record.username) : std::string();
+  if (!tally.Accept(sender)) {
+    Log::Info("a second final record from " + sender + " does not count");
+    return;
+  }
+  records.push_back(quiz::CollectedRecord(record));
+  TryToReport();
+}
+
+void FinishKeeper::TryToReport() {
+  if (!tally.TakeReportTurn(RoomNicknames())) return;
+  // Told to the room first: a master that leaves now leaves no report for the next one to post.
+  if (RoomClient* client = Client()) {
+    RoomProperties mark;
+    protocol::SetProperty(mark, kReportedKey, true);
+    client->SetRoomProperties(mark);
+  }
+  Log::Info("every final record is in: posting the match report");
+  quiz::PostDataCtrl::PostReportData(GetDevice(), records, ServerManager::SendLinkReport());
+}
+
+void FinishKeeper::ReviewOnMaster() {
+  if (!IsMaster()) return;
+  auto* relay = ClientManager::Instance.Get();
+  if (relay && !relay->winPlayerFinishList.playerData.empty() && !relay->winPlayerFinishList.IsGameSessionEnded &&
+      IsSessionEnded(FinishedNames(relay->winPlayerFinishList), RoomNicknames()))
+    SpreadFinishList(relay->winPlayerFinishList);
+  TryToReport();
+}
+
+void FinishKeeper::ReadReportedMark(const RoomProperties& properties) {
+  if (const RoomValue* value = protocol::FindProperty(properties, kReportedKey))
+    if (const bool* reported = std::get_if<bool>(value); reported && *reported) tally.MarkReported();
+}
+
+// ---- every device ----
+
+void FinishKeeper::ReceiveFinishPlayerPositionList() {
+  auto* relay = ClientManager::Instance.Get();
+  GameManager* game = GameManager::Get();
+  if (!relay || !game) return;
+  game->endGameSession = game->endGameSession || relay->winPlayerFinishList.IsGameSessionEnded;
+  if (auto* ui = shell::UIManager::instance.Get()) ui->VisualizePlayerPositions();
+  // Over for the room means over here too: this device's record is still owed.
+  if (game->endGameSession && !game->isMyGameOver)
+    if (NotificationHandler* notices = EndOfGame()) notices->FinishLastPlayerGame();
+}
+
+void FinishKeeper::ReceiveLastPlayerFinishRequest() {
+  if (MyGameOver()) return;
+  if (NotificationHandler* notices = EndOfGame()) notices->FinishLastPlayerGame();
+}
+
+void FinishKeeper::CheckActivePlayerCount() {
+  auto* relay = ClientManager::Instance.Get();
+  GameManager* game = GameManager::Get();
+  RoomClient* client = Client();
+  if (!relay || !game || !client || !relay->isGamePlayStarted || game->sessionTimeOut) return;
+  const auto room = RoomNicknames();
+  bool shooterLeft = false;
+  std::vector<ActivePlayerData> stayed;
+  for (const ActivePlayerData& player : relay->activePlayerList) {
+    if (std::find(room.begin(), room.end(), player.activePlName) != room.end()) {
+      stayed.push_back(player);
+      continue;
+    }
+    shooterLeft = shooterLeft || player.activePlID == 1 || player.activePlID == 2;
+    RemoveGameLeftPlayerData(player);
+  }
+  relay->activePlayerList = stayed;
+  if (ShouldEndOwnGameAfterLeave(static_cast<int>(room.size()), shooterLeft, game->isMyGameOver))
+    if (NotificationHandler* notices = EndOfGame()) notices->CallMyGameEnded(false);
+  ReviewOnMaster();
+}
+
+void FinishKeeper::RemoveGameLeftPlayerData(const ActivePlayerData& left) {
+  Log::Info("{} has left the match", left.activePlName);
+  GameManager* game = GameManager::Get();
+  const int index = left.activePlID - 1;
+  if (game && left.activePlID <= 4 && index >= 0 && index < static_cast<int>(game->gameLeftImgList.size())) {
+    if (Node* marker = game->gameLeftImgList[index].Get()) marker->Show();
+  } else {
+    Log::Info("no marker for player {}", left.activePlID);
+  }
+}
+
+void FinishKeeper::OnPlayerLeft(const RoomPlayer&) { CheckActivePlayerCount(); }
+
+void FinishKeeper::OnRoomPropertiesChanged(const RoomProperties& changed) { ReadReportedMark(changed); }
+
+void FinishKeeper::OnMasterSwitched(const RoomPlayer& newMaster) {
+  Log::Info("{} is the master device now", newMaster.nickname);
+  TellNewMaster();
+  ReviewOnMaster();
+}
+
+void FinishKeeper::TellNewMaster() {
+  auto* relay = ClientManager::Instance.Get();
+  if (!relay) return;
+  if (ownFinish) {
+    const auto finished = FinishedNames(relay->winPlayerFinishList);
+    if (std::find(finished.begin(), finished.end(), ownFinish->winnerName) == finished.end())
+      relay->SendIFinishedGame(*ownFinish);
+  }
+  if (ownRecord) relay->SendFinalUserDataToServer(*ownRecord);
+}
+
+}  // namespace flickwell::match

@@ -1,0 +1,146 @@
+#include "scenes/match_room_wiring.h"
+
+#include "lobby/lobby_partners.h"
+#include "lobby/multiplayer_settings.h"
+#include "match/client_manager.h"
+#include "match/match_partners.h"
+#include "match/server_manager.h"
+#include "match/turn_manager.h"
+#include "platform/net_view.h"
+#include "platform/rooms.h"
+#include "quiz/quiz_loader.h"
+#include "quiz/quiz_mngr.h"
+#include "quiz/wall_clock.h"
+#include "shell/rx_msg.h"
+
+namespace flickwell::scenes {
+
+using match::MatchPartners;
+using shell::MSG_ID;
+
+namespace {
+RoomClient* Room() {
+  RoomLink* link = RoomLink::Of(Device::Current());
+  return link ? &link->Client() : nullptr;
+}
+
+lobby::MultiplayerSettings* Settings() { return lobby::MultiplayerSettings::multiplayerSetting.Get(); }
+quiz::QuizMngr* Quiz() { return quiz::QuizMngr::Instance.Get(); }
+
+void Call(const std::function<void()>& call) {
+  if (call) call();
+}
+
+// The partners that only a room gives; without them the match plays alone.
+void Unwire(MatchPartners& partners) {
+  auto uiText = partners.uiText;
+  partners = MatchPartners{};
+  partners.uiText = uiText;
+}
+
+void WireRoom(MatchPartners& partners) {
+  partners.playerID = [] { return Settings() ? Settings()->playerID : 0; };
+  partners.playerName = [] { return Settings() ? Settings()->playerName : std::string(); };
+  partners.playersList = [] { return Settings() ? Settings()->playersList : std::vector<std::string>(); };
+  partners.isMasterClient = [] { return Room() && Room()->IsMasterClient(); };
+  partners.inRoom = [] { return Room() && Room()->InRoom(); };
+  partners.inLobby = [] { return Room() && Room()->InLobby(); };
+  partners.leaveRoom = [] {
+    if (Room()) Room()->LeaveRoom();
+  };
+  partners.leaveLobby = [] {
+    if (Room()) Room()->LeaveLobby();
+  };
+  partners.roomNicknames = [] {
+    std::vector<std::string> names;
+    if (RoomClient* room = Room(); room && room->Room())
+      for (const RoomPlayer& player : room->Room()->players) names.push_back(player.nickname);
+    return names;
+  };
+  partners.roomPlayerCount = [] {
+    RoomClient* room = Room();
+    return room && room->Room() ? static_cast<int>(room->Room()->players.size()) : 0;
+  };
+}
+
+void WireRelay(MatchPartners& partners) {
+  partners.updateCarromTurnForAllClients = [] {
+    if (auto* server = match::ServerManager::Instance.Get())
+      server->UpdateCarromTurnForAllClients(match::TurnManager::CurrentTurnID());
+  };
+  partners.sendRequestToMasterToSpawnCarromPiece = [](int colourId) {
+    if (auto* server = match::ServerManager::Instance.Get()) server->SendRequestToMasterToSpawnCarromPiece(colourId);
+  };
+  partners.finishedPlayerCount = [] {
+    auto* relay = match::ClientManager::Instance.Get();
+    return relay ? static_cast<int>(relay->winPlayerFinishList.playerData.size()) : 0;
+  };
+  partners.finishList = [] {
+    std::vector<match::FinishEntry> entries;
+    if (auto* relay = match::ClientManager::Instance.Get())
+      for (const auto& entry : relay->winPlayerFinishList.playerData)
+        entries.push_back({entry.playerID, entry.playerPos, entry.playerName, entry.playerScores});
+    return entries;
+  };
+  // The relay sends it to the master device.
+  partners.sendGameOver = [](int id, const std::string& name, bool isGameLeft, float score) {
+    match::WinPlayerData finished;
+    finished.winnnerID = id;
+    finished.winnerName = name;
+    finished.isGameLeft = isGameLeft;
+    finished.scores = score;
+    shell::MessageBus::Publish(shell::RXMsg::Create(MSG_ID::CC_SEND_GAMEOVER_MESSAGE, finished));
+  };
+}
+
+void WireQuiz(MatchPartners& partners) {
+  partners.askQuestion = [] {
+    if (quiz::QuizMngr* quiz = Quiz()) quiz->SendMessageToAskQuestion();
+  };
+  partners.quizTally = [] {
+    match::QuizTally tally;
+    if (quiz::QuizMngr* quiz = Quiz())
+      for (const auto& answer : quiz->userInGameDetails.answersResponseStats) {
+        tally.answered += 1;
+        tally.correct += answer.isCorrect ? 1 : 0;
+      }
+    quiz::QuizLoader* loader = quiz::QuizLoader::Instance.Get();
+    if (loader && loader->quiz && !loader->quiz->questionList.empty())
+      tally.bankQuestions = static_cast<int>(loader->quiz->questionList.size());
+    return tally;
+  };
+  partners.setLocalScore = [](const std::string& playTime, int score) {
+    quiz::QuizMngr* quiz = Quiz();
+    if (!quiz) return;
+    quiz->gameEndTime = quiz::WallClock::Now();
+    quiz->userInGameDetails.playTime = ToText(playTime);
+    quiz->userInGameDetails.scores = static_cast<float>(score);
+  };
+  // The relay sends it to the master device.
+  partners.sendFinalRecord = [] {
+    if (quiz::QuizMngr* quiz = Quiz())
+      shell::MessageBus::Publish(shell::RXMsg::Create(MSG_ID::SEND_ADDED_USER_FINAL_DATA, quiz->userInGameDetails));
+  };
+  partners.markGameStart = [] {
+    if (quiz::QuizMngr* quiz = Quiz()) quiz->gameStartTime = quiz::WallClock::Now();
+  };
+}
+
+void WireChats(MatchPartners& partners) {
+  partners.leaveVoiceChat = [] { Call(lobby::LobbyPartners::Current().leaveVoiceChat); };
+  partners.disconnectChat = [] { Call(lobby::LobbyPartners::Current().disconnectRoomChat); };
+}
+}  // namespace
+
+void WireMatchToRoom(Device& device) {
+  MatchPartners& partners = MatchPartners::Current();
+  Unwire(partners);
+  RoomLink* link = RoomLink::Of(device);
+  if (!link || !link->Client().InRoom()) return;
+  WireRoom(partners);
+  WireRelay(partners);
+  WireQuiz(partners);
+  WireChats(partners);
+}
+
+}  // namespace flickwell::scenes

@@ -1,0 +1,357 @@
+#include "support/carrom_bot.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "match/game_manager.h"
+#include "match/player_turn_timer.h"
+#include "match/shot_rules.h"
+#include "match/striker.h"
+#include "match/turn_manager.h"
+#include "platform/rooms.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/interface.h"
+#include "platform/ui/label.h"
+#include "platform/world.h"
+#include "quiz/quiz_mngr.h"
+
+namespace flickwell::support {
+
+namespace {
+constexpr double kFrame = SimulatedDevices::kFrameSeconds;
+constexpr float kPocket = 5.58f;          // units from the centre, on both axes
+constexpr float kStrikerRadius = 0.335f;  // units
+constexpr float kManRadius = 0.258f;
+constexpr float kPi = 3.14159265f;
+constexpr float kLeastDrag = 0.8f;           // units: a release nearer the striker takes the shot back
+constexpr float kLastMomentSeconds = 0.32f;  // left on the turn's clock when it starts its drag
+constexpr int kDragSteps = 8;
+
+Node* FindBelow(Node& node, std::string_view name) {
+  for (Node* child : node.Children()) {
+    if (child->name == name) return child;
+    if (Node* deeper = FindBelow(*child, name)) return deeper;
+  }
+  return nullptr;
+}
+
+Vec2 Turned(Vec2 direction, float degrees) {
+  const float radians = degrees * kPi / 180;
+  const float c = std::cos(radians), s = std::sin(radians);
+  return {direction.x * c - direction.y * s, direction.x * s + direction.y * c};
+}
+}  // namespace
+
+CarromBot::CarromBot(SimulatedDevices& devices, int player, std::uint64_t seed, BotStyle style)
+    : devices(devices), player(player), random(seed), style(style) {}
+
+bool CarromBot::Chance(double share) { return Uniform(0, 1) < share; }
+
+double CarromBot::Uniform(double low, double high) {
+  // From the raw generator, so that every standard library gives the same match.
+  const double unit = static_cast<double>(random() >> 11) * (1.0 / 9007199254740992.0);
+  return low + (high - low) * unit;
+}
+
+void CarromBot::Play(double seconds) { devices.Play(seconds); }
+
+void CarromBot::Push(InputEvent::Kind kind, Vec2 at) {
+  Step step;
+  step.event.kind = kind;
+  step.event.pointer = 1;
+  step.event.position = at;
+  gesture.push_back(step);
+}
+
+void CarromBot::Tap(Vec2 at) {
+  // Down and up in one frame, as a quick finger does.
+  Push(InputEvent::Kind::PointerDown, at);
+  gesture.back().sameFrameAsNext = true;
+  Push(InputEvent::Kind::PointerUp, at);
+}
+
+void CarromBot::QueueDrag(Vec2 from, Vec2 to, int steps) {
+  Push(InputEvent::Kind::PointerDown, from);
+  for (int i = 1; i <= steps; ++i) Push(InputEvent::Kind::PointerMove, Lerp(from, to, static_cast<float>(i) / steps));
+  Push(InputEvent::Kind::PointerUp, to);
+}
+
+// ---- the lobby ----
+
+bool CarromBot::Register(const std::string& name) {
+  Node* form = devices.Find(player, "RegistrationCanvas");
+  if (!form) return false;
+  const std::pair<const char*, std::string> fields[] = {
+      {"nameTxt", name}, {"emailTxt", name + "@example.org"}, {"divisionTxt", "7B"}};
+  for (const auto& field : fields) {
+    Node* input = form->FindChild(std::string("Column/Form/Card/") + field.first + "/Input");
+    if (!input || !devices.Fill(player, *input, field.second)) return false;
+  }
+  Node* consent = devices.Find(player, "consentTxt");
+  if (!consent || !devices.Tap(player, *consent->FindChild("Box"))) return false;
+  Play(0.2);
+  return true;
+}
+
+bool CarromBot::Host(const std::string& room, int maxPlayers) {
+  if (!devices.Tap(player, "continueTxt") || !devices.Tap(player, "hostRoomTxt")) return false;
+  Node* page = devices.Find(player, "HostRoomNameInputScreen");
+  if (!page) return false;
+  if (!devices.Fill(player, *page->FindChild("Column/Card/roomNameTxt/Input"), room)) return false;
+  if (!devices.Tap(player, *page->FindChild("Column/Card/playersCountTxt/Input"))) return false;
+  devices.Key(player, Key::End);
+  devices.Key(player, Key::Backspace);
+  devices.Key(player, Key::Backspace);
+  devices.Type(player, std::to_string(maxPlayers));
+  if (!devices.Tap(player, "createRoomTxt")) return false;
+  return devices.PlayUntil([&] { return devices.On(player, [] { return RoomLink::Client().InRoom(); }); }, 10);
+}
+
+bool CarromBot::Join(const std::string& room) {
+  if (!devices.Tap(player, "continueTxt") || !devices.Tap(player, "joinRoomTxt")) return false;
+  Node* row = nullptr;
+  // The room list shows one row per room; the bot takes the row that names its room.
+  const bool listed = devices.PlayUntil(
+      [&] {
+        row = nullptr;
+        devices.On(player, [&] {
+          for (ui::Label* label : devices.At(player).FindComponents<ui::Label>()) {
+            if (label->GetNode().name != "RoomName" || ToUtf8(label->GetText()) != room) continue;
+            for (Node* up = label->GetNode().Parent(); up; up = up->Parent())
+              if (up->name == "RoomRow") row = up;
+          }
+        });
+        return row != nullptr;
+      },
+      10);
+  if (!listed || !devices.Tap(player, *row->FindChild("joinTxt"))) return false;
+  return devices.PlayUntil([&] { return devices.On(player, [] { return RoomLink::Client().InRoom(); }); }, 10);
+}
+
+bool CarromBot::StartMatch() { return devices.Tap(player, "startGameTxt"); }
+
+bool CarromBot::SeesEndPanel() {
+  return devices.On(player, [&] {
+    Node* canvas = devices.At(player).Find("MatchCanvas");
+    Node* panel = canvas ? canvas->FindChild("Column/GameOverPanel") : nullptr;
+    return panel && panel->ActiveInHierarchy();
+  });
+}
+
+// ---- the match ----
+
+void CarromBot::Act() {
+  if (Pending()) {
+    bool more = true;
+    while (more && Pending()) {
+      more = gesture.front().sameFrameAsNext;
+      devices.InputOf(player).Push(gesture.front().event);
+      gesture.pop_front();
+    }
+    return;
+  }
+  if (!rulesClosed) {
+    Node* canvas = devices.Find(player, "MatchCanvas");
+    Node* gotIt = canvas ? canvas->FindChild("Column/RulesPanel/Holder/Card/gotItTxt") : nullptr;
+    bool shown = gotIt && devices.On(player, [&] { return gotIt->ActiveInHierarchy(); });
+    if (!shown) return;
+    Vec2 at = devices.On(player, [&] {
+      devices.InterfaceOf(player).Layout();
+      return devices.InterfaceOf(player).PixelCentre(*gotIt);
+    });
+    Tap(at);
+    rulesClosed = true;
+    return;
+  }
+  LookAtQuestion();
+  if (!Pending()) LookAtTurn();
+}
+
+void CarromBot::LookAtQuestion() {
+  const double now = devices.Server().Now();
+  struct Seen {
+    bool open = false;
+    bool hasQuestion = false;
+    std::u16string right, wrong;
+  } seen = devices.On(player, [&] {
+    Seen look;
+    quiz::QuizMngr* quiz = quiz::QuizMngr::Instance.Get();
+    look.open = quiz && quiz->quizCanvas && quiz->quizCanvas->ActiveInHierarchy();
+    if (!look.open || !quiz->currentAskedQuestion) return look;
+    look.hasQuestion = true;
+    for (const quiz::Answer& answer : quiz->currentAskedQuestion->answers) {
+      if (answer.isCorrect && look.right.empty()) look.right = answer.answer;
+      if (!answer.isCorrect && look.wrong.empty()) look.wrong = answer.answer;
+    }
+    return look;
+  });
+  if (!seen.open) {
+    questionOpen = false;
+    return;
+  }
+  if (!questionOpen) {
+    questionOpen = true;
+    questionDecided = false;
+    questionSeenAt = now;
+  }
+  if (questionDecided || !seen.hasQuestion) return;
+  // The choice is made once the question is on the screen, and kept.
+  if (chosenAnswer.empty() && !letItRunOut) {
+    letItRunOut = Chance(style.missedQuestions);
+    answersRight = seen.wrong.empty() || !Chance(style.wrongAnswers);
+    chosenAnswer = answersRight ? seen.right : seen.wrong;
+    tally.asked += 1;
+    if (letItRunOut)
+      tally.missed += 1;
+    else if (answersRight)
+      tally.right += 1;
+    else
+      tally.wrong += 1;
+  }
+  if (letItRunOut) {
+    questionDecided = true;
+    letItRunOut = false;
+    chosenAnswer.clear();
+    return;
+  }
+  if (now - questionSeenAt < style.thinkSeconds) return;
+  // The row that shows the chosen answer, once it can be pressed.
+  std::optional<Vec2> at = devices.On(player, [&]() -> std::optional<Vec2> {
+    quiz::QuizMngr* quiz = quiz::QuizMngr::Instance.Get();
+    for (const auto& button : quiz->answerBtnList) {
+      // Pressed only once its answer is all there and the button takes presses.
+      if (!button || !button->GetNode().ActiveInHierarchy() || !button->Enabled() || !button->Interactable()) continue;
+      Node* words = FindBelow(button->GetNode(), "AnswerText");
+      auto* label = words ? words->Get<ui::Label>() : nullptr;
+      if (!label || label->GetText() != chosenAnswer) continue;
+      ui::Interface& interface = devices.InterfaceOf(player);
+      interface.Layout();
+      const Vec2 centre = interface.PixelCentre(button->GetNode());
+      ui::Graphic* hit = interface.HitTest(centre);
+      for (const Node* up = hit ? &hit->GetNode() : nullptr; up; up = up->Parent())
+        if (up == &button->GetNode()) return centre;
+    }
+    return std::nullopt;
+  });
+  if (!at) return;
+  Tap(*at);
+  questionDecided = true;
+  chosenAnswer.clear();
+}
+
+void CarromBot::LookAtTurn() {
+  struct Turn {
+    bool ready = false;
+    float timeLeft = 30;
+    bool clockRunning = false;
+  } turn = devices.On(player, [&] {
+    Turn look;
+    match::GameManager* game = match::GameManager::Get();
+    match::Striker* striker = match::Striker::Instance.Get();
+    if (!game || !striker || game->isMyGameOver || game->endGameSession) return look;
+    look.ready = game->IsShooter() && game->ShotAllowed() && striker->canDrag && !striker->AmMoving &&
+                 !striker->isDragging && !striker->isGettingPositioned && !game->ShotInFlight();
+    if (auto* clock = match::PlayerTurnTimer::Instance.Get()) {
+      look.timeLeft = clock->remainingTime;
+      look.clockRunning = clock->IsRunning();
+    }
+    return look;
+  });
+  const double now = devices.Server().Now();
+  if (!turn.ready) {
+    turnDecided = false;
+    turnReadyAt = -1;
+    return;
+  }
+  if (turnReadyAt < 0) turnReadyAt = now;
+  if (!turnDecided) {
+    turnDecided = true;
+    idleThisTurn = Chance(style.idleTurns);
+    waitForLastMoment = !idleThisTurn && Chance(style.lastMoment);
+    slideFirst = Chance(0.5);
+    foulThisShot = Chance(style.fouls);
+    if (idleThisTurn) tally.idleTurns += 1;
+  }
+  if (idleThisTurn) return;
+  if (now - turnReadyAt < style.thinkSeconds) return;
+  if (waitForLastMoment && turn.clockRunning && turn.timeLeft > kLastMomentSeconds) return;
+  if (slideFirst) {
+    slideFirst = false;
+    std::optional<std::pair<Vec2, Vec2>> drag = devices.On(player, [&]() -> std::optional<std::pair<Vec2, Vec2>> {
+      match::GameManager* game = match::GameManager::Get();
+      const size_t own = game->TurnId() == 2 ? 1 : 0;
+      if (own >= game->playInformation.sliders.size() || !game->playInformation.sliders[own]) return std::nullopt;
+      Node* handle = game->playInformation.sliders[own]->GetNode().FindChild("Handle");
+      if (!handle) return std::nullopt;
+      ui::Interface& interface = devices.InterfaceOf(player);
+      interface.Layout();
+      const Vec2 from = interface.PixelCentre(*handle);
+      return std::make_pair(from, from + Vec2{static_cast<float>(Uniform(-70, 70)), 0});
+    });
+    if (drag) {
+      QueueDrag(drag->first, drag->second, kDragSteps);
+      // The striker may still step aside from a piece it was put on.
+      turnReadyAt = now + 0.7;
+    }
+    return;
+  }
+  if (PlanShot()) {
+    tally.shots += 1;
+    if (waitForLastMoment) tally.lastMomentShots += 1;
+    if (foulThisShot) tally.fouls += 1;
+    turnDecided = false;
+    turnReadyAt = -1;
+  }
+}
+
+bool CarromBot::PlanShot() {
+  const float noise = static_cast<float>(Uniform(-style.aimNoiseDegrees, style.aimNoiseDegrees));
+  const double powerChoice = Uniform(0, 1);
+  std::optional<std::pair<Vec2, Vec2>> drag = devices.On(player, [&]() -> std::optional<std::pair<Vec2, Vec2>> {
+    match::GameManager* game = match::GameManager::Get();
+    match::Striker* striker = match::Striker::Instance.Get();
+    Device& device = devices.At(player);
+    const Vec2 s = striker->GetNode().WorldPosition();
+    const std::string& own = match::TagOf(match::OwnColour(game->TurnId()));
+    const Vec2 pockets[] = {{kPocket, kPocket}, {-kPocket, kPocket}, {kPocket, -kPocket}, {-kPocket, -kPocket}};
+    Vec2 direction;
+    float power = 2.5f;
+    if (foulThisShot) {
+      // Straight at the nearest pocket, hard.
+      Vec2 nearest = pockets[0];
+      for (Vec2 pocket : pockets)
+        if (Distance(pocket, s) < Distance(nearest, s)) nearest = pocket;
+      direction = Normalized(nearest - s);
+    } else {
+      float best = -2;
+      float travel = 0;
+      for (const std::string* tag : {&own, &match::kQueenTag})
+        for (Node* node : device.FindAllWithTag(*tag)) {
+          if (node->IsDestroying()) continue;
+          const Vec2 c = node->WorldPosition();
+          for (Vec2 pocket : pockets) {
+            const Vec2 towardsPocket = Normalized(pocket - c);
+            const Vec2 ghost = c - towardsPocket * (kStrikerRadius + kManRadius);
+            const Vec2 line = Normalized(ghost - s);
+            const float cut = Dot(line, towardsPocket);
+            if (cut > best) {
+              best = cut;
+              direction = line;
+              travel = Distance(ghost, s) + Distance(pocket, c);
+            }
+          }
+        }
+      if (best < -1) direction = {0, game->TurnId() == 2 ? -1.f : 1.f};
+      const float wanted = std::clamp(0.9f + 0.2f * travel, kLeastDrag + 0.1f, 2.5f);
+      power = powerChoice < 0.7 ? wanted : static_cast<float>(kLeastDrag + 0.1 + powerChoice * 1.6);
+    }
+    direction = Turned(direction, noise);
+    const Vec2 release = s - direction * power;
+    return std::make_pair(WorldToScreen(s), WorldToScreen(release));
+  });
+  if (!drag) return false;
+  QueueDrag(drag->first, drag->second, kDragSteps);
+  return true;
+}
+
+}  // namespace flickwell::support

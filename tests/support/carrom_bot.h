@@ -1,0 +1,100 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <random>
+#include <string>
+
+#include "platform/input.h"
+#include "support/simulated_devices.h"
+
+namespace flickwell::support {
+
+// How a bot plays: the shares of its questions and turns that go each way, and how steady its aim is.
+struct BotStyle {
+  double wrongAnswers = 0.2;      // taps an answer it knows to be wrong
+  double missedQuestions = 0.05;  // lets the question's countdown run out
+  double idleTurns = 0.03;        // lets the turn's clock run out without shooting
+  double lastMoment = 0.08;       // shoots with the turn's clock all but out
+  double fouls = 0.05;            // sends the striker into a pocket
+  double aimNoiseDegrees = 1.5;
+  double thinkSeconds = 0.6;  // before it answers or shoots, at the least
+};
+
+// A player at one of the simulated devices, acting through the real screens: it taps through the
+// registration and the lobby, then in the match answers the quiz, moves the placement slider, and
+// drags the striker back and lets go, all by pointer events that the interface hit-tests. It reads
+// the screen's state (what the quiz shows, where the discs lie) the way a player's eyes would.
+class CarromBot {
+ public:
+  struct Tally {
+    int asked = 0;
+    int right = 0;
+    int wrong = 0;
+    int missed = 0;
+    int shots = 0;
+    int fouls = 0;
+    int lastMomentShots = 0;
+    int idleTurns = 0;
+  };
+
+  CarromBot(SimulatedDevices& devices, int player, std::uint64_t seed, BotStyle style = {});
+
+  // The lobby, each as a player does it; false when a screen did not come as expected.
+  bool Register(const std::string& name);
+  bool Host(const std::string& room, int maxPlayers);
+  bool Join(const std::string& room);
+  bool StartMatch();
+
+  // One frame's worth of play: looks at its screen and does the next thing, if any.
+  void Act();
+  bool SeesEndPanel();
+  const Tally& Counts() const { return tally; }
+  int Player() const { return player; }
+
+ private:
+  enum class Plan { None, Slide, Aim };
+
+  // One pointer event of a gesture; the next goes in the same frame when `sameFrameAsNext`.
+  struct Step {
+    InputEvent event;
+    bool sameFrameAsNext = false;
+  };
+  void Push(InputEvent::Kind kind, Vec2 at);
+  void Tap(Vec2 at);
+  void QueueDrag(Vec2 from, Vec2 to, int steps);
+  bool Pending() const { return !gesture.empty(); }
+  void Play(double seconds);
+  bool Chance(double share);
+  double Uniform(double low, double high);
+
+  void LookAtQuestion();
+  void LookAtTurn();
+  bool PlanShot();
+
+  SimulatedDevices& devices;
+  int player;
+  std::mt19937_64 random;
+  BotStyle style;
+  Tally tally;
+  std::deque<Step> gesture;
+
+  // The question on the screen.
+  bool questionOpen = false;
+  bool questionDecided = false;
+  bool answersRight = false;
+  bool letItRunOut = false;
+  double questionSeenAt = 0;
+  std::u16string chosenAnswer;
+  // The turn.
+  int turnSerial = -1;
+  bool turnDecided = false;
+  bool idleThisTurn = false;
+  bool waitForLastMoment = false;
+  bool slideFirst = false;
+  bool foulThisShot = false;
+  double turnReadyAt = -1;
+  bool rulesClosed = false;
+};
+
+}  // namespace flickwell::support

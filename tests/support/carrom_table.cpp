@@ -1,0 +1,373 @@
+#include "support/carrom_table.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+
+#include "content/update_data_parser.h"
+#include "match/client_manager.h"
+#include "match/disc_sync.h"
+#include "match/game_manager.h"
+#include "match/match_partners.h"
+#include "match/shot_rules.h"
+#include "match/turn_manager.h"
+#include "platform/body.h"
+#include "platform/json.h"
+#include "platform/net_view.h"
+#include "platform/prefs.h"
+#include "platform/rooms.h"
+#include "quiz/learning_records.h"
+
+namespace flickwell::support {
+
+namespace {
+constexpr double kFrame = SimulatedDevices::kFrameSeconds;
+constexpr double kSplashSeconds = 4.6;
+constexpr double kDisagreementGrace = 3;  // seconds of quiet in which the devices may still differ
+constexpr double kReportWait = 20;        // seconds after the end panels for the report to arrive
+constexpr double kDuplicateWatch = 5;     // and then for a second one to show itself
+constexpr float kSamePlace = 1e-4f;       // units
+constexpr int kChecksEvery = 6;           // frames
+constexpr int kMenPerColour = 5;
+constexpr float kPocketCorner = 5.58f;  // units from the centre, on both axes
+constexpr float kPocketReach = 0.6f;    // a little past where a pocket catches a disc
+constexpr size_t kLinesKept = 12;       // of the log, with each breach
+constexpr const char* kReportPath = "/api/v1/session_result";
+
+std::string Name(int player) {
+  static const char* const names[] = {"Ana", "Boris", "Chen", "Dara", "Emil", "Farah", "Goran", "Hana"};
+  return names[player % 8] + std::string(player >= 8 ? std::to_string(player) : "");
+}
+
+std::string Email(int player) { return Name(player) + "@example.org"; }
+}  // namespace
+
+CarromTable::CarromTable(TableSetup setupIn) : setup(std::move(setupIn)) {
+  namespace fs = std::filesystem;
+  static int tables = 0;
+  folder =
+      (fs::temp_directory_path() / ("flickwell-table-" + std::to_string(getpid()) + "-" + std::to_string(++tables)))
+          .string();
+  fs::remove_all(folder);
+  fs::create_directories(fs::path(folder) / "content");
+  if (!setup.campaignsDocument.empty())
+    std::ofstream(fs::path(folder) / "content" / "campaigns.json") << setup.campaignsDocument;
+  web = std::make_unique<server::WebApi>(
+      server::WebApiSettings{.contentFolder = fs::path(folder) / "content", .dataFolder = folder});
+  devices = std::make_unique<SimulatedDevices>(setup.players, setup.seed, nullptr, setup.faults.delays);
+  devices->Server().AttachWebApi(web.get());
+  devices->Server().onWebRequest = [this](const server::WebRequest& request) {
+    if (request.method == "POST" && request.target.rfind(kReportPath, 0) == 0) reportPosts += 1;
+  };
+  for (int player = 0; player < setup.players; ++player) {
+    BotStyle style;
+    bots.push_back(
+        std::make_unique<CarromBot>(*devices, player, setup.seed * 7919 + static_cast<uint64_t>(player), style));
+  }
+  left.assign(static_cast<size_t>(setup.players), false);
+  lastTurn.assign(static_cast<size_t>(setup.players), 0);
+}
+
+CarromTable::~CarromTable() {
+  devices.reset();
+  web.reset();
+  std::filesystem::remove_all(folder);
+}
+
+bool CarromTable::Meet() {
+  devices->Play(kSplashSeconds);
+  // The content store can't download a campaign yet: every device holds one as if it had.
+  for (int player = 0; player < setup.players; ++player)
+    devices->On(player, [&] {
+      Prefs::SetString("SelectedCampaignPrefs", setup.campaign);
+      Prefs::SetString("SelectedLanguagePrefs", "en");
+      if (auto* parser = content::UpdateDataParser::Instance.Get()) parser->campaignNames = {setup.campaign};
+    });
+  for (int player = 0; player < setup.players; ++player)
+    if (!bots[player]->Register(Name(player))) {
+      Breach("player " + std::to_string(player + 1) + " could not register");
+      return false;
+    }
+  const std::string room = "Table " + std::to_string(setup.seed);
+  if (!bots[0]->Host(room, setup.players)) {
+    Breach("the host could not make its room");
+    return false;
+  }
+  for (int player = 1; player < setup.players; ++player)
+    if (!bots[player]->Join(room)) {
+      Breach("player " + std::to_string(player + 1) + " could not join");
+      return false;
+    }
+  devices->Play(1);
+  if (!bots[0]->StartMatch()) {
+    Breach("the host could not start the match");
+    return false;
+  }
+  const bool standing = devices->PlayUntil(
+      [&] {
+        for (int player = 0; player < setup.players; ++player)
+          if (!InMatch(player)) return false;
+        return true;
+      },
+      20);
+  if (!standing) Breach("the match scene did not come up on every device");
+  matchStart = devices->Server().Now();
+  return standing;
+}
+
+void CarromTable::Breach(const std::string& what) {
+  outcome.breaches += 1;
+  outcome.notes.push_back("at " + std::to_string(devices->Server().Now()) + " s: " + what);
+  // What the devices said last, to read the breach by.
+  const auto& lines = devices->Lines();
+  for (size_t i = lines.size() > kLinesKept ? lines.size() - kLinesKept : 0; i < lines.size(); ++i)
+    outcome.notes.push_back("  " + lines[i].channel + ": " + lines[i].message);
+}
+
+bool CarromTable::InMatch(int player) {
+  return devices->On(player, [] { return match::GameManager::Get() != nullptr; });
+}
+
+bool CarromTable::Left(int player) const { return left[static_cast<size_t>(player)]; }
+
+bool CarromTable::AllSeeTheEnd() {
+  for (int player = 0; player < setup.players; ++player)
+    if (!Left(player) && !bots[player]->SeesEndPanel()) return false;
+  return true;
+}
+
+long long CarromTable::Progress() {
+  long long progress = outcome.turnChanges;
+  for (const auto& bot : bots) progress += bot->Counts().shots + bot->Counts().asked;
+  for (int player = 0; player < setup.players; ++player) {
+    if (Left(player)) continue;
+    progress += devices->On(player, [] {
+      auto* relay = match::ClientManager::Instance.Get();
+      return relay ? static_cast<long long>(relay->winPlayerFinishList.playerData.size()) : 0LL;
+    });
+  }
+  return progress;
+}
+
+std::vector<CarromTable::DiscSeen> CarromTable::DiscsOn(int player) {
+  return devices->On(player, [&] {
+    std::vector<DiscSeen> discs;
+    for (match::DiscSync* disc : devices->At(player).FindComponents<match::DiscSync>()) {
+      Node& node = disc->GetNode();
+      const auto* view = node.Get<NetworkView>();
+      if (node.IsDestroying() || !view) continue;
+      discs.push_back({view->viewId, node.tag, node.WorldPosition()});
+    }
+    std::sort(discs.begin(), discs.end(), [](const DiscSeen& a, const DiscSeen& b) { return a.viewId < b.viewId; });
+    return discs;
+  });
+}
+
+// A disc near a pocket's centre is on its way in and off the board: a man put back may already lie on a
+// spot while the one potted is still seen sliding.
+namespace {
+bool InAPocket(Vec2 at) {
+  return std::fabs(std::fabs(at.x) - kPocketCorner) < kPocketReach &&
+         std::fabs(std::fabs(at.y) - kPocketCorner) < kPocketReach;
+}
+}  // namespace
+
+void CarromTable::CheckBoardRules() {
+  for (int player = 0; player < setup.players; ++player) {
+    if (Left(player) || !InMatch(player)) continue;
+    std::map<std::string, int> count;
+    for (const DiscSeen& disc : DiscsOn(player))
+      if (!InAPocket(disc.position)) count[disc.tag] += 1;
+    if (count[match::kWhiteTag] > kMenPerColour || count[match::kBlackTag] > kMenPerColour ||
+        count[match::kQueenTag] > 1)
+      Breach("player " + std::to_string(player + 1) + " sees " + std::to_string(count[match::kWhiteTag]) +
+             " white men, " + std::to_string(count[match::kBlackTag]) + " black and " +
+             std::to_string(count[match::kQueenTag]) + " queens");
+  }
+}
+
+// A quiet moment: every device is on the same turn, none is changing it, the shooter's discs have
+// stopped and been judged, and every other device shows each disc at the owner's resting pose. Then
+// all of them must see the same discs in the same places.
+void CarromTable::CheckAgreement() {
+  const double now = devices->Server().Now();
+  struct Look {
+    bool inMatch = false;
+    int turn = 0;
+    int me = 0;
+    bool changing = false;
+    bool busy = false;
+    bool followersResting = true;
+  };
+  std::vector<Look> looks;
+  int shooter = -1;
+  for (int player = 0; player < setup.players; ++player) {
+    if (Left(player)) continue;
+    Look look = devices->On(player, [&] {
+      Look seen;
+      match::GameManager* game = match::GameManager::Get();
+      if (!game) return seen;
+      seen.inMatch = true;
+      seen.turn = match::TurnManager::CurrentTurnID();
+      seen.me = match::MatchPartners::Current().PlayerID();
+      seen.changing = game->Gate().ChangePending();
+      seen.busy = game->ShotInFlight() || !Bodies::World(devices->At(player)).AllAtRest();
+      for (match::DiscSync* disc : devices->At(player).FindComponents<match::DiscSync>()) {
+        const Body* body = disc->GetNode().Get<Body>();
+        if (body && body->followRemote && !disc->ShowsRestingPose()) seen.followersResting = false;
+      }
+      return seen;
+    });
+    if (!look.inMatch) return;
+    if (look.turn != lastTurn[static_cast<size_t>(player)]) {
+      lastTurn[static_cast<size_t>(player)] = look.turn;
+      if (player == 0) outcome.turnChanges += 1;
+    }
+    if (look.turn != 0 && look.me == look.turn) shooter = player;
+    looks.push_back(look);
+  }
+  bool quiet = shooter >= 0;
+  for (const Look& look : looks)
+    quiet = quiet && look.turn == looks.front().turn && !look.changing && !look.busy && look.followersResting;
+  if (!quiet) return;
+
+  std::string disagreement;
+  const std::vector<DiscSeen> truth = DiscsOn(shooter);
+  for (int player = 0; player < setup.players && disagreement.empty(); ++player) {
+    if (Left(player) || player == shooter) continue;
+    const std::vector<DiscSeen> seen = DiscsOn(player);
+    if (seen.size() != truth.size()) {
+      disagreement = "player " + std::to_string(player + 1) + " sees " + std::to_string(seen.size()) +
+                     " discs, the shooter " + std::to_string(truth.size());
+      break;
+    }
+    for (size_t i = 0; i < seen.size(); ++i)
+      if (seen[i].viewId != truth[i].viewId || Distance(seen[i].position, truth[i].position) > kSamePlace) {
+        disagreement = "player " + std::to_string(player + 1) + " has disc " + std::to_string(seen[i].viewId) +
+                       " at (" + std::to_string(seen[i].position.x) + ", " + std::to_string(seen[i].position.y) +
+                       "), the shooter at (" + std::to_string(truth[i].position.x) + ", " +
+                       std::to_string(truth[i].position.y) + ")";
+        break;
+      }
+  }
+  if (disagreement.empty()) {
+    disagreeingSince = -1;
+    return;
+  }
+  if (disagreeingSince < 0) disagreeingSince = now;
+  lastDisagreement = disagreement;
+  if (now - disagreeingSince > kDisagreementGrace) {
+    outcome.desyncs += 1;
+    Breach("the devices disagree: " + disagreement);
+    disagreeingSince = -1;
+  }
+}
+
+void CarromTable::Leave(int player) {
+  if (Left(player)) return;
+  Node* leave = devices->Find(player, "leaveTxt");
+  if (!leave || !devices->Tap(player, *leave)) return;
+  left[static_cast<size_t>(player)] = true;
+}
+
+TableOutcome CarromTable::PlayMatch() {
+  long long progress = Progress();
+  double progressAt = devices->Server().Now();
+  int frame = 0;
+  const TableFaults& faults = setup.faults;
+  while (true) {
+    devices->Play(kFrame);
+    const double now = devices->Server().Now();
+    for (auto& bot : bots)
+      if (!Left(bot->Player())) bot->Act();
+    if (faults.leaver >= 0 && !Left(faults.leaver)) {
+      const bool due = faults.leaveAfterFinish ? devices->On(faults.leaver,
+                                                             [] {
+                                                               match::GameManager* game = match::GameManager::Get();
+                                                               return game && game->isMyGameOver;
+                                                             })
+                                               : now - matchStart >= faults.leaveAfterSeconds;
+      if (due) Leave(faults.leaver);
+    }
+    if (++frame % kChecksEvery != 0) continue;
+    CheckBoardRules();
+    CheckAgreement();
+    if (AllSeeTheEnd()) {
+      outcome.finished = true;
+      break;
+    }
+    const long long nowProgress = Progress();
+    if (nowProgress != progress) {
+      progress = nowProgress;
+      progressAt = now;
+    }
+    if (now - progressAt > setup.stallSeconds || now - matchStart > setup.maxMatchSeconds) {
+      outcome.stalls += 1;
+      Breach("play stopped: nothing has happened for " + std::to_string(static_cast<int>(now - progressAt)) + " s" +
+             (lastDisagreement.empty() ? std::string() : "; last disagreement: " + lastDisagreement));
+      break;
+    }
+  }
+  for (auto& bot : bots) outcome.shots += bot->Counts().shots;
+  if (outcome.finished) {
+    devices->PlayUntil([&] { return reportPosts > 0; }, kReportWait);
+    devices->Play(kDuplicateWatch);
+    if (reportPosts == 0) {
+      outcome.lostReports += 1;
+      Breach("no report reached the server");
+    } else if (reportPosts > 1) {
+      outcome.duplicateReports += reportPosts - 1;
+      Breach(std::to_string(reportPosts) + " reports reached the server");
+    }
+    outcome.reports = web->Reports().Bodies();
+    if (reportPosts == 1) CheckReportFigures();
+  }
+  outcome.simulatedSeconds = devices->Server().Now();
+  if (const char* dump = std::getenv("FLICKWELL_TABLE_LOG")) {
+    std::ofstream out(dump);
+    for (const LogLine& line : devices->Lines()) out << line.channel << ": " << line.message << "\n";
+  }
+  return outcome;
+}
+
+void CarromTable::CheckReportFigures() {
+  if (outcome.reports.size() != 1) {
+    Breach("the server stored " + std::to_string(outcome.reports.size()) + " reports of one post");
+    return;
+  }
+  if (setup.faults.leaver >= 0) return;  // a player who left took its answers along
+  quiz::GeneralStatReport report;
+  std::string error;
+  if (!ReadJson(outcome.reports[0], report, &error)) {
+    Breach("the report does not read: " + error);
+    return;
+  }
+  int asked = 0, right = 0;
+  for (const auto& bot : bots) {
+    asked += bot->Counts().asked;
+    right += bot->Counts().right;
+    const std::string email = Email(bot->Player());
+    auto player = std::find_if(report.users.begin(), report.users.end(), [&](const quiz::UserStatReport& row) {
+      return row.email && ToUtf8(*row.email) == email;
+    });
+    if (player == report.users.end()) {
+      Breach("the report has no line for " + email);
+      continue;
+    }
+    if (player->numOfAskedQuestions != bot->Counts().asked || player->numOfCorrectAnswers != bot->Counts().right)
+      Breach("the report gives " + email + " " + std::to_string(player->numOfCorrectAnswers) + " right of " +
+             std::to_string(player->numOfAskedQuestions) + "; the bot answered " + std::to_string(bot->Counts().right) +
+             " right of " + std::to_string(bot->Counts().asked));
+  }
+  if (report.totalNumOfAskedQuestions != asked || report.totalNumOfCorrectAnswers != right)
+    Breach("the report's totals are " + std::to_string(report.totalNumOfCorrectAnswers) + " right of " +
+           std::to_string(report.totalNumOfAskedQuestions) + "; the bots answered " + std::to_string(right) +
+           " right of " + std::to_string(asked));
+}
+
+}  // namespace flickwell::support

@@ -1,0 +1,100 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "server/web_api.h"
+#include "support/carrom_bot.h"
+#include "support/simulated_devices.h"
+
+namespace flickwell::support {
+
+// What may go wrong on purpose in a match.
+struct TableFaults {
+  LinkDelays delays;              // every message of every link
+  int leaver = -1;                // this player leaves the match...
+  double leaveAfterSeconds = 0;   // ...this long after it began
+  bool leaveAfterFinish = false;  // ...or as soon as its own game is over, before the last record
+};
+
+struct TableSetup {
+  int players = 2;
+  std::uint64_t seed = 1;
+  TableFaults faults;
+  // The campaigns document that the server publishes (empty: none), and the campaign that every device holds
+  // as downloaded and selected, which the report names. The devices ask the built-in questions.
+  std::string campaignsDocument;
+  std::string campaign = "Flickwell Sample";
+  double maxMatchSeconds = 3600;  // simulated
+  double stallSeconds = 90;       // with no shot, question, turn change or finish anywhere
+};
+
+// What one match came to.
+struct TableOutcome {
+  bool finished = false;  // every device still in the room shows the end panel
+  int stalls = 0;
+  int desyncs = 0;
+  int lostReports = 0;
+  int duplicateReports = 0;
+  int breaches = 0;                  // stalls, desyncs, lost and doubled reports, and the rules of the board
+  std::vector<std::string> notes;    // what each breach was
+  std::vector<std::string> reports;  // the bodies that the server got
+  double simulatedSeconds = 0;
+  int shots = 0;
+  int turnChanges = 0;
+};
+
+// A room of simulated devices, each with a bot at it, from registration to the match report. After
+// every shot, once the discs have stopped, it checks that every device agrees on the turn and on every
+// disc; all along, that no colour has more than five men and the board no second queen; and that play
+// goes on. At the end it checks that the server got one report, with the figures that the bots
+// answered.
+class CarromTable {
+ public:
+  explicit CarromTable(TableSetup setup);
+  ~CarromTable();
+
+  // The lobby: registration, a room hosted by the first player and joined by the others, the start.
+  bool Meet();
+  // Plays the match to its end (or to a breach) and settles the report.
+  TableOutcome PlayMatch();
+
+  const std::vector<std::string>& Notes() const { return outcome.notes; }
+  SimulatedDevices& Devices() { return *devices; }
+  CarromBot& Bot(int player) { return *bots[player]; }
+
+ private:
+  struct DiscSeen {
+    int viewId;
+    std::string tag;
+    Vec2 position;
+  };
+  void Breach(const std::string& what);
+  void CheckBoardRules();
+  void CheckAgreement();
+  bool InMatch(int player);
+  bool Left(int player) const;
+  bool AllSeeTheEnd();
+  std::vector<DiscSeen> DiscsOn(int player);
+  long long Progress();
+  void CheckReportFigures();
+  void Leave(int player);
+
+  TableSetup setup;
+  std::string folder;
+  std::unique_ptr<server::WebApi> web;
+  std::unique_ptr<SimulatedDevices> devices;
+  std::vector<std::unique_ptr<CarromBot>> bots;
+  std::vector<bool> left;
+  TableOutcome outcome;
+  int reportPosts = 0;
+  double matchStart = 0;
+  double disagreeingSince = -1;
+  std::string lastDisagreement;
+  std::vector<int> lastTurn;
+};
+
+}  // namespace flickwell::support
