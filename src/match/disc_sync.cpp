@@ -128,9 +128,9 @@ void DiscSync::Settle() {
     // A disc taken over at rest has nothing new to tell; one taken over on its way tells where it stopped.
     sentOnce = lastAtRest;
   } else {
-    // Held where it is, as this device last saw it, until the owner says otherwise.
+    // Held where it is, with no target of its own: it stays where this device puts it, until the owner
+    // says otherwise.
     own->SetFollowRemote(true);
-    own->SetRemoteTarget(GetNode().WorldPosition(), GetNode().WorldRotation());
     lastAtRest = true;
   }
   lastPosition = GetNode().WorldPosition();

@@ -7,8 +7,6 @@
 #include "match/notification_handler.h"
 #include "match/server_manager.h"
 #include "platform/log.h"
-#include "quiz/match_report.h"
-#include "quiz/post_data_ctrl.h"
 #include "shell/rx_msg.h"
 #include "shell/ui_manager.h"
 
@@ -46,10 +44,6 @@ void FinishKeeper::Wake() {
 }
 
 void FinishKeeper::Begin() {
-  ServerManager::onPlayerGameFinishData.Subscribe(
-      *this, [this](WinPlayerData finished) { ReceivePlayerGameFinishData(finished); });
-  ServerManager::onFinalScoreFromClient.Subscribe(
-      *this, [this](quiz::User user) { ReceiveFinalScoreFromClient(WriteJson(user, JsonStyle::Indented)); });
   ClientManager::onFinishPlayerPositionList.Subscribe(*this, [this] { ReceiveFinishPlayerPositionList(); });
   ClientManager::onLastPlayerFinishRequest.Subscribe(*this, [this] { ReceiveLastPlayerFinishRequest(); });
   // Kept, so that a new master can hear them again.
@@ -79,11 +73,6 @@ RoomClient* FinishKeeper::Client() const {
   return link && link->Client().InRoom() ? &link->Client() : nullptr;
 }
 
-bool FinishKeeper::IsMaster() const {
-  RoomClient* client = Client();
-  return client && client->IsMasterClient();
-}
-
 std::vector<std::string> FinishKeeper::RoomNicknames() const {
   std::vector<std::string> names;
   if (RoomClient* client = Client())
@@ -93,76 +82,14 @@ std::vector<std::string> FinishKeeper::RoomNicknames() const {
 
 // ---- the master ----
 
-void FinishKeeper::ReceivePlayerGameFinishData(const WinPlayerData& finished) {
-  auto* relay = ClientManager::Instance.Get();
-  if (!relay || !IsMaster()) return;
-  FinishPlayerData list = relay->winPlayerFinishList;
-  // A new master hears again from those it already has.
-  for (const PlayerPosData& entry : list.playerData)
-    if (entry.playerName == finished.winnerName) return;
-  PlayerPosData entry;
-  entry.playerID = finished.winnnerID;
-  entry.playerPos = static_cast<int>(list.playerData.size()) + 1;
-  entry.playerName = finished.winnerName;
-  entry.playerScores = finished.scores;
-  list.playerData.push_back(entry);
-  SpreadFinishList(list);
-}
-
-void FinishKeeper::SpreadFinishList(FinishPlayerData list) {
-  const auto room = RoomNicknames();
-  const auto finished = FinishedNames(list);
-  list.IsGameSessionEnded = IsSessionEnded(finished, room);
-  if (auto* server = ServerManager::Instance.Get()) {
-    server->SendPlayerFinishListToAllClients(list);
-    if (!askedTheRest && ShouldAskRemainingToFinish(finished, room)) {
-      askedTheRest = true;
-      server->SendLastPlayerToSendFinishData();
-    }
-  }
-}
-
-void FinishKeeper::ReceiveFinalScoreFromClient(const std::string& userJson) {
-  if (!IsMaster()) return;
-  quiz::User record;
-  std::string error;
-  if (!ReadJson(userJson, record, &error)) {
-    Log::Warning("a final learning record that does not read: " + error);
-    return;
-  }
-  const std::string sender = record.username ? ToUtf8(*record.username) : std::string();
-  if (!tally.Accept(sender)) {
-    Log::Info("a second final record from " + sender + " does not count");
-    return;
-  }
-  records.push_back(quiz::CollectedRecord(record));
-  TryToReport();
-}
-
-void FinishKeeper::TryToReport() {
-  if (!tally.TakeReportTurn(RoomNicknames())) return;
-  // Told to the room first: a master that leaves now leaves no report for the next one to post.
-  if (RoomClient* client = Client()) {
-    RoomProperties mark;
-    protocol::SetProperty(mark, kReportedKey, true);
-    client->SetRoomProperties(mark);
-  }
-  Log::Info("every final record is in: posting the match report");
-  quiz::PostDataCtrl::PostReportData(GetDevice(), records, ServerManager::SendLinkReport());
-}
-
 void FinishKeeper::ReviewOnMaster() {
-  if (!IsMaster()) return;
-  auto* relay = ClientManager::Instance.Get();
-  if (relay && !relay->winPlayerFinishList.playerData.empty() && !relay->winPlayerFinishList.IsGameSessionEnded &&
-      IsSessionEnded(FinishedNames(relay->winPlayerFinishList), RoomNicknames()))
-    SpreadFinishList(relay->winPlayerFinishList);
-  TryToReport();
+  if (auto* server = ServerManager::Instance.Get()) server->ReviewTheEnd();
 }
 
 void FinishKeeper::ReadReportedMark(const RoomProperties& properties) {
-  if (const RoomValue* value = protocol::FindProperty(properties, kReportedKey))
-    if (const bool* reported = std::get_if<bool>(value); reported && *reported) tally.MarkReported();
+  if (const RoomValue* value = protocol::FindProperty(properties, ServerManager::kReportedKey))
+    if (const bool* reported = std::get_if<bool>(value); reported && *reported)
+      if (auto* server = ServerManager::Instance.Get()) server->MarkReported();
 }
 
 // ---- every device ----

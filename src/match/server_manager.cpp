@@ -86,28 +86,78 @@ int ServerManager::RoomPlayerCount() const {
   return client && client->Room() ? static_cast<int>(client->Room()->players.size()) : 0;
 }
 
+std::vector<std::string> ServerManager::RoomNicknames() const {
+  std::vector<std::string> names;
+  RoomClient* client = ClientOf(GetDevice());
+  if (client && client->Room())
+    for (const RoomPlayer& player : client->Room()->players) names.push_back(player.nickname);
+  return names;
+}
+
 void ServerManager::ReceivePlayerGameFinishData(const WinPlayerData& finished) {
   auto* relay = ClientManager::Instance.Get();
   if (!relay) return;
   FinishPlayerData& list = relay->winPlayerFinishList;
+  // A new master hears again from those who had told the old one: a finisher keeps its one place.
+  for (const PlayerPosData& entry : list.playerData)
+    if (entry.playerName == finished.winnerName) return;
   // Numbered in the order the finishers reach the master device.
   list.playerData.push_back(PlayerPosData{finished.winnnerID, static_cast<int>(list.playerData.size()) + 1,
                                           finished.winnerName, finished.scores});
-  int players = RoomPlayerCount();
-  list.IsGameSessionEnded = static_cast<int>(list.playerData.size()) == players;
-  SendPlayerFinishListToAllClients(list);
-  if (players == static_cast<int>(list.playerData.size()) + 1) SendLastPlayerToSendFinishData();
+  SpreadFinishList();
   onPlayerGameFinishData.Raise(finished);
 }
 
+// The room as it is now decides: a player who finished and left counts for nothing, one still there and
+// not finished keeps the match open.
+void ServerManager::SpreadFinishList() {
+  auto* relay = ClientManager::Instance.Get();
+  if (!relay) return;
+  FinishPlayerData& list = relay->winPlayerFinishList;
+  std::vector<std::string> finishedNames;
+  for (const PlayerPosData& entry : list.playerData) finishedNames.push_back(entry.playerName);
+  const std::vector<std::string> room = RoomNicknames();
+  list.IsGameSessionEnded = IsSessionEnded(finishedNames, room);
+  SendPlayerFinishListToAllClients(list);
+  if (!askedTheRest && ShouldAskRemainingToFinish(finishedNames, room)) {
+    askedTheRest = true;
+    SendLastPlayerToSendFinishData();
+  }
+}
+
 void ServerManager::ReceiveFinalScoreFromClient(quiz::User user) {
+  if (!finalRecords.Accept(user.username ? ToUtf8(*user.username) : std::string())) {
+    Log::Info("a second final record from {} does not count", user.username ? ToUtf8(*user.username) : "");
+    return;
+  }
   m_TotalFinalPlayersScoreSubmitted += 1;
   // The report shows the typed names and no score below nothing.
   if (user.username) user.username = ShownPlayerName(*user.username);
   if (user.scores < 0) user.scores = 0;
   AllUsersDataList.push_back(user);
   onFinalScoreFromClient.Raise(user);
-  if (m_TotalFinalPlayersScoreSubmitted >= RoomPlayerCount()) PostReportData();
+  PostReportWhenAllAreIn();
+}
+
+void ServerManager::PostReportWhenAllAreIn() {
+  RoomClient* client = ClientOf(GetDevice());
+  if (!client || !client->IsMasterClient() || !finalRecords.TakeReportTurn(RoomNicknames())) return;
+  // Told to the room first: a master that leaves now leaves no report for the next one to post again.
+  RoomProperties mark;
+  protocol::SetProperty(mark, kReportedKey, true);
+  client->SetRoomProperties(mark);
+  PostReportData();
+}
+
+void ServerManager::ReviewTheEnd() {
+  RoomClient* client = ClientOf(GetDevice());
+  auto* relay = ClientManager::Instance.Get();
+  if (!client || !client->IsMasterClient() || !relay) return;
+  const FinishPlayerData& list = relay->winPlayerFinishList;
+  std::vector<std::string> finishedNames;
+  for (const PlayerPosData& entry : list.playerData) finishedNames.push_back(entry.playerName);
+  if (!list.IsGameSessionEnded && IsSessionEnded(finishedNames, RoomNicknames())) SpreadFinishList();
+  PostReportWhenAllAreIn();
 }
 
 void ServerManager::PostReportData() {

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "match/finish_order.h"
 #include "match/match_records.h"
 #include "platform/net_view.h"
 #include "platform/scene.h"
@@ -36,6 +37,12 @@ class ServerManager : public Component {
   // On the master: a final learning record; the report is posted once every player's is in.
   void ReceiveFinalScoreFromClient(quiz::User user);
   void PostReportData();
+  // On the master, after someone has left: the finish list or the records may now cover the room.
+  void ReviewTheEnd();
+  // Another master device posted this match's report before it left (the room says so).
+  void MarkReported() { finalRecords.MarkReported(); }
+  // The room property that says this match's report has gone out.
+  static constexpr const char* kReportedKey = "reported";
   // Sent only at the request of the current shooter, or of anyone before the first turn.
   void UpdateCarromTurnForAllClients(int currentTurnID);
   void SendRequestToMasterToSpawnCarromPiece(int colorID);
@@ -53,6 +60,14 @@ class ServerManager : public Component {
  private:
   void AnswerCalls(NetworkView& view);
   int RoomPlayerCount() const;
+  std::vector<std::string> RoomNicknames() const;
+  void SpreadFinishList();
+  void PostReportWhenAllAreIn();
+
+  // One place per finisher and one record per sender, whoever is master when they come; the report
+  // goes once the records cover everyone still in the room.
+  FinalRecordTally finalRecords;
+  bool askedTheRest = false;
   void Send(const std::string& method, CallTargets targets, CallArguments arguments = {});
 };
 

@@ -8,9 +8,6 @@
 #include "match/turn_manager.h"
 #include "platform/net_view.h"
 #include "platform/rooms.h"
-#include "quiz/quiz_loader.h"
-#include "quiz/quiz_mngr.h"
-#include "quiz/wall_clock.h"
 #include "shell/rx_msg.h"
 
 namespace flickwell::scenes {
@@ -25,17 +22,22 @@ RoomClient* Room() {
 }
 
 lobby::MultiplayerSettings* Settings() { return lobby::MultiplayerSettings::multiplayerSetting.Get(); }
-quiz::QuizMngr* Quiz() { return quiz::QuizMngr::Instance.Get(); }
 
 void Call(const std::function<void()>& call) {
   if (call) call();
 }
 
-// The partners that only a room gives; without them the match plays alone.
+// The partners that only a room gives; without them the match plays alone. The quiz hands over its own
+// part when it wakes, and the scene its texts.
 void Unwire(MatchPartners& partners) {
-  auto uiText = partners.uiText;
-  partners = MatchPartners{};
-  partners.uiText = uiText;
+  MatchPartners alone;
+  alone.askQuestion = partners.askQuestion;
+  alone.quizTally = partners.quizTally;
+  alone.setLocalScore = partners.setLocalScore;
+  alone.sendFinalRecord = partners.sendFinalRecord;
+  alone.markGameStart = partners.markGameStart;
+  alone.uiText = partners.uiText;
+  partners = alone;
 }
 
 void WireRoom(MatchPartners& partners) {
@@ -93,39 +95,6 @@ void WireRelay(MatchPartners& partners) {
   };
 }
 
-void WireQuiz(MatchPartners& partners) {
-  partners.askQuestion = [] {
-    if (quiz::QuizMngr* quiz = Quiz()) quiz->SendMessageToAskQuestion();
-  };
-  partners.quizTally = [] {
-    match::QuizTally tally;
-    if (quiz::QuizMngr* quiz = Quiz())
-      for (const auto& answer : quiz->userInGameDetails.answersResponseStats) {
-        tally.answered += 1;
-        tally.correct += answer.isCorrect ? 1 : 0;
-      }
-    quiz::QuizLoader* loader = quiz::QuizLoader::Instance.Get();
-    if (loader && loader->quiz && !loader->quiz->questionList.empty())
-      tally.bankQuestions = static_cast<int>(loader->quiz->questionList.size());
-    return tally;
-  };
-  partners.setLocalScore = [](const std::string& playTime, int score) {
-    quiz::QuizMngr* quiz = Quiz();
-    if (!quiz) return;
-    quiz->gameEndTime = quiz::WallClock::Now();
-    quiz->userInGameDetails.playTime = ToText(playTime);
-    quiz->userInGameDetails.scores = static_cast<float>(score);
-  };
-  // The relay sends it to the master device.
-  partners.sendFinalRecord = [] {
-    if (quiz::QuizMngr* quiz = Quiz())
-      shell::MessageBus::Publish(shell::RXMsg::Create(MSG_ID::SEND_ADDED_USER_FINAL_DATA, quiz->userInGameDetails));
-  };
-  partners.markGameStart = [] {
-    if (quiz::QuizMngr* quiz = Quiz()) quiz->gameStartTime = quiz::WallClock::Now();
-  };
-}
-
 void WireChats(MatchPartners& partners) {
   partners.leaveVoiceChat = [] { Call(lobby::LobbyPartners::Current().leaveVoiceChat); };
   partners.disconnectChat = [] { Call(lobby::LobbyPartners::Current().disconnectRoomChat); };
@@ -139,7 +108,6 @@ void WireMatchToRoom(Device& device) {
   if (!link || !link->Client().InRoom()) return;
   WireRoom(partners);
   WireRelay(partners);
-  WireQuiz(partners);
   WireChats(partners);
 }
 

@@ -234,7 +234,11 @@ void CarromTable::CheckAgreement() {
   bool quiet = shooter >= 0;
   for (const Look& look : looks)
     quiet = quiet && look.turn == looks.front().turn && !look.changing && !look.busy && look.followersResting;
-  if (!quiet) return;
+  // A disagreement counts when it lasts through one quiet stretch: a pose still on its way ends one.
+  if (!quiet) {
+    disagreeingSince = -1;
+    return;
+  }
 
   std::string disagreement;
   const std::vector<DiscSeen> truth = DiscsOn(shooter);
