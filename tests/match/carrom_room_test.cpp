@@ -5,6 +5,8 @@
 
 #include <cstdio>
 
+#include "match/shot_rules.h"
+#include "quiz/learning_records.h"
 #include "support/carrom_table.h"
 
 namespace flickwell::match {
@@ -12,6 +14,7 @@ namespace {
 
 using support::CarromTable;
 using support::TableOutcome;
+using support::TableSetup;
 
 std::string Notes(const std::vector<std::string>& notes) {
   std::string all;
@@ -20,16 +23,73 @@ std::string Notes(const std::vector<std::string>& notes) {
 }
 std::string Notes(const TableOutcome& outcome) { return Notes(outcome.notes); }
 
+TableOutcome Play(TableSetup setup) {
+  CarromTable table(std::move(setup));
+  EXPECT_TRUE(table.Meet()) << Notes(table.Notes());
+  TableOutcome outcome = table.PlayMatch();
+  std::printf("%d shots, %d turn changes, %.0f simulated seconds, player %d finished first\n", outcome.shots,
+              outcome.turnChanges, outcome.simulatedSeconds, outcome.firstFinisher + 1);
+  return outcome;
+}
+
+int UsersIn(const std::string& report) {
+  quiz::GeneralStatReport read;
+  return ReadJson(report, read) ? static_cast<int>(read.users.size()) : -1;
+}
+
 TEST(CarromRoom, TwoDevicesPlayAMatchToOneReport) {
-  CarromTable table({.players = 2, .seed = 3});
-  ASSERT_TRUE(table.Meet()) << Notes(table.Notes());
-  const TableOutcome outcome = table.PlayMatch();
+  const TableOutcome outcome = Play({.players = 2, .seed = 3});
   EXPECT_TRUE(outcome.finished) << Notes(outcome);
   EXPECT_EQ(outcome.breaches, 0) << Notes(outcome);
   EXPECT_GT(outcome.shots, 0);
   ASSERT_EQ(outcome.reports.size(), 1u);
-  std::printf("%d shots, %d turn changes, %.0f simulated seconds\n", outcome.shots, outcome.turnChanges,
-              outcome.simulatedSeconds);
+  EXPECT_EQ(UsersIn(outcome.reports[0]), 2);
+}
+
+// Players 3 and up watch; the match still ends for all of them, with everyone's record in one report.
+TEST(CarromRoom, ARoomWithAWatcherEndsForAllWithOneReport) {
+  const TableOutcome outcome = Play({.players = 3, .seed = 8});
+  EXPECT_TRUE(outcome.finished) << Notes(outcome);
+  EXPECT_EQ(outcome.breaches, 0) << Notes(outcome);
+  ASSERT_EQ(outcome.reports.size(), 1u);
+  EXPECT_EQ(UsersIn(outcome.reports[0]), 3);
+}
+
+// The master device loses its network as the first game ends, before the last record is in: the other
+// device becomes the master, hears again what it had told the old one, and posts the one report.
+TEST(CarromRoom, TheMasterGoingBeforeTheLastRecordStillGivesOneReport) {
+  TableSetup setup{.players = 2, .seed = 3};
+  setup.faults = {.delays = {0, 0.3}, .leaver = 0, .leaveAfterFinish = true, .losesNetwork = true};
+  CarromTable table(setup);
+  ASSERT_TRUE(table.Meet()) << Notes(table.Notes());
+  const TableOutcome outcome = table.PlayMatch();
+  EXPECT_TRUE(outcome.finished) << Notes(outcome);
+  EXPECT_EQ(outcome.breaches, 0) << Notes(outcome);
+  ASSERT_EQ(outcome.reports.size(), 1u);
+  EXPECT_TRUE(table.Devices().Logged(1, "is the master device now"));
+}
+
+TEST(CarromRoom, AShooterLeavingEndsTheMatchForTheOther) {
+  TableSetup setup{.players = 2, .seed = 5};
+  setup.faults = {.leaver = 1, .leaveAfterSeconds = 40};
+  const TableOutcome outcome = Play(setup);
+  EXPECT_TRUE(outcome.finished) << Notes(outcome);
+  EXPECT_EQ(outcome.breaches, 0) << Notes(outcome);
+  EXPECT_EQ(outcome.reports.size(), 1u);
+}
+
+// The checks themselves: a piece that one device loses without the room knowing is a disagreement.
+TEST(CarromRoom, ADiscLostOnOneDeviceIsCaughtAsADesync) {
+  TableSetup setup{.players = 2, .seed = 3, .maxMatchSeconds = 60};
+  setup.sabotageAfterSeconds = 5;
+  setup.sabotage = [](support::SimulatedDevices& devices) {
+    devices.On(1, [&] {
+      std::vector<Node*> blacks = devices.At(1).FindAllWithTag(kBlackTag);
+      if (!blacks.empty()) devices.At(1).Destroy(blacks.front());
+    });
+  };
+  const TableOutcome outcome = Play(setup);
+  EXPECT_GE(outcome.desyncs, 1) << Notes(outcome);
 }
 
 }  // namespace

@@ -274,6 +274,11 @@ void CarromTable::CheckAgreement() {
 
 void CarromTable::Leave(int player) {
   if (Left(player)) return;
+  if (setup.faults.losesNetwork) {
+    devices->NetworkOf(player).Cut();
+    left[static_cast<size_t>(player)] = true;
+    return;
+  }
   Node* leave = devices->Find(player, "leaveTxt");
   if (!leave || !devices->Tap(player, *leave)) return;
   left[static_cast<size_t>(player)] = true;
@@ -290,14 +295,21 @@ TableOutcome CarromTable::PlayMatch() {
     for (auto& bot : bots)
       if (!Left(bot->Player())) bot->Act();
     if (faults.leaver >= 0 && !Left(faults.leaver)) {
-      const bool due = faults.leaveAfterFinish ? devices->On(faults.leaver,
-                                                             [] {
-                                                               match::GameManager* game = match::GameManager::Get();
-                                                               return game && game->isMyGameOver;
-                                                             })
-                                               : now - matchStart >= faults.leaveAfterSeconds;
+      const bool due =
+          faults.leaveAfterFinish ? outcome.firstFinisher >= 0 : now - matchStart >= faults.leaveAfterSeconds;
       if (due) Leave(faults.leaver);
     }
+    if (setup.sabotage && now - matchStart >= setup.sabotageAfterSeconds) {
+      setup.sabotage(*devices);
+      setup.sabotage = nullptr;
+    }
+    if (outcome.firstFinisher < 0)
+      for (int player = 0; player < setup.players; ++player)
+        if (!Left(player) && devices->On(player, [] {
+              match::GameManager* game = match::GameManager::Get();
+              return game && game->isMyGameOver;
+            }))
+          outcome.firstFinisher = player;
     if (++frame % kChecksEvery != 0) continue;
     CheckBoardRules();
     CheckAgreement();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -17,7 +18,8 @@ struct TableFaults {
   LinkDelays delays;              // every message of every link
   int leaver = -1;                // this player leaves the match...
   double leaveAfterSeconds = 0;   // ...this long after it began
-  bool leaveAfterFinish = false;  // ...or as soon as its own game is over, before the last record
+  bool leaveAfterFinish = false;  // ...or as soon as the first game in the room is over, before the last record
+  bool losesNetwork = false;      // it goes by losing its network rather than by the leave button
 };
 
 struct TableSetup {
@@ -30,6 +32,9 @@ struct TableSetup {
   std::string campaign = "Flickwell Sample";
   double maxMatchSeconds = 3600;  // simulated
   double stallSeconds = 90;       // with no shot, question, turn change or finish anywhere
+  // Done to the devices once, this long into the match: for showing that the checks catch a fault.
+  std::function<void(SimulatedDevices&)> sabotage;
+  double sabotageAfterSeconds = 0;
 };
 
 // What one match came to.
@@ -45,6 +50,7 @@ struct TableOutcome {
   double simulatedSeconds = 0;
   int shots = 0;
   int turnChanges = 0;
+  int firstFinisher = -1;  // the player whose game ended first
 };
 
 // A room of simulated devices, each with a bot at it, from registration to the match report. After

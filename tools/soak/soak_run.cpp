@@ -11,7 +11,7 @@ namespace flickwell::soak {
 namespace {
 constexpr double kMostDelaySeconds = 0.3;
 // Of the matches with faults, the shares in which someone leaves, and how.
-enum class Leave { Nobody, ShooterDuringPlay, WatcherDuringPlay, FirstFinisherAtTheEnd };
+enum class Leave { Nobody, ShooterDuringPlay, WatcherDuringPlay, AtTheFirstFinish };
 
 Leave LeaveOf(std::uint64_t seed, int players) {
   switch (seed % 8) {
@@ -20,7 +20,7 @@ Leave LeaveOf(std::uint64_t seed, int players) {
     case 3:
       return players > 2 ? Leave::WatcherDuringPlay : Leave::Nobody;
     case 5:
-      return Leave::FirstFinisherAtTheEnd;
+      return Leave::AtTheFirstFinish;
     default:
       return Leave::Nobody;
   }
@@ -42,10 +42,10 @@ support::TableFaults FaultsOf(std::uint64_t seed, int players) {
       faults.leaver = 2 + static_cast<int>(seed / 8 % static_cast<std::uint64_t>(players - 2));
       faults.leaveAfterSeconds = when;
       break;
-    case Leave::FirstFinisherAtTheEnd:
-      // Either shooter may finish first; whichever it is leaves before the last record is in. Player 1 is
-      // the master device, so half of these take the master away.
-      faults.leaver = static_cast<int>(seed / 8 % 2);
+    case Leave::AtTheFirstFinish:
+      // Someone leaves as the first game ends, before the last record is in: the finisher itself, the one
+      // still to finish, or a watcher. Player 1 is the master device, so some of these take the master away.
+      faults.leaver = static_cast<int>(seed / 8 % static_cast<std::uint64_t>(players));
       faults.leaveAfterFinish = true;
       break;
   }
