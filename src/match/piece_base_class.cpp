@@ -24,7 +24,11 @@ float PieceBaseClass::Speed() const {
   return body && body->IsMade() ? body->Velocity().Length() : 0;
 }
 
-void PieceBaseClass::OnCollisionEnter(Body&, const CollisionEvent&) { AmMoving = true; }
+// A piece is set going by what hits it; the striker only by a shot. A striker put down against a piece
+// would otherwise count as moving until its next shot, which it then could never take.
+void PieceBaseClass::OnCollisionEnter(Body&, const CollisionEvent&) {
+  if (!IsStriker()) AmMoving = true;
+}
 
 void PieceBaseClass::AdjustInSlot(Vec2 position) {
   GameManager* game = GameManager::Get();

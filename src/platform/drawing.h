@@ -23,10 +23,15 @@ struct DrawBatch {
   std::vector<int> indices;
 };
 
-// One frame's drawing, in order. Consecutive quads with the same texture and clip share a batch.
+// One frame's drawing, in order. A quad joins the batch of its texture and clip that was last drawn with,
+// when nothing drawn after that batch lies under it: what the eye sees stays in order, and a screen of
+// cards and labels takes a few draw calls rather than one per change of picture.
 class DrawList {
  public:
-  void Clear() { batches.clear(); }
+  void Clear() {
+    batches.clear();
+    covered.clear();
+  }
   void SetClip(std::optional<Rect> clip) { currentClip = clip; }
   const std::optional<Rect>& Clip() const { return currentClip; }
   // Corners in order top left, top right, bottom right, bottom left.
@@ -36,8 +41,14 @@ class DrawList {
   const std::vector<DrawBatch>& Batches() const { return batches; }
 
  private:
-  DrawBatch& BatchFor(const Texture* texture);
+  DrawBatch& BatchFor(const Texture* texture, const Rect& bounds);
   std::vector<DrawBatch> batches;
+  // What each batch covers: its whole extent, then each primitive's, for the test of what lies under.
+  struct Cover {
+    Rect all;
+    std::vector<Rect> parts;
+  };
+  std::vector<Cover> covered;
   std::optional<Rect> currentClip;
 };
 

@@ -63,12 +63,21 @@ BodyDef DiscDef(float radius, float mass, int layer) {
   return def;
 }
 
+// Discs never lie on one another, so each kind has a drawing order of its own: the painter then draws all
+// the discs of one picture together, four draw calls for the whole board.
+int DrawingOrderOf(const std::string& tag) {
+  if (tag == kBlackTag) return 10;
+  if (tag == kWhiteTag) return 11;
+  if (tag == kQueenTag) return 12;
+  return 13;  // the striker, over anything it passes
+}
+
 Node& Disc(Device& device, Node* parent, const std::string& name, const std::string& tag, const std::string& art,
            float radius, float mass, int layer) {
   Node& node = device.CreateNode(name, parent);
   node.tag = tag;
   node.layer = layer;
-  Picture(node, art, {2 * radius * kArtPerDisc, 2 * radius * kArtPerDisc}, 10);
+  Picture(node, art, {2 * radius * kArtPerDisc, 2 * radius * kArtPerDisc}, DrawingOrderOf(tag));
   node.Add<Body>().def = DiscDef(radius, mass, layer);
   // A networked object: the master makes it, the shooter takes it over, the others follow it.
   node.Add<NetworkView>();

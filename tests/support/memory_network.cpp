@@ -31,13 +31,16 @@ namespace {
 
 class MemorySocket : public Socket {
  public:
-  MemorySocket(MemoryServer& server, std::shared_ptr<MemoryServer::Pipe> pipe)
-      : server(server), pipe(std::move(pipe)) {}
+  MemorySocket(MemoryServer& server, std::shared_ptr<MemoryServer::Pipe> pipe, std::uint64_t& bytesSent)
+      : server(server), pipe(std::move(pipe)), bytesSent(bytesSent) {}
   ~MemorySocket() override { server.Hang(pipe); }
 
   State GetState() const override { return pipe->state; }
   std::string CloseReason() const override { return pipe->closeReason; }
-  void Send(BytesView message) override { server.Deliver(pipe, std::string(message)); }
+  void Send(BytesView message) override {
+    bytesSent += message.size();
+    server.Deliver(pipe, std::string(message));
+  }
   std::optional<Bytes> Receive() override {
     if (pipe->inbox.empty()) return std::nullopt;
     Bytes message = std::move(pipe->inbox.front());
@@ -48,6 +51,7 @@ class MemorySocket : public Socket {
  private:
   MemoryServer& server;
   std::shared_ptr<MemoryServer::Pipe> pipe;
+  std::uint64_t& bytesSent;
 };
 
 class MemoryTransfer : public HttpTransfer {
@@ -183,11 +187,11 @@ std::unique_ptr<Socket> MemoryNetwork::OpenSocket(const std::string&) {
     pipe->cut = true;
     pipe->state = Socket::State::Closed;
     pipe->closeReason = "the network is unreachable";
-    return std::make_unique<MemorySocket>(server, pipe);
+    return std::make_unique<MemorySocket>(server, pipe, bytesSent);
   }
   auto pipe = server.Connect(delays);
   pipes.push_back(pipe);
-  return std::make_unique<MemorySocket>(server, pipe);
+  return std::make_unique<MemorySocket>(server, pipe, bytesSent);
 }
 
 void MemoryNetwork::Cut() {

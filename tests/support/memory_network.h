@@ -88,11 +88,14 @@ class MemoryNetwork : public Network {
   // which finds out only when the peer falls silent; new ones fail until it comes back.
   void Cut();
   void Restore() { reachable = true; }
+  // What the device has sent over its sockets, in bytes of messages.
+  std::uint64_t BytesSent() const { return bytesSent; }
 
  private:
   MemoryServer& server;
   LinkDelays delays;
   bool reachable = true;
+  std::uint64_t bytesSent = 0;
   std::vector<std::weak_ptr<MemoryServer::Pipe>> pipes;
 };
 

@@ -1,5 +1,6 @@
 #include "support/simulated_devices.h"
 
+#include <time.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -11,6 +12,12 @@
 namespace flickwell::support {
 
 namespace {
+double ThreadCpuSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
 std::string FreshFolder(const std::string& name) {
   static int made = 0;  // each run of devices gets folders of its own
   auto folder = std::filesystem::temp_directory_path() /
@@ -57,7 +64,11 @@ SimulatedDevices::~SimulatedDevices() {
 void SimulatedDevices::Play(double seconds) {
   for (double left = seconds; left > 1e-9; left -= kFrameSeconds) {
     server.Advance(kFrameSeconds);
-    for (auto& game : games) game->game->Frame(kFrameSeconds);
+    for (auto& game : games) {
+      const double before = ThreadCpuSeconds();
+      game->game->Frame(kFrameSeconds);
+      game->lastFrameCpu = ThreadCpuSeconds() - before;
+    }
   }
 }
 

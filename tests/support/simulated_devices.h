@@ -35,6 +35,8 @@ class SimulatedDevices {
   ui::Interface& InterfaceOf(int player) { return games[player]->game->Interface(); }
 
   void Play(double seconds);
+  // The processor time of the player's last frame, in seconds.
+  double LastFrameCpuSeconds(int player) const { return games[player]->lastFrameCpu; }
   // Plays until `done` holds (checked after each frame, with every device current in turn) or the time is up.
   bool PlayUntil(const std::function<bool()>& done, double maxSeconds);
 
@@ -75,6 +77,7 @@ class SimulatedDevices {
     InputQueue input;
     std::string folder;
     std::unique_ptr<app::GameHost> game;
+    double lastFrameCpu = 0;
   };
   MemoryServer server;
   std::vector<std::unique_ptr<Game>> games;

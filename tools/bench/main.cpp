@@ -1,17 +1,23 @@
+// flickwell-bench: measures the game and its server. `relay` sets the room server against a bare
+// relay in one run; `frame` plays a match between two simulated devices and reports one device's
+// frame time, draw calls and bytes sent.
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
 #include <exception>
 
+#include "frame_bench.h"
 #include "relay_bench.h"
 
+using namespace flickwell;
+
 int main(int argc, char** argv) {
-  CLI::App app{"flickwell-bench: measures the server against the least it could cost"};
-  app.require_subcommand(1);
-  flickwell::bench::RelayOptions relay;
-  auto* relayCommand = app.add_subcommand("relay",
-                                          "two-player rooms, one member sending 160 bytes 30 times a second: the room "
-                                          "server and a bare TCP relay in turns");
+  CLI::App cli{"flickwell-bench: measures the server against the least it could cost, and the game's frames"};
+  cli.require_subcommand(1);
+  bench::RelayOptions relay;
+  CLI::App* relayCommand = cli.add_subcommand("relay",
+                                              "two-player rooms, one member sending 160 bytes 30 times a second: the "
+                                              "room server and a bare TCP relay in turns");
   relayCommand->add_option("--rooms", relay.rooms, "rooms, two connections each")
       ->required()
       ->check(CLI::Range(1, 4000));
@@ -21,17 +27,39 @@ int main(int argc, char** argv) {
   relayCommand->add_option("--client-threads", relay.clientThreads, "threads that drive the clients")
       ->capture_default_str()
       ->check(CLI::Range(1, 32));
+  bench::FrameBenchOptions frame;
+  unsigned long long seed = frame.seed;
+  CLI::App* frameCommand = cli.add_subcommand("frame", "one device's frames in a match of two bots");
+  frameCommand->add_option("--seconds", frame.seconds, "simulated seconds of the match to measure")
+      ->capture_default_str();
+  frameCommand->add_option("--seed", seed, "the match's seed")->capture_default_str();
   try {
-    app.parse(argc, argv);
-  } catch (const CLI::ParseError& error) {
-    if (error.get_exit_code() == 0) return app.exit(error);
-    std::fprintf(stderr, "flickwell-bench: %s\n", error.what());
+    cli.parse(argc, argv);
+  } catch (const CLI::ParseError& failure) {
+    if (failure.get_exit_code() == 0) return cli.exit(failure);
+    std::fprintf(stderr, "flickwell-bench: %s (see --help)\n", failure.what());
     return 2;
   }
   try {
-    return flickwell::bench::RunRelayBench(relay);
-  } catch (const std::exception& error) {
-    std::fprintf(stderr, "flickwell-bench: %s\n", error.what());
+    if (relayCommand->parsed()) return bench::RunRelayBench(relay);
+    if (frame.seconds <= 0) {
+      std::fprintf(stderr, "flickwell-bench: --seconds takes a number above 0\n");
+      return 2;
+    }
+    frame.seed = seed;
+    std::string error;
+    const bench::FrameFigures figures = bench::RunFrameBench(frame, error);
+    if (!error.empty()) {
+      std::fprintf(stderr, "flickwell-bench: %s\n", error.c_str());
+      return 1;
+    }
+    std::fprintf(stderr,
+                 "%d frames: %.1f s with discs rolling, %.1f s at rest; %d draw calls with a panel over the board\n",
+                 figures.frames, figures.movingSeconds, figures.restingSeconds, figures.drawCallsWithPanels);
+    std::printf("%s\n", bench::FiguresJson(figures).c_str());
+    return 0;
+  } catch (const std::exception& failure) {
+    std::fprintf(stderr, "flickwell-bench: %s\n", failure.what());
     return 1;
   }
 }

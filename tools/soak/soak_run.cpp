@@ -11,7 +11,7 @@ namespace flickwell::soak {
 namespace {
 constexpr double kMostDelaySeconds = 0.3;
 // Of the matches with faults, the shares in which someone leaves, and how.
-enum class Leave { Nobody, ShooterDuringPlay, WatcherDuringPlay, AtTheFirstFinish };
+enum class Leave { Nobody, ShooterDuringPlay, WatcherDuringPlay, AtTheFirstFinish, OfflineAtTheFirstFinish };
 
 Leave LeaveOf(std::uint64_t seed, int players) {
   switch (seed % 8) {
@@ -21,6 +21,8 @@ Leave LeaveOf(std::uint64_t seed, int players) {
       return players > 2 ? Leave::WatcherDuringPlay : Leave::Nobody;
     case 5:
       return Leave::AtTheFirstFinish;
+    case 7:
+      return Leave::OfflineAtTheFirstFinish;
     default:
       return Leave::Nobody;
   }
@@ -42,6 +44,9 @@ support::TableFaults FaultsOf(std::uint64_t seed, int players) {
       faults.leaver = 2 + static_cast<int>(seed / 8 % static_cast<std::uint64_t>(players - 2));
       faults.leaveAfterSeconds = when;
       break;
+    case Leave::OfflineAtTheFirstFinish:
+      faults.losesNetwork = true;
+      [[fallthrough]];
     case Leave::AtTheFirstFinish:
       // Someone leaves as the first game ends, before the last record is in: the finisher itself, the one
       // still to finish, or a watcher. Player 1 is the master device, so some of these take the master away.

@@ -8,18 +8,55 @@ bool ClipsEverything(const std::optional<Rect>& clip) { return clip && (clip->wi
 
 }  // namespace
 
-DrawBatch& DrawList::BatchFor(const Texture* texture) {
-  if (batches.empty() || batches.back().texture != texture || batches.back().clip != currentClip) {
+namespace {
+// Batches looked back over for one of the same picture; more rarely finds one and costs a frame more.
+constexpr size_t kLookBack = 16;
+
+bool Overlap(const Rect& a, const Rect& b) {
+  return a.x < b.Right() && b.x < a.Right() && a.y < b.Bottom() && b.y < a.Bottom();
+}
+
+Rect Union(const Rect& a, const Rect& b) {
+  const float left = std::fmin(a.x, b.x), top = std::fmin(a.y, b.y);
+  return {left, top, std::fmax(a.Right(), b.Right()) - left, std::fmax(a.Bottom(), b.Bottom()) - top};
+}
+}  // namespace
+
+DrawBatch& DrawList::BatchFor(const Texture* texture, const Rect& bounds) {
+  size_t chosen = batches.size();
+  const size_t oldest = batches.size() > kLookBack ? batches.size() - kLookBack : 0;
+  for (size_t at = batches.size(); at-- > oldest;) {
+    if (batches[at].texture == texture && batches[at].clip == currentClip) {
+      chosen = at;
+      break;
+    }
+    // Drawn after any earlier batch: if it lies under this quad, the quad must come after it.
+    const Cover& later = covered[at];
+    if (!Overlap(later.all, bounds)) continue;
+    bool under = false;
+    for (const Rect& part : later.parts) under = under || Overlap(part, bounds);
+    if (under) break;
+  }
+  if (chosen == batches.size()) {
     batches.emplace_back();
     batches.back().texture = texture;
     batches.back().clip = currentClip;
+    covered.push_back({bounds, {}});
   }
-  return batches.back();
+  Cover& cover = covered[chosen];
+  cover.all = cover.parts.empty() ? bounds : Union(cover.all, bounds);
+  cover.parts.push_back(bounds);
+  return batches[chosen];
 }
 
 void DrawList::Quad(const Texture* texture, const Vec2 (&corners)[4], const Vec2 (&uvs)[4], const Color& color) {
   if (ClipsEverything(currentClip)) return;
-  DrawBatch& batch = BatchFor(texture);
+  float left = corners[0].x, top = corners[0].y, right = left, bottom = top;
+  for (const Vec2& corner : corners) {
+    left = std::fmin(left, corner.x), top = std::fmin(top, corner.y);
+    right = std::fmax(right, corner.x), bottom = std::fmax(bottom, corner.y);
+  }
+  DrawBatch& batch = BatchFor(texture, Rect{left, top, right - left, bottom - top});
   int first = static_cast<int>(batch.vertices.size());
   uint32_t packed = color.Packed();
   for (int corner = 0; corner < 4; ++corner)
@@ -46,7 +83,12 @@ void DrawList::Triangles(const Texture* texture, const std::vector<Vertex>& vert
         corner[2] >= count)
       continue;
     if (!batch) {
-      batch = &BatchFor(texture);
+      float left = vertices[0].x, top = vertices[0].y, right = left, bottom = top;
+      for (const Vertex& vertex : vertices) {
+        left = std::fmin(left, vertex.x), top = std::fmin(top, vertex.y);
+        right = std::fmax(right, vertex.x), bottom = std::fmax(bottom, vertex.y);
+      }
+      batch = &BatchFor(texture, Rect{left, top, right - left, bottom - top});
       first = static_cast<int>(batch->vertices.size());
       batch->vertices.insert(batch->vertices.end(), vertices.begin(), vertices.end());
     }

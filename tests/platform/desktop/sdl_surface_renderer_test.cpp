@@ -54,7 +54,8 @@ TEST(SdlSurfaceRenderer, DrawsColoursTexturesBlendingAndClips) {
   list.SetClip(Rect{0, 16, 8, 16});
   list.Quad(nullptr, Rect{0, 16, 64, 16}, kWhole, Color::Hex(0x00FF00));
   renderer->Draw(list, Color::Hex(0x000080));
-  EXPECT_EQ(renderer->DrawCalls(), 4);
+  // The two plain quads share a call, for the textured ones between them lie beside, not under.
+  EXPECT_EQ(renderer->DrawCalls(), 3);
 
   auto picture = renderer->ReadPixels();
   ASSERT_TRUE(picture);

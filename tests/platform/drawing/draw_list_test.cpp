@@ -42,6 +42,24 @@ TEST(DrawList, ConsecutiveQuadsOfOneTextureAndClipShareABatch) {
   EXPECT_TRUE(list.Batches().empty());
 }
 
+// Cards with a label each: the second card joins the first card's batch and its label the first label's,
+// for nothing drawn in between lies under them; a label on a card drawn later keeps its order.
+TEST(DrawList, AQuadJoinsAnEarlierBatchOfItsPictureWhenNothingSinceLiesUnderIt) {
+  Texture card(Picture{1, 1, {255, 255, 255, 255}}), glyphs(Picture{1, 1, {255, 255, 255, 255}});
+  DrawList list;
+  list.Quad(&card, Rect{0, 0, 100, 40}, kWhole, Color{});
+  list.Quad(&glyphs, Rect{10, 10, 30, 20}, kWhole, Color{});
+  list.Quad(&card, Rect{0, 50, 100, 40}, kWhole, Color{});
+  list.Quad(&glyphs, Rect{10, 60, 30, 20}, kWhole, Color{});
+  ASSERT_EQ(list.Batches().size(), 2u);
+  EXPECT_EQ(list.Batches()[0].vertices.size(), 8u);
+  EXPECT_EQ(list.Batches()[1].vertices.size(), 8u);
+  // A card over the first label must come after it.
+  list.Quad(&card, Rect{0, 0, 50, 50}, kWhole, Color{});
+  ASSERT_EQ(list.Batches().size(), 3u);
+  EXPECT_EQ(list.Batches()[2].texture, &card);
+}
+
 TEST(DrawList, QuadCornersRunClockwiseFromTheTopLeft) {
   DrawList list;
   list.Quad(nullptr, Rect{10, 20, 30, 40}, Rect{0.25f, 0.5f, 0.5f, 0.25f}, Color::Hex(0x336699, 0.5f));
