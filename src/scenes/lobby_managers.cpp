@@ -168,7 +168,7 @@ void WireConsent(GDRPScreenCtrl& consent, const ConsentScreen& screen) {
 }
 }  // namespace
 
-void BuildLobby(Device& device, Texts& texts, const RegistrationScreen& registration) {
+std::vector<Ref<ui::Image>> BuildLobby(Device& device, Texts& texts, const RegistrationScreen& registration) {
   HostJoinScreen hostJoin = BuildHostJoinScreen(device, texts);
   RoomListScreen rooms = BuildRoomListScreen(*hostJoin.canvas, texts);
   WaitingRoomScreen waiting = BuildWaitingRoomScreen(*hostJoin.canvas, texts);
@@ -183,6 +183,12 @@ void BuildLobby(Device& device, Texts& texts, const RegistrationScreen& registra
   WireWaitingRoom(lobby, waiting);
   WireHostJoin(device.CreateNode("HostJoinRoomManager").Add<HostJoinRoomManager>(), hostJoin, rooms);
   WireConsent(device.CreateNode("GDRPScreenCtrl").Add<GDRPScreenCtrl>(), consentScreen);
+
+  std::vector<Ref<ui::Image>> backgrounds;
+  for (Node* page : {hostJoin.main, hostJoin.hostForm, hostJoin.waiting, rooms.root, waiting.root, consentScreen.terms,
+                     consentScreen.privacy})
+    if (auto* image = page->Get<ui::Image>()) backgrounds.push_back(image->Self<ui::Image>());
+  return backgrounds;
 }
 
 }  // namespace flickwell::scenes

@@ -65,7 +65,7 @@ void BuildStartScene(Device& device) {
   RegistrationScreen registration = BuildRegistrationScreen(device, texts);
   registration.root->Hide();
   sound.bgMusicChangeBtn_Registratn = registration.musicButtonImage;
-  BuildLobby(device, texts, registration);
+  std::vector<Ref<ui::Image>> lobbyBackgrounds = BuildLobby(device, texts, registration);
 
   auto& loader = device.CreateNode("SplashLoader").Add<shell::SplashLoader>();
   loader.splashCanvas = splash.Self();
@@ -75,6 +75,8 @@ void BuildStartScene(Device& device) {
   Node& parserObject = device.CreateNode("APIDataParser");
   parserObject.Add<content::UpdateDataParser>();
   BuildContentScreens(device, texts, splash, registration);
+  if (auto* artwork = device.FindComponent<content::UpdateAPIManager>(true))
+    for (const auto& background : lobbyBackgrounds) artwork->APIBackgroundImgList.push_back(background);
   Node& quizObject = device.CreateNode("QuizMngr");
   quizObject.Add<quiz::QuizLoader>();
   quizObject.Add<quiz::QuizMngr>();

@@ -1,26 +1,38 @@
-// flickwell-bench: measures the game. `frame` plays a match between two simulated devices and reports
-// one device's frame time, draw calls and bytes sent.
+// flickwell-bench: measures the game and its server. `relay` sets the room server against a bare
+// relay in one run; `frame` plays a match between two simulated devices and reports one device's
+// frame time, draw calls and bytes sent.
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
+#include <exception>
 
 #include "frame_bench.h"
+#include "relay_bench.h"
 
 using namespace flickwell;
 
 int main(int argc, char** argv) {
-  CLI::App cli{"Measures the game: frame time, draw calls and network use of the match."};
+  CLI::App cli{"flickwell-bench: measures the server against the least it could cost, and the game's frames"};
   cli.require_subcommand(1);
+  bench::RelayOptions relay;
+  CLI::App* relayCommand = cli.add_subcommand("relay",
+                                              "two-player rooms, one member sending 160 bytes 30 times a second: the "
+                                              "room server and a bare TCP relay in turns");
+  relayCommand->add_option("--rooms", relay.rooms, "rooms, two connections each")
+      ->required()
+      ->check(CLI::Range(1, 4000));
+  relayCommand->add_option("--seconds", relay.seconds, "how long each relay carries the traffic")
+      ->required()
+      ->check(CLI::Range(0.5, 600.0));
+  relayCommand->add_option("--client-threads", relay.clientThreads, "threads that drive the clients")
+      ->capture_default_str()
+      ->check(CLI::Range(1, 32));
   bench::FrameBenchOptions frame;
   unsigned long long seed = frame.seed;
   CLI::App* frameCommand = cli.add_subcommand("frame", "one device's frames in a match of two bots");
   frameCommand->add_option("--seconds", frame.seconds, "simulated seconds of the match to measure")
       ->capture_default_str();
   frameCommand->add_option("--seed", seed, "the match's seed")->capture_default_str();
-  CLI::App* relay = cli.add_subcommand("relay", "the room service under many rooms (not in this build yet)");
-  CLI::App* voice = cli.add_subcommand("voice", "the voice chat's delay and rate (not in this build yet)");
-  relay->allow_extras();
-  voice->allow_extras();
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& failure) {
@@ -28,25 +40,26 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "flickwell-bench: %s (see --help)\n", failure.what());
     return 2;
   }
-  if (relay->parsed() || voice->parsed()) {
-    std::fprintf(stderr, "flickwell-bench: %s is not in this build yet; frame is\n",
-                 relay->parsed() ? "relay" : "voice");
-    return 2;
-  }
-  if (frame.seconds <= 0) {
-    std::fprintf(stderr, "flickwell-bench: --seconds takes a number above 0\n");
-    return 2;
-  }
-  frame.seed = seed;
-  std::string error;
-  const bench::FrameFigures figures = bench::RunFrameBench(frame, error);
-  if (!error.empty()) {
-    std::fprintf(stderr, "flickwell-bench: %s\n", error.c_str());
+  try {
+    if (relayCommand->parsed()) return bench::RunRelayBench(relay);
+    if (frame.seconds <= 0) {
+      std::fprintf(stderr, "flickwell-bench: --seconds takes a number above 0\n");
+      return 2;
+    }
+    frame.seed = seed;
+    std::string error;
+    const bench::FrameFigures figures = bench::RunFrameBench(frame, error);
+    if (!error.empty()) {
+      std::fprintf(stderr, "flickwell-bench: %s\n", error.c_str());
+      return 1;
+    }
+    std::fprintf(stderr,
+                 "%d frames: %.1f s with discs rolling, %.1f s at rest; %d draw calls with a panel over the board\n",
+                 figures.frames, figures.movingSeconds, figures.restingSeconds, figures.drawCallsWithPanels);
+    std::printf("%s\n", bench::FiguresJson(figures).c_str());
+    return 0;
+  } catch (const std::exception& failure) {
+    std::fprintf(stderr, "flickwell-bench: %s\n", failure.what());
     return 1;
   }
-  std::fprintf(stderr,
-               "%d frames: %.1f s with discs rolling, %.1f s at rest; %d draw calls with a panel over the board\n",
-               figures.frames, figures.movingSeconds, figures.restingSeconds, figures.drawCallsWithPanels);
-  std::printf("%s\n", bench::FiguresJson(figures).c_str());
-  return 0;
 }
