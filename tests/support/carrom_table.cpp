@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <nlohmann/json.hpp>
 
-#include "content/update_data_parser.h"
 #include "match/client_manager.h"
 #include "match/disc_sync.h"
 #include "match/game_manager.h"
@@ -21,6 +21,7 @@
 #include "platform/net_view.h"
 #include "platform/prefs.h"
 #include "platform/rooms.h"
+#include "platform/ui/interface.h"
 #include "quiz/learning_records.h"
 
 namespace flickwell::support {
@@ -28,6 +29,10 @@ namespace flickwell::support {
 namespace {
 constexpr double kFrame = SimulatedDevices::kFrameSeconds;
 constexpr double kSplashSeconds = 4.6;
+constexpr const char* kContentRoot = "FlickwellUpdateData";
+constexpr const char* kSettingsFile = "settings.json";
+constexpr double kContentWait = 60;       // seconds for the first start's download and restart
+constexpr double kContentSettle = 3;      // seconds after the splash, by which the content check has begun
 constexpr double kDisagreementGrace = 3;  // seconds of quiet in which the devices may still differ
 constexpr double kReportWait = 20;        // seconds after the end panels for the report to arrive
 constexpr double kDuplicateWatch = 5;     // and then for a second one to show itself
@@ -46,6 +51,50 @@ std::string Name(int player) {
 }
 
 std::string Email(int player) { return Name(player) + "@example.org"; }
+
+// The content of the run's first device after its download, and the settings that select it.
+std::string& StoredContent() {
+  static std::string folder;
+  return folder;
+}
+std::string& StoredContentDocument() {
+  static std::string document;
+  return document;
+}
+
+void KeepStoredContent(Device& device, const std::string& document) {
+  namespace fs = std::filesystem;
+  std::string data;
+  device.Run([&] {
+    Prefs::Save();
+    data = Prefs::DataFolder();
+  });
+  const fs::path kept = fs::temp_directory_path() / ("flickwell-table-content-" + std::to_string(getpid()));
+  std::error_code ignored;
+  fs::remove_all(kept, ignored);
+  fs::create_directories(kept, ignored);
+  fs::copy(fs::path(data) / kContentRoot, kept / kContentRoot, fs::copy_options::recursive, ignored);
+  fs::copy(fs::path(data) / kSettingsFile, kept / kSettingsFile, ignored);
+  if (ignored) return;
+  StoredContent() = kept.string();
+  StoredContentDocument() = document;
+}
+
+// Runs on a fresh device before its first frame: the kept content goes into its folder and its settings.
+void Returning(Device&) {
+  namespace fs = std::filesystem;
+  const fs::path kept = StoredContent();
+  std::error_code ignored;
+  fs::copy(kept / kContentRoot, fs::path(Prefs::DataFolder()) / kContentRoot, fs::copy_options::recursive, ignored);
+  std::ifstream in(kept / kSettingsFile);
+  const nlohmann::json settings = nlohmann::json::parse(in, nullptr, false);
+  if (!settings.is_object()) return;
+  for (const auto& [key, value] : settings.items()) {
+    if (value.is_string()) Prefs::SetString(key, value.get<std::string>());
+    if (value.is_number_integer()) Prefs::SetInt(key, value.get<int>());
+  }
+}
+
 }  // namespace
 
 CarromTable::CarromTable(TableSetup setupIn) : setup(std::move(setupIn)) {
@@ -55,12 +104,24 @@ CarromTable::CarromTable(TableSetup setupIn) : setup(std::move(setupIn)) {
       (fs::temp_directory_path() / ("flickwell-table-" + std::to_string(getpid()) + "-" + std::to_string(++tables)))
           .string();
   fs::remove_all(folder);
-  fs::create_directories(fs::path(folder) / "content");
-  if (!setup.campaignsDocument.empty())
-    std::ofstream(fs::path(folder) / "content" / "campaigns.json") << setup.campaignsDocument;
+  const fs::path content = fs::path(folder) / "content";
+  fs::create_directories(content);
+  fs::create_directories(fs::path(folder) / "data");
+  // A copy of the sample content beside the programs, as the server of a real game serves it: the server
+  // serves nothing from outside its folder.
+  const fs::path sample = fs::canonical("/proc/self/exe").parent_path().parent_path() / "campaigns";
+  std::error_code ignored;
+  for (const auto& entry : fs::directory_iterator(sample, ignored))
+    if (entry.path().filename() != "campaigns.json" || setup.campaignsDocument.empty())
+      fs::copy(entry.path(), content / entry.path().filename(), fs::copy_options::recursive, ignored);
+  if (!setup.campaignsDocument.empty()) std::ofstream(content / "campaigns.json") << setup.campaignsDocument;
   web = std::make_unique<server::WebApi>(
-      server::WebApiSettings{.contentFolder = fs::path(folder) / "content", .dataFolder = folder});
-  devices = std::make_unique<SimulatedDevices>(setup.players, setup.seed, nullptr, setup.faults.delays);
+      server::WebApiSettings{.contentFolder = content, .dataFolder = fs::path(folder) / "data"});
+  // After the first match of a run the devices start as players who have played before: with the content
+  // that the first ones downloaded already stored, so that only the first match pays for the download.
+  std::function<void(Device&)> returning;
+  if (!StoredContent().empty() && StoredContentDocument() == setup.campaignsDocument) returning = Returning;
+  devices = std::make_unique<SimulatedDevices>(setup.players, setup.seed, returning, setup.faults.delays);
   devices->Server().AttachWebApi(web.get());
   devices->Server().onWebRequest = [this](const server::WebRequest& request) {
     if (request.method == "POST" && request.target.rfind(kReportPath, 0) == 0) reportPosts += 1;
@@ -83,13 +144,12 @@ CarromTable::~CarromTable() {
 
 bool CarromTable::Meet() {
   devices->Play(kSplashSeconds);
-  // The content store can't download a campaign yet: every device holds one as if it had.
   for (int player = 0; player < setup.players; ++player)
-    devices->On(player, [&] {
-      Prefs::SetString("SelectedCampaignPrefs", setup.campaign);
-      Prefs::SetString("SelectedLanguagePrefs", "en");
-      if (auto* parser = content::UpdateDataParser::Instance.Get()) parser->campaignNames = {setup.campaign};
-    });
+    if (!TakeTheContent(player)) {
+      Breach("player " + std::to_string(player + 1) + " did not get past the content download");
+      return false;
+    }
+  if (StoredContent().empty()) KeepStoredContent(devices->At(0), setup.campaignsDocument);
   for (int player = 0; player < setup.players; ++player)
     if (!bots[player]->Register(Name(player))) {
       Breach("player " + std::to_string(player + 1) + " could not register");
@@ -120,6 +180,38 @@ bool CarromTable::Meet() {
   if (!standing) Breach("the match scene did not come up on every device");
   matchStart = devices->Server().Now();
   return standing;
+}
+
+// A first start finds new content: the player waits for the download and restarts when asked, as the
+// screen says; a server that can't be reached or has nothing new lets the registration form through.
+bool CarromTable::TakeTheContent(int player) {
+  auto shown = [&](const char* name) {
+    Node* node = devices->Find(player, name);
+    return node && devices->On(player, [&] { return node->ActiveInHierarchy(); });
+  };
+  const double start = devices->Server().Now();
+  while (devices->Server().Now() - start < kContentWait) {
+    if (shown("RestartScreen")) {
+      Node* restart = devices->Find(player, "RestartScreen")->FindChild("Holder/Card/restartTxt");
+      if (!restart || !devices->Tap(player, *restart)) return false;
+      devices->Play(kSplashSeconds);
+      continue;
+    }
+    Node* form = devices->Find(player, "RegistrationCanvas");
+    Node* name = form ? form->FindChild("Column/Form/Card/nameTxt/Input") : nullptr;
+    const bool reachable = name && devices->On(player, [&] {
+      ui::Interface& screen = devices->InterfaceOf(player);
+      screen.Layout();
+      ui::Graphic* hit = screen.HitTest(screen.PixelCentre(*name));
+      for (const Node* up = hit ? &hit->GetNode() : nullptr; up; up = up->Parent())
+        if (up == name) return true;
+      return false;
+    });
+    // Settled: the form takes taps and no download is under way.
+    if (reachable && devices->Server().Now() - start > kContentSettle) return true;
+    devices->Play(0.25);
+  }
+  return false;
 }
 
 void CarromTable::Breach(const std::string& what) {

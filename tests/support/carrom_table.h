@@ -26,10 +26,9 @@ struct TableSetup {
   int players = 2;
   std::uint64_t seed = 1;
   TableFaults faults;
-  // The campaigns document that the server publishes (empty: none), and the campaign that every device holds
-  // as downloaded and selected, which the report names. The devices ask the built-in questions.
+  // The server publishes the sample content, with this campaigns document in place of the sample's when
+  // it is not empty. Every device downloads it at its first start, as a new player's does.
   std::string campaignsDocument;
-  std::string campaign = "Flickwell Sample";
   double maxMatchSeconds = 3600;  // simulated
   double stallSeconds = 90;       // with no shot, question, turn change or finish anywhere
   // Done to the devices once, this long into the match: for showing that the checks catch a fault.
@@ -63,7 +62,8 @@ class CarromTable {
   explicit CarromTable(TableSetup setup);
   ~CarromTable();
 
-  // The lobby: registration, a room hosted by the first player and joined by the others, the start.
+  // The first start with its content download and restart, registration, a room hosted by the first player
+  // and joined by the others, and the start.
   bool Meet();
   // Plays the match to its end (or to a breach) and settles the report.
   TableOutcome PlayMatch();
@@ -88,6 +88,7 @@ class CarromTable {
   long long Progress();
   void CheckReportFigures();
   void Leave(int player);
+  bool TakeTheContent(int player);
 
   TableSetup setup;
   std::string folder;
