@@ -23,12 +23,15 @@
 #include "platform/rooms.h"
 #include "platform/ui/interface.h"
 #include "quiz/learning_records.h"
+#include "quiz/player_answers_ongoing_statistics.h"
+#include "quiz/quiz_mngr.h"
 
 namespace flickwell::support {
 
 namespace {
 constexpr double kFrame = SimulatedDevices::kFrameSeconds;
 constexpr double kSplashSeconds = 4.6;
+constexpr std::uint64_t kNewPlayersEvery = 10;  // seeds
 constexpr const char* kContentRoot = "FlickwellUpdateData";
 constexpr const char* kSettingsFile = "settings.json";
 constexpr double kContentWait = 60;       // seconds for the first start's download and restart
@@ -95,6 +98,38 @@ void Returning(Device&) {
   }
 }
 
+// A first start finds new content: the player waits for the download and restarts when asked, as the
+// screen says; a server that can't be reached or has nothing new lets the registration form through.
+bool TakeTheContent(SimulatedDevices& devices, int player) {
+  auto shown = [&](const char* name) {
+    Node* node = devices.Find(player, name);
+    return node && devices.On(player, [&] { return node->ActiveInHierarchy(); });
+  };
+  const double start = devices.Server().Now();
+  while (devices.Server().Now() - start < kContentWait) {
+    if (shown("RestartScreen")) {
+      Node* restart = devices.Find(player, "RestartScreen")->FindChild("Holder/Card/restartTxt");
+      if (!restart || !devices.Tap(player, *restart)) return false;
+      devices.Play(kSplashSeconds);
+      continue;
+    }
+    Node* form = devices.Find(player, "RegistrationCanvas");
+    Node* name = form ? form->FindChild("Column/Form/Card/nameTxt/Input") : nullptr;
+    const bool reachable = name && devices.On(player, [&] {
+      ui::Interface& screen = devices.InterfaceOf(player);
+      screen.Layout();
+      ui::Graphic* hit = screen.HitTest(screen.PixelCentre(*name));
+      for (const Node* up = hit ? &hit->GetNode() : nullptr; up; up = up->Parent())
+        if (up == name) return true;
+      return false;
+    });
+    // Settled: the form takes taps and no download is under way.
+    if (reachable && devices.Server().Now() - start > kContentSettle) return true;
+    devices.Play(0.25);
+  }
+  return false;
+}
+
 }  // namespace
 
 CarromTable::CarromTable(TableSetup setupIn) : setup(std::move(setupIn)) {
@@ -117,11 +152,14 @@ CarromTable::CarromTable(TableSetup setupIn) : setup(std::move(setupIn)) {
   if (!setup.campaignsDocument.empty()) std::ofstream(content / "campaigns.json") << setup.campaignsDocument;
   web = std::make_unique<server::WebApi>(
       server::WebApiSettings{.contentFolder = content, .dataFolder = fs::path(folder) / "data"});
-  // After the first match of a run the devices start as players who have played before: with the content
-  // that the first ones downloaded already stored, so that only the first match pays for the download.
-  std::function<void(Device&)> returning;
-  if (!StoredContent().empty() && StoredContentDocument() == setup.campaignsDocument) returning = Returning;
-  devices = std::make_unique<SimulatedDevices>(setup.players, setup.seed, returning, setup.faults.delays);
+  // Every tenth seed the devices start as new players do, with the download; at the others they have
+  // played before and hold the content already. The content is the same whichever way, so a seed replays its
+  // match on its own as it played in a run.
+  newPlayers = setup.seed % kNewPlayersEvery == 0;
+  if (!newPlayers && (StoredContent().empty() || StoredContentDocument() != setup.campaignsDocument))
+    PrepareStoredContent();
+  devices = std::make_unique<SimulatedDevices>(setup.players, setup.seed, newPlayers ? nullptr : Returning,
+                                               setup.faults.delays);
   devices->Server().AttachWebApi(web.get());
   devices->Server().onWebRequest = [this](const server::WebRequest& request) {
     if (request.method == "POST" && request.target.rfind(kReportPath, 0) == 0) reportPosts += 1;
@@ -144,12 +182,19 @@ CarromTable::~CarromTable() {
 
 bool CarromTable::Meet() {
   devices->Play(kSplashSeconds);
+  // The quiz draws its questions and greetings from the match's seed, so that a seed replays its match.
   for (int player = 0; player < setup.players; ++player)
-    if (!TakeTheContent(player)) {
+    devices->On(player, [&] {
+      const std::uint64_t seed = setup.seed * 7919 + static_cast<std::uint64_t>(player) + 1;
+      if (auto* quiz = quiz::QuizMngr::Instance.Get()) quiz->random = Random(seed);
+      if (auto* streaks = devices->At(player).FindComponent<quiz::PlayerAnswersOngoingStatistics>())
+        streaks->random = Random(seed + 1);
+    });
+  for (int player = 0; player < setup.players; ++player)
+    if (!TakeTheContent(*devices, player)) {
       Breach("player " + std::to_string(player + 1) + " did not get past the content download");
       return false;
     }
-  if (StoredContent().empty()) KeepStoredContent(devices->At(0), setup.campaignsDocument);
   for (int player = 0; player < setup.players; ++player)
     if (!bots[player]->Register(Name(player))) {
       Breach("player " + std::to_string(player + 1) + " could not register");
@@ -182,36 +227,12 @@ bool CarromTable::Meet() {
   return standing;
 }
 
-// A first start finds new content: the player waits for the download and restarts when asked, as the
-// screen says; a server that can't be reached or has nothing new lets the registration form through.
-bool CarromTable::TakeTheContent(int player) {
-  auto shown = [&](const char* name) {
-    Node* node = devices->Find(player, name);
-    return node && devices->On(player, [&] { return node->ActiveInHierarchy(); });
-  };
-  const double start = devices->Server().Now();
-  while (devices->Server().Now() - start < kContentWait) {
-    if (shown("RestartScreen")) {
-      Node* restart = devices->Find(player, "RestartScreen")->FindChild("Holder/Card/restartTxt");
-      if (!restart || !devices->Tap(player, *restart)) return false;
-      devices->Play(kSplashSeconds);
-      continue;
-    }
-    Node* form = devices->Find(player, "RegistrationCanvas");
-    Node* name = form ? form->FindChild("Column/Form/Card/nameTxt/Input") : nullptr;
-    const bool reachable = name && devices->On(player, [&] {
-      ui::Interface& screen = devices->InterfaceOf(player);
-      screen.Layout();
-      ui::Graphic* hit = screen.HitTest(screen.PixelCentre(*name));
-      for (const Node* up = hit ? &hit->GetNode() : nullptr; up; up = up->Parent())
-        if (up == name) return true;
-      return false;
-    });
-    // Settled: the form takes taps and no download is under way.
-    if (reachable && devices->Server().Now() - start > kContentSettle) return true;
-    devices->Play(0.25);
-  }
-  return false;
+// One device's first start, to keep what it downloads for the players who have played before.
+void CarromTable::PrepareStoredContent() {
+  SimulatedDevices first(1, 0);
+  first.Server().AttachWebApi(web.get());
+  first.Play(kSplashSeconds);
+  if (TakeTheContent(first, 0)) KeepStoredContent(first.At(0), setup.campaignsDocument);
 }
 
 void CarromTable::Breach(const std::string& what) {

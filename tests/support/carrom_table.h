@@ -88,7 +88,7 @@ class CarromTable {
   long long Progress();
   void CheckReportFigures();
   void Leave(int player);
-  bool TakeTheContent(int player);
+  void PrepareStoredContent();
 
   TableSetup setup;
   std::string folder;
@@ -97,6 +97,7 @@ class CarromTable {
   std::vector<std::unique_ptr<CarromBot>> bots;
   std::vector<bool> left;
   TableOutcome outcome;
+  bool newPlayers = false;  // the devices start fresh and download the content
   int reportPosts = 0;
   double matchStart = 0;
   double disagreeingSince = -1;
