@@ -40,13 +40,17 @@ int UsersIn(const std::string& report) {
   return ReadJson(report, read) ? static_cast<int>(read.users.size()) : -1;
 }
 
+// New players: both devices download the sample content and restart before they register.
 TEST(CarromRoom, TwoDevicesPlayAMatchToOneReport) {
-  const TableOutcome outcome = Play({.players = 2, .seed = 3});
+  const TableOutcome outcome = Play({.players = 2, .seed = 10});
   EXPECT_TRUE(outcome.finished) << Notes(outcome);
   EXPECT_EQ(outcome.breaches, 0) << Notes(outcome);
   EXPECT_GT(outcome.shots, 0);
   ASSERT_EQ(outcome.reports.size(), 1u);
   EXPECT_EQ(UsersIn(outcome.reports[0]), 2);
+  quiz::GeneralStatReport report;
+  ASSERT_TRUE(ReadJson(outcome.reports[0], report));
+  EXPECT_EQ(report.campaign, Text(u"starlight")) << "the campaign that the devices downloaded";
 }
 
 // Player 2 sees the board turned, with its own base line at the bottom; both see both names.
