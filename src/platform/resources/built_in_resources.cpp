@@ -26,6 +26,26 @@ std::optional<std::string> ReadResource(const std::string& relative) {
   if (!bytes) Log::Error("the built-in resource {} is missing", relative);
   return bytes;
 }
+// The pixels of each built-in picture, decoded once for the process: they never change, and a process that
+// runs many devices (a simulation, a soak) would otherwise decode the same art for each of them. Every
+// device still makes textures of its own, which its back end may upload.
+struct DecodedPicture {
+  bool read = false;
+  std::optional<Picture> pixels;
+  std::string error;
+};
+
+const DecodedPicture& Decoded(const std::string& relative) {
+  static std::map<std::string, DecodedPicture> decoded;
+  const std::string key = FolderSetting() + "/" + relative;
+  if (auto found = decoded.find(key); found != decoded.end()) return found->second;
+  DecodedPicture& picture = decoded[key];
+  if (auto bytes = ReadResource(relative)) {
+    picture.read = true;
+    picture.pixels = DecodePicture(*bytes, &picture.error);
+  }
+  return picture;
+}
 }  // namespace
 
 void BuiltInResources::SetFolder(std::string folder) { FolderSetting() = std::move(folder); }
@@ -37,13 +57,11 @@ std::shared_ptr<const Texture> BuiltInResources::Picture(const std::string& path
   auto& pictures = cache->pictures;
   if (auto found = pictures.find(path); found != pictures.end()) return found->second;
   std::shared_ptr<const Texture> texture;
-  if (auto bytes = ReadResource(path + ".png")) {
-    std::string error;
-    if (auto picture = DecodePicture(*bytes, &error))
-      texture = std::make_shared<Texture>(std::move(*picture), path);
-    else
-      Log::Error("the built-in picture {} can't be read: {}", path, error);
-  }
+  const DecodedPicture& decoded = Decoded(path + ".png");
+  if (decoded.pixels)
+    texture = std::make_shared<Texture>(*decoded.pixels, path);
+  else if (decoded.read)
+    Log::Error("the built-in picture {} can't be read: {}", path, decoded.error);
   pictures[path] = texture;
   return texture;
 }
