@@ -1,9 +1,13 @@
 #include "shell/ui_manager.h"
 
+#include <tuple>
+
 #include "match/finish_order.h"
 #include "match/match_partners.h"
+#include "match/match_records.h"
 #include "match/player_turn_timer.h"
 #include "platform/log.h"
+#include "shell/rx_msg.h"
 #include "shell/sfx_manager.h"
 
 namespace flickwell::shell {
@@ -38,6 +42,11 @@ void UIManager::ShowHideRules(bool activeStatus) {
 
 void UIManager::LeaveCurrentRoomGame() {
   Log::Info("---------------------------------- Leave Game Button Clicked ----------------------------------");
+  auto& partners = Partners();
+  match::PlayerLeftData notice;
+  notice.plID = partners.PlayerID();
+  if (partners.localUser) std::tie(notice.plName, notice.plEmail) = partners.localUser();
+  MessageBus::Publish(RXMsg::Create(this, MSG_ID::CC_SEND_MESSAGE_FOR_LEAVINGGAME, notice));
   Invoke([this] { StartRoutine(GoBackToRegistration()); }, kLeaveDelay);
 }
 

@@ -6,6 +6,7 @@
 
 #include "app/game_host.h"
 #include "match/game_manager.h"
+#include "match/match_records.h"
 #include "match/shot_rules.h"
 #include "match/striker.h"
 #include "match/turn_manager.h"
@@ -15,6 +16,7 @@
 #include "platform/ui/interface.h"
 #include "platform/ui/label.h"
 #include "platform/world.h"
+#include "shell/rx_msg.h"
 
 namespace flickwell::match {
 namespace {
@@ -151,6 +153,34 @@ TEST_F(MatchScene, TheShotThatLeavesAColourAndNoQueenEndsTheMatchWithTheEndPanel
   EXPECT_TRUE(over);
   EXPECT_TRUE(panel);
   EXPECT_EQ(first, "Player 1");
+}
+
+// Leaving tells the device's bus who leaves, at each press; the way back to the start is taken once.
+TEST_F(MatchScene, TheLeaveButtonTellsWhoLeavesAtEachPressAndGoesBackToTheStart) {
+  Play(0.5);
+  Tap(Centre("Column/RulesPanel/Holder/Card/gotItTxt"));
+  Play(3.5);
+  std::vector<PlayerLeftData> notices;
+  Run([&] {
+    Node& listener = device().CreateNode("Listener");
+    listener.KeepAcrossScenes();
+    shell::MessageBus::Subscribe(listener.Add<Component>(), [&](const shell::RXMsg& message) {
+      if (message.msgID != shell::MSG_ID::CC_SEND_MESSAGE_FOR_LEAVINGGAME) return;
+      const auto* notice = message.Data<PlayerLeftData>();
+      ASSERT_TRUE(notice) << "the leave notice carries its record";
+      notices.push_back(*notice);
+    });
+  });
+  const Vec2 leave = Centre("Column/leaveTxt");
+  Tap(leave);
+  Tap(leave);
+  ASSERT_EQ(notices.size(), 2u);
+  EXPECT_EQ(notices[0].plID, 1);
+  EXPECT_EQ(notices[1].plID, 1);
+  Play(2);
+  std::string scene;
+  Run([&] { scene = device().ActiveSceneName(); });
+  EXPECT_NE(scene, "CarromGame");
 }
 
 }  // namespace
