@@ -1,5 +1,7 @@
 #include "scenes/quiz_panel.h"
 
+#include <tuple>
+
 #include "platform/endpoints.h"
 #include "platform/resources.h"
 #include "platform/ui/canvas.h"
@@ -36,6 +38,7 @@ constexpr float kPictureHeight = 180;
 constexpr float kQuestionHeight = 84;
 constexpr float kRowHeight = 62;
 constexpr float kRowGap = 14;
+constexpr float kVerdictBottom = -28 - (4 * kRowHeight + 3 * kRowGap) - 6;  // just above the answers
 constexpr float kBadgeSize = 36;
 constexpr float kMarkSize = 20;
 constexpr int kQuestionSize = 21;
@@ -183,6 +186,18 @@ Node& BuildQuizPanel(Device& device, Texts& texts) {
   quiz.questTxtBox = question.Self<Label>();
   // The chip rides on the card's top edge, drawn after it.
   quiz.timerRef = CountdownChip(column).Self<quiz::QuestionTimer>();
+
+  // The verdict, between the card and the answers, in the colour of its marks.
+  const std::tuple<Ref<Node>*, const char*, Color> verdicts[] = {{&quiz.rightVerdict, "rightAnswerTxt", theme::kRight},
+                                                                 {&quiz.wrongVerdict, "wrongAnswerTxt", theme::kWrong},
+                                                                 {&quiz.timeUpVerdict, "timeUpTxt", theme::kAction}};
+  for (const auto& [slot, identifier, colour] : verdicts) {
+    Node& line = Child(column, identifier, {{0, 1}, {1, 1}, {0.5f, 1}, {0, kVerdictBottom}, {-2 * theme::kMargin, 36}});
+    Label& words = Words(line, kQuestionSize, colour, HorizontalAlignment::Centre);
+    texts.Register(identifier, words);
+    line.Hide();
+    *slot = line.Self();
+  }
 
   Node& answers = Child(column, "AnswerButtons",
                         {{0, 1}, {1, 1}, {0.5f, 1}, {0, -28}, {-2 * theme::kMargin, 4 * kRowHeight + 3 * kRowGap}});
