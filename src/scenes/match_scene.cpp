@@ -105,6 +105,7 @@ void BuildMatchScene(Device& device) {
   game.timerImg_P1 = screen.timerOne->Self<ui::Image>();
   game.timerImg_P2 = screen.timerTwo->Self<ui::Image>();
   game.potColliderHolder = board.pockets;
+  game.gameLeftImgList = {screen.leftMarkers[0]->Self(), screen.leftMarkers[1]->Self()};
   game.cameraNode = controller.Self();
 
   if (auto* interface = ui::Interface::Of(device)) InstallWorldPainter(device, *interface);

@@ -24,6 +24,7 @@ struct MatchScreen {
   ui::Image* timerOne = nullptr;
   ui::Image* timerTwo = nullptr;
   Node* medals[2] = {nullptr, nullptr};
+  Node* leftMarkers[2] = {nullptr, nullptr};  // shown on a card once its player has left
   Node* rulesPanel = nullptr;
   ui::Button* rulesClose = nullptr;
   Node* endPanel = nullptr;

@@ -145,13 +145,25 @@ TEST(CarromRoom, TheMasterGoingBeforeTheLastRecordStillGivesOneReport) {
   EXPECT_TRUE(table.Devices().Logged(1, "is the master device now"));
 }
 
+// The one who stays sees the other's card marked as left.
 TEST(CarromRoom, AShooterLeavingEndsTheMatchForTheOther) {
   TableSetup setup{.players = 2, .seed = 5};
   setup.faults = {.leaver = 1, .leaveAfterSeconds = 40};
-  const TableOutcome outcome = Play(setup);
+  CarromTable table(setup);
+  ASSERT_TRUE(table.Meet()) << Notes(table.Notes());
+  const TableOutcome outcome = table.PlayMatch();
   EXPECT_TRUE(outcome.finished) << Notes(outcome);
   EXPECT_EQ(outcome.breaches, 0) << Notes(outcome);
   EXPECT_EQ(outcome.reports.size(), 1u);
+  auto marked = [&](const char* card) {
+    return table.Devices().On(0, [&] {
+      Node* canvas = table.Devices().At(0).Find("MatchCanvas");
+      Node* marker = canvas ? canvas->FindChild(std::string("Column/PlayerCards/") + card + "/LeftMarker") : nullptr;
+      return marker && marker->ActiveSelf();
+    });
+  };
+  EXPECT_TRUE(marked("PlayerTwo"));
+  EXPECT_FALSE(marked("PlayerOne"));
 }
 
 // The checks themselves: a piece that one device loses without the room knowing is a disagreement.
