@@ -2,6 +2,7 @@
 
 #include <tuple>
 
+#include "content/api_data_holder.h"
 #include "match/finish_order.h"
 #include "match/match_partners.h"
 #include "match/match_records.h"
@@ -23,9 +24,8 @@ void Call(const std::function<void()>& call) {
 }
 
 // What the start scene brought along; the start scene makes them again.
-const char* const kCarriedObjects[] = {"QuizMngr",       "SFXManager",          "ChatManager",
-                                       "LobbyManager",   "ClientManager",       "ManagerServer",
-                                       "RoomController", "MultiplayerSettings", "APIDataHolder"};
+const char* const kCarriedObjects[] = {"QuizMngr",      "SFXManager",    "ChatManager",    "LobbyManager",
+                                       "ClientManager", "ManagerServer", "RoomController", "MultiplayerSettings"};
 }  // namespace
 
 void UIManager::Wake() {
@@ -67,6 +67,16 @@ Routine UIManager::DestroyAllRegObjectsonGameScene() {
   Device& device = GetDevice();
   for (const char* name : kCarriedObjects)
     if (Node* carried = device.Find(name)) device.Destroy(carried);
+  // What the content keeper carried along, the start-up read among it: the start scene's new one reads
+  // the question bank again for the quiz it makes.
+  if (content::APIDataHolder* holder = content::APIDataHolder::instance.Get()) {
+    for (const Ref<Node>& kept :
+         {holder->quizCanvas, holder->chatCanvas, holder->lumbrookAdsObj, holder->voiceChatObj,
+          holder->noInternetCanvas, holder->sfxManagerObject, holder->settingsCanvasObj, holder->roomConnectionLost,
+          holder->deviceOrientationObj, holder->disconnectedServerCanvas, holder->apiDataParserObj})
+      if (kept && kept.Get() != &holder->GetNode()) device.Destroy(kept.Get());
+  }
+  if (Node* holder = device.Find("APIDataHolder")) device.Destroy(holder);
   co_await NextFrame{};
 }
 
@@ -117,6 +127,7 @@ Routine UIManager::ShowSessionEndPanel() {
   VisualizePlayerPositions();
   co_await Seconds{kEndPanelDelay};
   Call(Partners().hideChat);
+  ShowHideRules(false);  // the end panel is the one card on the screen
   if (gameOverUIObj) gameOverUIObj->Show();
   if (starSheetObj) starSheetObj->Hide();
   if (gameQuitBtn) gameQuitBtn->GetNode().Show();

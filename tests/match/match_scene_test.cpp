@@ -16,7 +16,9 @@
 #include "platform/ui/interface.h"
 #include "platform/ui/label.h"
 #include "platform/world.h"
+#include "quiz/quiz_mngr.h"
 #include "shell/rx_msg.h"
+#include "shell/ui_manager.h"
 
 namespace flickwell::match {
 namespace {
@@ -181,6 +183,44 @@ TEST_F(MatchScene, TheLeaveButtonTellsWhoLeavesAtEachPressAndGoesBackToTheStart)
   std::string scene;
   Run([&] { scene = device().ActiveSceneName(); });
   EXPECT_NE(scene, "CarromGame");
+}
+
+// The way back from a match to the start scene leaves nothing of the start scene behind, so the next
+// match's quiz has its questions read anew.
+TEST(MatchAndBack, TheNextMatchAfterTheWayBackHasItsQuestions) {
+  BuiltInResources::SetFolder(
+      (std::filesystem::canonical("/proc/self/exe").parent_path().parent_path() / "resources").string());
+  const std::string folder =
+      (std::filesystem::temp_directory_path() / ("flickwell-and-back-" + std::to_string(getpid()))).string();
+  InputQueue input;
+  NullTextInput keyboard;
+  app::GameHostSetup setup;
+  setup.name = "player";
+  setup.dataFolder = folder;
+  setup.input = &input;
+  setup.textInput = &keyboard;
+  {
+    app::GameHost game(setup);
+    auto play = [&](double seconds) {
+      for (double t = 0; t < seconds; t += kFrame) game.Frame(kFrame);
+    };
+    auto asks = [&] {
+      bool asking = false;
+      game.GetDevice().Run([&] { asking = quiz::QuizMngr::Instance && quiz::QuizMngr::Instance->AsksQuestions(); });
+      return asking;
+    };
+    play(8);
+    ASSERT_TRUE(asks()) << "the start scene reads the built-in questions";
+    game.GetDevice().Run([&] { game.GetDevice().LoadScene("CarromGame"); });
+    play(3);
+    game.GetDevice().Run([] { shell::UIManager::instance->LeaveCurrentRoomGame(); });
+    play(8);
+    std::string scene;
+    game.GetDevice().Run([&] { scene = game.GetDevice().ActiveSceneName(); });
+    EXPECT_NE(scene, "CarromGame");
+    EXPECT_TRUE(asks()) << "the quiz of the new start scene has its questions";
+  }
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace
