@@ -76,6 +76,7 @@ class QuizMngr : public Component {
   AnswerFace correctAnswerHighlightedSprite;
   AnswerFace wrongAnswerHighlightedSprite;
   Ref<Node> quizVideoViewer;
+  Ref<Node> _quizMediaPlayer;  // carries the question videos' player and its CheckUpdateVideo
 
   bool answerBtnPressed = false;  // an answer was given, or the time ran out
   bool ansResultStatus = false;   // the last answer was right

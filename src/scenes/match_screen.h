@@ -26,6 +26,7 @@ struct MatchScreen {
   Node* medals[2] = {nullptr, nullptr};
   Node* rulesPanel = nullptr;
   ui::Button* rulesClose = nullptr;
+  ui::Button* rulesTutorial = nullptr;  // opens the game tutorial
   Node* endPanel = nullptr;
   Node* celebration = nullptr;
   Node* names = nullptr;
