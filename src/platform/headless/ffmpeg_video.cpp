@@ -131,7 +131,7 @@ class Decoder {
 
   bool OpenResampler() {
     AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
-    AVChannelLayout from;
+    AVChannelLayout from{};
     if (soundCodec->ch_layout.nb_channels > 0)
       av_channel_layout_copy(&from, &soundCodec->ch_layout);
     else
@@ -160,15 +160,22 @@ class Decoder {
     scaler = sws_getCachedContext(scaler, frame->width, frame->height, static_cast<AVPixelFormat>(frame->format), width,
                                   height, AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr);
     if (!scaler) return;
+    // The converter writes whole blocks of pixels, past the end of a row that isn't a multiple of them, so it
+    // writes into rows of padded length and the picture is copied out of them.
+    const int stride = (width * 4 + kRowAlignment - 1) / kRowAlignment * kRowAlignment;
+    scratch.resize(static_cast<size_t>(stride) * height + kRowAlignment);
+    uint8_t* planes[4] = {scratch.data(), nullptr, nullptr, nullptr};
+    int strides[4] = {stride, 0, 0, 0};
+    if (sws_scale(scaler, frame->data, frame->linesize, 0, frame->height, planes, strides) <= 0) return;
     VideoFrame out;
     int64_t pts = frame->best_effort_timestamp != AV_NOPTS_VALUE ? frame->best_effort_timestamp : startPts;
     out.time = std::max(0.0, static_cast<double>(pts - startPts) * timeBase);
     out.picture.width = width;
     out.picture.height = height;
     out.picture.pixels.resize(static_cast<size_t>(width) * height * 4);
-    uint8_t* planes[4] = {out.picture.pixels.data(), nullptr, nullptr, nullptr};
-    int strides[4] = {width * 4, 0, 0, 0};
-    if (sws_scale(scaler, frame->data, frame->linesize, 0, frame->height, planes, strides) <= 0) return;
+    for (int row = 0; row < height; ++row)
+      std::copy_n(scratch.data() + static_cast<size_t>(row) * stride, static_cast<size_t>(width) * 4,
+                  out.picture.pixels.data() + static_cast<size_t>(row) * width * 4);
     onPicture(std::move(out));
   }
 
@@ -185,6 +192,8 @@ class Decoder {
     onSound(std::move(samples));
   }
 
+  static constexpr int kRowAlignment = 64;  // bytes
+  std::vector<uint8_t> scratch;
   AVFormatContext* format = nullptr;
   AVCodecContext* pictureCodec = nullptr;
   AVCodecContext* soundCodec = nullptr;

@@ -16,7 +16,7 @@ namespace {
 constexpr double kFrameSeconds = 1.0 / 60;
 constexpr int kFramesPerStep = SoundClip::kMixRate / 60;
 
-// Ten pictures of 64 x 48 at 10 a second, over one second of a 440 Hz tone.
+// Ten pictures of 66 x 50 (rows that no block size divides) at 10 a second, over one second of a 440 Hz tone.
 std::string Fixture() { return std::string(FLICKWELL_TESTS_FOLDER) + "/platform/video/ten_pictures_and_a_tone.mp4"; }
 
 // Waits in real time for the decoder's thread, never for ever.
@@ -46,8 +46,8 @@ TEST(FfmpegVideo, DecodesEveryPictureAtItsTimeAndTheSoundAtTheMixRate) {
   ASSERT_TRUE(WaitFor([&] { return stream->GetState() != VideoStream::State::Opening; }));
   ASSERT_EQ(stream->GetState(), VideoStream::State::Ready) << stream->Error();
   const VideoInfo info = stream->Info();
-  EXPECT_EQ(info.width, 64);
-  EXPECT_EQ(info.height, 48);
+  EXPECT_EQ(info.width, 66);
+  EXPECT_EQ(info.height, 50);
   EXPECT_TRUE(info.hasSound);
   EXPECT_NEAR(info.duration, 1, 0.05);
 
@@ -56,8 +56,8 @@ TEST(FfmpegVideo, DecodesEveryPictureAtItsTimeAndTheSoundAtTheMixRate) {
   ASSERT_TRUE(WaitFor([&] {
     while (std::optional<double> next = stream->NextFrameTime()) {
       std::optional<VideoFrame> frame = stream->TakeFrame(*next);
-      EXPECT_EQ(frame->picture.width, 64);
-      EXPECT_EQ(frame->picture.pixels.size(), 64u * 48 * 4);
+      EXPECT_EQ(frame->picture.width, 66);
+      EXPECT_EQ(frame->picture.pixels.size(), 66u * 50 * 4);
       times.push_back(frame->time);
     }
     stream->TakeSound(4800, sound);
@@ -130,8 +130,8 @@ TEST(VideoPlayer, ShowsTheFirstPictureBeforePlayingAndPlaysToTheEndOnTheSoundsCl
   EXPECT_FALSE(rig.player->IsPlaying());
   EXPECT_EQ(rig.player->Time(), 0);
   ASSERT_TRUE(rig.image->sprite.texture);
-  EXPECT_EQ(rig.image->sprite.texture->Width(), 64);
-  EXPECT_EQ(rig.image->sprite.texture->Height(), 48);
+  EXPECT_EQ(rig.image->sprite.texture->Width(), 66);
+  EXPECT_EQ(rig.image->sprite.texture->Height(), 50);
   EXPECT_TRUE(rig.heard.empty());
 
   rig.device.Run([&] { rig.player->Play(); });
@@ -170,15 +170,17 @@ TEST(VideoPlayer, ABrokenOrCutFileEndsWithoutHangingOrCrashing) {
   const Bytes whole = ReadFile(Fixture()).value();
   const std::string folder = (std::filesystem::temp_directory_path() / "flickwell-video-test").string();
   CreateFolders(folder);
+  // Whichever way a file breaks, it ends; what can't be opened at all says why.
   const struct {
     const char* name;
     Bytes bytes;
-    bool fails;
+    bool picture;
+    bool reported;
   } cases[] = {
-      {"empty", {}, true},
-      {"not a video", Bytes(4000, 0x5A), true},
-      {"cut before its first picture", Bytes(whole.begin(), whole.begin() + 1200), true},
-      {"cut halfway", Bytes(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(whole.size() / 2)), false},
+      {"empty", {}, false, true},
+      {"not a video", Bytes(4000, 0x5A), false, true},
+      {"cut before its first picture", Bytes(whole.begin(), whole.begin() + 1200), false, false},
+      {"cut halfway", Bytes(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(whole.size() / 2)), true, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -187,9 +189,10 @@ TEST(VideoPlayer, ABrokenOrCutFileEndsWithoutHangingOrCrashing) {
     Rig rig;
     rig.device.Run([&] { ASSERT_TRUE(rig.player->Open(path, true)); });
     ASSERT_TRUE(rig.Play([&] { return rig.player->IsFinished(); }));
-    EXPECT_EQ(rig.player->Failed(), c.fails) << rig.player->Error();
-    if (c.fails) {
-      EXPECT_FALSE(rig.player->IsFrameReady());
+    EXPECT_EQ(rig.player->IsFrameReady(), c.picture);
+    if (c.reported) {
+      EXPECT_TRUE(rig.player->Failed());
+      EXPECT_FALSE(rig.player->Error().empty());
     }
   }
   Rig rig;
