@@ -6,15 +6,19 @@
 
 namespace flickwell::quiz {
 
-void CheckUpdateVideo::Wake() {
+void CheckUpdateVideo::Wake() { FindPlayer(); }
+
+VideoPlayer* CheckUpdateVideo::FindPlayer() {
+  // The quiz asks for a video while the view is still hidden, before this component has woken.
   if (!thisMediaPlayer)
     if (VideoPlayer* own = GetNode().Get<VideoPlayer>()) thisMediaPlayer = own->Self<VideoPlayer>();
+  return thisMediaPlayer.Get();
 }
 
 void CheckUpdateVideo::PlayQuizVideo(const std::string& path) {
   Log::Info("Video File : " + path);
   if (FileExists(path)) Log::Info("Video File Exists");
-  if (VideoPlayer* player = thisMediaPlayer.Get()) player->Open(path, true);
+  if (VideoPlayer* player = FindPlayer()) player->Open(path, true);
 }
 
 void CheckUpdateVideo::PhysicsStep() {

@@ -23,6 +23,9 @@ class CheckUpdateVideo : public Component {
   void Wake() override;
   void PhysicsStep() override;
   void Hidden() override;
+
+ private:
+  VideoPlayer* FindPlayer();
 };
 
 }  // namespace flickwell::quiz

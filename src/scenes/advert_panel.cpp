@@ -48,6 +48,7 @@ Node& BuildAdvertPanel(Device& device, Texts& texts) {
   auto& videoImage = pictures.Add<Image>();
   videoImage.preserveAspect = true;
   videoImage.pointerTarget = false;
+  videoImage.color.a = 0;  // until the video's first picture
   // On the panel, so that it decodes while the panel waits for the first picture with the view hidden.
   auto& player = popup.root->Add<VideoPlayer>();
   player.target = videoImage.Self<Image>();

@@ -141,9 +141,10 @@ void QuestionVideo(Node& frame, QuizMngr& quiz) {
   auto& image = pictures.Add<Image>();
   image.preserveAspect = true;
   image.pointerTarget = false;
+  image.color.a = 0;  // until a video's first picture
   auto& player = viewer.Add<VideoPlayer>();
   player.target = image.Self<Image>();
-  viewer.Add<quiz::CheckUpdateVideo>();
+  viewer.Add<quiz::CheckUpdateVideo>().thisMediaPlayer = player.Self<VideoPlayer>();
   viewer.Hide();
   quiz.quizVideoViewer = viewer.Self();
   quiz._quizMediaPlayer = viewer.Self();

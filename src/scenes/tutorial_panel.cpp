@@ -30,6 +30,7 @@ Node& TutorialView(Node& frame, const std::string& name, const char* video, Vide
   auto& image = view.Add<Image>();
   image.preserveAspect = true;
   image.pointerTarget = false;
+  image.color.a = 0;  // until the video's first picture
   *player = &view.Add<VideoPlayer>();
   (*player)->target = image.Self<Image>();
   (*player)->url = VideoFile(video);
