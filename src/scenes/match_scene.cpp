@@ -15,6 +15,7 @@
 #include "scenes/match_room_wiring.h"
 #include "scenes/match_screen.h"
 #include "scenes/texts.h"
+#include "scenes/tutorial_panel.h"
 #include "shell/ui_manager.h"
 
 namespace flickwell::scenes {
@@ -89,6 +90,11 @@ void BuildMatchScene(Device& device) {
   });
   Bind(screen.rulesClose, [uiRef] {
     if (uiRef) uiRef->ShowHideRules(false);
+  });
+  BuildTutorialPanel(device, texts);
+  Bind(screen.rulesTutorial, [uiRef] {
+    if (uiRef) uiRef->ShowHideRules(false);
+    RequestGameTutorial();
   });
   Bind(screen.chat, [] {
     if (auto& open = match::MatchPartners::Current().openChat) open();

@@ -124,6 +124,7 @@ void RulesPanel(Node& column, Texts& texts, MatchScreen& screen) {
   for (const char* line : {"rulesQuizTxt", "rulesColoursTxt", "rulesShootTxt", "rulesPotTxt", "rulesQueenTxt",
                            "rulesFoulTxt", "rulesTimeTxt", "rulesWinTxt"})
     TextLine(card, texts, line, {.size = theme::kCaptionSize, .color = theme::kInk});
+  screen.rulesTutorial = &SecondaryButton(card, texts, "tutorialTitleTxt");
   screen.rulesClose = &PrimaryButton(card, texts, "gotItTxt");
   screen.rulesPanel = popup.root;
 }

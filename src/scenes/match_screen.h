@@ -27,6 +27,7 @@ struct MatchScreen {
   Node* leftMarkers[2] = {nullptr, nullptr};  // shown on a card once its player has left
   Node* rulesPanel = nullptr;
   ui::Button* rulesClose = nullptr;
+  ui::Button* rulesTutorial = nullptr;  // opens the game tutorial
   Node* endPanel = nullptr;
   Node* celebration = nullptr;
   Node* names = nullptr;

@@ -9,6 +9,8 @@
 #include "platform/ui/graphic.h"
 #include "platform/ui/label.h"
 #include "platform/ui/layout.h"
+#include "platform/video.h"
+#include "quiz/check_update_video.h"
 #include "quiz/player_answers_ongoing_statistics.h"
 #include "quiz/post_offline_data_ctrl.h"
 #include "quiz/question_timer.h"
@@ -133,6 +135,24 @@ Button& AnswerRow(Node& holder, int place) {
   return button;
 }
 
+// The question's video over its picture, in the same frame; hidden while a question has none. Hiding it
+// pauses the video with it.
+void QuestionVideo(Node& frame, QuizMngr& quiz) {
+  Node& viewer = Child(frame, "QuizVideoViewer", RectBox::Fill());
+  Art(viewer, "art/ui/card", kPictureFrame, theme::kCornerTexels);
+  Node& pictures = Child(viewer, "VideoPictures", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {}, {-12, -12}});
+  auto& image = pictures.Add<Image>();
+  image.preserveAspect = true;
+  image.pointerTarget = false;
+  image.color.a = 0;  // until a video's first picture
+  auto& player = viewer.Add<VideoPlayer>();
+  player.target = image.Self<Image>();
+  viewer.Add<quiz::CheckUpdateVideo>().thisMediaPlayer = player.Self<VideoPlayer>();
+  viewer.Hide();
+  quiz.quizVideoViewer = viewer.Self();
+  quiz._quizMediaPlayer = viewer.Self();
+}
+
 }  // namespace
 
 Node& BuildQuizPanel(Device& device, Texts& texts) {
@@ -177,6 +197,7 @@ Node& BuildQuizPanel(Device& device, Texts& texts) {
   });
   quiz.questionImage = picture.Self<Image>();
   quiz.defaultQuestionSprite = picture.sprite;
+  QuestionVideo(frame, quiz);
 
   // A box of its own keeps the card one size whatever the question's length: long ones shrink to fit.
   Node& questionBox = Child(card, "QuestionBox", {{0, 0}, {1, 0}, {0.5f, 0}, {}, {0, kQuestionHeight}});

@@ -7,6 +7,7 @@
 #include "platform/sound_source.h"
 #include "quiz/quiz_loader.h"
 #include "quiz/quiz_mngr.h"
+#include "scenes/advert_panel.h"
 #include "scenes/content_screens.h"
 #include "scenes/lobby_managers.h"
 #include "scenes/match_room_wiring.h"
@@ -14,6 +15,8 @@
 #include "scenes/registration_screen.h"
 #include "scenes/splash_screen.h"
 #include "scenes/texts.h"
+#include "scenes/tutorial_panel.h"
+#include "scenes/widgets.h"
 #include "shell/sfx_manager.h"
 #include "shell/splash_loader.h"
 #include "shell/text_helpers.h"
@@ -82,8 +85,17 @@ void BuildStartScene(Device& device) {
   quizObject.Add<quiz::QuizMngr>();
   BuildQuizPanel(device, texts);
 
+  Node& adverts = BuildAdvertPanel(device, texts);
+  BuildTutorialPanel(device, texts);
+  // Beside the music button: how to play, for a new player.
+  Node& corner = *registration.musicButton->GetNode().Parent();
+  auto& howToPlay = IconButton(corner, "TutorialButton", "art/icons/info");
+  howToPlay.GetNode().SetBox({{1, 0}, {1, 0}, {1, 0}, {-68, 16}, {44, 44}});
+  howToPlay.onClick.Add([] { RequestGameTutorial(); });
+
   auto& holder = device.CreateNode("APIDataHolder").Add<content::APIDataHolder>();
   holder.apiDataParserObj = parserObject.Self();
+  holder.lumbrookAdsObj = adverts.Self();
   holder.sfxManagerObject = sound.GetNode().Self();
 }
 
