@@ -3,6 +3,7 @@
 #include "content/api_data_holder.h"
 #include "content/update_api_manager.h"
 #include "content/update_data_parser.h"
+#include "content/voices_ctrl.h"
 #include "platform/resources.h"
 #include "platform/sound_source.h"
 #include "quiz/quiz_loader.h"
@@ -46,6 +47,8 @@ shell::SFXManager& Sound(Device& device) {
   sound.bgAudioSource = music.Self<SoundSource>();
   sound.btnsAudioSource = Source(node, "Buttons").Self<SoundSource>();
   sound.voicesAudioSource = Source(node, "Voices").Self<SoundSource>();
+  // Beside the sound, so that it lives as long and speaks on the source that the voice chat ducks.
+  node.Add<content::VoicesCtrl>().audioSource = sound.voicesAudioSource;
   auto& win = Source(node, "Win");
   win.clip = BuiltInResources::Sound("sounds/win");
   sound.gameWinAudio = win.Self<SoundSource>();
