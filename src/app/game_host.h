@@ -27,6 +27,7 @@ struct GameHostSetup {
   SoundOutput* sound = nullptr;
   Network* network = nullptr;     // null: the desktop's own sockets and HTTP
   int width = 390, height = 844;  // the output when there is no renderer
+  bool race = false;              // the waiting room starts the dice race
 };
 
 // One running game: a device with its scenes, interface, sound and lasting settings.
