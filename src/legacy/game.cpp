@@ -72,7 +72,9 @@ void Game::Frame() {
   if (turn < 1 || turn > static_cast<int>(gameLeftImgList.size())) return;
   Node* left = gameLeftImgList[turn - 1].Get();
   if ((left && left->ActiveSelf()) || turn > static_cast<int>(postour.size()) || !postour[turn - 1]) return;
-  Dice->SetAnchoredPosition(postour[turn - 1]->Box().position);
+  // Moved only when it must: a moved element is laid out again.
+  const Vec2 spot = postour[turn - 1]->Box().position;
+  if (Dice->Box().position != spot) Dice->SetAnchoredPosition(spot);
 }
 
 void Game::ShowHideRules(bool _activeStatus) {

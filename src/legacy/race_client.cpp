@@ -97,7 +97,11 @@ void RaceClient::SendServerToLoadLudoGame() {
   if (relay && relay->serverNetView) relay->serverNetView->Call("ReceiveLudoLoadFromClient", CallTargets::MasterClient);
 }
 
-void RaceClient::LoadLudoGameData() { SetupLudoGameData(RoomPlayerCount()); }
+void RaceClient::LoadLudoGameData() {
+  // The race has begun: the waiting room's countdown asks nobody to start any more.
+  if (auto* relay = match::ClientManager::Instance.Get()) relay->m_IsGameStarted = true;
+  SetupLudoGameData(RoomPlayerCount());
+}
 
 void RaceClient::SetupLudoGameData(int num) {
   lp = {"VSPer", std::to_string(num)};
@@ -140,6 +144,7 @@ void RaceClient::InstantiatePins() {
     const bool mine = players[position] == own;
     Log::Info("{} Player {}", mine ? "Mine" : "Opponent", position + 1);
     Node& group = MakePinGroup(position);
+    groupsMade[position] = true;
     if (mine) playerPinsObj = group.Self();
     for (int pin = 0; pin < kPinsPerColour && pin < static_cast<int>(group.Children().size()); ++pin)
       board->p[position][pin] = group.Children()[pin]->Self();
@@ -153,7 +158,7 @@ void RaceClient::Frame() {
   if (!ludoGameCanvas || !board) return;
   Node* holder = ludoGameCanvas->FindChild("Board_Holder");
   for (int colour = 0; colour < kColours; ++colour) {
-    if (board->pinAddedUnderChild[colour]) continue;
+    if (board->pinAddedUnderChild[colour] || !groupsMade[colour]) continue;
     Node* group = GetDevice().Find(playerPinsList[colour] + "(Clone)");
     if (!group || !holder) continue;
     group->SetParent(holder);

@@ -41,6 +41,7 @@ class RaceClient : public Component {
   void AnswerCalls(NetworkView& view);
   void ReceiveMove(const std::string& json);
   Node& MakePinGroup(int colour);
+  std::array<bool, kColours> groupsMade{};  // the colours whose pin groups the set-up made
 };
 
 // The race's part of the server relay: it sends the race's bus messages to the other devices, and on

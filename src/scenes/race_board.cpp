@@ -9,6 +9,7 @@
 #include "legacy/race_rules.h"
 #include "legacy/vspc.h"
 #include "legacy/win.h"
+#include "match/player_turn_timer.h"
 #include "platform/resources.h"
 #include "platform/ui/canvas.h"
 #include "scenes/texts.h"
@@ -312,6 +313,9 @@ RaceBoard BuildRaceBoard(Device& device, Texts& texts, bool alone) {
     computer.game = game.Self<legacy::Game>();
     computer.player = player.Self<legacy::Player>();
   }
+
+  // The turn's clock, when the relay's object does not carry one already.
+  if (!device.FindComponent<match::PlayerTurnTimer>(true)) Child(root, "TurnClock", {}).Add<match::PlayerTurnTimer>();
 
   race.leave = &Pill(column, texts, alone ? "raceMenuTxt" : "leaveTxt", false);
   Button& rules = Pill(column, texts, "rulesTxt", true);

@@ -44,6 +44,7 @@ void StartRace() {
   RoomLink* link = RoomLink::Of(Device::Current());
   if (!lobby || !link || !link->Client().InRoom()) return;
   link->Client().SetRoomProperties({}, false, false);
+  if (auto* relay = match::ClientManager::Instance.Get()) relay->m_IsGameStarted = true;
   for (auto& button : lobby->startGameBtn)
     if (button) button->SetInteractable(false);
   shell::MessageBus::Publish(shell::RXMsg::Create(shell::MSG_ID::CC_LOAD_LUDO_GAME));
@@ -196,7 +197,10 @@ void BuildLoadingScene(Device& device) {
 }  // namespace
 
 void UseRaceWiring(Device& device) {
-  device.Run([] { raceWiring.Get() = true; });
+  if (Device::CurrentOrNull() == &device)
+    raceWiring.Get() = true;
+  else
+    device.Run([] { raceWiring.Get() = true; });
 }
 
 bool RaceWiring() { return raceWiring.Get(); }
