@@ -6,6 +6,7 @@
 #include "platform/headless/native_network.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
+#include "scenes/race_scenes.h"
 #include "scenes/scene_list.h"
 
 namespace flickwell::app {
@@ -34,6 +35,7 @@ GameHost::GameHost(const GameHostSetup& setup) : device(DeviceSetup{setup.name})
     Endpoints::Current() = {setup.server, setup.api.empty() ? setup.server : setup.api};
     scenes::RegisterScenes(device);
   });
+  if (setup.race) scenes::UseRaceWiring(device);
 }
 
 GameHost::~GameHost() {

@@ -29,6 +29,7 @@ struct GameHostSetup {
   Network* network = nullptr;      // null: the desktop's own sockets and HTTP
   VideoDecoders* video = nullptr;  // null: the desktop's own decoders
   int width = 390, height = 844;   // the output when there is no renderer
+  bool race = false;               // the waiting room starts the dice race
 };
 
 // One running game: a device with its scenes, interface, sound and lasting settings.

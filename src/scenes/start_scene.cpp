@@ -13,6 +13,7 @@
 #include "scenes/lobby_managers.h"
 #include "scenes/match_room_wiring.h"
 #include "scenes/quiz_panel.h"
+#include "scenes/race_scenes.h"
 #include "scenes/registration_screen.h"
 #include "scenes/splash_screen.h"
 #include "scenes/texts.h"
@@ -100,6 +101,7 @@ void BuildStartScene(Device& device) {
   holder.apiDataParserObj = parserObject.Self();
   holder.lumbrookAdsObj = adverts.Self();
   holder.sfxManagerObject = sound.GetNode().Self();
+  if (RaceWiring()) WireRaceToStartScene(device, texts);
 }
 
 }  // namespace flickwell::scenes
