@@ -12,6 +12,7 @@
 #include "scenes/match_room_wiring.h"
 #include "scenes/quiz_panel.h"
 #include "scenes/registration_screen.h"
+#include "scenes/right_to_left.h"
 #include "scenes/splash_screen.h"
 #include "scenes/texts.h"
 #include "shell/sfx_manager.h"
@@ -85,6 +86,8 @@ void BuildStartScene(Device& device) {
   auto& holder = device.CreateNode("APIDataHolder").Add<content::APIDataHolder>();
   holder.apiDataParserObj = parserObject.Self();
   holder.sfxManagerObject = sound.GetNode().Self();
+
+  AddRightToLeftController(device);
 }
 
 }  // namespace flickwell::scenes
