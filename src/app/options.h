@@ -17,6 +17,7 @@ struct Options {
   int width = 390, height = 844;
   bool headless = false;
   double quitAfter = 0;
+  bool standaloneRegistration = false;  // open the stand-alone registration screen's mode choice
   std::string resourcesFolder;
 };
 

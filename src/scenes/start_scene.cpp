@@ -14,6 +14,7 @@
 #include "scenes/registration_screen.h"
 #include "scenes/right_to_left.h"
 #include "scenes/splash_screen.h"
+#include "scenes/standalone_registration_screen.h"
 #include "scenes/texts.h"
 #include "shell/sfx_manager.h"
 #include "shell/splash_loader.h"
@@ -87,6 +88,7 @@ void BuildStartScene(Device& device) {
   holder.apiDataParserObj = parserObject.Self();
   holder.sfxManagerObject = sound.GetNode().Self();
 
+  BuildStandaloneRegistration(device, texts);
   AddRightToLeftController(device);
 }
 

@@ -86,7 +86,7 @@ void ArabicTextManualUpdate::FixTextForUI() {
     ui::Label& layout = *txt;
     layout.shapesRightToLeft = false;
     ui::Interface* interface = ui::Interface::Of(GetDevice());
-    platform::Text source = targetText ? WithoutMarkup(Text) : Text;
+    platform::Text source = targetText && HasRightToLeft(Text) ? WithoutMarkup(Text) : Text;
     platform::Text result = WrapForDisplay(
         source,
         [&](const platform::Text& joined) {
