@@ -10,6 +10,7 @@
 #include "platform/resources.h"
 #include "platform/ui/input_field.h"
 #include "platform/ui/label.h"
+#include "scenes/one_game.h"
 #include "shell/arabic_translator_ctrl.h"
 
 namespace flickwell::scenes {
@@ -51,36 +52,8 @@ std::string PathOf(const Node& node) {
   return path;
 }
 
-class OneGame : public ::testing::Test {
+class RightToLeft : public OneGame {
  protected:
-  void SetUp() override {
-    BuiltInResources::SetFolder(
-        (std::filesystem::canonical("/proc/self/exe").parent_path().parent_path() / "resources").string());
-    folder = (std::filesystem::temp_directory_path() / ("flickwell-test-rtl-" + std::to_string(getpid()))).string();
-    std::filesystem::remove_all(folder);
-    app::GameHostSetup setup;
-    setup.dataFolder = folder;
-    setup.textInput = &keyboard;
-    setup.input = &input;
-    game = std::make_unique<app::GameHost>(setup);
-  }
-  void TearDown() override {
-    game.reset();
-    std::filesystem::remove_all(folder);
-  }
-  void Play(double seconds) {
-    for (double t = 0; t < seconds; t += 1.0 / 60) game->Frame(1.0 / 60);
-  }
-  template <class F>
-  void Run(F&& work) {
-    game->GetDevice().Run(work);
-  }
-  void ChooseLanguage(const std::string& code) {
-    Run([&] {
-      Prefs::SetString("SelectedLanguagePrefs", code);
-      content::UpdateAPIManager::onLangChanged.Raise(code);
-    });
-  }
   ui::InputField* NameField() {
     Node* canvas = game->GetDevice().Find("RegistrationCanvas");
     Node* node = canvas ? canvas->FindChild("Column/Form/Card/nameTxt/Input") : nullptr;
@@ -103,14 +76,9 @@ class OneGame : public ::testing::Test {
     });
     return seen;
   }
-
-  std::string folder;
-  NullTextInput keyboard;
-  InputQueue input;
-  std::unique_ptr<app::GameHost> game;
 };
 
-TEST_F(OneGame, EnglishArabicEnglishLeavesEveryLabelAndFieldAsItWasAndTypingWorksInEach) {
+TEST_F(RightToLeft, EnglishArabicEnglishLeavesEveryLabelAndFieldAsItWasAndTypingWorksInEach) {
   Play(7);  // past the splash and the controller's first look at the language
   Type("Ana");
   const std::vector<Seen> before = Everything();
@@ -157,7 +125,7 @@ TEST_F(OneGame, EnglishArabicEnglishLeavesEveryLabelAndFieldAsItWasAndTypingWork
   Run([&] { EXPECT_EQ(NameField()->GetText(), u"Ana!"); });
 }
 
-TEST_F(OneGame, AnArabicQuestionOfThreeLinesStartsOnItsTopLine) {
+TEST_F(RightToLeft, AnArabicQuestionOfThreeLinesStartsOnItsTopLine) {
   Play(0.1);
   ChooseLanguage("ar");
   Play(3.5);
