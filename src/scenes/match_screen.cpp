@@ -164,6 +164,10 @@ void EndPanel(Node& column, Texts& texts, MatchScreen& screen) {
   screen.scores = &scores;
   screen.playAgain = &PrimaryButton(card, texts, "playAgainTxt");
   screen.share = &SecondaryButton(card, texts, "shareTxt");
+  screen.shareNotice =
+      &PlainLabel(card, "ShareNotice",
+                  {.size = theme::kCaptionSize, .color = theme::kInkSoft, .align = HorizontalAlignment::Centre});
+  screen.shareNotice->GetNode().Hide();
   screen.endPanel = popup.root;
 
   Node& stars = Child(column, "Celebration", RectBox::Fill());

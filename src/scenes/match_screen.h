@@ -34,6 +34,7 @@ struct MatchScreen {
   Node* scores = nullptr;
   ui::Button* playAgain = nullptr;
   ui::Button* share = nullptr;
+  ui::Label* shareNotice = nullptr;  // what the share did
 };
 
 MatchScreen BuildMatchScreen(Device& device, Texts& texts);

@@ -15,7 +15,9 @@
 #include "scenes/quiz_panel.h"
 #include "scenes/race_scenes.h"
 #include "scenes/registration_screen.h"
+#include "scenes/right_to_left.h"
 #include "scenes/splash_screen.h"
+#include "scenes/standalone_registration_screen.h"
 #include "scenes/texts.h"
 #include "scenes/tutorial_panel.h"
 #include "scenes/widgets.h"
@@ -102,6 +104,9 @@ void BuildStartScene(Device& device) {
   holder.lumbrookAdsObj = adverts.Self();
   holder.sfxManagerObject = sound.GetNode().Self();
   if (RaceWiring()) WireRaceToStartScene(device, texts);
+
+  BuildStandaloneRegistration(device, texts);
+  AddRightToLeftController(device);
 }
 
 }  // namespace flickwell::scenes
