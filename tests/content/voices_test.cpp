@@ -167,6 +167,11 @@ class Voices : public ContentTest {
     link.reset();
     ContentTest::TearDown();
   }
+  // The room link belongs to the device it was made on, so it goes before that device does.
+  void Restart() {
+    link.reset();
+    ContentTest::Restart();
+  }
   void Start() {
     link = std::make_unique<RoomLink>(*device, network);
     On([] { Endpoints::Current() = {kApi, kApi}; });
