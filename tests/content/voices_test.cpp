@@ -167,7 +167,7 @@ class Voices : public ContentTest {
     link.reset();
     ContentTest::TearDown();
   }
-  // The room link belongs to the device it was made on, so it goes before that device does.
+  // The link belongs to the device, so it goes first.
   void Restart() {
     link.reset();
     ContentTest::Restart();
