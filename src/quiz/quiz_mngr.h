@@ -79,6 +79,7 @@ class QuizMngr : public Component {
   // What came of the answer, in words: right, wrong, or out of time. A time-out marks the right
   // answer as a right answer does, so the words tell the two apart.
   Ref<Node> rightVerdict, wrongVerdict, timeUpVerdict;
+  Ref<Node> _quizMediaPlayer;  // carries the question videos' player and its CheckUpdateVideo
 
   bool answerBtnPressed = false;  // an answer was given, or the time ran out
   bool ansResultStatus = false;   // the last answer was right

@@ -124,6 +124,7 @@ void RulesPanel(Node& column, Texts& texts, MatchScreen& screen) {
   for (const char* line : {"rulesQuizTxt", "rulesColoursTxt", "rulesShootTxt", "rulesPotTxt", "rulesQueenTxt",
                            "rulesFoulTxt", "rulesTimeTxt", "rulesWinTxt"})
     TextLine(card, texts, line, {.size = theme::kCaptionSize, .color = theme::kInk});
+  screen.rulesTutorial = &SecondaryButton(card, texts, "tutorialTitleTxt");
   screen.rulesClose = &PrimaryButton(card, texts, "gotItTxt");
   screen.rulesPanel = popup.root;
 }
@@ -163,6 +164,10 @@ void EndPanel(Node& column, Texts& texts, MatchScreen& screen) {
   screen.scores = &scores;
   screen.playAgain = &PrimaryButton(card, texts, "playAgainTxt");
   screen.share = &SecondaryButton(card, texts, "shareTxt");
+  screen.shareNotice =
+      &PlainLabel(card, "ShareNotice",
+                  {.size = theme::kCaptionSize, .color = theme::kInkSoft, .align = HorizontalAlignment::Centre});
+  screen.shareNotice->GetNode().Hide();
   screen.endPanel = popup.root;
 
   Node& stars = Child(column, "Celebration", RectBox::Fill());

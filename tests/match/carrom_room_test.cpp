@@ -43,8 +43,11 @@ int UsersIn(const std::string& report) {
 }
 
 // New players: both devices download the sample content and restart before they register.
+// Their voice-overs come with the restart and speak after answers.
 TEST(CarromRoom, TwoDevicesPlayAMatchToOneReport) {
-  const TableOutcome outcome = Play({.players = 2, .seed = 10});
+  CarromTable table({.players = 2, .seed = 10});
+  ASSERT_TRUE(table.Meet()) << Notes(table.Notes());
+  const TableOutcome outcome = table.PlayMatch();
   EXPECT_TRUE(outcome.finished) << Notes(outcome);
   EXPECT_EQ(outcome.breaches, 0) << Notes(outcome);
   EXPECT_GT(outcome.shots, 0);
@@ -53,6 +56,10 @@ TEST(CarromRoom, TwoDevicesPlayAMatchToOneReport) {
   quiz::GeneralStatReport report;
   ASSERT_TRUE(ReadJson(outcome.reports[0], report));
   EXPECT_EQ(report.campaign, Text(u"starlight")) << "the campaign that the devices downloaded";
+  for (int player = 0; player < 2; ++player) {
+    EXPECT_TRUE(table.Devices().Logged(player, "VOICE VoicesHolder has been created on the scene")) << player;
+    EXPECT_TRUE(table.Devices().Logged(player, "VOICE. Playvoice(): ")) << player;
+  }
 }
 
 // Player 2 sees the board turned, with its own base line at the bottom; both see both names.
