@@ -16,6 +16,7 @@
 #include <ctime>
 #include <deque>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <unordered_map>
 #include <vector>
@@ -272,9 +273,16 @@ class WebSocketSession : public Link, public std::enable_shared_from_this<WebSoc
     }
   }
 
+  // The write starts once the handler that queued the frame is done, so that every frame it queued,
+  // say for each message of one read, goes out in the same write.
   void Queue(Opcode opcode, SharedMessage payload) {
     queue.push_back(Outgoing{ServerFrameHead(opcode, payload->size()), std::move(payload)});
-    if (framesWriting == 0) WriteQueued();
+    if (framesWriting > 0 || writeDue) return;
+    writeDue = true;
+    asio::defer(host.io, [self = this->shared_from_this()] {
+      self->writeDue = false;
+      if (self->framesWriting == 0 && !self->queue.empty()) self->WriteQueued();
+    });
   }
 
   // Nothing follows the close frame. The peer answers it by closing its end, which the read sees;
@@ -295,12 +303,30 @@ class WebSocketSession : public Link, public std::enable_shared_from_this<WebSoc
   void WriteQueued() {
     framesWriting = std::min(queue.size(), kFramesPerWrite);
     gather.clear();
+    gathered = 0;
     for (std::size_t i = 0; i < framesWriting; ++i) {
       gather.push_back(asio::buffer(queue[i].head.bytes, queue[i].head.size));
-      gather.push_back(asio::buffer(*queue[i].payload));
+      if (!queue[i].payload->empty()) gather.push_back(asio::buffer(*queue[i].payload));
     }
-    asio::async_write(*stream, gather,
-                      [self = this->shared_from_this()](ErrorCode error, std::size_t) { self->OnWritten(error); });
+    WriteGathered();
+  }
+
+  // A write of the buffers by reference: asio's own loop over a buffer sequence would copy it into
+  // an operation too large to be recycled, once for every write.
+  void WriteGathered() {
+    stream->async_write_some(std::span<const asio::const_buffer>(gather.data() + gathered, gather.size() - gathered),
+                             [self = this->shared_from_this()](ErrorCode error, std::size_t written) {
+                               if (!error && !self->Advance(written)) return self->WriteGathered();
+                               self->OnWritten(error);
+                             });
+  }
+
+  // Steps over what went out; true once all of it has.
+  bool Advance(std::size_t written) {
+    for (; gathered < gather.size() && written >= gather[gathered].size(); ++gathered)
+      written -= gather[gathered].size();
+    if (gathered < gather.size()) gather[gathered] += written;
+    return gathered == gather.size();
   }
 
   void OnWritten(const ErrorCode& error) {
@@ -332,12 +358,14 @@ class WebSocketSession : public Link, public std::enable_shared_from_this<WebSoc
   std::size_t inboxUsed = 0;
   std::deque<Outgoing> queue;  // its first `framesWriting` frames are being written
   std::vector<asio::const_buffer> gather;
+  std::size_t gathered = 0;  // buffers of `gather` that have gone out
   std::size_t framesWriting = 0;
   std::size_t queuedBytes = 0;
   std::optional<asio::steady_timer> closeTimer;
   ConnectionId connection = 0;
   bool closing = false;  // the service has heard the last of it
   bool closeQueued = false;
+  bool writeDue = false;
 };
 
 template <class Stream>
