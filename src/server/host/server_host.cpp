@@ -173,10 +173,9 @@ class WebSocketSession : public Link, public std::enable_shared_from_this<WebSoc
 
   void Send(const SharedMessage& message) override {
     if (closing) return;
-    queuedBytes += message->size();
-    if (queuedBytes > kMaxQueuedBytes) {
+    if (queuedBytes + message->size() > kMaxQueuedBytes) {
       closing = true;
-      host.Lost(connection, "not reading: " + std::to_string(queuedBytes) + " bytes queued");
+      host.Lost(connection, "not reading: " + std::to_string(queuedBytes + message->size()) + " bytes queued");
       Abort();
       return;
     }
@@ -276,6 +275,7 @@ class WebSocketSession : public Link, public std::enable_shared_from_this<WebSoc
   // The write starts once the handler that queued the frame is done, so that every frame it queued,
   // say for each message of one read, goes out in the same write.
   void Queue(Opcode opcode, SharedMessage payload) {
+    queuedBytes += payload->size();
     queue.push_back(Outgoing{ServerFrameHead(opcode, payload->size()), std::move(payload)});
     if (framesWriting > 0 || writeDue) return;
     writeDue = true;
@@ -295,9 +295,7 @@ class WebSocketSession : public Link, public std::enable_shared_from_this<WebSoc
     closeTimer->async_wait([self = this->shared_from_this()](ErrorCode error) {
       if (!error) self->Abort();
     });
-    auto payload = std::make_shared<const std::string>(ClosePayload(code, reason));
-    queuedBytes += payload->size();
-    Queue(Opcode::Close, std::move(payload));
+    Queue(Opcode::Close, std::make_shared<const std::string>(ClosePayload(code, reason)));
   }
 
   void WriteQueued() {

@@ -302,6 +302,12 @@ TEST_F(ServerHostTest, AnswersPingsJoinsFragmentsAndClosesCleanly) {
   EXPECT_TRUE(std::holds_alternative<protocol::Message>(decoded) &&
               std::holds_alternative<protocol::Welcome>(std::get<protocol::Message>(decoded)));
 
+  // A pong is counted against what the client has queued like any other frame.
+  client.Write(ClientFrame(2, protocol::Encode(protocol::Ping{.token = 7})));
+  const auto [pongKind, pong] = client.Frame();
+  EXPECT_EQ(pongKind, 0x82);
+  EXPECT_EQ(pong, protocol::Encode(protocol::Pong{.token = 7}));
+
   client.Write(ClientFrame(8, std::string("\x03\xE8", 2)));
   EXPECT_EQ(client.Frame(), std::make_pair(std::uint8_t{0x88}, std::string("\x03\xE8", 2)));
   EXPECT_TRUE(client.Ended());
