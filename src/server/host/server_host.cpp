@@ -44,8 +44,10 @@ constexpr auto kAcceptRetryDelay = std::chrono::milliseconds(100);
 // The web API answers larger report bodies itself; past this the connection is cut.
 constexpr std::size_t kMaxRequestBodyBytes = 5 * 1024 * 1024;
 constexpr std::size_t kMaxRequestHeaderBytes = 16 * 1024;
-// A peer this far behind has stopped reading; holding more for it would only cost the others.
+// What may wait for a peer before it counts as one that has stopped reading.
 constexpr std::size_t kMaxQueuedBytes = 1024 * 1024;
+// What a queued frame costs beside its payload, so that a flood of empty ones is bounded too.
+constexpr std::size_t kQueuedFrameBytes = 64;
 // Room messages are small: one read of this much takes in a dozen of them. A buffer that grew for
 // one large message is given back.
 constexpr std::size_t kReadChunkBytes = 2048;
@@ -172,13 +174,7 @@ class WebSocketSession : public Link, public std::enable_shared_from_this<WebSoc
   }
 
   void Send(const SharedMessage& message) override {
-    if (closing) return;
-    if (queuedBytes + message->size() > kMaxQueuedBytes) {
-      closing = true;
-      host.Lost(connection, "not reading: " + std::to_string(queuedBytes + message->size()) + " bytes queued");
-      Abort();
-      return;
-    }
+    if (closing || !Fits(*message)) return;
     Queue(Opcode::Binary, message);
   }
 
@@ -248,7 +244,10 @@ class WebSocketSession : public Link, public std::enable_shared_from_this<WebSoc
         host.RoomsReceive(connection, event.payload);
         return true;
       case ClientEvent::Kind::Ping:
-        if (!closeQueued) Queue(Opcode::Pong, std::make_shared<const std::string>(event.payload));
+        // Pings that are never read back fill the queue like anything else.
+        if (closeQueued) return true;
+        if (!Fits(event.payload)) return false;
+        Queue(Opcode::Pong, std::make_shared<const std::string>(event.payload));
         return true;
       case ClientEvent::Kind::Close:
         if (!closing) {
@@ -274,8 +273,18 @@ class WebSocketSession : public Link, public std::enable_shared_from_this<WebSoc
 
   // The write starts once the handler that queued the frame is done, so that every frame it queued,
   // say for each message of one read, goes out in the same write.
+  // A peer this far behind has stopped reading: it is cut off, since holding more for it would only
+  // cost the others.
+  bool Fits(std::string_view payload) {
+    if (queuedBytes + payload.size() + kQueuedFrameBytes <= kMaxQueuedBytes) return true;
+    closing = true;
+    host.Lost(connection, "not reading: " + std::to_string(queuedBytes + payload.size()) + " bytes queued");
+    Abort();
+    return false;
+  }
+
   void Queue(Opcode opcode, SharedMessage payload) {
-    queuedBytes += payload->size();
+    queuedBytes += payload->size() + kQueuedFrameBytes;
     queue.push_back(Outgoing{ServerFrameHead(opcode, payload->size()), std::move(payload)});
     if (framesWriting > 0 || writeDue) return;
     writeDue = true;
@@ -329,7 +338,7 @@ class WebSocketSession : public Link, public std::enable_shared_from_this<WebSoc
 
   void OnWritten(const ErrorCode& error) {
     for (; framesWriting > 0; --framesWriting) {
-      queuedBytes -= queue.front().payload->size();
+      queuedBytes -= queue.front().payload->size() + kQueuedFrameBytes;
       queue.pop_front();
     }
     if (error) {

@@ -314,6 +314,21 @@ TEST_F(ServerHostTest, AnswersPingsJoinsFragmentsAndClosesCleanly) {
   EXPECT_TRUE(Until([&] { return Logged("the peer closed the connection"); }, {}));
 }
 
+TEST_F(ServerHostTest, AClientThatPingsAndNeverReadsIsCutOff) {
+  Start();
+  BareWebSocket client(host->Port());
+  ASSERT_TRUE(client.connected && client.Upgrade());
+  const timeval patience{.tv_sec = 5, .tv_usec = 0};
+  setsockopt(client.fd, SOL_SOCKET, SO_SNDTIMEO, &patience, sizeof patience);
+  const std::string ping = ClientFrame(9, std::string(125, 'p'));
+  std::string burst;
+  for (int i = 0; i < 500; ++i) burst += ping;
+  // The sockets' own buffers take a few megabytes before the server's queue fills.
+  for (int round = 0; round < 2000 && !Logged("not reading"); ++round)
+    if (send(client.fd, burst.data(), burst.size(), MSG_NOSIGNAL) <= 0) break;
+  EXPECT_TRUE(Until([&] { return Logged("not reading"); }, {}));
+}
+
 TEST_F(ServerHostTest, PlayersNoticeTheServerGoingAndReconnectWhenItIsBack) {
   Start();
   Player player;
