@@ -5,11 +5,13 @@
 #include "content/content_test_fixture.h"
 #include "content/fake_network.h"
 #include "content/internal_ads_ctrl.h"
+#include "match/match_partners.h"
 #include "platform/headless/ffmpeg_video.h"
 #include "platform/net_view.h"
 #include "platform/picture.h"
 #include "platform/ui/label.h"
 #include "shell/ui_text_holder.h"
+#include "support/carrom_table.h"
 
 namespace flickwell::content {
 namespace {
@@ -32,6 +34,8 @@ std::string AdvertDocument(const std::string& videoLink = kVideoLink) {
   quiet.textTips = {{u"", {{"en", u"Quiet tip"}}}};
   return DocumentText({lumen, quiet});
 }
+
+InternalAdsCtrl& Ads() { return *InternalAdsCtrl::Instance.Get(); }
 
 TEST(AdsList, EveryTranslationOfATipIsOneAdvertInDocumentOrder) {
   const std::optional<CampaignsUpdateData> document = ParseCampaignsDocument(AdvertDocument());
@@ -130,7 +134,6 @@ class Adverts : public ContentTest {
     On([&] { value = read(); });
     return value;
   }
-  static InternalAdsCtrl& Ads() { return *InternalAdsCtrl::Instance.Get(); }
   // Which of the panel's elements shows, or "none" when the panel is hidden.
   std::string Showing() {
     return Ask([]() -> std::string {
@@ -226,6 +229,22 @@ TEST_F(Adverts, AVideoThatGivesNoPictureEndsInTheWaitingText) {
   EXPECT_EQ(Showing(), "none");
   // Only the campaign's own cache folder was written to.
   EXPECT_TRUE(FileExists(JoinPath(Data(), "Ads/lumen/en/advideo010.mp4")));
+}
+
+// In a room's match the advert controller, kept from the start scene, is what the match calls on its sixth
+// hand-over: the match's own wiring keeps it.
+TEST(AdvertsInAMatch, TheMatchShowsTheSampleCampaignsAdvert) {
+  support::CarromTable table({.players = 2, .seed = 4});
+  ASSERT_TRUE(table.Meet());
+  support::SimulatedDevices& devices = table.Devices();
+  ASSERT_TRUE(devices.PlayUntil([&] { return devices.On(0, [] { return Ads().IsAdsReady(); }); }, 30));
+  devices.On(0, [] {
+    const auto& show = match::MatchPartners::Current().showAdvert;
+    ASSERT_TRUE(show);
+    show();
+  });
+  devices.Play(1);
+  EXPECT_TRUE(devices.On(0, [] { return Ads().IsAdActive(); }));
 }
 
 }  // namespace
