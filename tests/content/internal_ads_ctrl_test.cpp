@@ -6,7 +6,9 @@
 #include "content/fake_network.h"
 #include "content/internal_ads_ctrl.h"
 #include "match/match_partners.h"
+#include "platform/background.h"
 #include "platform/headless/ffmpeg_video.h"
+#include "platform/headless/thread_workers.h"
 #include "platform/net_view.h"
 #include "platform/picture.h"
 #include "platform/ui/label.h"
@@ -229,6 +231,62 @@ TEST_F(Adverts, AVideoThatGivesNoPictureEndsInTheWaitingText) {
   EXPECT_EQ(Showing(), "none");
   // Only the campaign's own cache folder was written to.
   EXPECT_TRUE(FileExists(JoinPath(Data(), "Ads/lumen/en/advideo010.mp4")));
+}
+
+// Workers that run their tasks only when the test says.
+struct HeldWorkers : BackgroundWorkers {
+  std::shared_ptr<BackgroundTask> Start(std::function<void()> work) override {
+    held.push_back({std::move(work), std::make_shared<BackgroundTask>()});
+    return held.back().second;
+  }
+  void RunAll() {
+    for (auto& [work, task] : held) {
+      work();
+      task->Finish();
+    }
+    held.clear();
+  }
+  std::vector<std::pair<std::function<void()>, std::shared_ptr<BackgroundTask>>> held;
+};
+
+// The picture is decoded, encoded and written by the device's workers; frames go on while they work.
+TEST_F(Adverts, APictureIsMadeAndStoredOffTheFrame) {
+  HeldWorkers workers;
+  SetBackgroundWorkers(*device, &workers);
+  CampaignData lumen = SmallCampaign("lumen", 1);
+  lumen.adsActive = true;
+  lumen.imageTips = {{u"", {{"en", kPictureLink}}}};
+  Start(DocumentText({lumen}));
+  Play(11.5);
+  const std::string stored = JoinPath(Data(), "Ads/lumen/en/adimg000.png");
+  for (int round = 0; round < 2; ++round) {  // the picture, then its file
+    ASSERT_EQ(workers.held.size(), 1u) << round;
+    Play(1);
+    EXPECT_FALSE(FileExists(stored));
+    EXPECT_FALSE(Ask([] { return Ads().IsAdsReady(); }));
+    workers.RunAll();
+    Play(0.1);
+  }
+  EXPECT_TRUE(FileExists(stored));
+  EXPECT_TRUE(Ask([] { return Ads().IsAdsReady(); }));
+  SetBackgroundWorkers(*device, nullptr);
+}
+
+TEST(ThreadWorkers, RunTasksInTurnOnAThreadOfTheirOwn) {
+  std::vector<int> order;
+  std::thread::id ran;
+  std::shared_ptr<BackgroundTask> last;
+  {
+    ThreadWorkers workers;
+    for (int at = 0; at < 3; ++at)
+      last = workers.Start([&, at] {
+        order.push_back(at);
+        ran = std::this_thread::get_id();
+      });
+    while (!last->Done()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_EQ(order, (std::vector<int>{0, 1, 2}));
+  EXPECT_NE(ran, std::this_thread::get_id());
 }
 
 // In a room's match the advert controller, kept from the start scene, is what the match calls on its sixth
