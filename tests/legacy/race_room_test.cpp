@@ -53,8 +53,8 @@ TEST(RaceRoom, RoomsOfTwoThreeAndFourRaceToOneReport) {
 
 TEST(RaceRoom, APlayerLeavingMidRaceStillEndsWithOneReport) {
   for (int players : {2, 3}) {
-    const RaceOutcome outcome =
-        Play({.players = players, .seed = static_cast<std::uint64_t>(60 + players), .leaver = 1, .leaveAfterSeconds = 25});
+    const RaceOutcome outcome = Play(
+        {.players = players, .seed = static_cast<std::uint64_t>(60 + players), .leaver = 1, .leaveAfterSeconds = 25});
     EXPECT_TRUE(outcome.finished) << players << "\n" << Notes(outcome.notes);
     EXPECT_EQ(outcome.breaches, 0) << players << "\n" << Notes(outcome.notes);
     EXPECT_EQ(outcome.reports.size(), 1u) << players;

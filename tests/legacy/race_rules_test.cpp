@@ -12,8 +12,16 @@ TEST(RaceRules, WhereAPinMayGo) {
     int position, face;
     std::optional<int> target;
   } cases[] = {
-      {0, 6, 1},   {0, 5, std::nullopt},  {1, 5, 6},   {51, 1, 52}, {52, 5, 57},
-      {52, 6, std::nullopt}, {57, 1, std::nullopt}, {56, 1, 57}, {3, 0, std::nullopt}, {58, 1, std::nullopt},
+      {0, 6, 1},
+      {0, 5, std::nullopt},
+      {1, 5, 6},
+      {51, 1, 52},
+      {52, 5, 57},
+      {52, 6, std::nullopt},
+      {57, 1, std::nullopt},
+      {56, 1, 57},
+      {3, 0, std::nullopt},
+      {58, 1, std::nullopt},
   };
   for (const auto& c : cases) EXPECT_EQ(MoveTarget(c.position, c.face), c.target) << c.position << " + " << c.face;
 }
@@ -27,8 +35,8 @@ TEST(RaceRules, ChoosingAPin) {
       {{0, 0, 0, 0}, 0, 6, PinChoice::LeaveStart},
       {{10, 0, 0, 0}, 0, 6, PinChoice::MoveAgain},
       {{10, 0, 0, 0}, 0, 4, PinChoice::Move},
-      {{10, 0, 0, 0}, 1, 4, PinChoice::Refuse},  // at its start without a six, while pin 0 can go
-      {{0, 0, 0, 0}, 2, 4, PinChoice::Pass},     // nobody can go
+      {{10, 0, 0, 0}, 1, 4, PinChoice::Refuse},   // at its start without a six, while pin 0 can go
+      {{0, 0, 0, 0}, 2, 4, PinChoice::Pass},      // nobody can go
       {{57, 30, 0, 0}, 0, 3, PinChoice::Refuse},  // finished, while another can go
       {{57, 55, 0, 0}, 1, 3, PinChoice::Pass},    // 58 is off the path, and nobody else can go
       {{55, 0, 0, 0}, 0, 6, PinChoice::Refuse},   // too far, but a six takes another pin out
@@ -95,9 +103,9 @@ TEST(RaceRules, FinishAndTurns) {
     int current;
     std::vector<int> active;
     int next;
-  } cases[] = {{1, {1, 3}, 3}, {3, {1, 3}, 1}, {2, {4, 1, 2, 3}, 3}, {4, {1, 2, 3, 4}, 1},
-               {2, {1, 3}, 3},  // the one in turn has left
-               {1, {1}, 1},     {1, {}, 0}};
+  } cases[] = {{1, {1, 3}, 3},       {3, {1, 3}, 1}, {2, {4, 1, 2, 3}, 3},
+               {4, {1, 2, 3, 4}, 1}, {2, {1, 3}, 3},  // the one in turn has left
+               {1, {1}, 1},          {1, {}, 0}};
   for (const auto& c : cases) EXPECT_EQ(NextTurn(c.current, c.active), c.next) << c.current;
   EXPECT_EQ(RacePlayerIds(2), (std::vector<int>{1, 3}));
   EXPECT_EQ(RacePlayerIds(3), (std::vector<int>{1, 2, 3}));
@@ -116,8 +124,7 @@ TEST(RaceRules, TheFourthRollFromTheStartIsASix) {
 
 TEST(RaceRecords, KeysAndOrder) {
   PlayerMove move{3, "b", 2, 9, 12};
-  EXPECT_EQ(WriteJson(move),
-            R"({"playerID":3,"playerPinColor":"b","pinID":2,"startMoveIndex":9,"endMoveIndex":12})");
+  EXPECT_EQ(WriteJson(move), R"({"playerID":3,"playerPinColor":"b","pinID":2,"startMoveIndex":9,"endMoveIndex":12})");
   PlayerPinsData pins{1, {0, 5, 57, 0}};
   EXPECT_EQ(WriteJson(pins), R"({"playerID":1,"pinsID":[0,5,57,0]})");
   KillPinData kill;
