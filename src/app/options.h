@@ -18,6 +18,7 @@ struct Options {
   bool headless = false;
   bool race = false;  // the waiting room starts the dice race
   double quitAfter = 0;
+  bool standaloneRegistration = false;  // open the stand-alone registration screen's mode choice
   std::string resourcesFolder;
 };
 

@@ -7,8 +7,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "carrom_soak.h"
 #include "race_soak.h"
-#include "soak_run.h"
 
 using namespace flickwell;
 
@@ -69,7 +69,7 @@ int main(int argc, char** argv) {
     options.keepFolder = keep;
   }
 
-  const soak::SoakTotals totals = game == "race" ? soak::RunRaceSoak(options) : soak::RunSoak(options);
+  const soak::SoakTotals totals = game == "race" ? soak::RunRaceSoak(options) : soak::RunCarromSoak(options);
   for (const auto& [breachSeed, notes] : totals.breaches) {
     std::fprintf(stderr, "breach in the match of seed %llu; replay it with --seed %llu --matches 1\n",
                  static_cast<unsigned long long>(breachSeed), static_cast<unsigned long long>(breachSeed));
