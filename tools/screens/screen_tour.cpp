@@ -86,12 +86,14 @@ std::vector<TourStop> ScreenTour() {
       {"splash", 2.0, nullptr},
       // The right-to-left copies are in place 3 seconds after the language is first read (at 5 s).
       {"registration", 8.5, nullptr},
-      {"registration-filled", 9.0,
+      {"", 8.8,
        [](app::GameHost& game) {
          Fill(game, "Column/Form/Card/nameTxt/Input", u"Ana");
          Fill(game, "Column/Form/Card/emailTxt/Input", u"ana@example.org");
          Fill(game, "Column/Form/Card/divisionTxt/Input", u"7B");
        }},
+      // A field shows what it was given from the next frame on.
+      {"registration-filled", 9.0, nullptr},
       // A player who has been here before is offered the last form.
       {"saved-form-offer", 9.5, Lobby([] {
          Prefs::SetInt("isInitialData", 1);
@@ -210,9 +212,10 @@ std::vector<TourStop> ScreenTour() {
            }
          });
        }},
-      {"shared", 27.5, Lobby([] {
+      {"", 27.0, Lobby([] {
          if (auto* share = Device::Current().FindComponent<shell::NativeShare>()) share->ShareScreenShotBtn();
        })},
+      {"shared", 27.5, nullptr},
   };
 }
 
