@@ -36,6 +36,7 @@ int Run(const app::Options& options) {
   setup.api = options.api;
   setup.width = options.width;
   setup.height = options.height;
+  setup.race = options.race;
 
   std::unique_ptr<DesktopBackEnd> desktop;
   NullTextInput headlessText;

@@ -16,6 +16,7 @@
 #include "scenes/match_screen.h"
 #include "scenes/right_to_left.h"
 #include "scenes/texts.h"
+#include "scenes/tutorial_panel.h"
 #include "shell/native_share.h"
 #include "shell/ui_manager.h"
 
@@ -100,6 +101,11 @@ void BuildMatchScene(Device& device) {
   Bind(screen.rulesClose, [uiRef] {
     if (uiRef) uiRef->ShowHideRules(false);
   });
+  BuildTutorialPanel(device, texts);
+  Bind(screen.rulesTutorial, [uiRef] {
+    if (uiRef) uiRef->ShowHideRules(false);
+    RequestGameTutorial();
+  });
   Bind(screen.chat, [] {
     if (auto& open = match::MatchPartners::Current().openChat) open();
   });
@@ -115,6 +121,7 @@ void BuildMatchScene(Device& device) {
   game.timerImg_P1 = screen.timerOne->Self<ui::Image>();
   game.timerImg_P2 = screen.timerTwo->Self<ui::Image>();
   game.potColliderHolder = board.pockets;
+  game.gameLeftImgList = {screen.leftMarkers[0]->Self(), screen.leftMarkers[1]->Self()};
   game.cameraNode = controller.Self();
 
   // The controller of the start scene never sees this scene: it brings its own fixers.

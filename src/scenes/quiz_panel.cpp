@@ -1,5 +1,7 @@
 #include "scenes/quiz_panel.h"
 
+#include <tuple>
+
 #include "platform/endpoints.h"
 #include "platform/resources.h"
 #include "platform/ui/canvas.h"
@@ -8,6 +10,8 @@
 #include "platform/ui/interface.h"
 #include "platform/ui/label.h"
 #include "platform/ui/layout.h"
+#include "platform/video.h"
+#include "quiz/check_update_video.h"
 #include "quiz/check_webgl_quiz_ui.h"
 #include "quiz/player_answers_ongoing_statistics.h"
 #include "quiz/post_offline_data_ctrl.h"
@@ -39,6 +43,7 @@ constexpr float kPictureHeight = 180;
 constexpr float kQuestionHeight = 84;
 constexpr float kRowHeight = 62;
 constexpr float kRowGap = 14;
+constexpr float kVerdictBottom = -28 - (4 * kRowHeight + 3 * kRowGap) - 6;  // just above the answers
 constexpr float kBadgeSize = 36;
 constexpr float kMarkSize = 20;
 constexpr int kQuestionSize = 21;
@@ -135,6 +140,24 @@ Button& AnswerRow(Node& holder, int place) {
   return button;
 }
 
+// The question's video over its picture, in the same frame; hidden while a question has none. Hiding it
+// pauses the video with it.
+void QuestionVideo(Node& frame, QuizMngr& quiz) {
+  Node& viewer = Child(frame, "QuizVideoViewer", RectBox::Fill());
+  Art(viewer, "art/ui/card", kPictureFrame, theme::kCornerTexels);
+  Node& pictures = Child(viewer, "VideoPictures", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {}, {-12, -12}});
+  auto& image = pictures.Add<Image>();
+  image.preserveAspect = true;
+  image.pointerTarget = false;
+  image.color.a = 0;  // until a video's first picture
+  auto& player = viewer.Add<VideoPlayer>();
+  player.target = image.Self<Image>();
+  viewer.Add<quiz::CheckUpdateVideo>().thisMediaPlayer = player.Self<VideoPlayer>();
+  viewer.Hide();
+  quiz.quizVideoViewer = viewer.Self();
+  quiz._quizMediaPlayer = viewer.Self();
+}
+
 // The panel upright and wide: held sideways (or in a wide window) the answers stand two by two, so the
 // question gets more room.
 quiz::WebGLQuizScreenUIData Arrangement(quiz::webGLScreenOrientationTypes orientation) {
@@ -148,12 +171,6 @@ quiz::WebGLQuizScreenUIData Arrangement(quiz::webGLScreenOrientationTypes orient
       .cellSize = wide ? Vec2{(rowWidth - kRowGap) / 2, kRowHeight} : Vec2{rowWidth, kRowHeight},
       .cellSpacing = {kRowGap, kRowGap},
       .gridConstraintCount = wide ? 2 : 1};
-  preset.characterProgressGridDetails = {
-      .charVisitCountTxtFontSize = theme::kCaptionSize,
-      .characterImgLocalScale = {1, 1},
-      .charVisitTxtboxWidthHeight = {0, 22},
-      .gridDetails = {
-          .cellSize = {kSlotWidth, kStripHeight}, .cellSpacing = {wide ? 10.f : 6.f, 0}, .gridConstraintCount = 1}};
   return preset;
 }
 
@@ -234,6 +251,7 @@ Node& BuildQuizPanel(Device& device, Texts& texts) {
   });
   quiz.questionImage = picture.Self<Image>();
   quiz.defaultQuestionSprite = picture.sprite;
+  QuestionVideo(frame, quiz);
 
   // A box of its own keeps the card one size whatever the question's length: long ones shrink to fit.
   Node& questionBox = Child(card, "QuestionBox", {{0, 0}, {1, 0}, {0.5f, 0}, {}, {0, kQuestionHeight}});
@@ -243,6 +261,18 @@ Node& BuildQuizPanel(Device& device, Texts& texts) {
   quiz.questTxtBox = question.Self<Label>();
   // The chip rides on the card's top edge, drawn after it.
   quiz.timerRef = CountdownChip(column).Self<quiz::QuestionTimer>();
+
+  // The verdict, between the card and the answers, in the colour of its marks.
+  const std::tuple<Ref<Node>*, const char*, Color> verdicts[] = {{&quiz.rightVerdict, "rightAnswerTxt", theme::kRight},
+                                                                 {&quiz.wrongVerdict, "wrongAnswerTxt", theme::kWrong},
+                                                                 {&quiz.timeUpVerdict, "timeUpTxt", theme::kAction}};
+  for (const auto& [slot, identifier, colour] : verdicts) {
+    Node& line = Child(column, identifier, {{0, 1}, {1, 1}, {0.5f, 1}, {0, kVerdictBottom}, {-2 * theme::kMargin, 36}});
+    Label& words = Words(line, kQuestionSize, colour, HorizontalAlignment::Centre);
+    texts.Register(identifier, words);
+    line.Hide();
+    *slot = line.Self();
+  }
 
   Node& answers = Child(column, "AnswerButtons",
                         {{0, 1}, {1, 1}, {0.5f, 1}, {0, -28}, {-2 * theme::kMargin, 4 * kRowHeight + 3 * kRowGap}});
