@@ -271,8 +271,6 @@ class WebSocketSession : public Link, public std::enable_shared_from_this<WebSoc
     }
   }
 
-  // The write starts once the handler that queued the frame is done, so that every frame it queued,
-  // say for each message of one read, goes out in the same write.
   // A peer this far behind has stopped reading: it is cut off, since holding more for it would only
   // cost the others.
   bool Fits(std::string_view payload) {
@@ -283,6 +281,8 @@ class WebSocketSession : public Link, public std::enable_shared_from_this<WebSoc
     return false;
   }
 
+  // The write starts once the handler that queued the frame is done, so that every frame it queued,
+  // say for each message of one read, goes out in the same write.
   void Queue(Opcode opcode, SharedMessage payload) {
     queuedBytes += payload->size() + kQueuedFrameBytes;
     queue.push_back(Outgoing{ServerFrameHead(opcode, payload->size()), std::move(payload)});

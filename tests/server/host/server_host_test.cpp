@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -318,14 +319,16 @@ TEST_F(ServerHostTest, AClientThatPingsAndNeverReadsIsCutOff) {
   Start();
   BareWebSocket client(host->Port());
   ASSERT_TRUE(client.connected && client.Upgrade());
-  const timeval patience{.tv_sec = 5, .tv_usec = 0};
+  const timeval patience{.tv_sec = 1, .tv_usec = 0};
   setsockopt(client.fd, SOL_SOCKET, SO_SNDTIMEO, &patience, sizeof patience);
   const std::string ping = ClientFrame(9, std::string(125, 'p'));
   std::string burst;
   for (int i = 0; i < 500; ++i) burst += ping;
-  // The sockets' own buffers take a few megabytes before the server's queue fills.
-  for (int round = 0; round < 2000 && !Logged("not reading"); ++round)
-    if (send(client.fd, burst.data(), burst.size(), MSG_NOSIGNAL) <= 0) break;
+  // Both sockets' buffers take tens of megabytes before the server's own queue fills, and a slow
+  // build takes a while to read them.
+  const double end = Now() + 60;
+  while (!Logged("not reading") && Now() < end)
+    if (send(client.fd, burst.data(), burst.size(), MSG_NOSIGNAL) < 0 && errno != EAGAIN) break;
   EXPECT_TRUE(Until([&] { return Logged("not reading"); }, {}));
 }
 
