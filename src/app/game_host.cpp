@@ -7,6 +7,7 @@
 #include "platform/headless/thread_workers.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
+#include "scenes/race_scenes.h"
 #include "scenes/scene_list.h"
 
 namespace flickwell::app {
@@ -41,6 +42,7 @@ GameHost::GameHost(const GameHostSetup& setup) : device(DeviceSetup{setup.name})
     Endpoints::Current() = {setup.server, setup.api.empty() ? setup.server : setup.api};
     scenes::RegisterScenes(device);
   });
+  if (setup.race) scenes::UseRaceWiring(device);
 }
 
 GameHost::~GameHost() {

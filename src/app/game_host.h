@@ -31,6 +31,7 @@ struct GameHostSetup {
   VideoDecoders* video = nullptr;        // null: the desktop's own decoders
   BackgroundWorkers* workers = nullptr;  // null: a worker thread of the host's own
   int width = 390, height = 844;         // the output when there is no renderer
+  bool race = false;                     // the waiting room starts the dice race
 };
 
 // One running game: a device with its scenes, interface, sound and lasting settings.

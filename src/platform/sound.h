@@ -41,6 +41,10 @@ class SoundStream {
 
 // A WAV file (8, 16 or 32-bit PCM or 32-bit float, any rate: resampled) as a clip, or nothing.
 std::optional<SoundClip> DecodeWav(BytesView bytes, std::string name, std::string* error = nullptr);
+// An Ogg Opus file, mono or stereo, as a clip, or nothing. Speech at 16 kbit/s is a tenth of its WAV.
+std::optional<SoundClip> DecodeOggOpus(BytesView bytes, std::string name, std::string* error = nullptr);
+// WAV or Ogg Opus, told apart by their first bytes, whatever the name says.
+std::optional<SoundClip> DecodeSound(BytesView bytes, std::string name, std::string* error = nullptr);
 
 // Where mixed sound goes. A device without one runs silent.
 class SoundOutput {

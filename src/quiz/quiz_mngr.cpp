@@ -117,6 +117,7 @@ void QuizMngr::ShowQuestion(const QuestionRecvFormat& request) {
   currentAskedQuestionIndex = static_cast<int>(found.positions[drawn]);
   currentAskedQuestion = currentCategoryQuestionList[drawn];
   questionOpen = true;
+  ShowVerdict({});
 
   CheckQuestionImageVideo(*currentAskedQuestion, position);
   ActivateQuizCanvas(true);

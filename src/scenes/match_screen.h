@@ -24,6 +24,7 @@ struct MatchScreen {
   ui::Image* timerOne = nullptr;
   ui::Image* timerTwo = nullptr;
   Node* medals[2] = {nullptr, nullptr};
+  Node* leftMarkers[2] = {nullptr, nullptr};  // shown on a card once its player has left
   Node* rulesPanel = nullptr;
   ui::Button* rulesClose = nullptr;
   ui::Button* rulesTutorial = nullptr;  // opens the game tutorial
@@ -33,6 +34,7 @@ struct MatchScreen {
   Node* scores = nullptr;
   ui::Button* playAgain = nullptr;
   ui::Button* share = nullptr;
+  ui::Label* shareNotice = nullptr;  // what the share did
 };
 
 MatchScreen BuildMatchScreen(Device& device, Texts& texts);

@@ -1,14 +1,18 @@
 #include "scenes/quiz_panel.h"
 
+#include <tuple>
+
 #include "platform/endpoints.h"
 #include "platform/resources.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/graphic.h"
+#include "platform/ui/interface.h"
 #include "platform/ui/label.h"
 #include "platform/ui/layout.h"
 #include "platform/video.h"
 #include "quiz/check_update_video.h"
+#include "quiz/check_webgl_quiz_ui.h"
 #include "quiz/player_answers_ongoing_statistics.h"
 #include "quiz/post_offline_data_ctrl.h"
 #include "quiz/question_timer.h"
@@ -17,6 +21,7 @@
 #include "quiz/save_stats_offline.h"
 #include "scenes/texts.h"
 #include "scenes/widgets.h"
+#include "shell/arabic_translator_ctrl.h"
 
 namespace flickwell::scenes {
 
@@ -38,12 +43,14 @@ constexpr float kPictureHeight = 180;
 constexpr float kQuestionHeight = 84;
 constexpr float kRowHeight = 62;
 constexpr float kRowGap = 14;
+constexpr float kVerdictBottom = -28 - (4 * kRowHeight + 3 * kRowGap) - 6;  // just above the answers
 constexpr float kBadgeSize = 36;
 constexpr float kMarkSize = 20;
 constexpr int kQuestionSize = 21;
 constexpr int kAnswerSize = 19;
 constexpr int kTimerSize = 18;
 inline const Color kPictureFrame = Color::Hex(0x1E3A5C);
+constexpr float kOrientationCheckSeconds = 0.25f;
 constexpr const char* kLetters[] = {"A", "B", "C", "D"};
 
 Node& Child(Node& parent, const std::string& name, RectBox box) {
@@ -128,6 +135,7 @@ Button& AnswerRow(Node& holder, int place) {
   Node& words = Child(faceNode, "AnswerText", {{0, 0}, {1, 1}, {0, 0.5f}, {68, -2}, {-84, -8}});
   auto& answer = Words(words, kAnswerSize, theme::kInk, HorizontalAlignment::Left);
   answer.bestFit = true;
+  words.tag = shell::ArabicTranslatorCtrl::kFlipTag;
   button.SetEnabled(false);
   return button;
 }
@@ -150,6 +158,53 @@ void QuestionVideo(Node& frame, QuizMngr& quiz) {
   quiz._quizMediaPlayer = viewer.Self();
 }
 
+// The panel upright and wide: held sideways (or in a wide window) the answers stand two by two, so the
+// question gets more room.
+quiz::WebGLQuizScreenUIData Arrangement(quiz::webGLScreenOrientationTypes orientation) {
+  const bool wide = orientation == quiz::webGLScreenOrientationTypes::Landscape;
+  const float rowWidth = 390 - 2 * theme::kMargin;
+  quiz::WebGLQuizScreenUIData preset;
+  preset.orientationType = orientation;
+  preset.questionTxtboxWidthHeight = {0, wide ? kQuestionHeight + 20 : kQuestionHeight};
+  preset.questionImageHolderScale = {1, 1};
+  preset.answersGridDetails = {
+      .cellSize = wide ? Vec2{(rowWidth - kRowGap) / 2, kRowHeight} : Vec2{rowWidth, kRowHeight},
+      .cellSpacing = {kRowGap, kRowGap},
+      .gridConstraintCount = wide ? 2 : 1};
+  return preset;
+}
+
+void ArrangeForScreen(Node& manager, Node& strip, Node& picture, Node& questionBox, Node& answers) {
+  auto& layouts = manager.Add<quiz::CheckWebGLQuizUI>();
+  layouts.questionTextBoxHolder = questionBox.Self();
+  layouts.questionImgBoxHolder = picture.Self();
+  layouts.answersGridHolder = answers.Get<GridLayout>()->Self<GridLayout>();
+  layouts.quizScreenSetting = {Arrangement(quiz::webGLScreenOrientationTypes::Portrait),
+                               Arrangement(quiz::webGLScreenOrientationTypes::Landscape)};
+  // Tall phones have height to spare: the strip of characters grows a little on them. Its scale has
+  // no bound past the wider phone, so it works only while the panel stands upright.
+  auto& scaling = manager.Add<quiz::ScreenAdjusterQuizView>();
+  scaling.ObjToAdjustList = {strip.Self()};
+  scaling.maxStatsScaleList = {1};
+  scaling.minStatsScaleList = {1.08f};
+
+  // The desktop's page is its window: a window wider than tall is held sideways.
+  Ref<quiz::CheckWebGLQuizUI> live = layouts.Self<quiz::CheckWebGLQuizUI>();
+  Ref<quiz::ScreenAdjusterQuizView> adjuster = scaling.Self<quiz::ScreenAdjusterQuizView>();
+  Ref<Node> stripRef = strip.Self();
+  layouts.InvokeRepeating(
+      [live, adjuster, stripRef] {
+        auto* interface = live ? ui::Interface::Of(live->GetDevice()) : nullptr;
+        if (!interface || !adjuster) return;
+        Vec2 size = interface->OutputSize();
+        const bool upright = size.x <= size.y;
+        live->AutoCheckDeviceOrientationForQuizView(upright ? "Portrait" : "Landscape");
+        adjuster->SetEnabled(upright);
+        if (!upright && stripRef) stripRef->localScale = {1, 1};
+      },
+      0, kOrientationCheckSeconds);
+}
+
 }  // namespace
 
 Node& BuildQuizPanel(Device& device, Texts& texts) {
@@ -168,6 +223,8 @@ Node& BuildQuizPanel(Device& device, Texts& texts) {
 
   Node& strip = Child(column, "CategoryProgress",
                       {{0, 0}, {1, 0}, {0.5f, 0}, {0, kStripTop}, {-2 * theme::kMargin + 8, kStripHeight}});
+  // A row rather than a grid: the quiz gives a grid of six characters cells of its own size, made for
+  // a wider layout than this panel's.
   auto& row = strip.Add<LinearLayout>();
   row.horizontal = true;
   row.stretchAcross = false;
@@ -205,10 +262,24 @@ Node& BuildQuizPanel(Device& device, Texts& texts) {
   // The chip rides on the card's top edge, drawn after it.
   quiz.timerRef = CountdownChip(column).Self<quiz::QuestionTimer>();
 
+  // The verdict, between the card and the answers, in the colour of its marks.
+  const std::tuple<Ref<Node>*, const char*, Color> verdicts[] = {{&quiz.rightVerdict, "rightAnswerTxt", theme::kRight},
+                                                                 {&quiz.wrongVerdict, "wrongAnswerTxt", theme::kWrong},
+                                                                 {&quiz.timeUpVerdict, "timeUpTxt", theme::kAction}};
+  for (const auto& [slot, identifier, colour] : verdicts) {
+    Node& line = Child(column, identifier, {{0, 1}, {1, 1}, {0.5f, 1}, {0, kVerdictBottom}, {-2 * theme::kMargin, 36}});
+    Label& words = Words(line, kQuestionSize, colour, HorizontalAlignment::Centre);
+    texts.Register(identifier, words);
+    line.Hide();
+    *slot = line.Self();
+  }
+
   Node& answers = Child(column, "AnswerButtons",
                         {{0, 1}, {1, 1}, {0.5f, 1}, {0, -28}, {-2 * theme::kMargin, 4 * kRowHeight + 3 * kRowGap}});
-  auto& list = answers.Add<LinearLayout>();
-  list.spacing = kRowGap;
+  auto& list = answers.Add<GridLayout>();
+  list.cellSize = {390 - 2 * theme::kMargin, kRowHeight};
+  list.cellSpacing = {0, kRowGap};
+  list.fixedCount = 1;
   quiz.answerButtonHolder = answers.Self();
   for (int place = 0; place < kAnswerRows; ++place) {
     Button& button = AnswerRow(answers, place);
@@ -224,6 +295,7 @@ Node& BuildQuizPanel(Device& device, Texts& texts) {
   quiz.correctAnswerHighlightedSprite = {face, theme::kRight};
   quiz.wrongAnswerHighlightedSprite = {face, theme::kWrong};
   panel.Hide();
+  ArrangeForScreen(quiz.GetNode(), strip, frame, questionBox, answers);
 
   // Stored reports go again through the web API's report address; offline there is nowhere to send them.
   auto& resend = device.CreateNode("PostOfflineDataCtrl").Add<quiz::PostOfflineDataCtrl>();

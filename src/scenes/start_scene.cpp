@@ -3,6 +3,7 @@
 #include "content/api_data_holder.h"
 #include "content/update_api_manager.h"
 #include "content/update_data_parser.h"
+#include "content/voices_ctrl.h"
 #include "platform/resources.h"
 #include "platform/sound_source.h"
 #include "quiz/quiz_loader.h"
@@ -12,8 +13,11 @@
 #include "scenes/lobby_managers.h"
 #include "scenes/match_room_wiring.h"
 #include "scenes/quiz_panel.h"
+#include "scenes/race_scenes.h"
 #include "scenes/registration_screen.h"
+#include "scenes/right_to_left.h"
 #include "scenes/splash_screen.h"
+#include "scenes/standalone_registration_screen.h"
 #include "scenes/texts.h"
 #include "scenes/tutorial_panel.h"
 #include "scenes/widgets.h"
@@ -46,6 +50,8 @@ shell::SFXManager& Sound(Device& device) {
   sound.bgAudioSource = music.Self<SoundSource>();
   sound.btnsAudioSource = Source(node, "Buttons").Self<SoundSource>();
   sound.voicesAudioSource = Source(node, "Voices").Self<SoundSource>();
+  // Beside the sound, so that it lives as long and speaks on the source that the voice chat ducks.
+  node.Add<content::VoicesCtrl>().audioSource = sound.voicesAudioSource;
   auto& win = Source(node, "Win");
   win.clip = BuiltInResources::Sound("sounds/win");
   sound.gameWinAudio = win.Self<SoundSource>();
@@ -97,6 +103,10 @@ void BuildStartScene(Device& device) {
   holder.apiDataParserObj = parserObject.Self();
   holder.lumbrookAdsObj = adverts.Self();
   holder.sfxManagerObject = sound.GetNode().Self();
+  if (RaceWiring()) WireRaceToStartScene(device, texts);
+
+  BuildStandaloneRegistration(device, texts);
+  AddRightToLeftController(device);
 }
 
 }  // namespace flickwell::scenes

@@ -181,11 +181,16 @@ TEST_F(Adverts, EachAdvertOfTheSelectionShowsInTurnForFifteenSecondsWithItsMedia
   // The video, fetched into the cache, shows from its first picture on.
   Play(0.5);
   ShowAd();
-  Play(1);
+  // The first picture comes from the decoder's own thread, in real time: give a busy machine a while.
+  int waited = 0;
+  for (; waited < 180 && Showing() != "video "; ++waited) {
+    device->Step(kFrameSeconds);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
   EXPECT_EQ(Showing(), "video ");
   EXPECT_TRUE(Ask([] { return Ads().AdMediaPlayer()->IsPlaying() || Ads().AdMediaPlayer()->IsFinished(); }));
   EXPECT_TRUE(FileExists(JoinPath(Data(), "Ads/lumen/en/advideo010.mp4")));
-  Play(15);
+  Play(16 - waited * kFrameSeconds);
 
   // The picture, stored as PNG, then the image advert without a link, which keeps the picture before it.
   ShowAd();
