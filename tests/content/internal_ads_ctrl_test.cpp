@@ -229,10 +229,15 @@ TEST_F(Adverts, AVideoThatGivesNoPictureEndsInTheWaitingText) {
   ShowAd();  // the text advert comes first
   Play(15.5);
   ShowAd();
-  Play(1);
+  // The decoder's thread finds the file broken in real time; well before the 5 s that a silent one gets.
+  int waited = 0;
+  for (; waited < 180 && Showing() != "text "; ++waited) {
+    device->Step(kFrameSeconds);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
   EXPECT_EQ(Showing(), "text ");
   EXPECT_EQ(AdText(), u"Waiting for the server…");
-  Play(15);
+  Play(16 - waited * kFrameSeconds);
   EXPECT_EQ(Showing(), "none");
   // Only the campaign's own cache folder was written to.
   EXPECT_TRUE(FileExists(JoinPath(Data(), "Ads/lumen/en/advideo010.mp4")));

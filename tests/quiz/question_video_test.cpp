@@ -50,9 +50,10 @@ TEST_F(QuestionVideo, AQuestionWithAVideoPlaysItOverThePictureTheLastQuestionLef
   Ask(0);
   ASSERT_TRUE(ViewerShown());
   EXPECT_EQ(Player().Path(), Fixture());
-  for (int frame = 0; frame < 600 && !Player().IsFrameReady(); ++frame) {
+  // The decoder works on its own thread, in real time: a busy machine gets a while.
+  for (int frame = 0; frame < 500 && !Player().IsFrameReady(); ++frame) {
     phone.Frame();
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   EXPECT_TRUE(Player().IsFrameReady());
   EXPECT_TRUE(Player().IsPlaying());

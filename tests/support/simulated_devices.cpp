@@ -43,6 +43,7 @@ SimulatedDevices::SimulatedDevices(int count, std::uint64_t seed, std::function<
     setup.textInput = &game->keyboard;
     setup.network = &game->network;
     setup.workers = &game->workers;
+    setup.video = &game->video;
     game->game = std::make_unique<app::GameHost>(setup);
     // Nobody looks at these screens: they are laid out for hit testing, and not drawn.
     game->game->Interface().SetPaintingWithoutRenderer(false);

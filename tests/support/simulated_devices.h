@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/game_host.h"
+#include "platform/headless/ffmpeg_video.h"
 #include "platform/headless/null_text_input.h"
 #include "platform/input.h"
 #include "platform/log.h"
@@ -75,8 +76,10 @@ class SimulatedDevices {
     MemoryNetwork network;
     NullTextInput keyboard;
     InputQueue input;
-    // Downloads decode and write at once, so that a seed always plays the same match.
+    // Downloads decode and write at once, and videos play in lockstep, so that a seed always plays the same
+    // match.
     InlineWorkers workers;
+    FfmpegVideo video{true};
     std::string folder;
     std::unique_ptr<app::GameHost> game;
     double lastFrameCpu = 0;

@@ -211,7 +211,7 @@ class Decoder {
 
 class FfmpegStream : public VideoStream {
  public:
-  explicit FfmpegStream(std::string path) : path(std::move(path)) {
+  FfmpegStream(std::string path, bool lockstep) : path(std::move(path)), lockstep(lockstep) {
     worker = std::thread([this] { Work(); });
   }
 
@@ -225,20 +225,24 @@ class FfmpegStream : public VideoStream {
   }
 
   State GetState() const override {
-    std::lock_guard hold(lock);
+    std::unique_lock hold(lock);
+    Settle(hold);
     return state;
   }
   std::string Error() const override {
-    std::lock_guard hold(lock);
+    std::unique_lock hold(lock);
+    Settle(hold);
     return error;
   }
   VideoInfo Info() const override {
-    std::lock_guard hold(lock);
+    std::unique_lock hold(lock);
+    Settle(hold);
     return info;
   }
 
   std::optional<double> NextFrameTime() const override {
-    std::lock_guard hold(lock);
+    std::unique_lock hold(lock);
+    Settle(hold);
     if (pictures.empty()) return std::nullopt;
     return pictures.front().time;
   }
@@ -246,11 +250,13 @@ class FfmpegStream : public VideoStream {
   std::optional<VideoFrame> TakeFrame(double upTo) override {
     std::optional<VideoFrame> due;
     {
-      std::lock_guard hold(lock);
+      std::unique_lock hold(lock);
+      Settle(hold);
       while (!pictures.empty() && pictures.front().time <= upTo) {
         due = std::move(pictures.front());
         pictures.pop_front();
       }
+      Demand();
     }
     if (due) wake.notify_all();
     return due;
@@ -259,21 +265,25 @@ class FfmpegStream : public VideoStream {
   int TakeSound(int maxFrames, std::vector<float>& out) override {
     int taken = 0;
     {
-      std::lock_guard hold(lock);
+      std::unique_lock hold(lock);
+      Settle(hold);
       taken = std::min(maxFrames, static_cast<int>(sound.size() / 2));
       out.insert(out.end(), sound.begin(), sound.begin() + taken * 2);
       sound.erase(sound.begin(), sound.begin() + taken * 2);
+      Demand();
     }
     if (taken > 0) wake.notify_all();
     return taken;
   }
 
   bool PicturesEnded() const override {
-    std::lock_guard hold(lock);
+    std::unique_lock hold(lock);
+    Settle(hold);
     return ended && pictures.empty();
   }
   bool SoundEnded() const override {
-    std::lock_guard hold(lock);
+    std::unique_lock hold(lock);
+    Settle(hold);
     return (ended || !info.hasSound) && sound.empty();
   }
 
@@ -285,11 +295,22 @@ class FfmpegStream : public VideoStream {
       ended = false;
       pictures.clear();
       sound.clear();
+      idle = false;
     }
     wake.notify_all();
   }
 
  private:
+  // In lockstep, every look waits until the worker has nothing left to do: its queues are full, or the file
+  // has ended or failed. What a look sees then depends on the file alone, never on the threads' timing.
+  void Settle(std::unique_lock<std::mutex>& hold) const {
+    if (lockstep) settled.wait(hold, [&] { return idle; });
+  }
+  // Taking from the queues may give the worker work again; until it has done it, a look waits.
+  void Demand() {
+    if (WantsMore()) idle = false;
+  }
+
   bool WantsMore() const {
     if (ended) return false;
     const size_t soundWanted =
@@ -305,6 +326,8 @@ class FfmpegStream : public VideoStream {
       std::lock_guard hold(lock);
       state = State::Failed;
       error = failure;
+      idle = true;
+      settled.notify_all();
       return;
     }
     {
@@ -316,7 +339,11 @@ class FfmpegStream : public VideoStream {
       uint64_t at = 0;
       {
         std::unique_lock hold(lock);
-        wake.wait(hold, [&] { return stop || rewind || WantsMore(); });
+        if (!stop && !rewind && !WantsMore()) {
+          idle = true;
+          settled.notify_all();
+          wake.wait(hold, [&] { return stop || rewind || WantsMore(); });
+        }
         if (stop) return;
         if (rewind) {
           rewind = false;
@@ -344,8 +371,11 @@ class FfmpegStream : public VideoStream {
   }
 
   const std::string path;
+  const bool lockstep;
   mutable std::mutex lock;
   std::condition_variable wake;
+  mutable std::condition_variable settled;
+  bool idle = false;  // the worker waits for the queues to be taken from
   State state = State::Opening;
   std::string error;
   VideoInfo info;
@@ -364,7 +394,7 @@ std::unique_ptr<VideoStream> FfmpegVideo::Open(const std::string& path) {
   static std::once_flag quiet;
   // A broken file is reported through the stream's error, not printed by the library.
   std::call_once(quiet, [] { av_log_set_level(AV_LOG_QUIET); });
-  return std::make_unique<FfmpegStream>(path);
+  return std::make_unique<FfmpegStream>(path, lockstep);
 }
 
 }  // namespace flickwell::inline platform

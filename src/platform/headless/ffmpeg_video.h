@@ -12,6 +12,9 @@ namespace flickwell::inline platform {
 // kMaxSide on a side.
 class FfmpegVideo : public VideoDecoders {
  public:
+  // In lockstep the player waits for the worker at every look, so a video plays alike in every run: for
+  // simulated devices under a virtual clock, where the same seed must give the same match.
+  explicit FfmpegVideo(bool lockstep = false) : lockstep(lockstep) {}
   std::unique_ptr<VideoStream> Open(const std::string& path) override;
 
   static constexpr int kMaxSide = 1280;
@@ -19,6 +22,9 @@ class FfmpegVideo : public VideoDecoders {
   // When sound runs short while the pictures wait untaken, more pictures are queued, up to this many.
   static constexpr int kMostQueuedPictures = 48;
   static constexpr double kQueuedSoundSeconds = 1;
+
+ private:
+  bool lockstep;
 };
 
 }  // namespace flickwell::inline platform
