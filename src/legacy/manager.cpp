@@ -94,7 +94,7 @@ void Manager::Frame() {
     CheckPlayerDisconnectedTurn();
   }
   TurnStatusNotification();
-  if (auto* timer = match::PlayerTurnTimer::Instance.Get()) timer->StartPlayerTurnTimer();
+  RestartClock();
   // At this one device the colour in turn is the player's who sits there now, or the computer's.
   Player* local = player.Get();
   if (playsAlone && local) {
@@ -176,6 +176,7 @@ void Manager::AdvanceTurn() {
   const int next = NextTurn(playerTurnID, ActiveIds());
   if (next == 0) return;
   playerTurnID = next;
+  RestartClock();
   if (Game* board = game.Get()) {
     board->canBounceDice = true;
     board->verif = false;
@@ -198,8 +199,20 @@ void Manager::CheckPlayerDisconnectedTurn() {
     if (Player* local = player.Get()) local->SkipTurn();
 }
 
-// The turn's clock ran out: the player in turn passes, on its own device.
+// Every turn has its whole time, from the moment this device hands it on or hears of it.
+void Manager::RestartClock() {
+  turnStartedAt = GetDevice().Time();
+  auto* timer = match::PlayerTurnTimer::Instance.Get();
+  if (!timer) return;
+  timer->StartPlayerTurnTimer();
+  timer->remainingTime = static_cast<float>(timer->_countdownTime);
+}
+
+// The turn's clock ran out: the player in turn passes, on its own device. A clock of the turn before,
+// running out just as this one began, passes nothing.
 void Manager::OnRunOut() {
+  auto* timer = match::PlayerTurnTimer::Instance.Get();
+  if (timer && GetDevice().Time() - turnStartedAt < timer->_countdownTime - 1) return;
   Player* local = player.Get();
   if (!local || playerTurnID != local->pl_ID || (againstComputer && playerTurnID != 1)) return;
   if (Game* board = game.Get(); board && board->questionOpen) return;

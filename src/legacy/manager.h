@@ -58,6 +58,8 @@ class Manager : public Component {
  private:
   void WatchLeavers();
   void OnRunOut();
+  void RestartClock();
+  double turnStartedAt = 0;
   std::vector<std::pair<int, std::string>> racers;  // id and full nickname of everyone at the start
 };
 

@@ -237,14 +237,17 @@ void Names(Node& column, Texts& texts, legacy::Game& game) {
     medal.Add<Image>().pointerTarget = false;
     medal.Hide();
     game.winMedalPosObj[colour] = medal.Self();
-    auto& left_ = TextLine(chip, texts, "playerLeftTxt",
-                           {.size = theme::kSmallSize,
-                            .color = theme::kWrong,
-                            .style = FontStyle::Bold,
-                            .align = HorizontalAlignment::Right});
-    left_.GetNode().SetBox({{0, 0}, {1, 1}, {1, 0.5f}, {-40, 0}, {-44, 0}});
-    left_.GetNode().Hide();
-    game.gameLeftImgList[colour] = left_.GetNode().Self();
+    // A player who has left: the chip says so in place of the name.
+    Node& gone = Child(chip, "Left", RectBox::Fill());
+    Sliced(gone, "art/ui/card", theme::kChip);
+    auto& notice = TextLine(gone, texts, "playerLeftTxt",
+                            {.size = theme::kCaptionSize,
+                             .color = theme::kWrong,
+                             .style = FontStyle::Bold,
+                             .align = HorizontalAlignment::Centre});
+    notice.GetNode().SetBox(RectBox::Fill());
+    gone.Hide();
+    game.gameLeftImgList[colour] = gone.Self();
   }
 }
 }  // namespace
