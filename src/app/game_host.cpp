@@ -2,7 +2,6 @@
 
 #include "platform/endpoints.h"
 #include "platform/files.h"
-#include "platform/headless/native_network.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "scenes/scene_list.h"
@@ -18,7 +17,7 @@ GameHost::GameHost(const GameHostSetup& setup) : device(DeviceSetup{setup.name})
   sound = std::make_unique<SoundSystem>(device, setup.sound);
   Network* network = setup.network;
   if (!network) {
-    ownNetwork = std::make_unique<NativeNetwork>();
+    ownNetwork = OwnNetwork();
     network = ownNetwork.get();
   }
   roomLink = std::make_unique<RoomLink>(device, *network);

@@ -25,9 +25,12 @@ struct GameHostSetup {
   InputQueue* input = nullptr;
   TextInputService* textInput = nullptr;
   SoundOutput* sound = nullptr;
-  Network* network = nullptr;     // null: the desktop's own sockets and HTTP
+  Network* network = nullptr;     // null: the back end's own (OwnNetwork)
   int width = 390, height = 844;  // the output when there is no renderer
 };
+
+// The network of the back end that this program is built for: the desktop's sockets and HTTP, or the browser's.
+std::unique_ptr<Network> OwnNetwork();
 
 // One running game: a device with its scenes, interface, sound and lasting settings.
 class GameHost {

@@ -1,0 +1,64 @@
+#include "shell/keyboard_script.h"
+
+#include "platform/log.h"
+
+namespace flickwell::shell {
+
+void KeyboardScript::Wake() { Instance = this; }
+
+void KeyboardScript::Begin() { Log::Error(isMobileDevice ? "DeviceType - mobile" : "DeviceType - not mobile"); }
+
+void KeyboardScript::IsMobileDevice(const std::string& text) {
+  if (text.empty()) return;
+  isMobileDevice = text == "true";
+}
+
+void KeyboardScript::alphabetFunction(const Text& typed) {
+  if (auto* field = TextField.Get()) field->SetText(field->GetText() + typed);
+}
+
+void KeyboardScript::BackSpace() {
+  auto* field = TextField.Get();
+  if (!field || field->GetText().empty()) return;
+  Text text = field->GetText();
+  text.pop_back();
+  field->SetText(std::move(text));
+}
+
+void KeyboardScript::ShowLayout(Ref<Node> layout) {
+  if (!isMobileDevice) return;
+  if (auto* canvas = keyboardCanvas.Get()) canvas->Show();
+  CloseAllLayouts();
+  if (auto* shown = layout.Get()) shown->Show();
+}
+
+void KeyboardScript::CloseAllLayouts() {
+  for (const Ref<Node>& layout : {EngLayoutSml, EngLayoutBig, SymbLayout})
+    if (auto* node = layout.Get()) node->Hide();
+}
+
+void KeyboardScript::FocusInput(Ref<ui::InputField> field) {
+  TextField = field;
+  if (!isMobileDevice) return;
+  if (auto* canvas = keyboardCanvas.Get()) canvas->Show();
+}
+
+void KeyboardScript::CloseInputKeyboard() {
+  if (auto* canvas = keyboardCanvas.Get()) canvas->Hide();
+}
+
+void DetectInputFocus::Begin() {
+  auto* field = GetNode().Get<ui::InputField>();
+  if (!field) return;
+  nativeInput = field->Self<ui::InputField>();
+  field->onFocus.Add([field = nativeInput] {
+    if (auto* keyboard = KeyboardScript::Instance.Get()) keyboard->FocusInput(field);
+  });
+}
+
+void KeyboardDragHandler::OnDrag(const ui::PointerEventData& data) {
+  Node& node = GetNode();
+  node.SetAnchoredPosition(node.Box().position + data.delta);
+}
+
+}  // namespace flickwell::shell
