@@ -1,7 +1,13 @@
 # The libraries of the browser build: Debian's sources built by tools/scripts/build_web_libraries.sh into
 # FLICKWELL_WEB_LIBRARIES, and the header-only ones straight from the machine's /usr/include.
 
-set(FLICKWELL_WEB_LIBRARIES "" CACHE PATH "the prefix that tools/scripts/build_web_libraries.sh printed")
+if(NOT FLICKWELL_WEB_LIBRARIES)
+  # Where the script keeps them when nobody says otherwise.
+  execute_process(COMMAND ${PROJECT_SOURCE_DIR}/tools/scripts/build_web_libraries.sh --print-prefix
+    OUTPUT_VARIABLE default_prefix OUTPUT_STRIP_TRAILING_WHITESPACE)
+  set(FLICKWELL_WEB_LIBRARIES ${default_prefix} CACHE PATH "the prefix that tools/scripts/build_web_libraries.sh printed"
+    FORCE)
+endif()
 if(NOT EXISTS "${FLICKWELL_WEB_LIBRARIES}/lib/libSDL2.a")
   message(FATAL_ERROR "FLICKWELL_WEB_LIBRARIES holds no web libraries; tools/scripts/build_web.sh builds them")
 endif()

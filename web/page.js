@@ -61,9 +61,8 @@
     return new Uint8Array(bytes);
   }
 
-  let soundsStarted = false;
-  function decodeSounds() {
-    soundsStarted = true;
+  // The game asks for this once it runs, before it starts its first scene, and waits for `done`.
+  function decodeSounds(done) {
     const folder = "/resources/sounds";
     let names = [];
     try { names = FS.readdir(folder).filter((name) => name.endsWith(".opus")); } catch (e) { names = []; }
@@ -77,14 +76,13 @@
           FS.unlink(path);
         });
     });
-    Promise.all(work).then(() => Module.removeRunDependency("flickwell-sounds"),
+    Promise.all(work).then(done,
       (error) => fail("This browser can't play the game's sounds (" + error + "). Open the link in an up-to-date browser."));
   }
 
   window.Module = {
     canvas: document.getElementById("canvas"),
     flickwellPage: { server: location.origin },
-    preRun: [function () { Module.addRunDependency("flickwell-sounds"); }],
     setStatus: function (text) {
       const parts = /\((\d+(?:\.\d+)?)\/(\d+)\)/.exec(text || "");
       if (parts) {
@@ -92,16 +90,17 @@
         status.textContent = "Loading…";
       }
     },
-    monitorRunDependencies: function (left) {
-      // The resources are in when only the sounds are left to wait for.
-      if (left === 1 && !soundsStarted && typeof FS === "object") {
-        status.textContent = "Getting ready…";
-        decodeSounds();
-      }
+    flickwellDecodeSounds: function (done) {
+      status.textContent = "Getting ready…";
+      decodeSounds(done);
     },
     flickwellShown: function () {
       progress.style.width = "100%";
       loading.hidden = true;
+      // The match's art follows the first screen.
+      const later = document.createElement("script");
+      later.src = "resources-match.js";
+      document.body.appendChild(later);
       call("IsMobileDevice", isMobile() ? "true" : "false");
       call("IsWebGLOrientationLandscape", isLandscape() ? "true" : "false");
     },

@@ -1,6 +1,6 @@
 // flickwell in a browser: the same game as on the desktop, started by web/index.html. The page has loaded
-// the built-in resources into /resources before main runs; the data folder is read back from the browser's
-// database before the game starts, and written back as it changes.
+// the built-in resources into /resources before main runs. The game starts once the data folder is read back
+// from the browser's database and the page has unpacked the sounds; the folder is written back as it changes.
 #include <emscripten/emscripten.h>
 
 #include <memory>
@@ -27,6 +27,7 @@ struct BrowserGame {
   double lastMilliseconds = 0;
   double lastSave = 0;
   bool shown = false;
+  int waitingFor = 2;  // the data folder and the sounds
 };
 
 BrowserGame& Game() {
@@ -36,6 +37,7 @@ BrowserGame& Game() {
 
 void StartGame() {
   BrowserGame& browser = Game();
+  if (--browser.waitingFor > 0) return;
   app::GameHostSetup setup;
   setup.name = "player";
   setup.dataFolder = BrowserPage::kDataFolder;
@@ -86,6 +88,7 @@ int main() {
   }
   BrowserPage::Attach();
   BrowserPage::LoadDataFolder(StartGame);
+  BrowserPage::PrepareSounds(StartGame);
   emscripten_set_main_loop(Frame, 0, false);
   return 0;
 }

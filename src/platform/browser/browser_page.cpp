@@ -19,6 +19,12 @@ std::function<void()>& DataReady() {
   return ready;
 }
 
+std::function<void()>& SoundsReady() {
+  static std::function<void()> ready;
+  return ready;
+}
+
+// clang-format off
 // The page's questions and their answers live in Module.flickwellPage, which the hosting page fills in
 // before the game starts and updates as things change.
 EM_JS(void, PageLog, (int level, const char* text), {
@@ -39,6 +45,11 @@ EM_JS(void, PageMountData, (const char* folder), {
         if (failure) console.warn("The saved data could not be read back: " + failure);
         Module.ccall("flickwell_data_ready", null, [], []);
       });
+});
+
+EM_JS(void, PageDecodeSounds, (), {
+  const done = function() { Module.ccall("flickwell_sounds_ready", null, [], []); };
+  if (Module.flickwellDecodeSounds) Module.flickwellDecodeSounds(done); else done();
 });
 
 EM_JS(void, PageSyncData, (), {
@@ -77,12 +88,12 @@ EM_JS(void, PageFail, (const char* text), {
   if (Module.flickwellFailed) Module.flickwellFailed(UTF8ToString(text));
 });
 
-EM_JS(int, PageHidden, (), { return document.visibilityState == = "hidden" ? 1 : 0; });
+EM_JS(int, PageHidden, (), { return document.visibilityState == "hidden" ? 1 : 0; });
 
 EM_JS(void, PageAttach, (), {
   const wake = function() {
     // A screen kept awake lapses whenever the page is hidden; it is asked for again on the next touch.
-    if (navigator.wakeLock&& !Module.flickwellWakeLock&& document.visibilityState == = "visible") {
+    if (navigator.wakeLock && !Module.flickwellWakeLock && document.visibilityState == "visible") {
       navigator.wakeLock.request("screen")
           .then(function(lock) {
             Module.flickwellWakeLock = lock;
@@ -95,13 +106,13 @@ EM_JS(void, PageAttach, (), {
   const unlock = function() {
     // Browsers start sound only from a touch, a click or a key.
     const sound = Module.SDL2 && Module.SDL2.audioContext;
-    if (sound&& sound.state == = "suspended") sound.resume();
+    if (sound && sound.state == "suspended") sound.resume();
     wake();
   };
-  for (const kind of["touchend", "mouseup", "keydown"]) document.addEventListener(kind, unlock, true);
+  for (const kind of ["touchend", "mouseup", "keydown"]) document.addEventListener(kind, unlock, true);
   document.addEventListener(
       "visibilitychange", function() {
-        if (document.visibilityState == = "hidden") {
+        if (document.visibilityState == "hidden") {
           Module.ccall("flickwell_page_hidden", null, [], []);
         } else {
           Module.ccall("flickwell_page_shown", null, [], []);
@@ -110,6 +121,8 @@ EM_JS(void, PageAttach, (), {
   window.addEventListener(
       "pagehide", function() { Module.ccall("flickwell_page_hidden", null, [], []); });
 });
+
+// clang-format on
 
 }  // namespace
 
@@ -120,6 +133,11 @@ void BrowserPage::InstallConsoleLog() {
 void BrowserPage::LoadDataFolder(std::function<void()> ready) {
   DataReady() = std::move(ready);
   PageMountData(kDataFolder);
+}
+
+void BrowserPage::PrepareSounds(std::function<void()> ready) {
+  SoundsReady() = std::move(ready);
+  PageDecodeSounds();
 }
 
 void BrowserPage::SaveDataFolder() { PageSyncData(); }
@@ -146,6 +164,11 @@ void BrowserPage::Attach() { PageAttach(); }
 }  // namespace flickwell::inline platform
 
 extern "C" {
+
+EMSCRIPTEN_KEEPALIVE void flickwell_sounds_ready() {
+  auto ready = std::move(flickwell::SoundsReady());
+  if (ready) ready();
+}
 
 EMSCRIPTEN_KEEPALIVE void flickwell_data_ready() {
   auto ready = std::move(flickwell::DataReady());

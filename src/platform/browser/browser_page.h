@@ -21,6 +21,9 @@ class BrowserPage {
   // and one asked for meanwhile follows it.
   static void SaveDataFolder();
 
+  // The page turns the packed sounds among the built-in resources back into WAV; `ready` runs once they are.
+  static void PrepareSounds(std::function<void()> ready);
+
   // What the page set up for the game under `name` ("server": the address of the game server that
   // served it); empty when it set nothing.
   static std::string Answer(const std::string& name);
