@@ -13,6 +13,7 @@
 #include "platform/desktop/desktop_back_end.h"
 #include "platform/log.h"
 #include "platform/resources.h"
+#include "shell/device_orientation.h"
 
 using namespace flickwell;
 
@@ -49,6 +50,7 @@ void StartGame() {
   setup.width = browser.window->GetRenderer().Width();
   setup.height = browser.window->GetRenderer().Height();
   browser.game = std::make_unique<app::GameHost>(setup);
+  browser.game->GetDevice().Run([] { *shell::DeviceOrientation::onWebPage = true; });
   app::DeliverPageCalls(browser.game->GetDevice());
   browser.lastMilliseconds = emscripten_get_now();
 }

@@ -8,6 +8,7 @@
 #include "quiz/quiz_loader.h"
 #include "quiz/quiz_mngr.h"
 #include "scenes/content_screens.h"
+#include "scenes/keyboard_screen.h"
 #include "scenes/lobby_managers.h"
 #include "scenes/match_room_wiring.h"
 #include "scenes/quiz_panel.h"
@@ -85,6 +86,9 @@ void BuildStartScene(Device& device) {
   auto& holder = device.CreateNode("APIDataHolder").Add<content::APIDataHolder>();
   holder.apiDataParserObj = parserObject.Self();
   holder.sfxManagerObject = sound.GetNode().Self();
+
+  // Last, so that it finds every field of the scene.
+  BuildKeyboard(device);
 }
 
 }  // namespace flickwell::scenes

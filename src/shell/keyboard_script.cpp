@@ -41,6 +41,23 @@ void KeyboardScript::FocusInput(Ref<ui::InputField> field) {
   TextField = field;
   if (!isMobileDevice) return;
   if (auto* canvas = keyboardCanvas.Get()) canvas->Show();
+  if (auto* focused = field.Get()) KeepClearOf(*focused);
+}
+
+void KeyboardScript::KeepClearOf(const ui::InputField& field) {
+  auto* canvas = keyboardCanvas.Get();
+  auto* panel = keyboardPanel.Get();
+  if (!canvas || !panel) return;
+  const Rect& screen = canvas->LaidOutRect();
+  const Rect& place = field.GetNode().LaidOutRect();
+  const bool fieldLow = place.Centre().y > screen.Centre().y;
+  RectBox box = panel->Box();
+  const float top = fieldLow ? 0.f : 1.f;
+  box.anchorMin = {0, top};
+  box.anchorMax = {1, top};
+  box.pivot = {0.5f, top};
+  box.position = {};
+  panel->SetBox(box);
 }
 
 void KeyboardScript::CloseInputKeyboard() {

@@ -16,6 +16,8 @@ class KeyboardScript : public Component {
   static inline LiveInstance<KeyboardScript> Instance;
 
   Ref<Node> keyboardCanvas;
+  // The keys' panel inside the canvas: it moves to the other half of the screen from the field in use.
+  Ref<Node> keyboardPanel;
   bool isMobileDevice = false;
   // The field that the keys type into: the one focused last.
   Ref<ui::InputField> TextField;
@@ -34,6 +36,9 @@ class KeyboardScript : public Component {
  protected:
   void Wake() override;
   void Begin() override;
+
+ private:
+  void KeepClearOf(const ui::InputField& field);
 };
 
 // Sits on an input field and hands it to the keyboard when the player touches it.
