@@ -1,8 +1,17 @@
+#include <cstdlib>
+
 #include "app/game_host.h"
 #include "platform/headless/native_network.h"
 
 namespace flickwell::app {
 
-std::unique_ptr<Network> OwnNetwork() { return std::make_unique<NativeNetwork>(); }
+std::unique_ptr<Network> OwnNetwork() {
+  NativeNetworkSettings settings;
+  // A server on the local network shows a certificate of its own making (./play --host makes one); the
+  // game trusts it when told where it is.
+  if (const char* authority = std::getenv("FLICKWELL_TRUSTED_CERTIFICATE"); authority && *authority)
+    settings.trustedAuthorityFile = authority;
+  return std::make_unique<NativeNetwork>(settings);
+}
 
 }  // namespace flickwell::app
