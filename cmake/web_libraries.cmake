@@ -45,8 +45,8 @@ web_library(fribidi FILES libfribidi.a INCLUDES /fribidi DEFINES FRIBIDI_LIB_STA
 web_library(md FILES libmd.a)
 web_library(opus FILES libopus.a INCLUDES /opus)
 web_library(pcre2 FILES libpcre2-16.a DEFINES PCRE2_STATIC)
+web_library(zip FILES libzip.a)
 
 # Linked by the portable code for what the browser does not share yet; when shared code first includes one of
 # them, its build joins tools/scripts/build_web_libraries.sh.
 add_library(lib::speexdsp INTERFACE IMPORTED GLOBAL)
-add_library(lib::zip INTERFACE IMPORTED GLOBAL)

@@ -97,4 +97,6 @@ int main() {
 
 namespace flickwell::app {
 std::unique_ptr<Network> OwnNetwork() { return std::make_unique<BrowserNetwork>(); }
+// The browser's own video player is not wired to the game yet: its videos show nothing there.
+std::unique_ptr<VideoDecoders> OwnVideo() { return nullptr; }
 }  // namespace flickwell::app

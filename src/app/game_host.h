@@ -12,6 +12,7 @@
 #include "platform/sound.h"
 #include "platform/sound_source.h"
 #include "platform/ui/interface.h"
+#include "platform/video.h"
 
 namespace flickwell::app {
 
@@ -25,12 +26,16 @@ struct GameHostSetup {
   InputQueue* input = nullptr;
   TextInputService* textInput = nullptr;
   SoundOutput* sound = nullptr;
-  Network* network = nullptr;     // null: the back end's own (OwnNetwork)
-  int width = 390, height = 844;  // the output when there is no renderer
+  Network* network = nullptr;      // null: the back end's own (OwnNetwork)
+  VideoDecoders* video = nullptr;  // null: the back end's own (OwnVideo)
+  int width = 390, height = 844;   // the output when there is no renderer
+  bool race = false;               // the waiting room starts the dice race
 };
 
-// The network of the back end that this program is built for: the desktop's sockets and HTTP, or the browser's.
+// What the back end that this program is built for offers by itself: the desktop's sockets, HTTP and video
+// decoders, or the browser's.
 std::unique_ptr<Network> OwnNetwork();
+std::unique_ptr<VideoDecoders> OwnVideo();
 
 // One running game: a device with its scenes, interface, sound and lasting settings.
 class GameHost {
@@ -48,6 +53,8 @@ class GameHost {
   std::unique_ptr<ui::Interface> interface;
   std::unique_ptr<SoundSystem> sound;
   std::unique_ptr<Network> ownNetwork;
+  std::unique_ptr<VideoDecoders> ownVideo;
+  std::unique_ptr<VideoSystem> video;
   std::unique_ptr<RoomLink> roomLink;
 };
 

@@ -1,6 +1,7 @@
 #include <cstdlib>
 
 #include "app/game_host.h"
+#include "platform/headless/ffmpeg_video.h"
 #include "platform/headless/native_network.h"
 
 namespace flickwell::app {
@@ -13,5 +14,7 @@ std::unique_ptr<Network> OwnNetwork() {
     settings.trustedAuthorityFile = authority;
   return std::make_unique<NativeNetwork>(settings);
 }
+
+std::unique_ptr<VideoDecoders> OwnVideo() { return std::make_unique<FfmpegVideo>(); }
 
 }  // namespace flickwell::app

@@ -31,6 +31,8 @@ class SoundSystem : public DeviceSystem {
   float listenerVolume = 1;
 
   Mixer& GetMixer() { return mixer; }
+  // Mixed frames that the output has not played yet: what is mixed now is heard this much later.
+  int QueuedOutputFrames() const { return output ? output->QueuedFrames() : 0; }
   void AfterFrame() override;
 
   // Enough queued sound to ride out a slow frame, little enough that a press is heard at once.

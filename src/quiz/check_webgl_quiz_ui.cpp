@@ -1,14 +1,16 @@
 #include "quiz/check_webgl_quiz_ui.h"
 
+#include <cmath>
 #include <stdexcept>
 
 #include "platform/log.h"
 #include "platform/prefs.h"
+#include "platform/ui/interface.h"
+#include "platform/ui/label.h"
 
 namespace flickwell::quiz {
 
 namespace {
-
 const char* NameOf(webGLScreenOrientationTypes orientation) {
   switch (orientation) {
     case webGLScreenOrientationTypes::Portrait:
@@ -20,7 +22,7 @@ const char* NameOf(webGLScreenOrientationTypes orientation) {
   }
 }
 
-void ApplyGrid(ui::GridLayout& grid, const GridDetails& details, ui::GridLayout::Align align) {
+void Apply(ui::GridLayout& grid, const GridDetails& details, bool fixedRows) {
   grid.padding[0] = static_cast<float>(details.padding.left);
   grid.padding[1] = static_cast<float>(details.padding.top);
   grid.padding[2] = static_cast<float>(details.padding.right);
@@ -28,24 +30,18 @@ void ApplyGrid(ui::GridLayout& grid, const GridDetails& details, ui::GridLayout:
   grid.cellSize = details.cellSize;
   grid.cellSpacing = details.cellSpacing;
   grid.startCorner = details.startCorner;
-  grid.fillRowsFirst = details.startAxisHorizontal;
-  grid.align = align;
+  // The grid counts its fixed lines along its start axis: a fixed row count fills columns first.
+  grid.fillRowsFirst = !fixedRows;
+  grid.align = ui::GridLayout::Align::Centre;
   grid.fixedCount = details.gridConstraintCount;
   grid.GetDevice().MarkLayoutDirty();
 }
 
-void ApplyCounter(Node& counter, const CharacterProgressData& data, bool arabic) {
-  auto size = [&](Node& node) {
-    node.SetSize(data.charVisitTxtboxWidthHeight);
-    if (auto* label = node.Get<ui::Label>()) label->fontSize = data.charVisitCountTxtFontSize;
-  };
-  size(counter);
-  if (!arabic) return;
-  const std::string copy = counter.name + "_ArabicTranslator";
-  for (Node* child : counter.Children())
-    if (child->name.find(copy) != std::string::npos) size(*child);
+void Resize(Node& node, Vec2 size) {
+  RectBox box = node.Box();
+  box.size = size;
+  node.SetBox(box);
 }
-
 }  // namespace
 
 void CheckWebGLQuizUI::AutoCheckDeviceOrientationForQuizView(const std::string& orientation) {
@@ -64,28 +60,56 @@ void CheckWebGLQuizUI::SetQuizWebGLUI(webGLScreenOrientationTypes orientation) {
   currentWebGLQuizOrientation = orientation;
   try {
     const WebGLQuizScreenUIData* preset = nullptr;
-    for (const auto& setting : quizScreenSetting)
-      if (setting.orientationType == orientation) {
-        preset = &setting;
+    for (const WebGLQuizScreenUIData& entry : quizScreenSetting)
+      if (entry.orientationType == orientation) {
+        preset = &entry;
         break;
       }
-    if (!preset) throw std::runtime_error(std::string("no arrangement for ") + NameOf(orientation));
-    if (auto* strip = characterProgressGridHolder.Get()) {
-      const auto& progress = preset->characterProgressGridDetails;
-      ApplyGrid(*strip, progress.gridDetails, ui::GridLayout::Align::Centre);
+    if (!preset) throw std::runtime_error(std::string("no preset for ") + NameOf(orientation));
+
+    if (characterProgressGridHolder) {
+      const CharacterProgressData& strip = preset->characterProgressGridDetails;
+      Apply(*characterProgressGridHolder, strip.gridDetails, true);
       const bool arabic = Prefs::GetString("SelectedLanguagePrefs") == "ar";
-      for (Node* slot : strip->GetNode().Children()) {
-        if (Node* picture = slot->FindChild("characterImg")) picture->localScale = progress.characterImgLocalScale;
-        if (Node* counter = slot->FindChild("questCounterTxt")) ApplyCounter(*counter, progress, arabic);
+      for (Node* slot : characterProgressGridHolder->GetNode().Children()) {
+        if (Node* face = slot->FindChild("characterImg")) face->localScale = strip.characterImgLocalScale;
+        Node* counter = slot->FindChild("questCounterTxt");
+        if (!counter) continue;
+        Resize(*counter, strip.charVisitTxtboxWidthHeight);
+        if (auto* label = counter->Get<ui::Label>()) label->fontSize = strip.charVisitCountTxtFontSize;
+        if (!arabic) continue;
+        for (Node* copy : counter->Children())
+          if (copy->name.find(counter->name + "_ArabicTranslator") != std::string::npos)
+            if (auto* label = copy->Get<ui::Label>()) label->fontSize = strip.charVisitCountTxtFontSize;
       }
     }
-    if (auto* picture = questionImgBoxHolder.Get()) picture->localScale = preset->questionImageHolderScale;
-    if (auto* question = questionTextBoxHolder.Get()) question->SetSize(preset->questionTxtboxWidthHeight);
-    if (auto* answers = answersGridHolder.Get())
-      ApplyGrid(*answers, preset->answersGridDetails, ui::GridLayout::Align::Start);
+    if (questionImgBoxHolder) questionImgBoxHolder->localScale = preset->questionImageHolderScale;
+    if (questionTextBoxHolder) Resize(*questionTextBoxHolder, preset->questionTxtboxWidthHeight);
+    if (answersGridHolder) Apply(*answersGridHolder, preset->answersGridDetails, false);
+    GetDevice().MarkLayoutDirty();
     Log::Info(std::string("New Orientation Set for : ") + NameOf(orientation));
   } catch (const std::exception& failure) {
     Log::Error(std::string("Exception at the orientation setting for WebGL!!! -> ") + failure.what());
+  }
+}
+
+float QuizViewScale(float ratio, float smallestRatio, float biggestRatio, float maxScale, float minScale) {
+  return maxScale + std::fabs((biggestRatio - ratio) / (biggestRatio - smallestRatio)) * std::fabs(maxScale - minScale);
+}
+
+void ScreenAdjusterQuizView::Frame() {
+  auto* interface = ui::Interface::Of(GetDevice());
+  if (!interface) return;
+  Vec2 screen = interface->OutputSize();
+  if (screen.y <= 0) return;
+  const float ratio = screen.x / screen.y;
+  for (size_t i = 0; i < ObjToAdjustList.size(); ++i) {
+    if (!ObjToAdjustList[i] || i >= maxStatsScaleList.size() || i >= minStatsScaleList.size()) continue;
+    const float scale =
+        QuizViewScale(ratio, smallestScreenRatio, biggestScreenRatio, maxStatsScaleList[i], minStatsScaleList[i]);
+    if (ObjToAdjustList[i]->localScale == Vec2{scale, scale}) continue;
+    ObjToAdjustList[i]->localScale = {scale, scale};
+    GetDevice().MarkLayoutDirty();
   }
 }
 

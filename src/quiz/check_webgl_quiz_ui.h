@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "platform/scene.h"
-#include "platform/ui/label.h"
 #include "platform/ui/layout.h"
 
 namespace flickwell::quiz {
@@ -12,7 +11,7 @@ namespace flickwell::quiz {
 enum class webGLScreenOrientationTypes { None = 0, Portrait = 1, Landscape = 2 };
 
 struct PaddingDetails {
-  int left = 0, right = 0, top = 0, bottom = 0;  // interface units
+  int left = 0, right = 0, top = 0, bottom = 0;  // layout units
 };
 
 struct GridDetails {
@@ -24,14 +23,15 @@ struct GridDetails {
   int gridConstraintCount = 1;
 };
 
+// The category progress strip in one orientation.
 struct CharacterProgressData {
-  int charVisitCountTxtFontSize = 0;
+  int charVisitCountTxtFontSize = 14;
   Vec2 characterImgLocalScale{1, 1};
   Vec2 charVisitTxtboxWidthHeight;
   GridDetails gridDetails;
 };
 
-// One arrangement of the quiz panel, for one way of holding the screen.
+// How the quiz panel is arranged in one orientation.
 struct WebGLQuizScreenUIData {
   webGLScreenOrientationTypes orientationType = webGLScreenOrientationTypes::None;
   Vec2 questionTxtboxWidthHeight;
@@ -40,8 +40,8 @@ struct WebGLQuizScreenUIData {
   CharacterProgressData characterProgressGridDetails;
 };
 
-// Switches the quiz panel between its portrait and landscape arrangements when the page says how the
-// screen is turned.
+// Switches the quiz panel between its upright and its wide arrangement, as the page (or the window)
+// tells how the screen is turned.
 class CheckWebGLQuizUI : public Component {
  public:
   Ref<Node> questionTextBoxHolder;
@@ -51,9 +51,25 @@ class CheckWebGLQuizUI : public Component {
   webGLScreenOrientationTypes currentWebGLQuizOrientation = webGLScreenOrientationTypes::None;
   std::vector<WebGLQuizScreenUIData> quizScreenSetting;
 
-  // "Landscape" or "Portrait"; any other text does nothing, and so does the arrangement already in place.
+  // "Landscape" or "Portrait"; any other text does nothing, and the current arrangement is kept.
   void AutoCheckDeviceOrientationForQuizView(const std::string& orientation);
   void SetQuizWebGLUI(webGLScreenOrientationTypes orientation);
 };
+
+// Scales the listed quiz elements by the screen's shape, between a tall phone (9/19) and a wider one.
+class ScreenAdjusterQuizView : public Component {
+ public:
+  float smallestScreenRatio = 0.4736842f;  // 9/19
+  float biggestScreenRatio = 0.6f;
+  std::vector<Ref<Node>> ObjToAdjustList;
+  std::vector<float> maxStatsPosYList, minStatsPosYList;  // not applied here
+  std::vector<float> maxStatsScaleList, minStatsScaleList;
+
+ protected:
+  void Frame() override;
+};
+
+// The scale of one element at the screen ratio `widthOverHeight`; the ratio is not clamped.
+float QuizViewScale(float widthOverHeight, float smallestRatio, float biggestRatio, float maxScale, float minScale);
 
 }  // namespace flickwell::quiz

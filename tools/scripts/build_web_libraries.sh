@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the C libraries that the browser build links, from Debian's own sources, with Emscripten:
-# SDL2 (without threads), Box2D, FreeType, PCRE2, Opus, FriBidi and libmd's MD5, as static libraries in one prefix.
+# SDL2 (without threads), Box2D, FreeType, PCRE2, Opus, FriBidi, libmd's MD5 and zlib with minizip's unzip, as static libraries in one prefix.
 #
 #   tools/scripts/build_web_libraries.sh [--print-prefix]
 #
@@ -162,6 +162,28 @@ if ! built md; then
     cp "$source/include/md5.h" "$prefix/include/"
   ) >"$work/md.log" 2>&1 || { tail -n 30 "$work/md.log" >&2; exit 1; }
   mark md
+fi
+if ! built zip; then
+  echo "building zlib and minizip"
+  # As with PCRE2, the security revision came without its source.
+  source=$(fetch zlib/bookworm)
+  # zlib's own C files and the unzip half of its minizip, which is all the game reads bundles with.
+  rm -rf "${work:?}/zip" && mkdir -p "$work/zip"
+  (
+    cd "$work/zip" || exit 1
+    for file in adler32 crc32 deflate infback inffast inflate inftrees trees zutil compress uncompr; do
+      emcc -O2 -DHAVE_UNISTD_H -I"$source" -c "$source/$file.c" -o "$file.o" || exit 1
+    done
+    for file in ioapi unzip; do
+      emcc -O2 -DIOAPI_NO_64 -I"$source" -I"$source/contrib/minizip" -c "$source/contrib/minizip/$file.c" \
+        -o "minizip-$file.o" || exit 1
+    done
+    emar rcs libzip.a ./*.o || exit 1
+    mkdir -p "$prefix/lib" "$prefix/include/minizip"
+    cp libzip.a "$prefix/lib/" && cp "$source/zlib.h" "$source/zconf.h" "$prefix/include/" &&
+      cp "$source/contrib/minizip/"{unzip,ioapi,zip}.h "$prefix/include/minizip/" || exit 1
+  ) >"$work/zip.log" 2>&1 || { tail -n 30 "$work/zip.log" >&2; exit 1; }
+  mark zip
 fi
 if ((SECONDS - started > 1)); then echo "web libraries built in $((SECONDS - started)) s"; fi
 echo "$prefix"
