@@ -40,7 +40,7 @@ target_include_directories(lib::fmt SYSTEM INTERFACE ${web_headers})
 
 web_library(sdl FILES libSDL2.a INCLUDES /SDL2)
 web_library(box2d FILES libbox2d.a)
-web_library(freetype FILES libfreetype.a INCLUDES /freetype2)
+web_library(freetype FILES libfreetype.a libzip.a INCLUDES /freetype2)
 web_library(fribidi FILES libfribidi.a INCLUDES /fribidi DEFINES FRIBIDI_LIB_STATIC)
 web_library(md FILES libmd.a)
 web_library(opus FILES libopus.a INCLUDES /opus)

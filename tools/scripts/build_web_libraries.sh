@@ -98,11 +98,35 @@ if ! built box2d; then
   cmake_build box2d "$source" -DBOX2D_BUILD_UNIT_TESTS=OFF -DBOX2D_BUILD_TESTBED=OFF -DBOX2D_BUILD_DOCS=OFF
   mark box2d
 fi
+if ! built zip; then
+  echo "building zlib and minizip"
+  # As with PCRE2, the security revision came without its source.
+  source=$(fetch zlib/bookworm)
+  # zlib's own C files and the unzip half of its minizip, which is all the game reads bundles with.
+  rm -rf "${work:?}/zip" && mkdir -p "$work/zip"
+  (
+    cd "$work/zip" || exit 1
+    for file in adler32 crc32 deflate infback inffast inflate inftrees trees zutil compress uncompr; do
+      emcc -O2 -DHAVE_UNISTD_H -I"$source" -c "$source/$file.c" -o "$file.o" || exit 1
+    done
+    for file in ioapi unzip; do
+      emcc -O2 -DIOAPI_NO_64 -I"$source" -I"$source/contrib/minizip" -c "$source/contrib/minizip/$file.c" \
+        -o "minizip-$file.o" || exit 1
+    done
+    emar rcs libzip.a ./*.o || exit 1
+    mkdir -p "$prefix/lib" "$prefix/include/minizip"
+    cp libzip.a "$prefix/lib/" && cp "$source/zlib.h" "$source/zconf.h" "$prefix/include/" &&
+      cp "$source/contrib/minizip/"{unzip,ioapi,zip}.h "$prefix/include/minizip/" || exit 1
+  ) >"$work/zip.log" 2>&1 || { tail -n 30 "$work/zip.log" >&2; exit 1; }
+  mark zip
+fi
 if ! built freetype; then
   echo "building FreeType"
   source=$(fetch freetype)
-  cmake_build freetype "$source" -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
-    -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
+  # With the zlib above: its own copy would clash with it in the game's link.
+  cmake_build freetype "$source" -DFT_REQUIRE_ZLIB=ON -DZLIB_LIBRARY="$prefix/lib/libzip.a" \
+    -DZLIB_INCLUDE_DIR="$prefix/include" -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON \
+    -DFT_DISABLE_BROTLI=ON
   mark freetype
 fi
 if ! built pcre2; then
@@ -162,28 +186,6 @@ if ! built md; then
     cp "$source/include/md5.h" "$prefix/include/"
   ) >"$work/md.log" 2>&1 || { tail -n 30 "$work/md.log" >&2; exit 1; }
   mark md
-fi
-if ! built zip; then
-  echo "building zlib and minizip"
-  # As with PCRE2, the security revision came without its source.
-  source=$(fetch zlib/bookworm)
-  # zlib's own C files and the unzip half of its minizip, which is all the game reads bundles with.
-  rm -rf "${work:?}/zip" && mkdir -p "$work/zip"
-  (
-    cd "$work/zip" || exit 1
-    for file in adler32 crc32 deflate infback inffast inflate inftrees trees zutil compress uncompr; do
-      emcc -O2 -DHAVE_UNISTD_H -I"$source" -c "$source/$file.c" -o "$file.o" || exit 1
-    done
-    for file in ioapi unzip; do
-      emcc -O2 -DIOAPI_NO_64 -I"$source" -I"$source/contrib/minizip" -c "$source/contrib/minizip/$file.c" \
-        -o "minizip-$file.o" || exit 1
-    done
-    emar rcs libzip.a ./*.o || exit 1
-    mkdir -p "$prefix/lib" "$prefix/include/minizip"
-    cp libzip.a "$prefix/lib/" && cp "$source/zlib.h" "$source/zconf.h" "$prefix/include/" &&
-      cp "$source/contrib/minizip/"{unzip,ioapi,zip}.h "$prefix/include/minizip/" || exit 1
-  ) >"$work/zip.log" 2>&1 || { tail -n 30 "$work/zip.log" >&2; exit 1; }
-  mark zip
 fi
 if ((SECONDS - started > 1)); then echo "web libraries built in $((SECONDS - started)) s"; fi
 echo "$prefix"

@@ -17,10 +17,10 @@ from pathlib import Path
 # Pictures above this are quantised; the small ones gain little and are mostly interface pieces.
 LARGE_PICTURE_BYTES = 100_000
 # Opus bit rates: the music plays under everything else, and is long.
-MUSIC_KBPS = 40
+MUSIC_KBPS = 32
 EFFECT_KBPS = 48
-# What only the match scene shows; the first screens never need it.
-LATER = ("art/board", "art/match")
+# What only the matches show (the carrom board, the race, the tutorial videos); the first screens never need it.
+LATER = ("art/board", "art/match", "art/race", "video")
 SKIPPED = {"CMakeFiles", "cmake_install.cmake", "Makefile", "build.ninja"}
 PACKAGER = "/usr/share/emscripten/tools/file_packager.py"
 
@@ -52,7 +52,7 @@ def subset_font(subsetter: list[str] | None, source: Path, target: Path) -> None
 
 
 def smaller_picture(pngquant: str, source: Path, target: Path) -> None:
-    done = subprocess.run([pngquant, "--quality", "75-98", "--speed", "3", "--force", "--output", str(target),
+    done = subprocess.run([pngquant, "--quality", "65-95", "--speed", "3", "--force", "--output", str(target),
                            str(source)])
     # 99: the quality asked for can't be had with a palette. A palette that saves nothing is not kept either.
     if done.returncode != 0 or target.stat().st_size >= source.stat().st_size:
