@@ -15,4 +15,8 @@ void WireDecoderInput(const std::uint8_t* data, std::size_t size);
 // sends to a connection it has closed or that went away, and what it sends always decodes.
 void RoomServiceInput(const std::uint8_t* data, std::size_t size);
 
+// The reader of a client's WebSocket frames, fed in pieces: it never takes more bytes than it was
+// given, never hands out a payload outside them, and holds messages to its limit.
+void WebSocketFramesInput(const std::uint8_t* data, std::size_t size);
+
 }  // namespace flickwell::fuzz

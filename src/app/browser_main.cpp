@@ -99,4 +99,6 @@ namespace flickwell::app {
 std::unique_ptr<Network> OwnNetwork() { return std::make_unique<BrowserNetwork>(); }
 // The browser's own video player is not wired to the game yet: its videos show nothing there.
 std::unique_ptr<VideoDecoders> OwnVideo() { return nullptr; }
+// The browser build has no threads: background work runs at once, between frames.
+std::unique_ptr<BackgroundWorkers> OwnWorkers() { return std::make_unique<InlineWorkers>(); }
 }  // namespace flickwell::app

@@ -28,6 +28,12 @@ GameHost::GameHost(const GameHostSetup& setup) : device(DeviceSetup{setup.name})
     decoders = ownVideo.get();
   }
   video = std::make_unique<VideoSystem>(device, decoders);
+  BackgroundWorkers* workers = setup.workers;
+  if (!workers) {
+    ownWorkers = OwnWorkers();
+    workers = ownWorkers.get();
+  }
+  SetBackgroundWorkers(device, workers);
   device.Run([&] {
     Prefs::Attach(settings.get(), setup.dataFolder);
     Endpoints::Current() = {setup.server, setup.api.empty() ? setup.server : setup.api};
@@ -40,6 +46,7 @@ GameHost::~GameHost() {
   device.Run([&] { settings->Save(); });
   // The device's objects end without callbacks, so none of them reaches for the link once it is gone.
   roomLink.reset();
+  SetBackgroundWorkers(device, nullptr);
 }
 
 void GameHost::Frame(double realSeconds) { device.Step(realSeconds); }

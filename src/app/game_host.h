@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/background.h"
 #include "platform/drawing.h"
 #include "platform/input.h"
 #include "platform/net_view.h"
@@ -26,16 +27,18 @@ struct GameHostSetup {
   InputQueue* input = nullptr;
   TextInputService* textInput = nullptr;
   SoundOutput* sound = nullptr;
-  Network* network = nullptr;      // null: the back end's own (OwnNetwork)
-  VideoDecoders* video = nullptr;  // null: the back end's own (OwnVideo)
-  int width = 390, height = 844;   // the output when there is no renderer
-  bool race = false;               // the waiting room starts the dice race
+  Network* network = nullptr;            // null: the back end's own (OwnNetwork)
+  VideoDecoders* video = nullptr;        // null: the back end's own (OwnVideo)
+  BackgroundWorkers* workers = nullptr;  // null: the back end's own (OwnWorkers)
+  int width = 390, height = 844;         // the output when there is no renderer
+  bool race = false;                     // the waiting room starts the dice race
 };
 
-// What the back end that this program is built for offers by itself: the desktop's sockets, HTTP and video
-// decoders, or the browser's.
+// What the back end that this program is built for offers by itself: the desktop's sockets, HTTP, video
+// decoders and worker thread, or the browser's.
 std::unique_ptr<Network> OwnNetwork();
 std::unique_ptr<VideoDecoders> OwnVideo();
+std::unique_ptr<BackgroundWorkers> OwnWorkers();
 
 // One running game: a device with its scenes, interface, sound and lasting settings.
 class GameHost {
@@ -55,6 +58,7 @@ class GameHost {
   std::unique_ptr<Network> ownNetwork;
   std::unique_ptr<VideoDecoders> ownVideo;
   std::unique_ptr<VideoSystem> video;
+  std::unique_ptr<BackgroundWorkers> ownWorkers;
   std::unique_ptr<RoomLink> roomLink;
 };
 

@@ -3,6 +3,7 @@
 #include "app/game_host.h"
 #include "platform/headless/ffmpeg_video.h"
 #include "platform/headless/native_network.h"
+#include "platform/headless/thread_workers.h"
 
 namespace flickwell::app {
 
@@ -16,5 +17,6 @@ std::unique_ptr<Network> OwnNetwork() {
 }
 
 std::unique_ptr<VideoDecoders> OwnVideo() { return std::make_unique<FfmpegVideo>(); }
+std::unique_ptr<BackgroundWorkers> OwnWorkers() { return std::make_unique<ThreadWorkers>(); }
 
 }  // namespace flickwell::app
