@@ -12,6 +12,13 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   add_compile_options(-Wno-restrict -Wno-maybe-uninitialized)
 endif()
 
+if(EMSCRIPTEN)
+  # The game throws and catches; Emscripten leaves exceptions out unless asked. Its clang knows coroutines
+  # only as the experimental ones, which the routines' header picks.
+  add_compile_options(-fexceptions -Wno-deprecated-experimental-coroutine -Wno-unused-const-variable)
+  add_link_options(-fexceptions)
+endif()
+
 find_program(CCACHE ccache)
 if(CCACHE)
   set(CMAKE_C_COMPILER_LAUNCHER ${CCACHE})

@@ -2,9 +2,6 @@
 
 #include "platform/endpoints.h"
 #include "platform/files.h"
-#include "platform/headless/ffmpeg_video.h"
-#include "platform/headless/native_network.h"
-#include "platform/headless/thread_workers.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "scenes/race_scenes.h"
@@ -21,19 +18,19 @@ GameHost::GameHost(const GameHostSetup& setup) : device(DeviceSetup{setup.name})
   sound = std::make_unique<SoundSystem>(device, setup.sound);
   Network* network = setup.network;
   if (!network) {
-    ownNetwork = std::make_unique<NativeNetwork>();
+    ownNetwork = OwnNetwork();
     network = ownNetwork.get();
   }
   roomLink = std::make_unique<RoomLink>(device, *network);
   VideoDecoders* decoders = setup.video;
   if (!decoders) {
-    ownVideo = std::make_unique<FfmpegVideo>();
+    ownVideo = OwnVideo();
     decoders = ownVideo.get();
   }
   video = std::make_unique<VideoSystem>(device, decoders);
   BackgroundWorkers* workers = setup.workers;
   if (!workers) {
-    ownWorkers = std::make_unique<ThreadWorkers>();
+    ownWorkers = OwnWorkers();
     workers = ownWorkers.get();
   }
   SetBackgroundWorkers(device, workers);

@@ -27,12 +27,18 @@ struct GameHostSetup {
   InputQueue* input = nullptr;
   TextInputService* textInput = nullptr;
   SoundOutput* sound = nullptr;
-  Network* network = nullptr;            // null: the desktop's own sockets and HTTP
-  VideoDecoders* video = nullptr;        // null: the desktop's own decoders
-  BackgroundWorkers* workers = nullptr;  // null: a worker thread of the host's own
+  Network* network = nullptr;            // null: the back end's own (OwnNetwork)
+  VideoDecoders* video = nullptr;        // null: the back end's own (OwnVideo)
+  BackgroundWorkers* workers = nullptr;  // null: the back end's own (OwnWorkers)
   int width = 390, height = 844;         // the output when there is no renderer
   bool race = false;                     // the waiting room starts the dice race
 };
+
+// What the back end that this program is built for offers by itself: the desktop's sockets, HTTP, video
+// decoders and worker thread, or the browser's.
+std::unique_ptr<Network> OwnNetwork();
+std::unique_ptr<VideoDecoders> OwnVideo();
+std::unique_ptr<BackgroundWorkers> OwnWorkers();
 
 // One running game: a device with its scenes, interface, sound and lasting settings.
 class GameHost {

@@ -10,6 +10,7 @@
 #include "quiz/quiz_mngr.h"
 #include "scenes/advert_panel.h"
 #include "scenes/content_screens.h"
+#include "scenes/keyboard_screen.h"
 #include "scenes/lobby_managers.h"
 #include "scenes/match_room_wiring.h"
 #include "scenes/quiz_panel.h"
@@ -107,6 +108,9 @@ void BuildStartScene(Device& device) {
 
   BuildStandaloneRegistration(device, texts);
   AddRightToLeftController(device);
+
+  // Last, so that it finds every field of the scene.
+  BuildKeyboard(device);
 }
 
 }  // namespace flickwell::scenes

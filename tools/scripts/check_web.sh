@@ -38,9 +38,9 @@ for path in /usr/include/{nlohmann,glm,utf8,utf8.h,utf8cpp,stb,fmt,box2d,fribidi
   /usr/include/{pcre2.h,md5.h,zlib.h,zconf.h}; do
   if [[ -e $path ]]; then ln -s "$path" "$headers/"; fi
 done
-# FreeType's headers are included as <ft2build.h>, from inside its folder.
+# FreeType's and FriBidi's headers are included from inside their folders (<ft2build.h>, <fribidi.h>).
 flags=(-std=c++20 -fsyntax-only -fexceptions -Wno-deprecated-experimental-coroutine
-  -Isrc "${extra[@]}" -isystem "$headers" -isystem /usr/include/freetype2)
+  -Isrc "${extra[@]}" -isystem "$headers" -isystem /usr/include/freetype2 -isystem /usr/include/fribidi)
 
 # The floors that the browser shares; the native back ends and the server stay out.
 mapfile -d '' files < <(find src/protocol src/platform src/shell src/content src/lobby src/match src/quiz \

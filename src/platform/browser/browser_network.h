@@ -1,0 +1,30 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/network.h"
+
+namespace flickwell::inline platform {
+
+// The browser's network: its WebSocket for the rooms and its fetch for HTTP. The browser moves both on between
+// frames and hands over what came in through callbacks, so Poll has nothing to do.
+class BrowserNetwork : public Network {
+ public:
+  struct Settings {
+    double transferTimeoutSeconds = 120;
+  };
+  BrowserNetwork() : BrowserNetwork(Settings{}) {}
+  explicit BrowserNetwork(Settings settings) : settings(settings) {}
+
+  void Poll() override {}
+  // What the browser believes: false only when it knows that it is off line.
+  bool IsReachable() const override;
+  std::unique_ptr<Socket> OpenSocket(const std::string& url) override;
+  std::unique_ptr<HttpTransfer> StartHttp(HttpRequest request) override;
+
+ private:
+  Settings settings;
+};
+
+}  // namespace flickwell::inline platform
