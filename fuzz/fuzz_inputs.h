@@ -15,6 +15,10 @@ void WireDecoderInput(const std::uint8_t* data, std::size_t size);
 // sends to a connection it has closed or that went away, and what it sends always decodes.
 void RoomServiceInput(const std::uint8_t* data, std::size_t size);
 
+// The reader of a client's WebSocket frames, fed in pieces: it never takes more bytes than it was
+// given, never hands out a payload outside them, and holds messages to its limit.
+void WebSocketFramesInput(const std::uint8_t* data, std::size_t size);
+
 // The campaigns document as the web API sends it and as it is stored: any bytes read or are refused with a
 // reason, and what reads gives derived files (interface texts, text tips, question banks) that read back.
 void CampaignsDocumentInput(const std::uint8_t* data, std::size_t size);

@@ -4,6 +4,7 @@
 #include "platform/files.h"
 #include "platform/headless/ffmpeg_video.h"
 #include "platform/headless/native_network.h"
+#include "platform/headless/thread_workers.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "scenes/race_scenes.h"
@@ -30,6 +31,12 @@ GameHost::GameHost(const GameHostSetup& setup) : device(DeviceSetup{setup.name})
     decoders = ownVideo.get();
   }
   video = std::make_unique<VideoSystem>(device, decoders);
+  BackgroundWorkers* workers = setup.workers;
+  if (!workers) {
+    ownWorkers = std::make_unique<ThreadWorkers>();
+    workers = ownWorkers.get();
+  }
+  SetBackgroundWorkers(device, workers);
   device.Run([&] {
     Prefs::Attach(settings.get(), setup.dataFolder);
     Endpoints::Current() = {setup.server, setup.api.empty() ? setup.server : setup.api};
@@ -42,6 +49,7 @@ GameHost::~GameHost() {
   device.Run([&] { settings->Save(); });
   // The device's objects end without callbacks, so none of them reaches for the link once it is gone.
   roomLink.reset();
+  SetBackgroundWorkers(device, nullptr);
 }
 
 void GameHost::Frame(double realSeconds) { device.Step(realSeconds); }

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/background.h"
 #include "platform/drawing.h"
 #include "platform/input.h"
 #include "platform/net_view.h"
@@ -26,10 +27,11 @@ struct GameHostSetup {
   InputQueue* input = nullptr;
   TextInputService* textInput = nullptr;
   SoundOutput* sound = nullptr;
-  Network* network = nullptr;      // null: the desktop's own sockets and HTTP
-  VideoDecoders* video = nullptr;  // null: the desktop's own decoders
-  int width = 390, height = 844;   // the output when there is no renderer
-  bool race = false;               // the waiting room starts the dice race
+  Network* network = nullptr;            // null: the desktop's own sockets and HTTP
+  VideoDecoders* video = nullptr;        // null: the desktop's own decoders
+  BackgroundWorkers* workers = nullptr;  // null: a worker thread of the host's own
+  int width = 390, height = 844;         // the output when there is no renderer
+  bool race = false;                     // the waiting room starts the dice race
 };
 
 // One running game: a device with its scenes, interface, sound and lasting settings.
@@ -50,6 +52,7 @@ class GameHost {
   std::unique_ptr<Network> ownNetwork;
   std::unique_ptr<VideoDecoders> ownVideo;
   std::unique_ptr<VideoSystem> video;
+  std::unique_ptr<BackgroundWorkers> ownWorkers;
   std::unique_ptr<RoomLink> roomLink;
 };
 

@@ -1,6 +1,7 @@
 // The adverts' pictures and videos, fetched into their cache.
 #include "content/content_fetch.h"
 #include "content/internal_ads_ctrl.h"
+#include "platform/background.h"
 #include "platform/files.h"
 #include "platform/log.h"
 
@@ -15,11 +16,15 @@ bool LooksLikePictureLink(const std::string& link) {
   return false;
 }
 
-void Store(const std::string& folder, const std::string& file, BytesView bytes) {
+// Written by a worker, since a large video would otherwise hold the screen; a failure is only logged.
+std::shared_ptr<BackgroundTask> Store(Device& device, const std::string& folder, const std::string& file, Bytes bytes) {
   std::string error;
   if (!FolderExists(folder) && !CreateFolders(folder, &error)) Log::Error(error);
   if (FileExists(file)) ClearReadOnly(file);
-  if (!WriteFile(file, bytes, &error)) Log::Error("Can't write a new file: " + error);
+  return RunInBackground(device, [file, bytes = std::move(bytes)] {
+    std::string failure;
+    if (!WriteFile(file, bytes, &failure)) Log::Error("Can't write a new file: " + failure);
+  });
 }
 
 }  // namespace
@@ -37,13 +42,22 @@ Routine InternalAdsCtrl::DownloadImage(std::string link, std::string name, std::
   if (!reply.error.empty()) {
     Log::Warning("DownloadImage error: {}\tfilename : {}\tPath : {}\tLink : {}", reply.error, name, folder, link);
   } else if (LooksLikePictureLink(link)) {
-    std::string error;
-    if (std::optional<Picture> picture = DecodePicture(reply.body, &error)) {
-      // Giving way to the screen between decoding and encoding keeps a large picture from holding a frame twice.
-      co_await NextFrame{};
-      Store(folder, JoinPath(folder, name + ".png"), EncodePng(*picture));
+    // A worker decodes and encodes, so that a large picture doesn't hold the screen.
+    struct Made {
+      std::optional<Bytes> png;
+      std::string error;
+    };
+    auto made = std::make_shared<Made>();
+    std::shared_ptr<BackgroundTask> task =
+        RunInBackground(GetDevice(), [made, body = std::move(transfer->Response()->body)] {
+          if (std::optional<Picture> picture = DecodePicture(body, &made->error)) made->png = EncodePng(*picture);
+        });
+    while (!task->Done()) co_await NextFrame{};
+    if (made->png) {
+      task = Store(GetDevice(), folder, JoinPath(folder, name + ".png"), std::move(*made->png));
+      while (!task->Done()) co_await NextFrame{};
     } else {
-      Log::Warning("DownloadImage error: {}\tfilename : {}\tLink : {}", error, name, link);
+      Log::Warning("DownloadImage error: {}\tfilename : {}\tLink : {}", made->error, name, link);
     }
   }
   co_await EndOfFrame{};
@@ -64,10 +78,13 @@ Routine InternalAdsCtrl::DownloadVideo(std::string link, std::string name, std::
   if (!transfer) co_return;
   while (!transfer->Response()) co_await NextFrame{};
   const HttpResponse& reply = *transfer->Response();
-  if (!reply.error.empty())
+  if (!reply.error.empty()) {
     Log::Warning("DownloadVideo error: " + reply.error);
-  else
-    Store(folder, folder + name + ".mp4", reply.body);
+  } else {
+    std::shared_ptr<BackgroundTask> task =
+        Store(GetDevice(), folder, folder + name + ".mp4", std::move(transfer->Response()->body));
+    while (!task->Done()) co_await NextFrame{};
+  }
   co_await EndOfFrame{};
   transfer.reset();
   co_await EndOfFrame{};

@@ -3,6 +3,7 @@
 #include "content/content_paths.h"
 #include "content/derived_files.h"
 #include "content/update_api_manager.h"
+#include "platform/background.h"
 #include "platform/files.h"
 #include "platform/log.h"
 
@@ -27,18 +28,28 @@ std::string StoredName(const std::string& sceneName) { return sceneName.substr(0
 
 }  // namespace
 
-// Replaces a stored medium; a failure is logged and kept, since a full disk fails the whole download.
-static void StoreMedium(UpdateAPIManager& manager, const std::string& folder, const std::string& target,
-                        BytesView bytes) {
+// What a worker makes of a download: the bytes to store, or why there are none.
+struct MediumToStore {
+  std::optional<Bytes> bytes;
+  std::string error;
+};
+
+// Replaces a stored medium; a failure is logged and kept, since a full disk fails the whole download. A worker
+// writes the file, since a large video would otherwise hold the screen.
+Routine UpdateAPIManager::StoreMedium(std::string folder, std::string target, std::shared_ptr<MediumToStore> medium) {
   std::string error;
   if (!FolderExists(folder)) {
     Log::Info("Folder Not Found : " + folder);
     if (!CreateFolders(folder, &error)) Log::Error(error);
   }
   if (FileExists(target)) ClearReadOnly(target);
-  if (WriteFile(target, bytes, &error)) return;
-  Log::Error("Can't write a new file: " + error);
-  if (manager.derivedFileFailure.empty()) manager.derivedFileFailure = error;
+  auto written = std::make_shared<bool>(false);
+  std::shared_ptr<BackgroundTask> task = RunInBackground(
+      GetDevice(), [target, medium, written] { *written = WriteFile(target, *medium->bytes, &medium->error); });
+  while (!task->Done()) co_await NextFrame{};
+  if (*written) co_return;
+  Log::Error("Can't write a new file: " + medium->error);
+  if (derivedFileFailure.empty()) derivedFileFailure = medium->error;
 }
 
 Routine UpdateAPIManager::DownloadImage(std::string downloadlink, std::string fileName,
@@ -57,16 +68,17 @@ Routine UpdateAPIManager::DownloadImage(std::string downloadlink, std::string fi
     Log::Warning("DownloadImage error: {}\tfilename : {}\tPath : {}\tLink : {}", reply.error, fileName,
                  saveLocalFolderPath, downloadlink);
   } else if (LooksLikePictureLink(downloadlink)) {
-    std::string error;
-    if (std::optional<Picture> picture = DecodePicture(reply.body, &error)) {
-      // Giving way to the screen between decoding and encoding keeps a large picture from holding a frame twice.
-      co_await NextFrame{};
-      const Bytes png = EncodePng(*picture);
-      StoreMedium(*this, saveLocalFolderPath, JoinPath(saveLocalFolderPath, fileName + ".png"), png);
-    } else {
-      // A picture that can't be read never replaces one that could.
-      Log::Warning("DownloadImage error: {}\tfilename : {}\tLink : {}", error, fileName, downloadlink);
-    }
+    // A worker decodes and encodes, so that a large picture doesn't hold the screen.
+    auto medium = std::make_shared<MediumToStore>();
+    std::shared_ptr<BackgroundTask> task =
+        RunInBackground(GetDevice(), [medium, body = std::move(transfer->Response()->body)] {
+          if (std::optional<Picture> picture = DecodePicture(body, &medium->error)) medium->bytes = EncodePng(*picture);
+        });
+    while (!task->Done()) co_await NextFrame{};
+    if (medium->bytes)
+      co_await StartRoutine(StoreMedium(saveLocalFolderPath, JoinPath(saveLocalFolderPath, fileName + ".png"), medium));
+    else  // A picture that can't be read never replaces one that could.
+      Log::Warning("DownloadImage error: {}\tfilename : {}\tLink : {}", medium->error, fileName, downloadlink);
   }
   co_await EndOfFrame{};
   transfer.reset();
@@ -84,10 +96,13 @@ Routine UpdateAPIManager::DownloadVideo(std::string downloadlink, std::string fi
   if (!transfer) co_return;
   while (!transfer->Response()) co_await NextFrame{};
   const HttpResponse& reply = *transfer->Response();
-  if (!reply.error.empty())
+  if (!reply.error.empty()) {
     Log::Warning("DownloadVideo error: " + reply.error);
-  else
-    StoreMedium(*this, saveLocalFolderPath, saveLocalFolderPath + fileName + ".mp4", reply.body);
+  } else {
+    auto medium = std::make_shared<MediumToStore>();
+    medium->bytes = std::move(transfer->Response()->body);
+    co_await StartRoutine(StoreMedium(saveLocalFolderPath, saveLocalFolderPath + fileName + ".mp4", medium));
+  }
   co_await EndOfFrame{};
   transfer.reset();
   co_await EndOfFrame{};

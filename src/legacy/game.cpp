@@ -49,8 +49,10 @@ void Game::Begin() {
   match::ClientManager::onLastPlayerFinishRequest.Subscribe(*this, [this] {
     if (Win* finish = win.Get(); finish && !finish->MyGameOver()) finish->FinishLastPlayerGame();
   });
-  match::ClientManager::onRestartTurnTimer.Subscribe(*this, [] {
+  // A right answer somewhere: the clock starts again for the move, and the notice says whose turn it is.
+  match::ClientManager::onRestartTurnTimer.Subscribe(*this, [this] {
     if (auto* timer = match::PlayerTurnTimer::Instance.Get()) timer->StartPlayerTurnTimer();
+    if (Manager* turns = manager.Get()) turns->TurnStatusNotification();
   });
 }
 
@@ -134,6 +136,14 @@ Routine Game::SetPlayerPinsBtnReferences() {
         if (player && clicked) player->buttonmov(clicked.Get());
       });
     }
+  }
+}
+
+void Game::HideAbsentColours() {
+  for (int colour = 0; colour < kColours; ++colour) {
+    if (p[colour][0]) continue;
+    Node* label = playernamesTextbox[colour] ? &playernamesTextbox[colour]->GetNode() : nullptr;
+    if (Node* chip = label ? label->Parent() : nullptr) chip->Hide();
   }
 }
 

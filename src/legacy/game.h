@@ -74,6 +74,8 @@ class Game : public Component {
   void DisablePinHighlighter();
   void EnableHandAnim(int _playerID);
   Routine SetPlayerPinsBtnReferences();
+  // The name chips of the colours that nobody plays are put away.
+  void HideAbsentColours();
 
   // The roll and what follows it.
   void buttondice();

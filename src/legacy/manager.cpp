@@ -67,7 +67,8 @@ void Manager::Begin() {
     size_t next = 0;
     for (const std::string& entry : players) {
       if (entry.empty() || next >= ids.size()) continue;
-      relay->activePlayerList.push_back({ids[next++], entry});
+      relay->activePlayerList.push_back({ids[next], entry});
+      racers.emplace_back(ids[next++], entry);
     }
   }
   SetMinMaxGameTime();
@@ -112,9 +113,8 @@ void Manager::Frame() {
 
 std::string Manager::NameOf(int id) const {
   if (playsAlone) return ToUtf8(RaceText("raceColour" + std::to_string(id) + "Txt"));
-  if (auto* relay = match::ClientManager::Instance.Get())
-    for (const auto& active : relay->activePlayerList)
-      if (active.activePlID == id) return match::ShortName(active.activePlName);
+  for (const auto& [racer, nickname] : racers)
+    if (racer == id) return match::ShortName(nickname);
   return std::string();
 }
 
@@ -145,16 +145,19 @@ std::vector<int> Manager::ActiveIds() const {
       if (!game || !HasFinished(game->pp[ColourOfPlayer(id)])) ids.push_back(id);
     return ids;
   }
-  const std::vector<std::string> room = RoomNicknames();
-  if (auto* relay = match::ClientManager::Instance.Get()) {
-    for (const auto& active : relay->activePlayerList) {
-      const bool here = playsAlone || std::find(room.begin(), room.end(), active.activePlName) != room.end();
-      const int colour = ColourOfPlayer(active.activePlID);
-      const bool finished = game && colour >= 0 && HasFinished(game->pp[colour]);
-      if (here && !finished) ids.push_back(active.activePlID);
-    }
+  for (const auto& [id, nickname] : racers) {
+    const int colour = ColourOfPlayer(id);
+    if (!game || colour < 0 || !HasFinished(game->pp[colour])) ids.push_back(id);
   }
   return ids;
+}
+
+bool Manager::StillHere(int id) const {
+  if (playsAlone) return true;
+  const std::vector<std::string> room = RoomNicknames();
+  for (const auto& [racer, nickname] : racers)
+    if (racer == id) return std::find(room.begin(), room.end(), nickname) != room.end();
+  return false;
 }
 
 void Manager::SendMessageToAllClientToUpdateTurn() {
@@ -184,14 +187,14 @@ void Manager::AdvanceTurn() {
 
 void Manager::CheckPlayerDisconnectedTurn() {
   Log::Info("Checking Current Turn Validity -> {}", lastTurnId);
-  const std::vector<int> ids = ActiveIds();
-  if (playsAlone || std::find(ids.begin(), ids.end(), lastTurnId) != ids.end()) {
+  if (StillHere(lastTurnId)) {
     Log::Info("/////////// Player Found -> Don't Change the Turn ///////////");
     return;
   }
   Log::Info("/////////// No player Found -> Change the Turn ///////////");
   if (auto* timer = match::PlayerTurnTimer::Instance.Get()) timer->StopTurnTimer();
-  if (IsMasterClient() && !ids.empty())
+  // Only the master hands a leaver's turn on, with the leaver's pins as they stand.
+  if (IsMasterClient() && lastTurnId == playerTurnID)
     if (Player* local = player.Get()) local->SkipTurn();
 }
 

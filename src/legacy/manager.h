@@ -42,8 +42,12 @@ class Manager : public Component {
   void CheckPlayerDisconnectedTurn();
   void SetMinMaxGameTime();
   void Menu();
-  // The ids of the players still in the race: present, not left and not finished.
+  // The ids of the players in the rotation: those present at the start whose colour has not finished. A
+  // player who has left keeps a place, which the master device skips, so that every device, whenever it
+  // hears of the leave, hands the turn on to the same player.
   std::vector<int> ActiveIds() const;
+  // Whether the player of an id is still in the room.
+  bool StillHere(int id) const;
   // The shown name of a player id, from the room's list.
   std::string NameOf(int id) const;
 
@@ -54,6 +58,7 @@ class Manager : public Component {
  private:
   void WatchLeavers();
   void OnRunOut();
+  std::vector<std::pair<int, std::string>> racers;  // id and full nickname of everyone at the start
 };
 
 }  // namespace flickwell::legacy

@@ -149,6 +149,7 @@ void RaceClient::InstantiatePins() {
     for (int pin = 0; pin < kPinsPerColour && pin < static_cast<int>(group.Children().size()); ++pin)
       board->p[position][pin] = group.Children()[pin]->Self();
   }
+  board->HideAbsentColours();
   board->StartRoutine(board->SetPlayerPinsBtnReferences());
 }
 

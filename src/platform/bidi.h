@@ -10,8 +10,9 @@ namespace flickwell::inline platform {
 // Arabic for a renderer that draws glyphs left to right, one per character: letters in the
 // presentation form that their neighbours call for, lam and alef as one ligature, and each line's
 // characters in the order they stand on screen. Line feeds stay where they are. A line with nothing
-// written right to left comes back as it was. A line that holds Arabic reads right to left even when
-// it starts with a Latin word (a player's name, say). Marks are dropped unless `showDiacritics`: they
+// written right to left comes back as it was. A line reads right to left when at least as many of its
+// letters are written that way: so an Arabic sentence that starts with a Latin name reads right to left,
+// and an English one that holds an Arabic name reads left to right. Marks are dropped unless `showDiacritics`: they
 // would stand beside their letter, not over it. `hinduDigits` writes 0 to 9 as Arabic-Indic digits.
 Text ShapeArabic(TextView text, bool showDiacritics = false, bool hinduDigits = false);
 

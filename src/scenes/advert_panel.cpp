@@ -13,7 +13,8 @@ namespace flickwell::scenes {
 namespace {
 using namespace ui;
 
-constexpr int kAdvertSortOrder = 8;  // over the match and its quiz, under the splash
+// Over the match and its popups, under the quiz: a question that opens while an advert shows is answered first.
+constexpr int kAdvertSortOrder = 4;
 constexpr Vec2 kMediaSize{300, 240};
 inline const Color kMediaFrame = Color::Hex(0x1E3A5C);
 }  // namespace

@@ -27,8 +27,8 @@ void Call(const std::function<void()>& call) {
   if (call) call();
 }
 
-// The partners that only a room gives; without them the match plays alone. The quiz hands over its own
-// part when it wakes, and the scene its texts.
+// The partners that only a room gives; without them the match plays alone. The quiz and the adverts hand
+// over their own parts when they wake, and the scene its texts.
 void Unwire(MatchPartners& partners) {
   MatchPartners alone;
   alone.askQuestion = partners.askQuestion;
@@ -37,6 +37,7 @@ void Unwire(MatchPartners& partners) {
   alone.sendFinalRecord = partners.sendFinalRecord;
   alone.markGameStart = partners.markGameStart;
   alone.uiText = partners.uiText;
+  alone.showAdvert = partners.showAdvert;
   partners = alone;
 }
 

@@ -21,6 +21,7 @@
 #include "quiz/save_stats_offline.h"
 #include "scenes/texts.h"
 #include "scenes/widgets.h"
+#include "shell/arabic_translator_ctrl.h"
 
 namespace flickwell::scenes {
 
@@ -134,6 +135,7 @@ Button& AnswerRow(Node& holder, int place) {
   Node& words = Child(faceNode, "AnswerText", {{0, 0}, {1, 1}, {0, 0.5f}, {68, -2}, {-84, -8}});
   auto& answer = Words(words, kAnswerSize, theme::kInk, HorizontalAlignment::Left);
   answer.bestFit = true;
+  words.tag = shell::ArabicTranslatorCtrl::kFlipTag;
   button.SetEnabled(false);
   return button;
 }
@@ -156,25 +158,19 @@ void QuestionVideo(Node& frame, QuizMngr& quiz) {
   quiz._quizMediaPlayer = viewer.Self();
 }
 
-// The panel upright and wide: held sideways (or in a wide window) the answers stand two by two and the
-// picture gives up some height, so the question keeps its room.
+// The panel upright and wide: held sideways (or in a wide window) the answers stand two by two, so the
+// question gets more room.
 quiz::WebGLQuizScreenUIData Arrangement(quiz::webGLScreenOrientationTypes orientation) {
   const bool wide = orientation == quiz::webGLScreenOrientationTypes::Landscape;
   const float rowWidth = 390 - 2 * theme::kMargin;
   quiz::WebGLQuizScreenUIData preset;
   preset.orientationType = orientation;
   preset.questionTxtboxWidthHeight = {0, wide ? kQuestionHeight + 20 : kQuestionHeight};
-  preset.questionImageHolderScale = wide ? Vec2{0.85f, 0.85f} : Vec2{1, 1};
+  preset.questionImageHolderScale = {1, 1};
   preset.answersGridDetails = {
       .cellSize = wide ? Vec2{(rowWidth - kRowGap) / 2, kRowHeight} : Vec2{rowWidth, kRowHeight},
       .cellSpacing = {kRowGap, kRowGap},
       .gridConstraintCount = wide ? 2 : 1};
-  preset.characterProgressGridDetails = {
-      .charVisitCountTxtFontSize = theme::kCaptionSize,
-      .characterImgLocalScale = {1, 1},
-      .charVisitTxtboxWidthHeight = {0, 22},
-      .gridDetails = {
-          .cellSize = {kSlotWidth, kStripHeight}, .cellSpacing = {wide ? 10.f : 6.f, 0}, .gridConstraintCount = 1}};
   return preset;
 }
 
@@ -183,34 +179,28 @@ void ArrangeForScreen(Node& manager, Node& strip, Node& picture, Node& questionB
   layouts.questionTextBoxHolder = questionBox.Self();
   layouts.questionImgBoxHolder = picture.Self();
   layouts.answersGridHolder = answers.Get<GridLayout>()->Self<GridLayout>();
-  layouts.characterProgressGridHolder = strip.Get<GridLayout>()->Self<GridLayout>();
   layouts.quizScreenSetting = {Arrangement(quiz::webGLScreenOrientationTypes::Portrait),
                                Arrangement(quiz::webGLScreenOrientationTypes::Landscape)};
-  // The desktop's page is its window: a window wider than tall is held sideways.
-  Ref<quiz::CheckWebGLQuizUI> live = layouts.Self<quiz::CheckWebGLQuizUI>();
-  layouts.InvokeRepeating(
-      [live] {
-        auto* interface = live ? ui::Interface::Of(live->GetDevice()) : nullptr;
-        if (!interface) return;
-        Vec2 size = interface->OutputSize();
-        live->AutoCheckDeviceOrientationForQuizView(size.x > size.y ? "Landscape" : "Portrait");
-      },
-      0, kOrientationCheckSeconds);
-
-  // Tall phones have height to spare: the strip of characters grows a little on them.
+  // Tall phones have height to spare: the strip of characters grows a little on them. Its scale has
+  // no bound past the wider phone, so it works only while the panel stands upright.
   auto& scaling = manager.Add<quiz::ScreenAdjusterQuizView>();
   scaling.ObjToAdjustList = {strip.Self()};
   scaling.maxStatsScaleList = {1};
   scaling.minStatsScaleList = {1.08f};
+
+  // The desktop's page is its window: a window wider than tall is held sideways.
+  Ref<quiz::CheckWebGLQuizUI> live = layouts.Self<quiz::CheckWebGLQuizUI>();
   Ref<quiz::ScreenAdjusterQuizView> adjuster = scaling.Self<quiz::ScreenAdjusterQuizView>();
-  // Its scale follows no bound past the wider phone, so a wide window keeps the preset's sizes.
+  Ref<Node> stripRef = strip.Self();
   layouts.InvokeRepeating(
-      [adjuster, live] {
-        if (!adjuster || !live) return;
-        bool upright = live->currentWebGLQuizOrientation != quiz::webGLScreenOrientationTypes::Landscape;
-        if (adjuster->Enabled() == upright) return;
+      [live, adjuster, stripRef] {
+        auto* interface = live ? ui::Interface::Of(live->GetDevice()) : nullptr;
+        if (!interface || !adjuster) return;
+        Vec2 size = interface->OutputSize();
+        const bool upright = size.x <= size.y;
+        live->AutoCheckDeviceOrientationForQuizView(upright ? "Portrait" : "Landscape");
         adjuster->SetEnabled(upright);
-        if (!upright) adjuster->ObjToAdjustList.front()->localScale = {1, 1};
+        if (!upright && stripRef) stripRef->localScale = {1, 1};
       },
       0, kOrientationCheckSeconds);
 }
@@ -233,10 +223,13 @@ Node& BuildQuizPanel(Device& device, Texts& texts) {
 
   Node& strip = Child(column, "CategoryProgress",
                       {{0, 0}, {1, 0}, {0.5f, 0}, {0, kStripTop}, {-2 * theme::kMargin + 8, kStripHeight}});
-  auto& row = strip.Add<GridLayout>();
-  row.cellSize = {kSlotWidth, kStripHeight};
-  row.cellSpacing = {6, 0};
-  row.align = GridLayout::Align::Centre;
+  // A row rather than a grid: the quiz gives a grid of six characters cells of its own size, made for
+  // a wider layout than this panel's.
+  auto& row = strip.Add<LinearLayout>();
+  row.horizontal = true;
+  row.stretchAcross = false;
+  row.align = LinearLayout::Align::Centre;
+  row.spacing = 6;
   for (int code = 1; code <= kCategorySlots; ++code)
     quiz.catgryProgressImages.push_back(CategorySlot(strip, code).Self());
 

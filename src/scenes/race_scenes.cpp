@@ -172,9 +172,7 @@ void BuildAloneBoard(Device& device) {
     if (auto* name = race.game->playernamesTextbox[colour].Get())
       name->SetText(legacy::RaceText("raceColour" + std::to_string(id) + "Txt"));
   }
-  for (int colour = 0; colour < legacy::kColours; ++colour)
-    if (!race.game->p[colour][0])
-      if (Node* chip = race.canvas->FindChild("Column/Name" + std::to_string(colour + 1))) chip->Hide();
+  race.game->HideAbsentColours();
 }
 
 // A loading screen that hands over to the main game on its first physics step.
@@ -262,6 +260,9 @@ void WireRaceToStartScene(Device& device, Texts& texts) {
       create->onClick.Clear();
       create->onClick.Add(HostRaceRoom);
     }
+  // The room form says how many a race takes.
+  for (ui::Label* hint : device.FindComponents<ui::Label>(true))
+    if (hint->GetNode().name == "playersCountHintTxt") texts.Register("raceRoomLimitTxt", *hint);
   // The race menu, from the registration screen.
   Node* registration = nullptr;
   for (Node* root : device.Roots())

@@ -1,6 +1,7 @@
 #include "server/websocket_frames.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace flickwell::server {
 namespace {
@@ -14,6 +15,20 @@ constexpr std::uint8_t kLength16 = 126;
 constexpr std::uint8_t kLength64 = 127;
 constexpr std::size_t kMaskBytes = 4;
 constexpr std::size_t kMaxControlPayload = 125;
+
+// Four bytes at a time where it can: every message passes through here.
+void Unmask(char* payload, std::size_t size, const char* maskBytes) {
+  std::uint32_t mask = 0;
+  std::memcpy(&mask, maskBytes, kMaskBytes);
+  std::size_t i = 0;
+  for (; i + kMaskBytes <= size; i += kMaskBytes) {
+    std::uint32_t word = 0;
+    std::memcpy(&word, payload + i, kMaskBytes);
+    word ^= mask;
+    std::memcpy(payload + i, &word, kMaskBytes);
+  }
+  for (; i < size; ++i) payload[i] ^= maskBytes[i % kMaskBytes];
+}
 
 bool IsControl(std::uint8_t opcode) { return opcode >= 8; }
 
@@ -94,9 +109,8 @@ ClientEvent ClientFrameReader::Next(char* bytes, std::size_t size) {
     const std::size_t frameBytes = headBytes + kMaskBytes + static_cast<std::size_t>(length);
     if (left < frameBytes) return {.consumed = used, .needed = frameBytes};
 
-    const char* mask = frame + headBytes;
     char* payload = frame + headBytes + kMaskBytes;
-    for (std::size_t i = 0; i < length; ++i) payload[i] ^= mask[i % kMaskBytes];
+    Unmask(payload, static_cast<std::size_t>(length), frame + headBytes);
     used += frameBytes;
     ClientEvent event{.consumed = used, .payload = std::string_view(payload, static_cast<std::size_t>(length))};
 

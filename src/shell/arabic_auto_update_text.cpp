@@ -54,8 +54,8 @@ void ArabicAutoUpdateText::Begin() {
 
 void ArabicAutoUpdateText::Frame() {
   if (!txt) return;
-  // The source stays invisible: a colour that code gives it goes to the copy, which shows its text.
-  if (hidesSourceAtStart && txt->Enabled() && txt->color.a > 0) {
+  // The source stays invisible once its copy shows the text: a colour that code gives it goes to the copy.
+  if (hidesSourceAtStart && oldText && txt->Enabled() && txt->color.a > 0) {
     if (visibleText) visibleText->color = txt->color;
     txt->color = txt->color.WithAlpha(0);
   }

@@ -5,11 +5,15 @@
 #include "content/content_test_fixture.h"
 #include "content/fake_network.h"
 #include "content/internal_ads_ctrl.h"
+#include "match/match_partners.h"
+#include "platform/background.h"
 #include "platform/headless/ffmpeg_video.h"
+#include "platform/headless/thread_workers.h"
 #include "platform/net_view.h"
 #include "platform/picture.h"
 #include "platform/ui/label.h"
 #include "shell/ui_text_holder.h"
+#include "support/carrom_table.h"
 
 namespace flickwell::content {
 namespace {
@@ -32,6 +36,8 @@ std::string AdvertDocument(const std::string& videoLink = kVideoLink) {
   quiet.textTips = {{u"", {{"en", u"Quiet tip"}}}};
   return DocumentText({lumen, quiet});
 }
+
+InternalAdsCtrl& Ads() { return *InternalAdsCtrl::Instance.Get(); }
 
 TEST(AdsList, EveryTranslationOfATipIsOneAdvertInDocumentOrder) {
   const std::optional<CampaignsUpdateData> document = ParseCampaignsDocument(AdvertDocument());
@@ -130,7 +136,6 @@ class Adverts : public ContentTest {
     On([&] { value = read(); });
     return value;
   }
-  static InternalAdsCtrl& Ads() { return *InternalAdsCtrl::Instance.Get(); }
   // Which of the panel's elements shows, or "none" when the panel is hidden.
   std::string Showing() {
     return Ask([]() -> std::string {
@@ -176,11 +181,16 @@ TEST_F(Adverts, EachAdvertOfTheSelectionShowsInTurnForFifteenSecondsWithItsMedia
   // The video, fetched into the cache, shows from its first picture on.
   Play(0.5);
   ShowAd();
-  Play(1);
+  // The first picture comes from the decoder's own thread, in real time: give a busy machine a while.
+  int waited = 0;
+  for (; waited < 180 && Showing() != "video "; ++waited) {
+    device->Step(kFrameSeconds);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
   EXPECT_EQ(Showing(), "video ");
   EXPECT_TRUE(Ask([] { return Ads().AdMediaPlayer()->IsPlaying() || Ads().AdMediaPlayer()->IsFinished(); }));
   EXPECT_TRUE(FileExists(JoinPath(Data(), "Ads/lumen/en/advideo010.mp4")));
-  Play(15);
+  Play(16 - waited * kFrameSeconds);
 
   // The picture, stored as PNG, then the image advert without a link, which keeps the picture before it.
   ShowAd();
@@ -226,6 +236,78 @@ TEST_F(Adverts, AVideoThatGivesNoPictureEndsInTheWaitingText) {
   EXPECT_EQ(Showing(), "none");
   // Only the campaign's own cache folder was written to.
   EXPECT_TRUE(FileExists(JoinPath(Data(), "Ads/lumen/en/advideo010.mp4")));
+}
+
+// Workers that run their tasks only when the test says.
+struct HeldWorkers : BackgroundWorkers {
+  std::shared_ptr<BackgroundTask> Start(std::function<void()> work) override {
+    held.push_back({std::move(work), std::make_shared<BackgroundTask>()});
+    return held.back().second;
+  }
+  void RunAll() {
+    for (auto& [work, task] : held) {
+      work();
+      task->Finish();
+    }
+    held.clear();
+  }
+  std::vector<std::pair<std::function<void()>, std::shared_ptr<BackgroundTask>>> held;
+};
+
+// The picture is decoded, encoded and written by the device's workers; frames go on while they work.
+TEST_F(Adverts, APictureIsMadeAndStoredOffTheFrame) {
+  HeldWorkers workers;
+  SetBackgroundWorkers(*device, &workers);
+  CampaignData lumen = SmallCampaign("lumen", 1);
+  lumen.adsActive = true;
+  lumen.imageTips = {{u"", {{"en", kPictureLink}}}};
+  Start(DocumentText({lumen}));
+  Play(11.5);
+  const std::string stored = JoinPath(Data(), "Ads/lumen/en/adimg000.png");
+  for (int round = 0; round < 2; ++round) {  // the picture, then its file
+    ASSERT_EQ(workers.held.size(), 1u) << round;
+    Play(1);
+    EXPECT_FALSE(FileExists(stored));
+    EXPECT_FALSE(Ask([] { return Ads().IsAdsReady(); }));
+    workers.RunAll();
+    Play(0.1);
+  }
+  EXPECT_TRUE(FileExists(stored));
+  EXPECT_TRUE(Ask([] { return Ads().IsAdsReady(); }));
+  SetBackgroundWorkers(*device, nullptr);
+}
+
+TEST(ThreadWorkers, RunTasksInTurnOnAThreadOfTheirOwn) {
+  std::vector<int> order;
+  std::thread::id ran;
+  std::shared_ptr<BackgroundTask> last;
+  {
+    ThreadWorkers workers;
+    for (int at = 0; at < 3; ++at)
+      last = workers.Start([&, at] {
+        order.push_back(at);
+        ran = std::this_thread::get_id();
+      });
+    while (!last->Done()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_EQ(order, (std::vector<int>{0, 1, 2}));
+  EXPECT_NE(ran, std::this_thread::get_id());
+}
+
+// In a room's match the advert controller, kept from the start scene, is what the match calls on its sixth
+// hand-over: the match's own wiring keeps it.
+TEST(AdvertsInAMatch, TheMatchShowsTheSampleCampaignsAdvert) {
+  support::CarromTable table({.players = 2, .seed = 4});
+  ASSERT_TRUE(table.Meet());
+  support::SimulatedDevices& devices = table.Devices();
+  ASSERT_TRUE(devices.PlayUntil([&] { return devices.On(0, [] { return Ads().IsAdsReady(); }); }, 30));
+  devices.On(0, [] {
+    const auto& show = match::MatchPartners::Current().showAdvert;
+    ASSERT_TRUE(show);
+    show();
+  });
+  devices.Play(1);
+  EXPECT_TRUE(devices.On(0, [] { return Ads().IsAdActive(); }));
 }
 
 }  // namespace

@@ -167,6 +167,11 @@ class Voices : public ContentTest {
     link.reset();
     ContentTest::TearDown();
   }
+  // The link belongs to the device, so it goes first.
+  void Restart() {
+    link.reset();
+    ContentTest::Restart();
+  }
   void Start() {
     link = std::make_unique<RoomLink>(*device, network);
     On([] { Endpoints::Current() = {kApi, kApi}; });

@@ -20,8 +20,10 @@ TEST(ArabicShaping, JoinsLettersAndPutsEachLineInDisplayOrder) {
       {u"\u0644\u0627", u"\uFEFB"},
       // Marks, the byte-order mark and the right-to-left mark are dropped.
       {u"\u0633\u064E\u0644\u0627\u0645\uFEFF\u200F", kSalamOnScreen},
-      // A sentence that starts with a Latin name still reads right to left.
+      // A sentence that starts with a Latin name still reads right to left, and an English one with an
+      // Arabic name left to right.
       {Text(u"Ana ") + kSalam, Text(kSalamOnScreen) + u" Ana"},
+      {Text(kSalam) + u" is playing", Text(kSalamOnScreen) + u" is playing"},
       // Numbers keep their own order; Hindi digits when asked.
       {u"\u0631\u0642\u0645 12", u"\u0661\u0662 \uFEE2\uFED7\uFEAD", true},
       {u"\u0631\u0642\u0645 12", u"12 \uFEE2\uFED7\uFEAD"},

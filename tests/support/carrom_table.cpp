@@ -41,6 +41,7 @@ constexpr double kReportWait = 20;        // seconds after the end panels for th
 constexpr double kDuplicateWatch = 5;     // and then for a second one to show itself
 constexpr float kSamePlace = 1e-4f;       // units
 constexpr int kChecksEvery = 6;           // frames
+constexpr double kTurnClockSeconds = 30;  // a turn's clock, which a right answer starts again
 constexpr int kMenPerColour = 5;
 constexpr double kOneTripLate = 1;      // seconds: longer than any link's delay, there and back
 constexpr float kPocketCorner = 5.58f;  // units from the centre, on both axes
@@ -171,6 +172,9 @@ CarromTable::CarromTable(TableSetup setupIn) : setup(std::move(setupIn)) {
   }
   left.assign(static_cast<size_t>(setup.players), false);
   lastTurn.assign(static_cast<size_t>(setup.players), 0);
+  rightSeen.assign(static_cast<size_t>(setup.players), 0);
+  shotsAtRight.assign(static_cast<size_t>(setup.players), 0);
+  rightAt.assign(static_cast<size_t>(setup.players), -1);
   tooManySince.assign(static_cast<size_t>(setup.players), -1);
 }
 
@@ -398,6 +402,27 @@ void CarromTable::CheckAgreement() {
   }
 }
 
+// A right answer lets the player shoot: its turn passes only by a shot, or by the clock that starts
+// again once the panel has closed.
+void CarromTable::CheckRightAnswersKeepTheTurn() {
+  const double now = devices->Server().Now();
+  for (int player = 0; player < setup.players && player < 2; ++player) {
+    if (Left(player)) continue;
+    const size_t p = static_cast<size_t>(player);
+    const CarromBot::Tally& counts = bots[p]->Counts();
+    const int turn = devices->On(player, [] { return match::TurnManager::CurrentTurnID(); });
+    if (counts.right != rightSeen[p]) {
+      rightSeen[p] = counts.right;
+      if (turn == player + 1) rightAt[p] = now, shotsAtRight[p] = counts.shots;
+    }
+    if (rightAt[p] < 0 || turn == player + 1) continue;
+    if (counts.shots == shotsAtRight[p] && now - rightAt[p] < kTurnClockSeconds)
+      Breach("player " + std::to_string(player + 1) + "'s turn passed " +
+             std::to_string(static_cast<int>(now - rightAt[p])) + " s after a right answer, with no shot");
+    rightAt[p] = -1;
+  }
+}
+
 void CarromTable::Leave(int player) {
   if (Left(player)) return;
   if (setup.faults.losesNetwork) {
@@ -438,6 +463,7 @@ TableOutcome CarromTable::PlayMatch() {
           outcome.firstFinisher = player;
     if (++frame % kChecksEvery != 0) continue;
     CheckBoardRules();
+    CheckRightAnswersKeepTheTurn();
     CheckAgreement();
     if (AllSeeTheEnd()) {
       outcome.finished = true;

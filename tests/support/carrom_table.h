@@ -81,6 +81,7 @@ class CarromTable {
   void Breach(const std::string& what);
   void CheckBoardRules();
   void CheckAgreement();
+  void CheckRightAnswersKeepTheTurn();
   bool InMatch(int player);
   bool Left(int player) const;
   bool AllSeeTheEnd();
@@ -104,6 +105,10 @@ class CarromTable {
   std::string lastDisagreement;
   std::vector<int> lastTurn;
   std::vector<double> tooManySince;  // per player: since when it has seen too many men, or -1
+  // Per player: its right answers so far, when the last one came while it shot (-1: none pending), and
+  // its shots by then.
+  std::vector<int> rightSeen, shotsAtRight;
+  std::vector<double> rightAt;
 };
 
 }  // namespace flickwell::support

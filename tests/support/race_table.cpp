@@ -5,12 +5,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 
 #include "legacy/game.h"
 #include "legacy/manager.h"
 #include "legacy/player.h"
 #include "match/player_turn_timer.h"
 #include "platform/log.h"
+#include "platform/prefs.h"
 #include "platform/ui/interface.h"
 #include "quiz/player_answers_ongoing_statistics.h"
 #include "quiz/quiz_mngr.h"
@@ -62,6 +64,46 @@ bool TakeTheContent(SimulatedDevices& devices, int player) {
   return false;
 }
 
+constexpr const char* kContentRoot = "FlickwellUpdateData";
+constexpr const char* kSettingsFile = "settings.json";
+
+// What a first start downloaded, kept for the players of later races, who have played before.
+std::string& StoredContent() {
+  static std::string folder;
+  return folder;
+}
+
+void KeepStoredContent(Device& device) {
+  namespace fs = std::filesystem;
+  std::string data;
+  device.Run([&] {
+    Prefs::Save();
+    data = Prefs::DataFolder();
+  });
+  const fs::path kept = fs::temp_directory_path() / ("flickwell-race-content-" + std::to_string(getpid()));
+  std::error_code ignored;
+  fs::remove_all(kept, ignored);
+  fs::create_directories(kept, ignored);
+  fs::copy(fs::path(data) / kContentRoot, kept / kContentRoot, fs::copy_options::recursive, ignored);
+  fs::copy(fs::path(data) / kSettingsFile, kept / kSettingsFile, ignored);
+  if (!ignored) StoredContent() = kept.string();
+}
+
+// A device that has played before: the kept content is in its folder and its settings select it.
+void Returning() {
+  namespace fs = std::filesystem;
+  const fs::path kept = StoredContent();
+  std::error_code ignored;
+  fs::copy(kept / kContentRoot, fs::path(Prefs::DataFolder()) / kContentRoot, fs::copy_options::recursive, ignored);
+  std::ifstream in(kept / kSettingsFile);
+  const nlohmann::json settings = nlohmann::json::parse(in, nullptr, false);
+  if (!settings.is_object()) return;
+  for (const auto& [key, value] : settings.items()) {
+    if (value.is_string()) Prefs::SetString(key, value.get<std::string>());
+    if (value.is_number_integer()) Prefs::SetInt(key, value.get<int>());
+  }
+}
+
 std::string Name(int player) {
   static const char* const names[] = {"Ana", "Boris", "Chen", "Dara"};
   return names[player % 4];
@@ -84,8 +126,21 @@ RaceTable::RaceTable(RaceSetup setupIn) : setup(std::move(setupIn)) {
     fs::copy(entry.path(), content / entry.path().filename(), fs::copy_options::recursive, ignored);
   web = std::make_unique<server::WebApi>(
       server::WebApiSettings{.contentFolder = fs::path(folder) / "content", .dataFolder = fs::path(folder) / "data"});
+  // The first race of a run downloads the content once; its players, and all later ones, have it already.
+  if (StoredContent().empty()) {
+    SimulatedDevices first(1, 0);
+    first.Server().AttachWebApi(web.get());
+    first.Play(kSplashSeconds);
+    if (TakeTheContent(first, 0)) KeepStoredContent(first.At(0));
+  }
+  const bool stored = !StoredContent().empty();
   devices = std::make_unique<SimulatedDevices>(
-      setup.players, setup.seed, [](Device& device) { scenes::UseRaceWiring(device); }, setup.delays);
+      setup.players, setup.seed,
+      [stored](Device& device) {
+        if (stored) Returning();
+        scenes::UseRaceWiring(device);
+      },
+      setup.delays);
   devices->Server().AttachWebApi(web.get());
   devices->Server().onWebRequest = [this](const server::WebRequest& request) {
     if (request.method == "POST" && request.target.rfind(kReportPath, 0) == 0) reportPosts += 1;

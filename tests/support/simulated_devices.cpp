@@ -42,6 +42,7 @@ SimulatedDevices::SimulatedDevices(int count, std::uint64_t seed, std::function<
     setup.input = &game->input;
     setup.textInput = &game->keyboard;
     setup.network = &game->network;
+    setup.workers = &game->workers;
     game->game = std::make_unique<app::GameHost>(setup);
     // Nobody looks at these screens: they are laid out for hit testing, and not drawn.
     game->game->Interface().SetPaintingWithoutRenderer(false);

@@ -75,6 +75,8 @@ class SimulatedDevices {
     MemoryNetwork network;
     NullTextInput keyboard;
     InputQueue input;
+    // Downloads decode and write at once, so that a seed always plays the same match.
+    InlineWorkers workers;
     std::string folder;
     std::unique_ptr<app::GameHost> game;
     double lastFrameCpu = 0;

@@ -87,6 +87,7 @@ int main(int argc, char** argv) {
       if (stop.prepare) stop.prepare(game);
       game.Frame(kFrameSeconds);
       clock += kFrameSeconds;
+      if (stop.name.empty()) continue;
       auto picture = renderer->ReadPixels();
       std::string path = JoinPath(out, language + "-" + size + "-" + (saved < 9 ? "0" : "") +
                                            std::to_string(saved + 1) + "-" + stop.name + ".png");

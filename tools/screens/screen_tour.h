@@ -9,7 +9,8 @@
 namespace flickwell::tools {
 
 // One picture of the tour: the game is played up to `atSeconds` of game time, `prepare` puts the
-// screen in the state worth showing, and the frame after it is saved.
+// screen in the state worth showing, and the frame after it is saved. A stop without a name only
+// moves the game on (to another scene, say) and saves nothing.
 struct TourStop {
   std::string name;
   double atSeconds = 0;

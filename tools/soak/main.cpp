@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "carrom_soak.h"
+#include "race_soak.h"
 
 using namespace flickwell;
 
@@ -31,16 +32,16 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "flickwell-soak: %s (see --help)\n", failure.what());
     return 2;
   }
-  if (game == "race") {
-    std::fprintf(stderr, "flickwell-soak: the race game is not in this build yet; --game carrom plays\n");
-    return 2;
-  }
-  if (game != "carrom") {
+  if (game != "carrom" && game != "race") {
     std::fprintf(stderr, "flickwell-soak: --game takes carrom or race, not %s\n", game.c_str());
     return 2;
   }
   if (options.players < 2 || options.players > 45) {
     std::fprintf(stderr, "flickwell-soak: --players takes 2 to 45\n");
+    return 2;
+  }
+  if (game == "race" && options.players > 4) {
+    std::fprintf(stderr, "flickwell-soak: a race takes 2 to 4 players\n");
     return 2;
   }
   if (options.matches < 1) {
@@ -68,7 +69,7 @@ int main(int argc, char** argv) {
     options.keepFolder = keep;
   }
 
-  const soak::SoakTotals totals = soak::RunCarromSoak(options);
+  const soak::SoakTotals totals = game == "race" ? soak::RunRaceSoak(options) : soak::RunCarromSoak(options);
   for (const auto& [breachSeed, notes] : totals.breaches) {
     std::fprintf(stderr, "breach in the match of seed %llu; replay it with --seed %llu --matches 1\n",
                  static_cast<unsigned long long>(breachSeed), static_cast<unsigned long long>(breachSeed));

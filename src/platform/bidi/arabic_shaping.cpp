@@ -1,4 +1,4 @@
-#include <fribidi.h>
+#include <fribidi/fribidi.h>
 
 #include <algorithm>
 #include <vector>
@@ -45,8 +45,22 @@ std::vector<FriBidiChar> Characters(TextView line, bool showDiacritics, bool hin
   return characters;
 }
 
+enum class Direction { ByLetters, LeftToRight, RightToLeft };
+
+// A paragraph reads right to left when at least as many of its letters are written that way: an Arabic
+// sentence that starts with a Latin name is still Arabic, and an English one with an Arabic name in it is
+// still English.
+bool MostlyRightToLeft(const std::vector<FriBidiCharType>& types) {
+  size_t rightToLeft = 0, leftToRight = 0;
+  for (FriBidiCharType type : types) {
+    if (type == FRIBIDI_TYPE_RTL || type == FRIBIDI_TYPE_AL) rightToLeft += 1;
+    if (type == FRIBIDI_TYPE_LTR) leftToRight += 1;
+  }
+  return rightToLeft >= leftToRight;
+}
+
 // Shapes one line in place; with `reorder`, also puts it in display order.
-void ShapeLine(std::vector<FriBidiChar>& line, bool reorder) {
+void ShapeLine(std::vector<FriBidiChar>& line, bool reorder, Direction direction = Direction::ByLetters) {
   const auto length = static_cast<FriBidiStrIndex>(line.size());
   if (length == 0) return;
   std::vector<FriBidiCharType> types(line.size());
@@ -55,8 +69,10 @@ void ShapeLine(std::vector<FriBidiChar>& line, bool reorder) {
   std::vector<FriBidiArabicProp> joining(line.size());
   fribidi_get_bidi_types(line.data(), length, types.data());
   fribidi_get_bracket_types(line.data(), length, types.data(), brackets.data());
-  FriBidiParType direction = FRIBIDI_PAR_RTL;
-  if (!fribidi_get_par_embedding_levels_ex(types.data(), brackets.data(), length, &direction, levels.data())) return;
+  const bool rightToLeft =
+      direction == Direction::ByLetters ? MostlyRightToLeft(types) : direction == Direction::RightToLeft;
+  FriBidiParType paragraph = rightToLeft ? FRIBIDI_PAR_RTL : FRIBIDI_PAR_LTR;
+  if (!fribidi_get_par_embedding_levels_ex(types.data(), brackets.data(), length, &paragraph, levels.data())) return;
   fribidi_get_joining_types(line.data(), length, joining.data());
   fribidi_join_arabic(types.data(), length, levels.data(), joining.data());
   // Brackets are mirrored once, when the line is put in display order; a text joined first and
@@ -67,11 +83,12 @@ void ShapeLine(std::vector<FriBidiChar>& line, bool reorder) {
   if (!reorder) return;
   // Zero only when it could not allocate; the line then stays in reading order.
   [[maybe_unused]] FriBidiLevel levelsUsed =
-      fribidi_reorder_line(FRIBIDI_FLAGS_DEFAULT | FRIBIDI_FLAGS_ARABIC, types.data(), length, 0, direction,
+      fribidi_reorder_line(FRIBIDI_FLAGS_DEFAULT | FRIBIDI_FLAGS_ARABIC, types.data(), length, 0, paragraph,
                            levels.data(), line.data(), nullptr);
 }
 
-Text Shape(TextView text, bool showDiacritics, bool hinduDigits, bool reorder) {
+Text Shape(TextView text, bool showDiacritics, bool hinduDigits, bool reorder,
+           Direction direction = Direction::ByLetters) {
   Text out;
   out.reserve(text.size());
   size_t start = 0;
@@ -80,7 +97,7 @@ Text Shape(TextView text, bool showDiacritics, bool hinduDigits, bool reorder) {
     TextView line = text.substr(start, end == TextView::npos ? TextView::npos : end - start);
     if (HasRightToLeft(line)) {
       std::vector<FriBidiChar> characters = Characters(line, showDiacritics, hinduDigits);
-      ShapeLine(characters, reorder);
+      ShapeLine(characters, reorder, direction);
       for (FriBidiChar c : characters)
         if (c != kZeroWidthNoBreakSpace) Append(out, c);
     } else if (hinduDigits) {
@@ -123,13 +140,18 @@ Text WrapForDisplay(TextView text, const LineStartsOf& lineStartsOf, bool showDi
       out.push_back(u'\n');
       continue;
     }
+    // One direction for the whole paragraph, whatever each of its lines holds.
+    std::vector<FriBidiChar> characters = Characters(paragraph, true, false);
+    std::vector<FriBidiCharType> types(characters.size());
+    fribidi_get_bidi_types(characters.data(), static_cast<FriBidiStrIndex>(characters.size()), types.data());
+    const Direction direction = MostlyRightToLeft(types) ? Direction::RightToLeft : Direction::LeftToRight;
     Text joined = JoinArabicLetters(paragraph, showDiacritics, hinduDigits);
     std::vector<size_t> starts = lineStartsOf(joined);
     if (starts.empty()) starts.push_back(0);
     for (size_t k = 0; k < starts.size(); ++k) {
       size_t from = std::min(starts[k], joined.size());
       size_t to = k + 1 < starts.size() ? std::min(starts[k + 1], joined.size()) : joined.size();
-      out += ShapeArabic(Trim(TextView(joined).substr(from, to - from)));
+      out += Shape(Trim(TextView(joined).substr(from, to - from)), true, false, true, direction);
       out.push_back(u'\n');
     }
   }

@@ -16,6 +16,7 @@
 #include <ctime>
 #include <deque>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <unordered_map>
 #include <vector>
@@ -43,8 +44,10 @@ constexpr auto kAcceptRetryDelay = std::chrono::milliseconds(100);
 // The web API answers larger report bodies itself; past this the connection is cut.
 constexpr std::size_t kMaxRequestBodyBytes = 5 * 1024 * 1024;
 constexpr std::size_t kMaxRequestHeaderBytes = 16 * 1024;
-// A peer this far behind has stopped reading; holding more for it would only cost the others.
+// What may wait for a peer before it counts as one that has stopped reading.
 constexpr std::size_t kMaxQueuedBytes = 1024 * 1024;
+// What a queued frame costs beside its payload, so that a flood of empty ones is bounded too.
+constexpr std::size_t kQueuedFrameBytes = 64;
 // Room messages are small: one read of this much takes in a dozen of them. A buffer that grew for
 // one large message is given back.
 constexpr std::size_t kReadChunkBytes = 2048;
@@ -171,14 +174,7 @@ class WebSocketSession : public Link, public std::enable_shared_from_this<WebSoc
   }
 
   void Send(const SharedMessage& message) override {
-    if (closing) return;
-    queuedBytes += message->size();
-    if (queuedBytes > kMaxQueuedBytes) {
-      closing = true;
-      host.Lost(connection, "not reading: " + std::to_string(queuedBytes) + " bytes queued");
-      Abort();
-      return;
-    }
+    if (closing || !Fits(*message)) return;
     Queue(Opcode::Binary, message);
   }
 
@@ -248,7 +244,10 @@ class WebSocketSession : public Link, public std::enable_shared_from_this<WebSoc
         host.RoomsReceive(connection, event.payload);
         return true;
       case ClientEvent::Kind::Ping:
-        if (!closeQueued) Queue(Opcode::Pong, std::make_shared<const std::string>(event.payload));
+        // Pings that are never read back fill the queue like anything else.
+        if (closeQueued) return true;
+        if (!Fits(event.payload)) return false;
+        Queue(Opcode::Pong, std::make_shared<const std::string>(event.payload));
         return true;
       case ClientEvent::Kind::Close:
         if (!closing) {
@@ -272,9 +271,27 @@ class WebSocketSession : public Link, public std::enable_shared_from_this<WebSoc
     }
   }
 
+  // The write starts once the handler that queued the frame is done, so that every frame it queued,
+  // say for each message of one read, goes out in the same write.
+  // A peer this far behind has stopped reading: it is cut off, since holding more for it would only
+  // cost the others.
+  bool Fits(std::string_view payload) {
+    if (queuedBytes + payload.size() + kQueuedFrameBytes <= kMaxQueuedBytes) return true;
+    closing = true;
+    host.Lost(connection, "not reading: " + std::to_string(queuedBytes + payload.size()) + " bytes queued");
+    Abort();
+    return false;
+  }
+
   void Queue(Opcode opcode, SharedMessage payload) {
+    queuedBytes += payload->size() + kQueuedFrameBytes;
     queue.push_back(Outgoing{ServerFrameHead(opcode, payload->size()), std::move(payload)});
-    if (framesWriting == 0) WriteQueued();
+    if (framesWriting > 0 || writeDue) return;
+    writeDue = true;
+    asio::defer(host.io, [self = this->shared_from_this()] {
+      self->writeDue = false;
+      if (self->framesWriting == 0 && !self->queue.empty()) self->WriteQueued();
+    });
   }
 
   // Nothing follows the close frame. The peer answers it by closing its end, which the read sees;
@@ -287,25 +304,41 @@ class WebSocketSession : public Link, public std::enable_shared_from_this<WebSoc
     closeTimer->async_wait([self = this->shared_from_this()](ErrorCode error) {
       if (!error) self->Abort();
     });
-    auto payload = std::make_shared<const std::string>(ClosePayload(code, reason));
-    queuedBytes += payload->size();
-    Queue(Opcode::Close, std::move(payload));
+    Queue(Opcode::Close, std::make_shared<const std::string>(ClosePayload(code, reason)));
   }
 
   void WriteQueued() {
     framesWriting = std::min(queue.size(), kFramesPerWrite);
     gather.clear();
+    gathered = 0;
     for (std::size_t i = 0; i < framesWriting; ++i) {
       gather.push_back(asio::buffer(queue[i].head.bytes, queue[i].head.size));
-      gather.push_back(asio::buffer(*queue[i].payload));
+      if (!queue[i].payload->empty()) gather.push_back(asio::buffer(*queue[i].payload));
     }
-    asio::async_write(*stream, gather,
-                      [self = this->shared_from_this()](ErrorCode error, std::size_t) { self->OnWritten(error); });
+    WriteGathered();
+  }
+
+  // A write of the buffers by reference: asio's own loop over a buffer sequence would copy it into
+  // an operation too large to be recycled, once for every write.
+  void WriteGathered() {
+    stream->async_write_some(std::span<const asio::const_buffer>(gather.data() + gathered, gather.size() - gathered),
+                             [self = this->shared_from_this()](ErrorCode error, std::size_t written) {
+                               if (!error && !self->Advance(written)) return self->WriteGathered();
+                               self->OnWritten(error);
+                             });
+  }
+
+  // Steps over what went out; true once all of it has.
+  bool Advance(std::size_t written) {
+    for (; gathered < gather.size() && written >= gather[gathered].size(); ++gathered)
+      written -= gather[gathered].size();
+    if (gathered < gather.size()) gather[gathered] += written;
+    return gathered == gather.size();
   }
 
   void OnWritten(const ErrorCode& error) {
     for (; framesWriting > 0; --framesWriting) {
-      queuedBytes -= queue.front().payload->size();
+      queuedBytes -= queue.front().payload->size() + kQueuedFrameBytes;
       queue.pop_front();
     }
     if (error) {
@@ -332,12 +365,14 @@ class WebSocketSession : public Link, public std::enable_shared_from_this<WebSoc
   std::size_t inboxUsed = 0;
   std::deque<Outgoing> queue;  // its first `framesWriting` frames are being written
   std::vector<asio::const_buffer> gather;
+  std::size_t gathered = 0;  // buffers of `gather` that have gone out
   std::size_t framesWriting = 0;
   std::size_t queuedBytes = 0;
   std::optional<asio::steady_timer> closeTimer;
   ConnectionId connection = 0;
   bool closing = false;  // the service has heard the last of it
   bool closeQueued = false;
+  bool writeDue = false;
 };
 
 template <class Stream>

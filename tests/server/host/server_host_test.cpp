@@ -1,6 +1,10 @@
 #include "server/host/server_host.h"
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -10,8 +14,11 @@
 #include <random>
 #include <thread>
 
+#include "../websocket_client_frame.h"
 #include "platform/headless/native_network.h"
 #include "platform/rooms.h"
+#include "protocol/limits.h"
+#include "protocol/message_codec.h"
 
 namespace flickwell::server {
 namespace {
@@ -214,6 +221,112 @@ TEST_F(ServerHostTest, ABrokenOrStalledClientIsClosedAloneWithAReason) {
   guest.client.Call(3, "StillHere", CallTarget::Others);
   EXPECT_TRUE(Until([&] { return host.calls.Count("StillHere") == 1; }, {&host, &guest}));
   EXPECT_TRUE(host.client.InRoom() && guest.client.InRoom());
+}
+
+// A WebSocket client of its own on a bare socket, as any browser or library may speak it.
+class BareWebSocket {
+ public:
+  explicit BareWebSocket(std::uint16_t port) : fd(socket(AF_INET, SOCK_STREAM, 0)) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const timeval patience{.tv_sec = 5, .tv_usec = 0};
+    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &patience, sizeof patience);
+    connected = connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+  }
+  ~BareWebSocket() { close(fd); }
+
+  bool Upgrade() {
+    Write(
+        "GET /ws HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+        "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n");
+    std::string head;
+    while (head.find("\r\n\r\n") == std::string::npos) {
+      char c;
+      if (recv(fd, &c, 1, 0) != 1) return false;
+      head += c;
+    }
+    return head.rfind("HTTP/1.1 101", 0) == 0;
+  }
+  void Write(const std::string& bytes) { send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL); }
+  // One frame from the server: its first byte and its payload; a first byte of 0 when none came.
+  std::pair<std::uint8_t, std::string> Frame() {
+    const std::string head = Read(2);
+    if (head.size() < 2) return {0, ""};
+    std::size_t length = static_cast<std::uint8_t>(head[1]) & 0x7F;
+    if (length == 126) {
+      const std::string more = Read(2);
+      length = static_cast<std::uint8_t>(more[0]) << 8 | static_cast<std::uint8_t>(more[1]);
+    }
+    return {static_cast<std::uint8_t>(head[0]), Read(length)};
+  }
+  // True when the server has shut its end.
+  bool Ended() {
+    char c;
+    return recv(fd, &c, 1, 0) == 0;
+  }
+
+  const int fd;
+  bool connected = false;
+
+ private:
+  std::string Read(std::size_t size) {
+    std::string bytes(size, '\0');
+    std::size_t got = 0;
+    while (got < size) {
+      const ssize_t part = recv(fd, bytes.data() + got, size - got, 0);
+      if (part <= 0) break;
+      got += static_cast<std::size_t>(part);
+    }
+    bytes.resize(got);
+    return bytes;
+  }
+};
+
+TEST_F(ServerHostTest, AnswersPingsJoinsFragmentsAndClosesCleanly) {
+  Start();
+  BareWebSocket client(host->Port());
+  ASSERT_TRUE(client.connected && client.Upgrade());
+
+  client.Write(ClientFrame(9, "still there?"));
+  EXPECT_EQ(client.Frame(), std::make_pair(std::uint8_t{0x8A}, std::string("still there?")));
+
+  const std::string hello = protocol::Encode(protocol::Hello{
+      .protocolVersion = protocol::kProtocolVersion, .appId = "bare", .gameVersion = "1", .nickname = "b"});
+  client.Write(ClientFrame(2, hello.substr(0, 5), false) + ClientFrame(9, "") + ClientFrame(0, hello.substr(5)));
+  EXPECT_EQ(client.Frame().first, 0x8A);
+  const auto [kind, welcome] = client.Frame();
+  EXPECT_EQ(kind, 0x82);
+  const auto decoded = protocol::Decode(welcome);
+  EXPECT_TRUE(std::holds_alternative<protocol::Message>(decoded) &&
+              std::holds_alternative<protocol::Welcome>(std::get<protocol::Message>(decoded)));
+
+  // A pong is counted against what the client has queued like any other frame.
+  client.Write(ClientFrame(2, protocol::Encode(protocol::Ping{.token = 7})));
+  const auto [pongKind, pong] = client.Frame();
+  EXPECT_EQ(pongKind, 0x82);
+  EXPECT_EQ(pong, protocol::Encode(protocol::Pong{.token = 7}));
+
+  client.Write(ClientFrame(8, std::string("\x03\xE8", 2)));
+  EXPECT_EQ(client.Frame(), std::make_pair(std::uint8_t{0x88}, std::string("\x03\xE8", 2)));
+  EXPECT_TRUE(client.Ended());
+  EXPECT_TRUE(Until([&] { return Logged("the peer closed the connection"); }, {}));
+}
+
+TEST_F(ServerHostTest, AClientThatPingsAndNeverReadsIsCutOff) {
+  Start();
+  BareWebSocket client(host->Port());
+  ASSERT_TRUE(client.connected && client.Upgrade());
+  const timeval patience{.tv_sec = 5, .tv_usec = 0};
+  setsockopt(client.fd, SOL_SOCKET, SO_SNDTIMEO, &patience, sizeof patience);
+  const std::string ping = ClientFrame(9, std::string(125, 'p'));
+  std::string burst;
+  for (int i = 0; i < 500; ++i) burst += ping;
+  // The sockets' own buffers take a few megabytes before the server's queue fills.
+  for (int round = 0; round < 2000 && !Logged("not reading"); ++round)
+    if (send(client.fd, burst.data(), burst.size(), MSG_NOSIGNAL) <= 0) break;
+  EXPECT_TRUE(Until([&] { return Logged("not reading"); }, {}));
 }
 
 TEST_F(ServerHostTest, PlayersNoticeTheServerGoingAndReconnectWhenItIsBack) {
