@@ -19,4 +19,20 @@ void RoomServiceInput(const std::uint8_t* data, std::size_t size);
 // given, never hands out a payload outside them, and holds messages to its limit.
 void WebSocketFramesInput(const std::uint8_t* data, std::size_t size);
 
+// The campaigns document as the web API sends it and as it is stored: any bytes read or are refused with a
+// reason, and what reads gives derived files (interface texts, text tips, question banks) that read back.
+void CampaignsDocumentInput(const std::uint8_t* data, std::size_t size);
+
+// The records that devices send one another in remote calls, the kind picked by the first byte: any text
+// reads or is refused with a reason, and what reads is written to a text that reads to the same record.
+void CallRecordsInput(const std::uint8_t* data, std::size_t size);
+
+// A label's text, plain, marked up or right to left, laid out in a box of any size with any settings: its
+// lines stay inside the box and account for the whole text.
+void TextLayoutInput(const std::uint8_t* data, std::size_t size);
+
+// A voice bundle: any bytes open as a zip or are refused, and every entry read decodes as a clip or is
+// refused with a reason.
+void VoiceBundleInput(const std::uint8_t* data, std::size_t size);
+
 }  // namespace flickwell::fuzz

@@ -104,7 +104,7 @@ TEST(LayoutText, WrapsAtSpacesAfterHyphensAndInsideLongWords) {
       {u"-5 -5", u"-5", {0, 3}},       {u"abcdefghij", u"abcd", {0, 4, 8}},
       {u"ab\ncd", u"abcdef", {0, 3}},  {u"ab\n", u"abcdef", {0, 3}},
       {u"\n\n", u"abcdef", {0, 1, 2}}, {u"", u"abcdef", {0}},
-      {u"😀😀😀😀😀", u"😀😀", {0, 4, 8}},
+      {u"😀😀😀😀😀", u"😀😀", {0, 4, 8}},    {u"            cat", u"cat", {0, 12}},
   };
   for (const auto& c : cases) {
     const float width = WidthOf(c.fits);

@@ -102,6 +102,13 @@ std::vector<LineRange> BreakLines(const std::vector<Atom>& atoms, int size, floa
       i = cut - 1;
       continue;
     }
+    // Spaces that lead a line and leave no room for its first character hang at the end of a line of their
+    // own, so that the character starts the next one inside the edge.
+    if (wrap && atom.kind == AtomKind::Visible && !shows && i > begin && x > 0 && x + atomWidth > width + kWidthSlack) {
+      endLine(i);
+      i -= 1;
+      continue;
+    }
     x += atomWidth;
     shows = shows || atom.kind == AtomKind::Visible;
     if (atom.breakAfter && shows) lastBreak = i + 1;
