@@ -89,6 +89,7 @@ void Mixer::Mix(int frames, std::vector<float>& out) {
     if (!Advance(voice, frames, play)) ended.push_back(voice.id);
   }
   for (VoiceId voice : ended) Stop(voice);
+  PullStreams(frames, mix);
   for (size_t at = 0; at < static_cast<size_t>(frames) * 2; ++at) mix[at] = SoftClip(mix[at]);
 }
 
@@ -103,6 +104,47 @@ void Mixer::Skip(int64_t frames) {
       ended.push_back(voice.id);
   }
   for (VoiceId voice : ended) Stop(voice);
+  // A stream is told time as it passes, heard or not, so that it keeps its own pace.
+  constexpr int64_t kChunk = 4800;
+  for (int64_t done = 0; done < frames && !streams.empty(); done += kChunk)
+    PullStreams(std::min(kChunk, frames - done), nullptr);
+}
+
+Mixer::VoiceId Mixer::StartStream(std::shared_ptr<SoundStream> stream, float volume) {
+  if (!stream) return 0;
+  streams.push_back(Stream{++lastId, std::move(stream), volume});
+  return lastId;
+}
+
+void Mixer::StopStream(VoiceId stream) {
+  std::erase_if(streams, [stream](const Stream& each) { return each.id == stream; });
+}
+
+bool Mixer::HasStream(VoiceId stream) const {
+  return std::any_of(streams.begin(), streams.end(), [stream](const Stream& each) { return each.id == stream; });
+}
+
+void Mixer::SetStreamVolume(VoiceId stream, float volume) {
+  for (Stream& each : streams)
+    if (each.id == stream) each.volume = volume;
+}
+
+void Mixer::PullStreams(int64_t frames, float* mix) {
+  if (streams.empty() || frames <= 0) return;
+  streamScratch.assign(static_cast<size_t>(frames), 0.f);
+  const float master = std::clamp(volume, 0.f, 1.f);
+  std::vector<VoiceId> ended;
+  for (Stream& stream : streams) {
+    std::fill(streamScratch.begin(), streamScratch.end(), 0.f);
+    if (!stream.source->Pull(streamScratch.data(), static_cast<int>(frames))) ended.push_back(stream.id);
+    if (!mix) continue;
+    const float gain = std::clamp(stream.volume, 0.f, 1.f) * master;
+    for (int64_t frame = 0; frame < frames; ++frame) {
+      mix[frame * 2] += streamScratch[static_cast<size_t>(frame)] * gain;
+      mix[frame * 2 + 1] += streamScratch[static_cast<size_t>(frame)] * gain;
+    }
+  }
+  for (VoiceId stream : ended) StopStream(stream);
 }
 
 float Mixer::SoftClip(float sample) {

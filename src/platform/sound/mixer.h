@@ -8,6 +8,14 @@
 
 namespace flickwell::inline platform {
 
+// Sound made while it plays, such as a player heard over the network.
+class SoundStream {
+ public:
+  virtual ~SoundStream() = default;
+  // Writes the next `frames` mono samples at SoundClip::kMixRate; false once the stream has ended.
+  virtual bool Pull(float* mono, int frames) = 0;
+};
+
 // Voices that play clips, mixed into interleaved stereo at SoundClip::kMixRate. It holds no clock
 // of its own: time moves only as frames are mixed or skipped, so the owner decides what "now" is.
 class Mixer {
@@ -30,8 +38,17 @@ class Mixer {
   // Frames of the clip played so far, or 0 for a voice that is gone.
   int64_t Position(VoiceId voice) const;
   void Stop(VoiceId voice);
-  void StopAll() { voices.clear(); }
-  size_t VoiceCount() const { return voices.size(); }
+  void StopAll() {
+    voices.clear();
+    streams.clear();
+  }
+  size_t VoiceCount() const { return voices.size() + streams.size(); }
+
+  // A stream plays, centred, until it ends or is stopped; shares an id space with the voices.
+  VoiceId StartStream(std::shared_ptr<SoundStream> stream, float volume = 1);
+  void StopStream(VoiceId stream);
+  bool HasStream(VoiceId stream) const;
+  void SetStreamVolume(VoiceId stream, float volume);
 
   // Appends the next `frames` stereo frames to `out`.
   void Mix(int frames, std::vector<float>& out);
@@ -60,7 +77,17 @@ class Mixer {
   template <class Play>
   static bool Advance(Voice& voice, int64_t frames, Play&& play);
 
+  struct Stream {
+    VoiceId id;
+    std::shared_ptr<SoundStream> source;
+    float volume;
+  };
+  // Pulls every stream for `frames`, adding them into `mix` (stereo) when it is not null.
+  void PullStreams(int64_t frames, float* mix);
+
   std::vector<Voice> voices;
+  std::vector<Stream> streams;
+  std::vector<float> streamScratch;
   VoiceId lastId = 0;
 };
 

@@ -18,7 +18,7 @@
 #include <unordered_map>
 
 #include "protocol/limits.h"
-#include "server/room_service.h"
+#include "server/services.h"
 #include "server/web_api.h"
 
 namespace flickwell::server {
@@ -96,13 +96,15 @@ class ServerHost::Impl : public ServiceOutput {
     if (found == links.end()) return;
     const std::shared_ptr<Link> link = found->second;
     links.erase(found);
+    serviceOf.erase(connection);  // the service has already forgotten it
     link->Close(reason);
   }
 
-  ConnectionId Opened(std::shared_ptr<Link> link) {
+  ConnectionId Opened(std::shared_ptr<Link> link, ConnectionService& service) {
     const ConnectionId connection = nextConnection++;
     links[connection] = std::move(link);
-    rooms.Open(connection, Now());
+    serviceOf[connection] = &service;
+    service.Open(connection, Now());
     return connection;
   }
 
@@ -111,10 +113,17 @@ class ServerHost::Impl : public ServiceOutput {
   void Lost(ConnectionId connection, const std::string& reason) {
     if (!links.erase(connection)) return;
     Log("connection " + std::to_string(connection) + " closed: " + reason);
-    asio::post(io, [this, connection] { rooms.Closed(connection, Now()); });
+    asio::post(io, [this, connection] {
+      if (const auto found = serviceOf.find(connection); found != serviceOf.end()) {
+        found->second->Closed(connection, Now());
+        serviceOf.erase(found);
+      }
+    });
   }
 
-  void RoomsReceive(ConnectionId connection, std::string_view message);
+  void ServiceReceive(ConnectionId connection, std::string_view message);
+  // Null for a path that no service serves.
+  ConnectionService* ServiceAt(std::string_view target) { return services.At(target); }
   WebApi& Web() { return *web; }
 
   // Declared first: everything below holds sockets or timers of it.
@@ -134,8 +143,9 @@ class ServerHost::Impl : public ServiceOutput {
   asio::steady_timer acceptRetry{io};
   asio::signal_set signals{io};
   std::unique_ptr<WebApi> web;
-  RoomService rooms;
+  Services services;
   std::unordered_map<ConnectionId, std::shared_ptr<Link>> links;
+  std::unordered_map<ConnectionId, ConnectionService*> serviceOf;
   ConnectionId nextConnection = 1;
 };
 
@@ -144,7 +154,8 @@ namespace {
 template <class Stream>
 class WebSocketSession : public Link, public std::enable_shared_from_this<WebSocketSession<Stream>> {
  public:
-  WebSocketSession(ServerHost::Impl& host, Stream stream) : host(host), ws(std::move(stream)) {}
+  WebSocketSession(ServerHost::Impl& host, ConnectionService& service, Stream stream)
+      : host(host), service(service), ws(std::move(stream)) {}
 
   void Accept(http::request<http::string_body> request) {
     ws.set_option(websocket::stream_base::timeout{kHandshakeTimeout, websocket::stream_base::none(), false});
@@ -155,7 +166,7 @@ class WebSocketSession : public Link, public std::enable_shared_from_this<WebSoc
     ws.binary(true);
     ws.async_accept(request, [self = this->shared_from_this()](ErrorCode error) {
       if (error) return;  // nothing was opened yet
-      self->connection = self->host.Opened(self);
+      self->connection = self->host.Opened(self, self->service);
       self->Read();
     });
   }
@@ -203,7 +214,7 @@ class WebSocketSession : public Link, public std::enable_shared_from_this<WebSoc
         return;
       }
       const auto data = buffer.cdata();
-      host.RoomsReceive(connection, std::string_view(static_cast<const char*>(data.data()), data.size()));
+      host.ServiceReceive(connection, std::string_view(static_cast<const char*>(data.data()), data.size()));
     }
     buffer.consume(buffer.size());
     if (buffer.capacity() > kKeptReadBufferBytes) buffer.shrink_to_fit();
@@ -240,6 +251,7 @@ class WebSocketSession : public Link, public std::enable_shared_from_this<WebSoc
   }
 
   ServerHost::Impl& host;
+  ConnectionService& service;
   websocket::stream<Stream> ws;
   beast::flat_buffer buffer;
   std::deque<SharedMessage> queue;
@@ -303,8 +315,8 @@ class HttpSession : public std::enable_shared_from_this<HttpSession<Stream>> {
     if (error) return Stop();
     http::request<http::string_body> request = parser->release();
     const std::string_view target(request.target().data(), request.target().size());
-    if (websocket::is_upgrade(request) && target.substr(0, target.find('?')) == "/ws") {
-      std::make_shared<WebSocketSession<Stream>>(host, std::move(stream))->Accept(std::move(request));
+    if (ConnectionService* service = host.ServiceAt(target); service && websocket::is_upgrade(request)) {
+      std::make_shared<WebSocketSession<Stream>>(host, *service, std::move(stream))->Accept(std::move(request));
       return;
     }
     Answer(request);
@@ -391,8 +403,10 @@ class HttpSession : public std::enable_shared_from_this<HttpSession<Stream>> {
 
 ServerHost::Impl::Impl(HostSettings settingsIn)
     : settings(std::move(settingsIn)),
-      rooms(*this, RoomServiceSettings{.userIdSeed = static_cast<std::uint64_t>(std::time(nullptr)),
-                                       .log = [this](const std::string& line) { Log(line); }}) {
+      services(*this, ServicesSettings{.rooms = {.userIdSeed = static_cast<std::uint64_t>(std::time(nullptr)),
+                                                 .log = [this](const std::string& line) { Log(line); }},
+                                       .chat = {.log = [this](const std::string& line) { Log(line); }},
+                                       .voice = {.log = [this](const std::string& line) { Log(line); }}}) {
   if (settings.tlsCertificate.empty() != settings.tlsKey.empty())
     throw std::runtime_error("--tls-cert and --tls-key go together");
   if (!settings.tlsCertificate.empty()) {
@@ -430,7 +444,7 @@ ServerHost::Impl::Impl(HostSettings settingsIn)
   if (!error) acceptor.listen(asio::socket_base::max_listen_connections, error);
   if (error) throw std::runtime_error("cannot listen on " + where + ": " + error.message());
 
-  Log(std::string("listening on ") + (tls ? "https://" : "http://") + where + " (rooms at /ws, content from " +
+  Log(std::string("listening on ") + (tls ? "https://" : "http://") + where + " (rooms at /ws, chats at /ws/chat and /ws/voice, content from " +
       settings.contentFolder.string() + ", reports in " + (settings.dataFolder / "reports.sqlite").string() + ")");
   if (settings.stopOnSignals) {
     signals.add(SIGINT);
@@ -445,8 +459,9 @@ ServerHost::Impl::Impl(HostSettings settingsIn)
   Tick();
 }
 
-void ServerHost::Impl::RoomsReceive(ConnectionId connection, std::string_view message) {
-  rooms.Receive(connection, message, Now());
+void ServerHost::Impl::ServiceReceive(ConnectionId connection, std::string_view message) {
+  if (const auto found = serviceOf.find(connection); found != serviceOf.end())
+    found->second->Receive(connection, message, Now());
 }
 
 void ServerHost::Impl::Accept() {
@@ -477,7 +492,7 @@ void ServerHost::Impl::Serve(Stream stream) {
 }
 
 void ServerHost::Impl::Tick() {
-  rooms.Tick(Now());
+  services.Tick(Now());
   ticker.expires_after(kTickInterval);
   ticker.async_wait([this](ErrorCode error) {
     if (!error) Tick();
