@@ -25,8 +25,9 @@ struct GameHostSetup {
   InputQueue* input = nullptr;
   TextInputService* textInput = nullptr;
   SoundOutput* sound = nullptr;
-  Network* network = nullptr;     // null: the desktop's own sockets and HTTP
-  int width = 390, height = 844;  // the output when there is no renderer
+  SoundCapture* microphone = nullptr;  // null: a microphone that tests and the bench can feed
+  Network* network = nullptr;          // null: the desktop's own sockets and HTTP
+  int width = 390, height = 844;       // the output when there is no renderer
 };
 
 // One running game: a device with its scenes, interface, sound and lasting settings.
@@ -44,6 +45,7 @@ class GameHost {
   std::unique_ptr<SettingsStore> settings;
   std::unique_ptr<ui::Interface> interface;
   std::unique_ptr<SoundSystem> sound;
+  std::unique_ptr<FedCapture> fedMicrophone;
   std::unique_ptr<Network> ownNetwork;
   std::unique_ptr<RoomLink> roomLink;
 };

@@ -42,19 +42,23 @@ void ChatManager::Wake() {
     return;
   }
   Instance = this;
+  // A partner that a test put in place first stays; the calls reach whichever instance is live.
   LobbyPartners& partners = LobbyPartners::Current();
-  partners.hasRoomChat = [] { return static_cast<bool>(Instance); };
-  partners.connectRoomChat = [] {
-    if (!Instance) return;
-    Instance->GetConnected();
-    Instance->CanChatWithPlayers();
-  };
-  partners.disconnectRoomChat = [] {
-    if (Instance) Instance->DisconnectChat();
-  };
-  partners.switchRoomChat = [](const std::string& channel) {
-    if (Instance) Instance->UpdateChannelName(channel);
-  };
+  if (!partners.hasRoomChat) partners.hasRoomChat = [] { return static_cast<bool>(Instance); };
+  if (!partners.connectRoomChat)
+    partners.connectRoomChat = [] {
+      if (!Instance) return;
+      Instance->GetConnected();
+      Instance->CanChatWithPlayers();
+    };
+  if (!partners.disconnectRoomChat)
+    partners.disconnectRoomChat = [] {
+      if (Instance) Instance->DisconnectChat();
+    };
+  if (!partners.switchRoomChat)
+    partners.switchRoomChat = [](const std::string& channel) {
+      if (Instance) Instance->UpdateChannelName(channel);
+    };
 }
 
 void ChatManager::Begin() {
@@ -230,9 +234,11 @@ void ChatManager::Pulse() {
         if (node) node->localScale = rest;
       });
   if (auto* image = button.Get<ui::Image>())
-    ui::ColorTo(*image, kPulseColour, kPulseSeconds).SetLoops(kPulseLoops).OnComplete([image = image->Self<ui::Image>()] {
-      if (image) image->color = Color{1, 1, 1, 1};
-    });
+    ui::ColorTo(*image, kPulseColour, kPulseSeconds)
+        .SetLoops(kPulseLoops)
+        .OnComplete([image = image->Self<ui::Image>()] {
+          if (image) image->color = Color{1, 1, 1, 1};
+        });
 }
 
 }  // namespace flickwell::lobby

@@ -41,7 +41,7 @@ ChannelRow FormatChannelRow(const VoiceChatMessage& message, bool own) {
 }
 
 void TextChatUI::Wake() {
-  if (auto* scroll = GetNode().GetInChildren<ui::ScrollView>(true)) _textChatScrollRect = scroll->Self<ui::ScrollView>();
+  _textChatScrollRect = scrollView;
   if (!_messageObjPool.empty()) {
     _lobbyMessages.clear();
     ClearMessageObjectPool();
@@ -52,14 +52,16 @@ void TextChatUI::Wake() {
   }
   VoiceServiceManager::onParticipantAdded.Subscribe(
       *this, [this](std::string name, std::string channel) { OnParticipantAdded(name, channel); });
-  VoiceServiceManager::onTextMessage.Subscribe(*this,
-                                               [this](VoiceTextMessage message) { OnTextMessageLogReceivedEvent(message); });
+  VoiceServiceManager::onTextMessage.Subscribe(
+      *this, [this](VoiceTextMessage message) { OnTextMessageLogReceivedEvent(message); });
   VoiceServiceManager::onArchiveMessage.Subscribe(
       *this, [this](std::string message) { OnSessionArchiveMessageReceivedEvent(message); });
-  if (EnterButton) EnterButton->onClick.Add([self = Self<TextChatUI>()] {
+  if (EnterButton)
+    EnterButton->onClick.Add([self = Self<TextChatUI>()] {
       if (self) self->SubmitTextToVoiceChannel();
     });
-  if (MessageInputField) MessageInputField->onEndEdit.Add([self = Self<TextChatUI>()](const Text&) {
+  if (MessageInputField)
+    MessageInputField->onEndEdit.Add([self = Self<TextChatUI>()](const Text&) {
       if (self) self->SubmitTextToVoiceChannel();
     });
   _lobbyChannelId = FindChannel();

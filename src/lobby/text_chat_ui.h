@@ -20,6 +20,7 @@ class TextChatUI : public Component {
   std::string MessageObject;  // a device template: a row with the labels "Text" and "Time"
   Ref<ui::Button> EnterButton;
   Ref<ui::InputField> MessageInputField;
+  Ref<ui::ScrollView> scrollView;  // the rows' own scroll view
 
   void SubmitTextToVoiceChannel();
   void OnTextMessageLogReceivedEvent(const VoiceTextMessage& message);

@@ -36,21 +36,28 @@ void VoiceChatManager::Wake() {
   Instance = this;
   VoiceServiceManager::onLoggedIn.Subscribe(*this, [this] { OnUserLoggedIn(); });
   VoiceServiceManager::onLoggedOut.Subscribe(*this, [this] { OnUserLoggedOut(); });
-  if (!audioSource) audioSource = GetNode().Get<SoundSource>() ? GetNode().Get<SoundSource>()->Self<SoundSource>() : Ref<SoundSource>();
+  if (!audioSource)
+    audioSource = GetNode().Get<SoundSource>() ? GetNode().Get<SoundSource>()->Self<SoundSource>() : Ref<SoundSource>();
+  // A partner that a test put in place first stays; the calls reach whichever instance is live.
   LobbyPartners& partners = LobbyPartners::Current();
-  partners.isVoiceChatAllowed = [] { return IsVoiceChatAllowedInCampaign(); };
-  partners.isVoiceLoggedIn = [] { return VoiceServiceManager::Instance && VoiceServiceManager::Instance->IsLoggedIn(); };
-  partners.joinVoiceChat = [](const std::string& name) {
-    if (!Instance) throw std::runtime_error("no voice chat on this device");
-    Instance->JoinChatBtnClick(name);
-  };
-  partners.leaveVoiceChat = [] {
-    if (!Instance) return;
-    if (VoiceServiceManager::Instance && VoiceServiceManager::Instance->LoginState() != VoiceLoginState::LoggedOut)
-      Instance->LogoutOfVoiceService();
-    else
-      Instance->OnUserLoggedOutLobby();
-  };
+  if (!partners.isVoiceChatAllowed) partners.isVoiceChatAllowed = [] { return IsVoiceChatAllowedInCampaign(); };
+  if (!partners.isVoiceLoggedIn)
+    partners.isVoiceLoggedIn = [] {
+      return VoiceServiceManager::Instance && VoiceServiceManager::Instance->IsLoggedIn();
+    };
+  if (!partners.joinVoiceChat)
+    partners.joinVoiceChat = [](const std::string& name) {
+      if (!Instance) throw std::runtime_error("no voice chat on this device");
+      Instance->JoinChatBtnClick(name);
+    };
+  if (!partners.leaveVoiceChat)
+    partners.leaveVoiceChat = [] {
+      if (!Instance) return;
+      if (VoiceServiceManager::Instance && VoiceServiceManager::Instance->LoginState() != VoiceLoginState::LoggedOut)
+        Instance->LogoutOfVoiceService();
+      else
+        Instance->OnUserLoggedOutLobby();
+    };
 }
 
 void VoiceChatManager::Destroyed() {
@@ -109,7 +116,8 @@ void VoiceChatManager::OnUserLoggedInLobby() {
 Routine VoiceChatManager::JoinWhenTheRoomIsNamed() {
   // A joining device learns the room's name from the master a moment after it entered; the channel
   // is joined once both the login and the name are there.
-  co_await Until{[] { return !LobbyManager2::Instance || !LobbyManager2::Instance->CreatedRoomNameForVoice().empty(); }};
+  co_await Until{
+      [] { return !LobbyManager2::Instance || !LobbyManager2::Instance->CreatedRoomNameForVoice().empty(); }};
   VoiceClient* voice = Voice();
   if (!voice || !LobbyManager2::Instance) co_return;
   const std::string channel = LobbyManager2::Instance->CreatedRoomNameForVoice();
@@ -222,9 +230,11 @@ void VoiceChatManager::ShowNewMsgNotification() {
         if (node) node->localScale = rest;
       });
   if (auto* image = button.Get<ui::Image>()) {
-    ui::ColorTo(*image, kPulseColour, kPulseSeconds).SetLoops(kPulseLoops).OnComplete([image = image->Self<ui::Image>()] {
-      if (image) image->color = Color{1, 1, 1, 1};
-    });
+    ui::ColorTo(*image, kPulseColour, kPulseSeconds)
+        .SetLoops(kPulseLoops)
+        .OnComplete([image = image->Self<ui::Image>()] {
+          if (image) image->color = Color{1, 1, 1, 1};
+        });
   }
 }
 

@@ -7,6 +7,7 @@
 #include "platform/sound_source.h"
 #include "quiz/quiz_loader.h"
 #include "quiz/quiz_mngr.h"
+#include "scenes/chat_overlay.h"
 #include "scenes/content_screens.h"
 #include "scenes/lobby_managers.h"
 #include "scenes/match_room_wiring.h"
@@ -66,6 +67,7 @@ void BuildStartScene(Device& device) {
   registration.root->Hide();
   sound.bgMusicChangeBtn_Registratn = registration.musicButtonImage;
   std::vector<Ref<ui::Image>> lobbyBackgrounds = BuildLobby(device, texts, registration);
+  BuildChatOverlay(device, texts);
 
   auto& loader = device.CreateNode("SplashLoader").Add<shell::SplashLoader>();
   loader.splashCanvas = splash.Self();

@@ -138,8 +138,8 @@ void ChatService::Subscribe(Peer& peer, const protocol::ChatSubscribe& request) 
   output.Send(peer.connection,
               Share(protocol::ChatSubscribed{.channel = request.channel, .roomChannel = request.roomChannel}));
   if (!fresh) return;
-  const SharedMessage joined = Share(
-      protocol::ChatUserSubscribed{.channel = request.channel, .roomChannel = request.roomChannel, .user = peer.userId});
+  const SharedMessage joined = Share(protocol::ChatUserSubscribed{
+      .channel = request.channel, .roomChannel = request.roomChannel, .user = peer.userId});
   for (const ConnectionId other : members)
     if (other != peer.connection) output.Send(other, joined);
 }

@@ -29,8 +29,7 @@ bool NameOfNickname(const std::string& displayName, const std::string& nickname)
 std::string VoiceChannelName(std::string_view roomName) {
   std::string kept;
   for (const char c : roomName)
-    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '.')
-      kept += c;
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '.') kept += c;
   return kept;
 }
 

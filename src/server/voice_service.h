@@ -17,7 +17,8 @@ namespace flickwell::server {
 
 struct VoiceServiceSettings {
   // Speech is 50 frames a second; lines and pings come on top.
-  FloodLimits flood{.messagesPerSecond = 80, .burstMessages = 160, .bytesPerSecond = 64 * 1024, .burstBytes = 128 * 1024};
+  FloodLimits flood{
+      .messagesPerSecond = 80, .burstMessages = 160, .bytesPerSecond = 64 * 1024, .burstBytes = 128 * 1024};
   double silenceLimitSeconds = 12;
   std::function<void(const std::string&)> log;
 };

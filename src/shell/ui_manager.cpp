@@ -19,9 +19,16 @@ void Call(const std::function<void()>& call) {
 }
 
 // What the start scene brought along; the start scene makes them again.
-const char* const kCarriedObjects[] = {"QuizMngr",       "SFXManager",          "ChatManager",
-                                       "LobbyManager",   "ClientManager",       "ManagerServer",
-                                       "RoomController", "MultiplayerSettings", "APIDataHolder"};
+const char* const kCarriedObjects[] = {"QuizMngr",
+                                       "SFXManager",
+                                       "ChatManager",
+                                       "VoiceServiceManager (Singleton)",
+                                       "LobbyManager",
+                                       "ClientManager",
+                                       "ManagerServer",
+                                       "RoomController",
+                                       "MultiplayerSettings",
+                                       "APIDataHolder"};
 }  // namespace
 
 void UIManager::Wake() {

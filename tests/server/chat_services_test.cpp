@@ -24,7 +24,11 @@ constexpr int kStepSamples = 240;  // 5 ms at 48 kHz
 
 struct Player : ChatListener, VoiceListener {
   Player(MemoryServer& server, std::string nickname)
-      : nickname(std::move(nickname)), network(server), rooms(network), chat(network, *this), voice(network, &mixer, &mic) {
+      : nickname(std::move(nickname)),
+        network(server),
+        rooms(network),
+        chat(network, *this),
+        voice(network, &mixer, &mic) {
     voice.SetListener(this);
     rooms.Connect(RoomClientSettings{.serverUrl = "ws://memory/ws"}, this->nickname);
   }
@@ -43,10 +47,13 @@ struct Player : ChatListener, VoiceListener {
 
   void OnGetMessages(const ChatChannel& channel, const std::vector<std::string>& senders,
                      const std::vector<std::string>& messages) override {
-    for (std::size_t i = 0; i < senders.size(); ++i) lines.push_back(channel.name + "|" + senders[i] + "|" + messages[i]);
+    for (std::size_t i = 0; i < senders.size(); ++i)
+      lines.push_back(channel.name + "|" + senders[i] + "|" + messages[i]);
   }
   void OnRefused(int code, const std::string&) override { refusals.push_back(code); }
-  void OnTextMessage(const VoiceTextMessage& message) override { voiceLines.push_back(message.sender + "|" + message.text); }
+  void OnTextMessage(const VoiceTextMessage& message) override {
+    voiceLines.push_back(message.sender + "|" + message.text);
+  }
   void OnLoggedOut(const std::string& cause) override { loggedOut.push_back(cause); }
 
   std::string nickname;
@@ -96,7 +103,8 @@ class ChatServicesTest : public ::testing::Test {
     Run(0.3);
   }
   void StartVoice(Player& player, const std::string& displayName) {
-    player.voice.Login(VoiceClientSettings{.serverUrl = "ws://memory/ws/voice"}, displayName, player.rooms.Room()->pass);
+    player.voice.Login(VoiceClientSettings{.serverUrl = "ws://memory/ws/voice"}, displayName,
+                       player.rooms.Room()->pass);
     Run(0.3);
     ASSERT_EQ(player.voice.LoginState(), VoiceLoginState::LoggedIn) << player.nickname;
     player.voice.JoinChannel(server::VoiceChannelName(player.rooms.Room()->name), true);
@@ -114,7 +122,8 @@ TEST_F(ChatServicesTest, LinesInEveryScriptReachTheRoomStampedWithTheSendersName
   Enter(bo, "Flickwell_one");
   StartChat(ana);
   StartChat(bo);
-  for (const char* line : {"hello", "привет", "مرحبا", "<b>{0}</b>"}) ana.chat.PublishMessage({"Flickwell_one", true}, line);
+  for (const char* line : {"hello", "привет", "مرحبا", "<b>{0}</b>"})
+    ana.chat.PublishMessage({"Flickwell_one", true}, line);
   Run(0.3);
   bo.chat.PublishMessage({"Flickwell_one", true}, "до встречи");
   Run(0.3);

@@ -54,7 +54,8 @@ float Said(std::int64_t sample) {
   const double pitch = 2 * std::numbers::pi * (150 + 40 * std::sin(2 * std::numbers::pi * 2 * t)) * t;
   const double murmur = 0.015 * (std::sin(pitch) + 0.5 * std::sin(2 * pitch) + 0.3 * std::sin(5 * pitch));
   if (std::fmod(t, kBurstEverySeconds) >= kBurstSeconds) return float(murmur);
-  return float(murmur + 0.3 * std::sin(2 * std::numbers::pi * 440 * t) + 0.15 * std::sin(2 * std::numbers::pi * 880 * t));
+  return float(murmur + 0.3 * std::sin(2 * std::numbers::pi * 440 * t) +
+               0.15 * std::sin(2 * std::numbers::pi * 880 * t));
 }
 
 double Seconds(Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); }

@@ -29,8 +29,7 @@ struct ChatClient::Inner {
   }
 };
 
-ChatClient::ChatClient(Network& network, ChatListener& listener)
-    : inner(std::make_unique<Inner>(network, listener)) {}
+ChatClient::ChatClient(Network& network, ChatListener& listener) : inner(std::make_unique<Inner>(network, listener)) {}
 
 ChatClient::~ChatClient() = default;
 
@@ -119,7 +118,8 @@ void ChatClient::Service(double now) {
           using Event = std::decay_t<decltype(event)>;
           if constexpr (std::is_same_v<Event, protocol::ChatMessages>) {
             const ChatChannel channel{event.channel, event.roomChannel};
-            auto found = std::find_if(batches.begin(), batches.end(), [&](const auto& b) { return b.first == channel; });
+            auto found =
+                std::find_if(batches.begin(), batches.end(), [&](const auto& b) { return b.first == channel; });
             if (found == batches.end()) found = batches.insert(batches.end(), {channel, {}});
             for (auto& line : event.lines) {
               found->second.first.push_back(std::move(line.sender));

@@ -44,8 +44,10 @@ VoiceClient::VoiceClient(Network& network, Mixer* mixer, SoundCapture* capture)
     : network(network), mixer(mixer), capture(capture) {}
 
 VoiceClient::~VoiceClient() {
-  ClearSpeakers();
-  if (capture) capture->Stop();
+  // The mixer and the microphone may have gone first, when a whole device ends: the streams end by
+  // themselves at the mixer's next pull, and a logout has already closed the microphone.
+  for (auto& [id, speaker] : speakers)
+    if (speaker->playback) speaker->playback->End();
 }
 
 bool VoiceClient::Login(const VoiceClientSettings& settings, const std::string& name, const std::string& roomPass) {
@@ -253,16 +255,19 @@ void VoiceClient::Poll(double now) {
   }
   if (!connection) return;
   if (connection->socket->GetState() == Socket::State::Closed) {
-    const std::string cause = connection->closeCause.empty() ? connection->socket->CloseReason() : connection->closeCause;
+    const std::string cause =
+        connection->closeCause.empty() ? connection->socket->CloseReason() : connection->closeCause;
     return Drop(cause.empty() ? "the connection was lost" : cause);
   }
-  if (loginState == VoiceLoginState::LoggingIn && now - connection->started > connection->settings.connectTimeoutSeconds)
+  if (loginState == VoiceLoginState::LoggingIn &&
+      now - connection->started > connection->settings.connectTimeoutSeconds)
     return Drop("the voice server could not be reached");
   if (now - connection->lastHeard > connection->settings.silenceLimitSeconds)
     return Drop("the voice server went silent");
   UpdateCapture();
   TakeSpeech();
-  if (loginState == VoiceLoginState::LoggedIn && now - connection->lastPing >= connection->settings.pingIntervalSeconds) {
+  if (loginState == VoiceLoginState::LoggedIn &&
+      now - connection->lastPing >= connection->settings.pingIntervalSeconds) {
     connection->socket->Send(protocol::Encode(protocol::Ping{.token = connection->nextPing++}));
     connection->lastPing = now;
   }
