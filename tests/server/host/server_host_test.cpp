@@ -78,8 +78,9 @@ class ServerHostTest : public ::testing::Test {
   }
 
   std::string Url(const std::string& scheme, const std::string& path) const {
-    return scheme + "://" + (scheme == "wss" || scheme == "https" ? "localhost" : "127.0.0.1") + ":" +
-           std::to_string(host->Port()) + path;
+    // The certificate names the address itself, so the test needs no host name look-up (a bare system may
+    // have no hosts file at all).
+    return scheme + "://127.0.0.1:" + std::to_string(host->Port()) + path;
   }
 
   double Now() const { return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(); }
@@ -241,8 +242,8 @@ TEST_F(ServerHostTest, SpeaksTlsAndItsClientsCheckTheCertificate) {
   const fs::path certificate = root / "cert.pem";
   const fs::path key = root / "key.pem";
   const std::string make =
-      "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=localhost -addext "
-      "subjectAltName=DNS:localhost -keyout " +
+      "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 -addext "
+      "subjectAltName=IP:127.0.0.1 -keyout " +
       key.string() + " -out " + certificate.string() + " >/dev/null 2>&1";
   if (std::system(make.c_str()) != 0) GTEST_SKIP() << "no openssl command to make a certificate with";
   Start(certificate, key);
@@ -251,7 +252,7 @@ TEST_F(ServerHostTest, SpeaksTlsAndItsClientsCheckTheCertificate) {
   Connect(trusting, "trusting", "wss");
   const HttpResponse campaigns = Fetch(trusting, HttpRequest{.url = Url("https", "/api/v1/campaigns?gameId=1")});
   EXPECT_EQ(campaigns.status, 200) << campaigns.error;
-  EXPECT_NE(campaigns.body.find("https://localhost:"), std::string::npos);
+  EXPECT_NE(campaigns.body.find("https://127.0.0.1:"), std::string::npos);
 
   Player doubting;
   ASSERT_TRUE(doubting.client.Connect(RoomClientSettings{.serverUrl = Url("wss", "/ws")}, "doubting"));
