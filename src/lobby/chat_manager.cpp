@@ -233,12 +233,16 @@ void ChatManager::Pulse() {
       .OnComplete([node = button.Self(), rest = chatBtnMinimizedScaled] {
         if (node) node->localScale = rest;
       });
-  if (auto* image = button.Get<ui::Image>())
+  if (auto* image = button.Get<ui::Image>()) {
+    // Back to the button's own colour, which a tween killed halfway would not leave behind.
+    if (!pulseRestColour) pulseRestColour = image->color;
+    image->color = *pulseRestColour;
     ui::ColorTo(*image, kPulseColour, kPulseSeconds)
         .SetLoops(kPulseLoops)
-        .OnComplete([image = image->Self<ui::Image>()] {
-          if (image) image->color = Color{1, 1, 1, 1};
+        .OnComplete([image = image->Self<ui::Image>(), rest = *pulseRestColour] {
+          if (image) image->color = rest;
         });
+  }
 }
 
 }  // namespace flickwell::lobby

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/chat.h"
@@ -30,6 +31,7 @@ class ChatManager : public Component, public ChatListener {
   std::shared_ptr<const SoundClip> notifySound;
   bool isConnectd = false;
   Vec2 chatBtnMinimizedScaled{1, 1};
+  std::optional<Color> pulseRestColour;  // the pulsing button's own colour, taken at its first pulse
   std::string miniChatPopupTemplate;  // a device template with a label "miniChatPopupTxt"
   int textTruncateLimit = 20;
 

@@ -46,10 +46,9 @@ void TextChatUI::Wake() {
     _lobbyMessages.clear();
     ClearMessageObjectPool();
   }
-  if (MessageInputField) {
-    MessageInputField->SetTextWithoutNotify(Text());
-    MessageInputField->Activate();
-  }
+  // The field takes the keyboard when its screen opens (FocusInput), not now: this component lives
+  // from the start, and the registration form needs the keyboard first.
+  if (MessageInputField) MessageInputField->SetTextWithoutNotify(Text());
   VoiceServiceManager::onParticipantAdded.Subscribe(
       *this, [this](std::string name, std::string channel) { OnParticipantAdded(name, channel); });
   VoiceServiceManager::onTextMessage.Subscribe(
@@ -65,6 +64,10 @@ void TextChatUI::Wake() {
       if (self) self->SubmitTextToVoiceChannel();
     });
   _lobbyChannelId = FindChannel();
+}
+
+void TextChatUI::FocusInput() {
+  if (MessageInputField) MessageInputField->Activate();
 }
 
 void TextChatUI::Destroyed() {

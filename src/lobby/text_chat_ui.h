@@ -23,6 +23,8 @@ class TextChatUI : public Component {
   Ref<ui::ScrollView> scrollView;  // the rows' own scroll view
 
   void SubmitTextToVoiceChannel();
+  // The typing goes into the field, as when the screen opens.
+  void FocusInput();
   void OnTextMessageLogReceivedEvent(const VoiceTextMessage& message);
   void OnParticipantAdded(const std::string& userName, const std::string& channel);
   void OnSessionArchiveMessageReceivedEvent(const std::string& message);

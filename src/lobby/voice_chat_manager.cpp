@@ -3,6 +3,7 @@
 #include "content/update_data_parser.h"
 #include "lobby/lobby_manager2.h"
 #include "lobby/lobby_partners.h"
+#include "lobby/text_chat_ui.h"
 #include "lobby/voice_service_manager.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
@@ -197,6 +198,7 @@ void VoiceChatManager::CheckAndNotifyBackgroundSound() {
 void VoiceChatManager::TextChatBtnClick() {
   SetShown(textChatScreen, true);
   SetShown(textChatBtn, false);
+  if (auto* panel = GetDevice().FindComponent<TextChatUI>(true)) panel->FocusInput();
 }
 
 void VoiceChatManager::AudioChatBtnClick() {
@@ -230,10 +232,13 @@ void VoiceChatManager::ShowNewMsgNotification() {
         if (node) node->localScale = rest;
       });
   if (auto* image = button.Get<ui::Image>()) {
+    // Back to the button's own colour, which a tween killed halfway would not leave behind.
+    if (!pulseRestColour) pulseRestColour = image->color;
+    image->color = *pulseRestColour;
     ui::ColorTo(*image, kPulseColour, kPulseSeconds)
         .SetLoops(kPulseLoops)
-        .OnComplete([image = image->Self<ui::Image>()] {
-          if (image) image->color = Color{1, 1, 1, 1};
+        .OnComplete([image = image->Self<ui::Image>(), rest = *pulseRestColour] {
+          if (image) image->color = rest;
         });
   }
 }

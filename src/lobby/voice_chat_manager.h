@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/scene.h"
@@ -27,6 +28,7 @@ class VoiceChatManager : public Component {
   Ref<SoundSource> audioSource;
   std::shared_ptr<const SoundClip> notifySound;
   Vec2 chatBtnMinimizedScaled{1, 1};
+  std::optional<Color> pulseRestColour;  // the pulsing button's own colour, taken at its first pulse
   bool m_PermissionsDenied = false;
   bool canShowHeadsetPopup = false;
 

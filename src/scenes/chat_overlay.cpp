@@ -21,8 +21,9 @@ using lobby::ChatManager;
 using lobby::VoiceChatManager;
 
 constexpr int kChatSortOrder = 25;  // over the lobby and the match, under the shell's popups
-constexpr float kCornerInset = 12;
-constexpr float kIconSize = 48;
+constexpr float kCornerInset = 6;
+constexpr float kIconSize = 44;
+constexpr float kIconGap = 12;
 constexpr float kRowWidth = 300;
 constexpr float kLogHeight = 260;
 constexpr char kRowTemplate[] = "VoiceChannelRow";
@@ -70,14 +71,17 @@ void BuildChatOverlay(Device& device, Texts& texts) {
 
   // The corner: the room chat's button, and the chat menu under it.
   Node& corner = Child(canvas, "ChatCorner");
-  corner.SetBox({{1, 1}, {1, 1}, {1, 1}, {-kCornerInset, -kCornerInset - 56}, {kIconSize, 3 * kIconSize + 16}});
-  auto& column = corner.Add<ui::LinearLayout>();
-  column.spacing = 8;
+  // A row at the foot of the screen, clear of the waiting room's buttons and between the match's pills.
+  corner.SetBox({{0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -kCornerInset}, {3 * kIconSize + 2 * kIconGap, kIconSize}});
+  auto& row = corner.Add<ui::LinearLayout>();
+  row.horizontal = true;
+  row.spacing = kIconGap;
   ui::Button& openChat = IconButton(corner, "OpenChatBtn", "art/icons/chat", {kIconSize, kIconSize});
   Node& menu = Child(corner, "ChatMenu");
-  menu.SetSize({kIconSize, 2 * kIconSize + 8});
-  auto& menuColumn = menu.Add<ui::LinearLayout>();
-  menuColumn.spacing = 8;
+  menu.SetSize({2 * kIconSize + kIconGap, kIconSize});
+  auto& menuRow = menu.Add<ui::LinearLayout>();
+  menuRow.horizontal = true;
+  menuRow.spacing = kIconGap;
   ui::Button& voiceLines = IconButton(menu, "TextChatBtn", "art/icons/send", {kIconSize, kIconSize});
   ui::Button& voiceControls = IconButton(menu, "VoiceChatBtn", "art/icons/mic", {kIconSize, kIconSize});
   openChat.GetNode().Hide();
