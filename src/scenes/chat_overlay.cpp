@@ -38,7 +38,9 @@ Node& StateButton(Node& parent, Texts& texts, const std::string& name, const std
   // The button's own caption is the "Off" state; a second label is the "On" one.
   for (Node* child : node.Children())
     if (child->Get<ui::Label>()) child->name = "Off";
-  TextLine(node, texts, on, {.color = theme::kInk, .align = HorizontalAlignment::Centre}).GetNode().name = "On";
+  TextLine(node, texts, on, {.color = theme::kOnNight, .style = FontStyle::Bold, .align = HorizontalAlignment::Centre})
+      .GetNode()
+      .name = "On";
   for (Node* child : node.Children())
     if (child->name == "On") child->SetBox(RectBox::Fill());
   return node;
