@@ -1,9 +1,13 @@
 // The room chat as players use it: through the real scenes and the real server logic in memory.
 #include <gtest/gtest.h>
 
+#include "content/update_data_parser.h"
 #include "lobby/chat_manager.h"
 #include "lobby/lobby_manager2.h"
 #include "lobby/text_chat_ui.h"
+#include "lobby/voice_chat_manager.h"
+#include "lobby/voice_service_manager.h"
+#include "platform/prefs.h"
 #include "platform/ui/input_field.h"
 #include "support/simulated_devices.h"
 
@@ -32,6 +36,7 @@ class ChatFlow : public ::testing::Test {
       devices->Play(0.1);
       ASSERT_TRUE(devices->Tap(player, "continueTxt"));
     }
+    if (beforeRoom) beforeRoom();
     ASSERT_TRUE(devices->Tap(0, "hostRoomTxt"));
     Node* page = devices->Find(0, "HostRoomNameInputScreen");
     ASSERT_TRUE(devices->Fill(0, *page->FindChild("Column/Card/roomNameTxt/Input"), "Класс 7B"));
@@ -62,6 +67,7 @@ class ChatFlow : public ::testing::Test {
   }
 
   std::unique_ptr<SimulatedDevices> devices;
+  std::function<void()> beforeRoom;  // runs once both players have registered
 };
 
 TEST_F(ChatFlow, LinesInThreeScriptsReachBothPanelsAsTyped) {
@@ -98,8 +104,9 @@ TEST_F(ChatFlow, LeavingTheRoomEndsTheChatWithoutAReconnect) {
   ASSERT_TRUE(devices->Tap(1, "leaveRoomTxt"));
   devices->Play(4);
   EXPECT_FALSE(Connected(1));
-  EXPECT_TRUE(devices->On(1, [] { return !ChatManager::Instance->chatClient ||
-                                          ChatManager::Instance->chatClient->State() == ChatState::Disconnected; }));
+  EXPECT_TRUE(devices->On(1, [] {
+    return !ChatManager::Instance->chatClient || ChatManager::Instance->chatClient->State() == ChatState::Disconnected;
+  }));
 }
 
 TEST(ChatFormats, ALinesBatchAndThePopupTextAreCutAsShown) {
@@ -133,6 +140,82 @@ TEST(ChatFormats, VoiceChannelRowsPutNoticesFirstAndKeepWhatWasTyped) {
     EXPECT_EQ(row.rightAligned, c.right) << c.text;
     EXPECT_EQ(row.timeShown, c.time) << c.text;
   }
+}
+
+}  // namespace
+}  // namespace flickwell::lobby
+
+namespace flickwell::lobby {
+namespace {
+
+// The voice chat's buttons as a player meets them, in a campaign that allows voice.
+class VoiceFlow : public ChatFlow {
+ protected:
+  static void AllowVoice(Device& device) {
+    device.Run([] {
+      content::CampaignData campaign;
+      campaign.name = "Starlight";
+      campaign.isVoiceChatAvailable = true;
+      content::CampaignsUpdateData document;
+      document.campaigns.push_back(campaign);
+      content::UpdateDataParser::Instance->campaignsUpdateData = document;
+      Prefs::SetString("SelectedCampaignPrefs", "Starlight");
+    });
+  }
+  void SetUp() override {
+    beforeRoom = [this] {
+      for (int player = 0; player < 2; ++player) AllowVoice(devices->At(player));
+      for (int player = 0; player < 2; ++player)
+        devices->On(player, [this, player] {
+          VoiceChatManager::changeBackgroundMusicState.Subscribe(
+              *VoiceChatManager::Instance, [this, player](bool on) { music[player].push_back(on); });
+        });
+    };
+    ChatFlow::SetUp();
+  }
+  VoiceClient& Voice(int player) {
+    return *devices->On(player, [] { return VoiceServiceManager::Instance->Client(); });
+  }
+
+  std::vector<bool> music[2];
+};
+
+TEST_F(VoiceFlow, BothJoinTheRoomsChannelMutedAndTheFirstPressShowsTheHeadsetNote) {
+  ASSERT_TRUE(devices->PlayUntil(
+      [&] {
+        return Voice(0).ActiveChannels().size() == 1 && Voice(0).ActiveChannels()[0].joined &&
+               Voice(1).ActiveChannels().size() == 1 && Voice(1).ActiveChannels()[0].joined;
+      },
+      5));
+  // The joining device waited for the room's name before it joined: the same channel as the creator.
+  EXPECT_EQ(Voice(1).ActiveChannels()[0].name, Voice(0).ActiveChannels()[0].name);
+  EXPECT_EQ(Voice(0).ActiveChannels()[0].name, "Flickwell_7B");
+  for (int player = 0; player < 2; ++player) {
+    EXPECT_TRUE(Voice(player).InputMuted() && Voice(player).OutputMuted()) << player;
+    ASSERT_FALSE(music[player].empty());
+    EXPECT_TRUE(music[player].back()) << "the music plays while both are muted";
+  }
+  ASSERT_TRUE(devices->Tap(0, "VoiceChatBtn"));
+  Node* speaker = devices->Find(0, "SpeakerBtn");
+  ASSERT_TRUE(speaker && devices->Tap(0, *speaker));
+  EXPECT_FALSE(Voice(0).OutputMuted());
+  EXPECT_FALSE(music[0].back()) << "an open speaker lowers the music";
+  EXPECT_TRUE(devices->Find(0, "HeadsetExperienceNotePopup")) << "the first press shows the headset note";
+  ASSERT_TRUE(devices->Tap(0, *devices->Find(0, "HeadsetExperienceNotePopup")->FindChild("Holder/Card/okTxt")));
+  ASSERT_TRUE(devices->Tap(0, *speaker));
+  EXPECT_TRUE(music[0].back());
+  EXPECT_FALSE(devices->Find(0, "HeadsetExperienceNotePopup")) << "and only the first";
+  EXPECT_TRUE(speaker->FindChild("Off")->ActiveInHierarchy());
+  EXPECT_FALSE(speaker->FindChild("On")->ActiveInHierarchy());
+}
+
+TEST_F(VoiceFlow, LeavingTheRoomLogsOutAndGivesTheMusicBack) {
+  ASSERT_TRUE(devices->PlayUntil([&] { return Voice(1).LoginState() == VoiceLoginState::LoggedIn; }, 5));
+  ASSERT_TRUE(devices->Tap(1, "leaveRoomTxt"));
+  devices->Play(1.5);
+  EXPECT_EQ(Voice(1).LoginState(), VoiceLoginState::LoggedOut);
+  EXPECT_TRUE(music[1].back());
+  EXPECT_FALSE(devices->Find(1, "ChatMenu"));
 }
 
 }  // namespace
