@@ -121,6 +121,8 @@ class VoiceClient {
   bool outputMuted = false;
   std::vector<float> captured;  // not yet a whole frame
   std::uint32_t nextSequence = 0;
+  double lastSpeechAt = -1;  // when the last frames went out
+  bool resumed = false;      // the microphone opened again since
   std::uint64_t framesSent = 0;
   std::uint64_t speechBytesSent = 0;
 };

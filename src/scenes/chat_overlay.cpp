@@ -5,7 +5,6 @@
 #include "lobby/text_chat_ui.h"
 #include "lobby/voice_chat_manager.h"
 #include "lobby/voice_service_manager.h"
-#include "match/match_partners.h"
 #include "platform/resources.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/layout.h"
@@ -199,18 +198,6 @@ void BuildChatOverlay(Device& device, Texts& texts) {
     VoiceChatManager::changeBackgroundMusicState.Subscribe(*music, [sound = music->Self<shell::SFXManager>()](bool on) {
       if (sound) sound->ChangeBackgroundMusicOnOff(on);
     });
-
-  // The match screen's chat and voice buttons open the same screens.
-  match::MatchPartners& partners = match::MatchPartners::Current();
-  partners.openChat = [] {
-    if (ChatManager::Instance) ChatManager::Instance->OpenChatMenu();
-  };
-  partners.openVoiceChat = [] {
-    if (VoiceChatManager::Instance) VoiceChatManager::Instance->AudioChatBtnClick();
-  };
-  partners.hideChat = [] {
-    if (ChatManager::Instance) ChatManager::Instance->HideChatCanvas();
-  };
 }
 
 }  // namespace flickwell::scenes

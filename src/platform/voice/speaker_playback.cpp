@@ -11,6 +11,8 @@ namespace {
 // only make up sound that was never said.
 constexpr int kConcealedFramesAtMost = 5;
 constexpr int kMaxPacketBytes = 1275;
+// Frames more than this far behind the playout are of no use to anyone: 160 ms.
+constexpr int kLatestUsefulFrames = 8;
 
 }  // namespace
 
@@ -26,10 +28,19 @@ SpeakerPlayback::~SpeakerPlayback() { jitter_buffer_destroy(jitter); }
 
 void SpeakerPlayback::Put(std::uint32_t sequence, std::string packet) {
   if (packet.empty() || packet.size() > kMaxPacketBytes) return;
+  const auto timestamp = sequence * static_cast<spx_uint32_t>(kSpeechFrameSamples);
+  // A frame long past its turn is dropped here, before the buffer learns from it: a stall's worth of
+  // frames arriving at once would otherwise teach it to wait that long for every frame after. Frames a
+  // little late still reach it, so that it can wait a little longer on a link that needs it.
+  const auto pointer = static_cast<spx_uint32_t>(jitter_buffer_get_pointer_timestamp(jitter));
+  if (heardAny && static_cast<spx_int32_t>(timestamp - pointer) < -kLatestUsefulFrames * kSpeechFrameSamples) {
+    framesLate += 1;
+    return;
+  }
   JitterBufferPacket in{};
   in.data = packet.data();
   in.len = static_cast<spx_uint32_t>(packet.size());
-  in.timestamp = sequence * static_cast<spx_uint32_t>(kSpeechFrameSamples);
+  in.timestamp = timestamp;
   in.span = kSpeechFrameSamples;
   in.sequence = static_cast<spx_uint16_t>(sequence);
   jitter_buffer_put(jitter, &in);  // the buffer keeps its own copy
@@ -52,6 +63,7 @@ void SpeakerPlayback::DecodeNext() {
     decoder.Decode(&packet, decoded.data());
     missesInARow = 0;
     framesPlayed += 1;
+    lastPlayedSequence = out.timestamp / static_cast<spx_uint32_t>(kSpeechFrameSamples);
     return;
   }
   if (++missesInARow <= kConcealedFramesAtMost) {

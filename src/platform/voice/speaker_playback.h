@@ -29,6 +29,8 @@ class SpeakerPlayback : public SoundStream {
   // Frames played from packets, made up for losses, and packets dropped as late or broken.
   std::uint64_t framesPlayed = 0;
   std::uint64_t framesConcealed = 0;
+  std::uint64_t framesLate = 0;
+  std::uint32_t lastPlayedSequence = 0;  // of the frame played last
 
  private:
   void DecodeNext();

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <type_traits>
 
 #include "platform/voice.h"
@@ -14,6 +15,7 @@ namespace {
 // Speech that piled up while the game stalled is older than anyone wants to hear: only the newest
 // frames of it go out.
 constexpr std::size_t kMostPendingSamples = 5 * kSpeechFrameSamples;
+constexpr double kFrameSeconds = double(kSpeechFrameSamples) / kSpeechRate;
 
 double WallClockSeconds() {
   return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
@@ -135,7 +137,10 @@ bool VoiceClient::Transmitting() const {
 void VoiceClient::UpdateCapture() {
   if (!capture) return;
   const bool wanted = Transmitting() && capture->Available();
-  if (wanted && !capture->Running()) capture->Start();
+  if (wanted && !capture->Running()) {
+    capture->Start();
+    resumed = true;  // the microphone was closed: the frame numbers catch up with the clock
+  }
   if (!wanted && capture->Running()) {
     capture->Stop();
     captured.clear();
@@ -168,6 +173,18 @@ void VoiceClient::TakeSpeech() {
   capture->Read(captured);
   if (captured.size() > kMostPendingSamples)
     captured.erase(captured.begin(), captured.end() - static_cast<std::ptrdiff_t>(kMostPendingSamples));
+  const auto frames = static_cast<std::int64_t>(captured.size() / kSpeechFrameSamples);
+  // Frame numbers run on through a mute, so that the far side plays the next words when they are due
+  // and not after its own time has run past them. While the microphone is open they only count frames.
+  const double now = connection->now;
+  if (frames > 0 && resumed && lastSpeechAt >= 0) {
+    const auto elapsed = static_cast<std::int64_t>(std::lround((now - lastSpeechAt) / kFrameSeconds));
+    if (elapsed > frames) nextSequence += static_cast<std::uint32_t>(elapsed - frames);
+  }
+  if (frames > 0) {
+    lastSpeechAt = now;
+    resumed = false;
+  }
   std::size_t used = 0;
   for (; captured.size() - used >= static_cast<std::size_t>(kSpeechFrameSamples); used += kSpeechFrameSamples) {
     std::string packet = connection->encoder.Encode(captured.data() + used);
