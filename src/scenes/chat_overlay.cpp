@@ -131,6 +131,8 @@ void BuildChatOverlay(Device& device, Texts& texts) {
   TextLine(voiceCard, texts, "voiceChatTitleTxt", {.size = theme::kBodySize + 2, .style = FontStyle::Bold});
   Node& mic = StateButton(voiceCard, texts, "MicBtn", "micOffTxt", "micOnTxt");
   Node& speaker = StateButton(voiceCard, texts, "SpeakerBtn", "speakerOffTxt", "speakerOnTxt");
+  // The channel's lines, reachable from here in the match too, where the row of buttons is away.
+  ui::Button& toLines = SecondaryButton(voiceCard, texts, "voiceLinesTxt");
   ui::Button& voiceClose = SecondaryButton(voiceCard, texts, "closeTxt");
 
   // The voice channel's lines.
@@ -182,6 +184,11 @@ void BuildChatOverlay(Device& device, Texts& texts) {
   });
   voiceClose.onClick.Add([] {
     if (VoiceChatManager::Instance) VoiceChatManager::Instance->CloseChat("voice");
+  });
+  toLines.onClick.Add([] {
+    if (!VoiceChatManager::Instance) return;
+    VoiceChatManager::Instance->CloseChat("voice");
+    VoiceChatManager::Instance->TextChatBtnClick();
   });
   linesClose.onClick.Add([] {
     if (VoiceChatManager::Instance) VoiceChatManager::Instance->CloseChat("text");

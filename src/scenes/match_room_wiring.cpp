@@ -116,6 +116,9 @@ void WireChats(MatchPartners& partners) {
 void WireMatchToRoom(Device& device) {
   MatchPartners& partners = MatchPartners::Current();
   Unwire(partners);
+  // The match screen has chat and voice buttons of its own, where the chats' row would cover the board
+  // and the answers.
+  if (Node* row = device.Find("ChatCorner")) row->Hide();
   RoomLink* link = RoomLink::Of(device);
   if (!link || !link->Client().InRoom()) return;
   WireRoom(partners);
