@@ -32,7 +32,7 @@ class ChatManager : public Component, public ChatListener {
   bool isConnectd = false;
   Vec2 chatBtnMinimizedScaled{1, 1};
   std::optional<Color> pulseRestColour;  // the pulsing button's own colour, taken at its first pulse
-  std::string miniChatPopupTemplate;  // a device template with a label "miniChatPopupTxt"
+  std::string miniChatPopupTemplate;     // a device template with a label "miniChatPopupTxt"
   int textTruncateLimit = 20;
 
   void GetConnected();

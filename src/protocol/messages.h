@@ -363,9 +363,9 @@ using Message =
     std::variant<Hello, SetNickname, JoinLobby, LeaveLobby, CreateRoom, JoinRoom, LeaveRoom, SetRoomProperties,
                  LoadScene, RemoteCall, CreateObject, DestroyObject, RequestOwnership, ObjectStates, Ping, Welcome,
                  JoinedLobby, LeftLobby, RoomList, LobbyStats, RoomJoined, RoomLeft, PlayerJoined, PlayerLeft,
-                 PlayerChanged, MasterChanged, OwnershipChanged, Pong, Error, ChatHello, ChatSubscribe,
-                 ChatUnsubscribe, ChatPublish, ChatSetStatus, VoiceHello, VoiceJoin, VoiceLeave, VoiceAudio, VoiceText,
-                 RoomPass, ChatWelcome, ChatSubscribed, ChatMessages, ChatUserSubscribed, VoiceWelcome, VoiceJoined,
+                 PlayerChanged, MasterChanged, OwnershipChanged, Pong, Error, ChatHello, ChatSubscribe, ChatUnsubscribe,
+                 ChatPublish, ChatSetStatus, VoiceHello, VoiceJoin, VoiceLeave, VoiceAudio, VoiceText, RoomPass,
+                 ChatWelcome, ChatSubscribed, ChatMessages, ChatUserSubscribed, VoiceWelcome, VoiceJoined,
                  VoiceParticipantJoined, VoiceParticipantLeft, VoiceAudioFrom, VoiceTextFrom, VoiceLeft>;
 
 }  // namespace flickwell::protocol

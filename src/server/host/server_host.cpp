@@ -444,8 +444,9 @@ ServerHost::Impl::Impl(HostSettings settingsIn)
   if (!error) acceptor.listen(asio::socket_base::max_listen_connections, error);
   if (error) throw std::runtime_error("cannot listen on " + where + ": " + error.message());
 
-  Log(std::string("listening on ") + (tls ? "https://" : "http://") + where + " (rooms at /ws, chats at /ws/chat and /ws/voice, content from " +
-      settings.contentFolder.string() + ", reports in " + (settings.dataFolder / "reports.sqlite").string() + ")");
+  Log(std::string("listening on ") + (tls ? "https://" : "http://") + where +
+      " (rooms at /ws, chats at /ws/chat and /ws/voice, content from " + settings.contentFolder.string() +
+      ", reports in " + (settings.dataFolder / "reports.sqlite").string() + ")");
   if (settings.stopOnSignals) {
     signals.add(SIGINT);
     signals.add(SIGTERM);
