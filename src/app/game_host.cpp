@@ -2,9 +2,11 @@
 
 #include "platform/endpoints.h"
 #include "platform/files.h"
+#include "platform/headless/ffmpeg_video.h"
 #include "platform/headless/native_network.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
+#include "scenes/race_scenes.h"
 #include "scenes/scene_list.h"
 
 namespace flickwell::app {
@@ -24,11 +26,18 @@ GameHost::GameHost(const GameHostSetup& setup) : device(DeviceSetup{setup.name})
     network = ownNetwork.get();
   }
   roomLink = std::make_unique<RoomLink>(device, *network);
+  VideoDecoders* decoders = setup.video;
+  if (!decoders) {
+    ownVideo = std::make_unique<FfmpegVideo>();
+    decoders = ownVideo.get();
+  }
+  video = std::make_unique<VideoSystem>(device, decoders);
   device.Run([&] {
     Prefs::Attach(settings.get(), setup.dataFolder);
     Endpoints::Current() = {setup.server, setup.api.empty() ? setup.server : setup.api};
     scenes::RegisterScenes(device);
   });
+  if (setup.race) scenes::UseRaceWiring(device);
 }
 
 GameHost::~GameHost() {

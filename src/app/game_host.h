@@ -12,6 +12,7 @@
 #include "platform/sound.h"
 #include "platform/sound_source.h"
 #include "platform/ui/interface.h"
+#include "platform/video.h"
 
 namespace flickwell::app {
 
@@ -27,7 +28,9 @@ struct GameHostSetup {
   SoundOutput* sound = nullptr;
   SoundCapture* microphone = nullptr;  // null: a microphone that tests and the bench can feed
   Network* network = nullptr;          // null: the desktop's own sockets and HTTP
+  VideoDecoders* video = nullptr;      // null: the desktop's own decoders
   int width = 390, height = 844;       // the output when there is no renderer
+  bool race = false;                   // the waiting room starts the dice race
 };
 
 // One running game: a device with its scenes, interface, sound and lasting settings.
@@ -47,6 +50,8 @@ class GameHost {
   std::unique_ptr<SoundSystem> sound;
   std::unique_ptr<FedCapture> fedMicrophone;
   std::unique_ptr<Network> ownNetwork;
+  std::unique_ptr<VideoDecoders> ownVideo;
+  std::unique_ptr<VideoSystem> video;
   std::unique_ptr<RoomLink> roomLink;
 };
 

@@ -8,6 +8,7 @@
 
 #include "app/game_host.h"
 #include "app/options.h"
+#include "lobby/registration_mngr.h"
 #include "platform/desktop/desktop_back_end.h"
 #include "platform/headless/file_log.h"
 #include "platform/headless/null_text_input.h"
@@ -35,6 +36,7 @@ int Run(const app::Options& options) {
   setup.api = options.api;
   setup.width = options.width;
   setup.height = options.height;
+  setup.race = options.race;
 
   std::unique_ptr<DesktopBackEnd> desktop;
   NullTextInput headlessText;
@@ -61,12 +63,20 @@ int Run(const app::Options& options) {
   app::GameHost game(setup);
   using Clock = std::chrono::steady_clock;
   auto started = Clock::now(), last = started;
+  bool modeChosen = false;
   while (!game.GetDevice().QuitRequested()) {
     if (desktop && !desktop->PumpEvents(input)) break;
     auto now = Clock::now();
     double seconds = std::chrono::duration<double>(now - last).count();
     last = now;
     game.Frame(seconds);
+    if (options.standaloneRegistration && !modeChosen) {
+      // After the first frame, once the start scene has woken.
+      game.GetDevice().Run([] {
+        if (lobby::RegistrationMngr* screen = lobby::RegistrationMngr::Instance.Get()) screen->SetupGameMode();
+      });
+      modeChosen = true;
+    }
     if (options.quitAfter > 0 && std::chrono::duration<double>(now - started).count() >= options.quitAfter) break;
     if (!desktop)
       std::this_thread::sleep_until(

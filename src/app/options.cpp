@@ -30,6 +30,9 @@ void AddOptions(CLI::App& cli, Options& options) {
   cli.add_option("--size", options.size, "the window's size in points, WIDTHxHEIGHT")->capture_default_str();
   cli.add_flag("--headless", options.headless, "no window and no sound: real clock and network");
   cli.add_option("--quit-after", options.quitAfter, "quit after this many seconds");
+  cli.add_flag("--race", options.race, "the waiting room starts the dice race, for 2 to 4 players");
+  cli.add_flag("--standalone-registration", options.standaloneRegistration,
+               "open the stand-alone registration screen (its stored mode picks the form or the image viewer)");
 }
 
 bool FinishOptions(Options& options, const char* program) {

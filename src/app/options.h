@@ -16,7 +16,9 @@ struct Options {
   std::string size = "390x844";
   int width = 390, height = 844;
   bool headless = false;
+  bool race = false;  // the waiting room starts the dice race
   double quitAfter = 0;
+  bool standaloneRegistration = false;  // open the stand-alone registration screen's mode choice
   std::string resourcesFolder;
 };
 

@@ -9,6 +9,7 @@
 #include "platform/files.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
+#include "shell/arabic_translator_ctrl.h"
 #include "shell/ui_text_holder.h"
 
 namespace flickwell::content {
@@ -180,6 +181,8 @@ Routine UpdateDataParser::DownloadCampainUpdData(std::string url) {
   // 3 and 4: the new texts on the screens.
   if (shell::UITextHolder* texts = shell::UITextHolder::Instance.Get())
     co_await texts->StartRoutine(texts->LoadUITextFromJson());
+  if (shell::ArabicTranslatorCtrl* rightToLeft = shell::ArabicTranslatorCtrl::Instance.Get())
+    rightToLeft->SetupAllTexts();
   StatusColourAsAtStart();
   UpdateCurrentDownloadingTextStatus("downldUITxt");
   co_await Seconds{kStepPauseSeconds};

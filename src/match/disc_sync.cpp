@@ -62,7 +62,11 @@ bool DiscSync::WriteState(BodyState& state) {
 
   if (!atRest) {
     MovingTally& tally = Tally(GetDevice());
-    tally.thisFrame += 1;
+    // A call made during the frame asks for the states early; the disc still counts once a frame.
+    if (talliedFrame != GetDevice().FrameCount()) {
+      tally.thisFrame += 1;
+      talliedFrame = GetDevice().FrameCount();
+    }
     const int sharers = std::max(tally.lastFrame, tally.thisFrame);
     const uint64_t every = static_cast<uint64_t>((sharers + kMovingStatesPerFrame - 1) / kMovingStatesPerFrame);
     if (sentOnce && GetDevice().FrameCount() - lastSentFrame < every) return false;

@@ -49,6 +49,7 @@ class DiscSync : public Component, public NetworkedBody {
   bool lastAtRest = true;
   bool sentOnce = false;
   uint64_t lastSentFrame = 0;
+  uint64_t talliedFrame = ~uint64_t{0};
 };
 
 }  // namespace flickwell::match

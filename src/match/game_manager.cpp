@@ -372,6 +372,9 @@ void GameManager::SetTimer() {
 
 void GameManager::ReceiveRestartTurnTimerRequest() {
   if (auto* timer = PlayerTurnTimer::Instance.Get()) timer->StartPlayerTurnTimer();
+  // The clock goes again once the shooter has answered: the line says whose turn it is, not that
+  // a question is open.
+  if (TurnManager* turns = TurnManager::instance.Get()) turns->TurnStatusNotification();
   if (IsShooter())
     if (Striker* striker = strikerRef.Get()) striker->resetOnce = true;
 }

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/scene.h"
@@ -53,6 +54,8 @@ struct MatchPartners {
   std::function<void(const std::string& playTime, int score)> setLocalScore;
   std::function<void()> sendFinalRecord;  // publishes the local learning record for the master
   std::function<void()> markGameStart;
+  // The local player's learning record: its user name and e-mail address, as UTF-8.
+  std::function<std::pair<std::string, std::string>()> localUser;
   // Adverts and chats.
   std::function<void()> showAdvert;
   std::function<void()> openChat;

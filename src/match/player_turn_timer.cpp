@@ -58,6 +58,7 @@ void PlayerTurnTimer::Frame() {
 }
 
 void PlayerTurnTimer::Expire() {
+  onRunOut.Raise();
   if (TurnManager::CurrentTurnID() != MatchPartners::Current().PlayerID()) return;
   if (GameManager* game = GameManager::Get()) game->TimerOver();
 }

@@ -12,6 +12,8 @@ namespace flickwell::match {
 class PlayerTurnTimer : public Component {
  public:
   static inline LiveInstance<PlayerTurnTimer> Instance;
+  // Raised on every device whose countdown runs out, before the match's own handling.
+  static inline const Event<> onRunOut;
 
   float remainingTime = 1;                         // seconds; 30 after a countdown has run out
   int _countdownTime = 30;                         // seconds of a turn

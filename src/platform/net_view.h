@@ -93,6 +93,8 @@ class NetworkView : public Component {
   template <class... Args, class Handler>
   void AnswerWith(const std::string& method, Handler handler, CallSenders senders = CallSenders::Anyone);
   // Sends a call to the members in `targets`; when they include this device it runs here at once.
+  // The owned bodies' states as they are now go out before it, so a call made in the frame a body
+  // stops reaches the others after the body's resting state.
   void Call(const std::string& method, CallTargets targets, CallArguments arguments = {});
 
   bool IsMine() const;
@@ -154,6 +156,9 @@ class RoomLink : public DeviceSystem {
   // Makes a networked object owned by this device: the template is built here and on every member.
   Node* Instantiate(const std::string& templateName, Vec2 position, float rotation);
   void Destroy(NetworkView& view);
+
+  // Hands the room client the owned objects' states as they stand now, as the end of the frame does.
+  void WriteStates();
 
   NetworkView* FindView(int viewId) const;
   void Register(NetworkView& view);

@@ -173,6 +173,7 @@ class RoomClient {
   bool LoadSceneForAll(const std::string& scene);
   // When the target includes this device the call runs here at once, inside this function, and
   // exactly once: the server does not hand it back.
+  // The states given to SendState so far go out first: a call never overtakes the poses before it.
   bool Call(std::int32_t viewId, const std::string& method, CallTarget target, std::vector<RoomValue> args = {});
 
   // Makes a networked object owned by this device and gives its view id (0 outside a room). The
@@ -185,7 +186,8 @@ class RoomClient {
   const NetObject* FindObject(std::int32_t viewId) const;
   std::int32_t OwnerOf(std::int32_t viewId) const;
   bool IsMine(std::int32_t viewId) const { return room && OwnerOf(viewId) == room->localActor; }
-  // The owner's state of a body; the latest of each goes out at the next Poll, in one message.
+  // The owner's state of a body; the latest of each goes out at the next Poll, in one message, or
+  // before the next call.
   bool SendState(const NetObjectState& state);
 
  private:

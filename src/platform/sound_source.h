@@ -36,6 +36,8 @@ class SoundSystem : public DeviceSystem {
   // The device's microphone, or null when it has none.
   SoundCapture* Capture() const { return capture; }
   void SetCapture(SoundCapture* microphone) { capture = microphone; }
+  // Mixed frames that the output has not played yet: what is mixed now is heard this much later.
+  int QueuedOutputFrames() const { return output ? output->QueuedFrames() : 0; }
   void AfterFrame() override;
 
   // Enough queued sound to ride out a slow frame, little enough that a press is heard at once.

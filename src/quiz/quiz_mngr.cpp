@@ -2,7 +2,9 @@
 #include "quiz/quiz_mngr.h"
 
 #include "match/player_turn_timer.h"
+#include "platform/files.h"
 #include "platform/log.h"
+#include "quiz/check_update_video.h"
 #include "quiz/question_choice.h"
 #include "quiz/question_timer.h"
 #include "quiz/quiz_loader.h"
@@ -115,6 +117,7 @@ void QuizMngr::ShowQuestion(const QuestionRecvFormat& request) {
   currentAskedQuestionIndex = static_cast<int>(found.positions[drawn]);
   currentAskedQuestion = currentCategoryQuestionList[drawn];
   questionOpen = true;
+  ShowVerdict({});
 
   CheckQuestionImageVideo(*currentAskedQuestion, position);
   ActivateQuizCanvas(true);
@@ -132,8 +135,18 @@ void QuizMngr::ShowQuestion(const QuestionRecvFormat& request) {
 }
 
 void QuizMngr::CheckQuestionImageVideo(const Question& question, int position) {
-  // Question videos need the video player of the quiz screens; until it is there, the picture stands in.
-  if (!question.videoPath.empty()) Log::Info("Video Not Avaialable");
+  if (!question.videoPath.empty() && FileExists(question.videoPath)) {
+    // The picture stays as the last question left it, under the video.
+    Node* playerObject = _quizMediaPlayer.Get();
+    if (CheckUpdateVideo* video = playerObject ? playerObject->Get<CheckUpdateVideo>() : nullptr) {
+      video->PlayQuizVideo(question.videoPath);
+      if (Node* viewer = quizVideoViewer.Get()) viewer->Show();
+      return;
+    }
+    Log::Error("Something wrong happend in CheckQuestionImageVideo() while assign videos: no video player");
+  } else if (!question.videoPath.empty()) {
+    Log::Info("Video Not Avaialable");
+  }
   if (Node* viewer = quizVideoViewer.Get()) viewer->Hide();
   ui::Image* picture = questionImage.Get();
   if (!picture) return;

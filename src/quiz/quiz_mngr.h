@@ -76,6 +76,10 @@ class QuizMngr : public Component {
   AnswerFace correctAnswerHighlightedSprite;
   AnswerFace wrongAnswerHighlightedSprite;
   Ref<Node> quizVideoViewer;
+  // What came of the answer, in words: right, wrong, or out of time. A time-out marks the right
+  // answer as a right answer does, so the words tell the two apart.
+  Ref<Node> rightVerdict, wrongVerdict, timeUpVerdict;
+  Ref<Node> _quizMediaPlayer;  // carries the question videos' player and its CheckUpdateVideo
 
   bool answerBtnPressed = false;  // an answer was given, or the time ran out
   bool ansResultStatus = false;   // the last answer was right
@@ -141,6 +145,7 @@ class QuizMngr : public Component {
   Routine CloseAfterDelay(int question);
   void CheckQuestionImageVideo(const Question& question, int position);
   void ShowCorrectAnswer();
+  void ShowVerdict(const Ref<Node>& verdict);
   void SetScoreAndSendToClientNetwork(bool right);
   void CloseAllQuizProcesses();
   void SetFace(ui::Button& button, const AnswerFace& face);

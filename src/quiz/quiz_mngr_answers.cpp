@@ -209,9 +209,11 @@ void QuizMngr::SelectAnswer(ui::Button* button) {
       ShowCorrectAnswer();
     }
     OnSetAnswerState.Raise(ansResultStatus);
+    ShowVerdict(ansResultStatus ? rightVerdict : wrongVerdict);
   } else {
     ansResultStatus = false;
     ShowCorrectAnswer();
+    ShowVerdict(timeUpVerdict);
     OnSetAnswerState.Raise(false);
   }
   SetScoreAndSendToClientNetwork(ansResultStatus);
@@ -237,10 +239,16 @@ Routine QuizMngr::CloseAfterDelay(int question) {
   CloseAllQuizProcesses();
 }
 
+void QuizMngr::ShowVerdict(const Ref<Node>& verdict) {
+  for (const Ref<Node>* line : {&rightVerdict, &wrongVerdict, &timeUpVerdict})
+    if (Node* node = line->Get()) node->SetActive(verdict && node == verdict.Get());
+}
+
 void QuizMngr::CloseAllQuizProcesses() {
   questionSerial += 1;
   questionOpen = false;
   ActivateQuizCanvas(false);
+  ShowVerdict({});
   for (const Ref<ui::Button>& button : answerBtnList) {
     ui::Button* live = button.Get();
     if (!live) continue;

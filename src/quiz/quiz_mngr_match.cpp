@@ -33,6 +33,15 @@ void QuizMngr::OfferToMatch() {
     quiz->userInGameDetails.playTime = ToText(playTime);
     quiz->userInGameDetails.scores = static_cast<float>(score);
   };
+  partners.localUser = [] {
+    std::pair<std::string, std::string> user;
+    if (QuizMngr* quiz = Instance.Get()) {
+      const User& record = quiz->userInGameDetails;
+      if (record.username) user.first = ToUtf8(*record.username);
+      if (record.userEmail) user.second = ToUtf8(*record.userEmail);
+    }
+    return user;
+  };
   partners.sendFinalRecord = [] {
     if (QuizMngr* quiz = Instance.Get())
       shell::MessageBus::Publish(

@@ -14,7 +14,10 @@
 #include "scenes/match_board.h"
 #include "scenes/match_room_wiring.h"
 #include "scenes/match_screen.h"
+#include "scenes/right_to_left.h"
 #include "scenes/texts.h"
+#include "scenes/tutorial_panel.h"
+#include "shell/native_share.h"
 #include "shell/ui_manager.h"
 
 namespace flickwell::scenes {
@@ -77,6 +80,14 @@ void BuildMatchScene(Device& device) {
                           BuiltInResources::SpriteOf("art/match/medal_2"),
                           BuiltInResources::SpriteOf("art/match/medal_3")};
   ui.winMedalPosObj = {screen.medals[0]->Self(), screen.medals[1]->Self()};
+  auto& share = uiNode.Add<shell::NativeShare>();
+  share.shareNoticeText = screen.shareNotice->Self<ui::Label>();
+  share.savedNotice = texts.BuiltIn("shareSavedTxt");
+  share.failedNotice = texts.BuiltIn("shareFailedTxt");
+  Ref<shell::NativeShare> shareRef = share.Self<shell::NativeShare>();
+  Bind(screen.share, [shareRef] {
+    if (shareRef) shareRef->ShareScreenShotBtn();
+  });
   Ref<shell::UIManager> uiRef = ui.Self<shell::UIManager>();
   Bind(screen.leave, [uiRef] {
     if (uiRef) uiRef->LeaveCurrentRoomGame();
@@ -89,6 +100,11 @@ void BuildMatchScene(Device& device) {
   });
   Bind(screen.rulesClose, [uiRef] {
     if (uiRef) uiRef->ShowHideRules(false);
+  });
+  BuildTutorialPanel(device, texts);
+  Bind(screen.rulesTutorial, [uiRef] {
+    if (uiRef) uiRef->ShowHideRules(false);
+    RequestGameTutorial();
   });
   Bind(screen.chat, [] {
     if (auto& open = match::MatchPartners::Current().openChat) open();
@@ -105,8 +121,11 @@ void BuildMatchScene(Device& device) {
   game.timerImg_P1 = screen.timerOne->Self<ui::Image>();
   game.timerImg_P2 = screen.timerTwo->Self<ui::Image>();
   game.potColliderHolder = board.pockets;
+  game.gameLeftImgList = {screen.leftMarkers[0]->Self(), screen.leftMarkers[1]->Self()};
   game.cameraNode = controller.Self();
 
+  // The controller of the start scene never sees this scene: it brings its own fixers.
+  GiveRightToLeftFixers(*screen.root);
   if (auto* interface = ui::Interface::Of(device)) InstallWorldPainter(device, *interface);
 }
 

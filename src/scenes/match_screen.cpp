@@ -16,6 +16,7 @@ using namespace ui;
 // Where the board lies on a 390 x 844 screen: its camera keeps it one unit below the middle.
 constexpr float kBoardTop = 258, kBoardSize = 383;
 const Color kTrack = Color::Hex(0x061A22);
+const Color kLeftShade = Color::Hex(0x061A22).WithAlpha(0.82f);
 
 Node& Child(Node& parent, const std::string& name, const RectBox& box) {
   Node& node = parent.GetDevice().CreateNode(name, &parent);
@@ -50,9 +51,10 @@ struct PlayerCard {
   Image* ring;
   Label* name;
   Node* medal;
+  Node* left;
 };
 
-PlayerCard Card(Node& row, const std::string& name, bool right, const std::string& art) {
+PlayerCard Card(Node& row, Texts& texts, const std::string& name, bool right, const std::string& art) {
   PlayerCard card;
   Node& node = Child(row, name, {{right ? 0.5f : 0.f, 0}, {right ? 1.f : 0.5f, 1}, {0.5f, 0.5f}, {}, {-8, 0}});
   card.back = &Sliced(node, "art/ui/card", theme::kChip);
@@ -80,6 +82,18 @@ PlayerCard Card(Node& row, const std::string& name, bool right, const std::strin
   medal.Add<Image>().pointerTarget = false;
   medal.Hide();
   card.medal = &medal;
+  // Over the whole card once its player has left: the name dimmed under the words.
+  Node& left = Child(node, "LeftMarker", RectBox::Fill());
+  Sliced(left, "art/ui/card", kLeftShade).pointerTarget = false;
+  Label& words = TextLine(left, texts, "playerLeftTxt",
+                          {.size = theme::kBodySize,
+                           .color = theme::kOnNight,
+                           .style = FontStyle::Bold,
+                           .align = HorizontalAlignment::Centre,
+                           .bestFit = true});
+  words.GetNode().SetBox(RectBox::Fill(6));
+  left.Hide();
+  card.left = &left;
   return card;
 }
 
@@ -110,6 +124,7 @@ void RulesPanel(Node& column, Texts& texts, MatchScreen& screen) {
   for (const char* line : {"rulesQuizTxt", "rulesColoursTxt", "rulesShootTxt", "rulesPotTxt", "rulesQueenTxt",
                            "rulesFoulTxt", "rulesTimeTxt", "rulesWinTxt"})
     TextLine(card, texts, line, {.size = theme::kCaptionSize, .color = theme::kInk});
+  screen.rulesTutorial = &SecondaryButton(card, texts, "tutorialTitleTxt");
   screen.rulesClose = &PrimaryButton(card, texts, "gotItTxt");
   screen.rulesPanel = popup.root;
 }
@@ -149,6 +164,10 @@ void EndPanel(Node& column, Texts& texts, MatchScreen& screen) {
   screen.scores = &scores;
   screen.playAgain = &PrimaryButton(card, texts, "playAgainTxt");
   screen.share = &SecondaryButton(card, texts, "shareTxt");
+  screen.shareNotice =
+      &PlainLabel(card, "ShareNotice",
+                  {.size = theme::kCaptionSize, .color = theme::kInkSoft, .align = HorizontalAlignment::Centre});
+  screen.shareNotice->GetNode().Hide();
   screen.endPanel = popup.root;
 
   Node& stars = Child(column, "Celebration", RectBox::Fill());
@@ -174,8 +193,8 @@ MatchScreen BuildMatchScreen(Device& device, Texts& texts) {
   screen.rules = &Pill(column, texts, "rulesTxt", true, 20);
 
   Node& cards = Child(column, "PlayerCards", Top(76, 64, 14));
-  PlayerCard one = Card(cards, "PlayerOne", false, "art/board/white_man");
-  PlayerCard two = Card(cards, "PlayerTwo", true, "art/board/black_man");
+  PlayerCard one = Card(cards, texts, "PlayerOne", false, "art/board/white_man");
+  PlayerCard two = Card(cards, texts, "PlayerTwo", true, "art/board/black_man");
   screen.info.playerOneName = one.name->Self<Label>();
   screen.info.playerTwoName = two.name->Self<Label>();
   screen.info.playerOneImage = one.face->Self<Image>();
@@ -198,6 +217,8 @@ MatchScreen BuildMatchScreen(Device& device, Texts& texts) {
   screen.timerTwo = two.ring;
   screen.medals[0] = one.medal;
   screen.medals[1] = two.medal;
+  screen.leftMarkers[0] = one.left;
+  screen.leftMarkers[1] = two.left;
 
   screen.turnLine = &PlainLabel(column, "TurnStatus",
                                 {.size = theme::kHeadingSize + 2,

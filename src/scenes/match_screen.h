@@ -24,14 +24,17 @@ struct MatchScreen {
   ui::Image* timerOne = nullptr;
   ui::Image* timerTwo = nullptr;
   Node* medals[2] = {nullptr, nullptr};
+  Node* leftMarkers[2] = {nullptr, nullptr};  // shown on a card once its player has left
   Node* rulesPanel = nullptr;
   ui::Button* rulesClose = nullptr;
+  ui::Button* rulesTutorial = nullptr;  // opens the game tutorial
   Node* endPanel = nullptr;
   Node* celebration = nullptr;
   Node* names = nullptr;
   Node* scores = nullptr;
   ui::Button* playAgain = nullptr;
   ui::Button* share = nullptr;
+  ui::Label* shareNotice = nullptr;  // what the share did
 };
 
 MatchScreen BuildMatchScreen(Device& device, Texts& texts);

@@ -1,12 +1,18 @@
 #include "scenes/quiz_panel.h"
 
+#include <tuple>
+
 #include "platform/endpoints.h"
 #include "platform/resources.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/graphic.h"
+#include "platform/ui/interface.h"
 #include "platform/ui/label.h"
 #include "platform/ui/layout.h"
+#include "platform/video.h"
+#include "quiz/check_update_video.h"
+#include "quiz/check_webgl_quiz_ui.h"
 #include "quiz/player_answers_ongoing_statistics.h"
 #include "quiz/post_offline_data_ctrl.h"
 #include "quiz/question_timer.h"
@@ -36,12 +42,14 @@ constexpr float kPictureHeight = 180;
 constexpr float kQuestionHeight = 84;
 constexpr float kRowHeight = 62;
 constexpr float kRowGap = 14;
+constexpr float kVerdictBottom = -28 - (4 * kRowHeight + 3 * kRowGap) - 6;  // just above the answers
 constexpr float kBadgeSize = 36;
 constexpr float kMarkSize = 20;
 constexpr int kQuestionSize = 21;
 constexpr int kAnswerSize = 19;
 constexpr int kTimerSize = 18;
 inline const Color kPictureFrame = Color::Hex(0x1E3A5C);
+constexpr float kOrientationCheckSeconds = 0.25f;
 constexpr const char* kLetters[] = {"A", "B", "C", "D"};
 
 Node& Child(Node& parent, const std::string& name, RectBox box) {
@@ -130,6 +138,83 @@ Button& AnswerRow(Node& holder, int place) {
   return button;
 }
 
+// The question's video over its picture, in the same frame; hidden while a question has none. Hiding it
+// pauses the video with it.
+void QuestionVideo(Node& frame, QuizMngr& quiz) {
+  Node& viewer = Child(frame, "QuizVideoViewer", RectBox::Fill());
+  Art(viewer, "art/ui/card", kPictureFrame, theme::kCornerTexels);
+  Node& pictures = Child(viewer, "VideoPictures", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {}, {-12, -12}});
+  auto& image = pictures.Add<Image>();
+  image.preserveAspect = true;
+  image.pointerTarget = false;
+  image.color.a = 0;  // until a video's first picture
+  auto& player = viewer.Add<VideoPlayer>();
+  player.target = image.Self<Image>();
+  viewer.Add<quiz::CheckUpdateVideo>().thisMediaPlayer = player.Self<VideoPlayer>();
+  viewer.Hide();
+  quiz.quizVideoViewer = viewer.Self();
+  quiz._quizMediaPlayer = viewer.Self();
+}
+
+// The panel upright and wide: held sideways (or in a wide window) the answers stand two by two and the
+// picture gives up some height, so the question keeps its room.
+quiz::WebGLQuizScreenUIData Arrangement(quiz::webGLScreenOrientationTypes orientation) {
+  const bool wide = orientation == quiz::webGLScreenOrientationTypes::Landscape;
+  const float rowWidth = 390 - 2 * theme::kMargin;
+  quiz::WebGLQuizScreenUIData preset;
+  preset.orientationType = orientation;
+  preset.questionTxtboxWidthHeight = {0, wide ? kQuestionHeight + 20 : kQuestionHeight};
+  preset.questionImageHolderScale = wide ? Vec2{0.85f, 0.85f} : Vec2{1, 1};
+  preset.answersGridDetails = {
+      .cellSize = wide ? Vec2{(rowWidth - kRowGap) / 2, kRowHeight} : Vec2{rowWidth, kRowHeight},
+      .cellSpacing = {kRowGap, kRowGap},
+      .gridConstraintCount = wide ? 2 : 1};
+  preset.characterProgressGridDetails = {
+      .charVisitCountTxtFontSize = theme::kCaptionSize,
+      .characterImgLocalScale = {1, 1},
+      .charVisitTxtboxWidthHeight = {0, 22},
+      .gridDetails = {
+          .cellSize = {kSlotWidth, kStripHeight}, .cellSpacing = {wide ? 10.f : 6.f, 0}, .gridConstraintCount = 1}};
+  return preset;
+}
+
+void ArrangeForScreen(Node& manager, Node& strip, Node& picture, Node& questionBox, Node& answers) {
+  auto& layouts = manager.Add<quiz::CheckWebGLQuizUI>();
+  layouts.questionTextBoxHolder = questionBox.Self();
+  layouts.questionImgBoxHolder = picture.Self();
+  layouts.answersGridHolder = answers.Get<GridLayout>()->Self<GridLayout>();
+  layouts.characterProgressGridHolder = strip.Get<GridLayout>()->Self<GridLayout>();
+  layouts.quizScreenSetting = {Arrangement(quiz::webGLScreenOrientationTypes::Portrait),
+                               Arrangement(quiz::webGLScreenOrientationTypes::Landscape)};
+  // The desktop's page is its window: a window wider than tall is held sideways.
+  Ref<quiz::CheckWebGLQuizUI> live = layouts.Self<quiz::CheckWebGLQuizUI>();
+  layouts.InvokeRepeating(
+      [live] {
+        auto* interface = live ? ui::Interface::Of(live->GetDevice()) : nullptr;
+        if (!interface) return;
+        Vec2 size = interface->OutputSize();
+        live->AutoCheckDeviceOrientationForQuizView(size.x > size.y ? "Landscape" : "Portrait");
+      },
+      0, kOrientationCheckSeconds);
+
+  // Tall phones have height to spare: the strip of characters grows a little on them.
+  auto& scaling = manager.Add<quiz::ScreenAdjusterQuizView>();
+  scaling.ObjToAdjustList = {strip.Self()};
+  scaling.maxStatsScaleList = {1};
+  scaling.minStatsScaleList = {1.08f};
+  Ref<quiz::ScreenAdjusterQuizView> adjuster = scaling.Self<quiz::ScreenAdjusterQuizView>();
+  // Its scale follows no bound past the wider phone, so a wide window keeps the preset's sizes.
+  layouts.InvokeRepeating(
+      [adjuster, live] {
+        if (!adjuster || !live) return;
+        bool upright = live->currentWebGLQuizOrientation != quiz::webGLScreenOrientationTypes::Landscape;
+        if (adjuster->Enabled() == upright) return;
+        adjuster->SetEnabled(upright);
+        if (!upright) adjuster->ObjToAdjustList.front()->localScale = {1, 1};
+      },
+      0, kOrientationCheckSeconds);
+}
+
 }  // namespace
 
 Node& BuildQuizPanel(Device& device, Texts& texts) {
@@ -148,11 +233,10 @@ Node& BuildQuizPanel(Device& device, Texts& texts) {
 
   Node& strip = Child(column, "CategoryProgress",
                       {{0, 0}, {1, 0}, {0.5f, 0}, {0, kStripTop}, {-2 * theme::kMargin + 8, kStripHeight}});
-  auto& row = strip.Add<LinearLayout>();
-  row.horizontal = true;
-  row.stretchAcross = false;
-  row.align = LinearLayout::Align::Centre;
-  row.spacing = 6;
+  auto& row = strip.Add<GridLayout>();
+  row.cellSize = {kSlotWidth, kStripHeight};
+  row.cellSpacing = {6, 0};
+  row.align = GridLayout::Align::Centre;
   for (int code = 1; code <= kCategorySlots; ++code)
     quiz.catgryProgressImages.push_back(CategorySlot(strip, code).Self());
 
@@ -174,6 +258,7 @@ Node& BuildQuizPanel(Device& device, Texts& texts) {
   });
   quiz.questionImage = picture.Self<Image>();
   quiz.defaultQuestionSprite = picture.sprite;
+  QuestionVideo(frame, quiz);
 
   // A box of its own keeps the card one size whatever the question's length: long ones shrink to fit.
   Node& questionBox = Child(card, "QuestionBox", {{0, 0}, {1, 0}, {0.5f, 0}, {}, {0, kQuestionHeight}});
@@ -184,10 +269,24 @@ Node& BuildQuizPanel(Device& device, Texts& texts) {
   // The chip rides on the card's top edge, drawn after it.
   quiz.timerRef = CountdownChip(column).Self<quiz::QuestionTimer>();
 
+  // The verdict, between the card and the answers, in the colour of its marks.
+  const std::tuple<Ref<Node>*, const char*, Color> verdicts[] = {{&quiz.rightVerdict, "rightAnswerTxt", theme::kRight},
+                                                                 {&quiz.wrongVerdict, "wrongAnswerTxt", theme::kWrong},
+                                                                 {&quiz.timeUpVerdict, "timeUpTxt", theme::kAction}};
+  for (const auto& [slot, identifier, colour] : verdicts) {
+    Node& line = Child(column, identifier, {{0, 1}, {1, 1}, {0.5f, 1}, {0, kVerdictBottom}, {-2 * theme::kMargin, 36}});
+    Label& words = Words(line, kQuestionSize, colour, HorizontalAlignment::Centre);
+    texts.Register(identifier, words);
+    line.Hide();
+    *slot = line.Self();
+  }
+
   Node& answers = Child(column, "AnswerButtons",
                         {{0, 1}, {1, 1}, {0.5f, 1}, {0, -28}, {-2 * theme::kMargin, 4 * kRowHeight + 3 * kRowGap}});
-  auto& list = answers.Add<LinearLayout>();
-  list.spacing = kRowGap;
+  auto& list = answers.Add<GridLayout>();
+  list.cellSize = {390 - 2 * theme::kMargin, kRowHeight};
+  list.cellSpacing = {0, kRowGap};
+  list.fixedCount = 1;
   quiz.answerButtonHolder = answers.Self();
   for (int place = 0; place < kAnswerRows; ++place) {
     Button& button = AnswerRow(answers, place);
@@ -203,6 +302,7 @@ Node& BuildQuizPanel(Device& device, Texts& texts) {
   quiz.correctAnswerHighlightedSprite = {face, theme::kRight};
   quiz.wrongAnswerHighlightedSprite = {face, theme::kWrong};
   panel.Hide();
+  ArrangeForScreen(quiz.GetNode(), strip, frame, questionBox, answers);
 
   // Stored reports go again through the web API's report address; offline there is nowhere to send them.
   auto& resend = device.CreateNode("PostOfflineDataCtrl").Add<quiz::PostOfflineDataCtrl>();

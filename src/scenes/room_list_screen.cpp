@@ -3,6 +3,7 @@
 #include "lobby/room_details.h"
 #include "platform/resources.h"
 #include "scenes/lobby_frame.h"
+#include "scenes/right_to_left.h"
 #include "scenes/texts.h"
 #include "scenes/widgets.h"
 
@@ -45,6 +46,7 @@ void RegisterRoomRow(Device& device, Texts texts) {
     join.onClick.Add([owner] {
       if (owner) owner->JoinThisRoomBtnClick();
     });
+    GiveRightToLeftFixers(row);
     return row;
   });
 }

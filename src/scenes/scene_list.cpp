@@ -1,6 +1,7 @@
 #include "scenes/scene_list.h"
 
 #include "scenes/match_scene.h"
+#include "scenes/race_scenes.h"
 #include "scenes/start_scene.h"
 
 namespace flickwell::scenes {
@@ -8,6 +9,7 @@ namespace flickwell::scenes {
 void RegisterScenes(Device& device) {
   device.RegisterScene(kStartScene, BuildStartScene);
   device.RegisterScene("CarromGame", BuildMatchScene);
+  RegisterRaceScenes(device);
 }
 
 }  // namespace flickwell::scenes

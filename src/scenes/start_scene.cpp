@@ -3,18 +3,25 @@
 #include "content/api_data_holder.h"
 #include "content/update_api_manager.h"
 #include "content/update_data_parser.h"
+#include "content/voices_ctrl.h"
 #include "platform/resources.h"
 #include "platform/sound_source.h"
 #include "quiz/quiz_loader.h"
 #include "quiz/quiz_mngr.h"
+#include "scenes/advert_panel.h"
 #include "scenes/chat_overlay.h"
 #include "scenes/content_screens.h"
 #include "scenes/lobby_managers.h"
 #include "scenes/match_room_wiring.h"
 #include "scenes/quiz_panel.h"
+#include "scenes/race_scenes.h"
 #include "scenes/registration_screen.h"
+#include "scenes/right_to_left.h"
 #include "scenes/splash_screen.h"
+#include "scenes/standalone_registration_screen.h"
 #include "scenes/texts.h"
+#include "scenes/tutorial_panel.h"
+#include "scenes/widgets.h"
 #include "shell/sfx_manager.h"
 #include "shell/splash_loader.h"
 #include "shell/text_helpers.h"
@@ -44,6 +51,8 @@ shell::SFXManager& Sound(Device& device) {
   sound.bgAudioSource = music.Self<SoundSource>();
   sound.btnsAudioSource = Source(node, "Buttons").Self<SoundSource>();
   sound.voicesAudioSource = Source(node, "Voices").Self<SoundSource>();
+  // Beside the sound, so that it lives as long and speaks on the source that the voice chat ducks.
+  node.Add<content::VoicesCtrl>().audioSource = sound.voicesAudioSource;
   auto& win = Source(node, "Win");
   win.clip = BuiltInResources::Sound("sounds/win");
   sound.gameWinAudio = win.Self<SoundSource>();
@@ -84,9 +93,22 @@ void BuildStartScene(Device& device) {
   quizObject.Add<quiz::QuizMngr>();
   BuildQuizPanel(device, texts);
 
+  Node& adverts = BuildAdvertPanel(device, texts);
+  BuildTutorialPanel(device, texts);
+  // Beside the music button: how to play, for a new player.
+  Node& corner = *registration.musicButton->GetNode().Parent();
+  auto& howToPlay = IconButton(corner, "TutorialButton", "art/icons/info");
+  howToPlay.GetNode().SetBox({{1, 0}, {1, 0}, {1, 0}, {-68, 16}, {44, 44}});
+  howToPlay.onClick.Add([] { RequestGameTutorial(); });
+
   auto& holder = device.CreateNode("APIDataHolder").Add<content::APIDataHolder>();
   holder.apiDataParserObj = parserObject.Self();
+  holder.lumbrookAdsObj = adverts.Self();
   holder.sfxManagerObject = sound.GetNode().Self();
+  if (RaceWiring()) WireRaceToStartScene(device, texts);
+
+  BuildStandaloneRegistration(device, texts);
+  AddRightToLeftController(device);
 }
 
 }  // namespace flickwell::scenes

@@ -5,6 +5,7 @@
 #include "platform/rooms.h"
 #include "platform/ui/scroll_view.h"
 #include "scenes/lobby_frame.h"
+#include "scenes/right_to_left.h"
 #include "scenes/texts.h"
 #include "scenes/widgets.h"
 
@@ -52,6 +53,7 @@ void RegisterNameBlock(Device& device) {
     auto& icon = Picture(chip, "Icon", "art/icons/user", {kIconSize, kIconSize});
     icon.color = theme::kOnNightSoft;
     icon.GetNode().SetBox({{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {kChipInset, 0}, {kIconSize, kIconSize}});
+    GiveRightToLeftFixers(chip);
     return chip;
   });
 }

@@ -3,6 +3,7 @@
 #include "platform/resources.h"
 #include "platform/ui/canvas.h"
 #include "scenes/texts.h"
+#include "shell/arabic_translator_ctrl.h"
 
 namespace flickwell::scenes {
 
@@ -34,6 +35,8 @@ Label& MakeLabel(Node& node, const LabelOptions& options) {
   label.bestFit = options.bestFit;
   label.maxSize = options.size;
   label.minSize = std::max(10, options.size / 2);
+  // Text that starts at the left starts at the right in Arabic.
+  if (options.align == HorizontalAlignment::Left) node.tag = shell::ArabicTranslatorCtrl::kFlipTag;
   return label;
 }
 }  // namespace

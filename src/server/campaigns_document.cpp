@@ -9,6 +9,7 @@
 #include <sstream>
 #include <system_error>
 
+#include "server/campaigns_shape.h"
 #include "server/content_digest.h"
 
 namespace flickwell::server {
@@ -73,14 +74,14 @@ bool CampaignsDocument::Refresh(std::string& error) {
   const auto modified = fs::last_write_time(file, fault);
   const auto size = fault ? 0 : fs::file_size(file, fault);
   if (fault) {
-    error = "the content folder has no campaigns.json";
+    error = file.string() + ": no such file";
     return false;
   }
   if (source && source->modified == modified && source->size == size) return true;
   std::ifstream stream(file, std::ios::binary);
   const std::string text((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
   if (!stream.good() && !stream.eof()) {
-    error = "campaigns.json cannot be read";
+    error = file.string() + ": the file cannot be read";
     return false;
   }
   const std::string digest = Sha256Hex(text);
@@ -94,7 +95,14 @@ bool CampaignsDocument::Refresh(std::string& error) {
   try {
     fresh->document = nlohmann::ordered_json::parse(text);
   } catch (const nlohmann::json::exception& exception) {
-    error = std::string("campaigns.json is no JSON: ") + exception.what();
+    // "[json.exception.parse_error.101] parse error at line 3, column 5: ...": the place is what a teacher needs.
+    std::string what = exception.what();
+    if (what.starts_with("[json.exception.")) what.erase(0, what.find(']') + 2);
+    error = file.string() + " is no JSON: " + what;
+    return false;
+  }
+  if (std::string fault = FindShapeFault(fresh->document); !fault.empty()) {
+    error = file.string() + ": the game can't read " + fault;
     return false;
   }
   fresh->modified = modified;

@@ -4,6 +4,8 @@
 
 #include "protocol/limits.h"
 #include "protocol/message_codec.h"
+#include "protocol/wire_reader.h"
+#include "protocol/wire_writer.h"
 
 namespace flickwell::server {
 namespace {
@@ -14,6 +16,22 @@ using protocol::kViewIdsPerActor;
 
 SharedMessage Share(const protocol::Message& message) {
   return std::make_shared<const std::string>(protocol::Encode(message));
+}
+
+// A relayed call or state update begins with its sender, which the server stamps. The copy that
+// goes out is the bytes as sent with that one field written anew: the rest was checked when it was
+// decoded, and is neither encoded again nor copied more than once.
+SharedMessage Restamped(std::string_view asSent, std::int32_t sender) {
+  protocol::WireReader reader(asSent);
+  protocol::WireWriter head;
+  head.Unsigned(reader.Unsigned());
+  reader.Signed();
+  const std::string_view rest = asSent.substr(asSent.size() - reader.Remaining());
+  std::string message;
+  message.reserve(head.Bytes().size() + 5 + rest.size());
+  head.Signed(sender);
+  message.append(head.Bytes()).append(rest);
+  return std::make_shared<const std::string>(std::move(message));
 }
 
 Refusal NotMaster(const char* what) { return {ErrorCode::NotMaster, std::string("only the master may ") + what}; }
@@ -50,11 +68,17 @@ Room::Member* Room::Find(std::int32_t actor) {
 
 void Room::SendTo(const Member& member, const SharedMessage& message) { output.Send(member.connection, message); }
 
+bool Room::HasOthers(std::int32_t except) const {
+  return members.size() > 1 || (members.size() == 1 && members.front().info.actor != except);
+}
+
 void Room::SendToAll(const protocol::Message& message, std::int32_t except) {
-  if (members.size() <= 1 && (members.empty() || members.front().info.actor == except)) return;
-  const SharedMessage shared = Share(message);
+  if (HasOthers(except)) SendToAll(Share(message), except);
+}
+
+void Room::SendToAll(const SharedMessage& message, std::int32_t except) {
   for (const auto& member : members)
-    if (member.info.actor != except) SendTo(member, shared);
+    if (member.info.actor != except) SendTo(member, message);
 }
 
 protocol::RoomJoined Room::Snapshot(std::int32_t forActor, bool created) const {
@@ -146,22 +170,23 @@ std::optional<Refusal> Room::LoadScene(std::int32_t actor, protocol::LoadScene r
   return std::nullopt;
 }
 
-std::optional<Refusal> Room::Call(std::int32_t actor, protocol::RemoteCall call) {
+std::optional<Refusal> Room::Call(std::int32_t actor, protocol::RemoteCall call, std::string_view asSent) {
   if (call.method.empty() || call.method.size() > protocol::kMaxMethodBytes)
     return Refusal{ErrorCode::InvalidRequest, "the method name is empty or too long"};
   call.sender = actor;
+  const auto relayed = [&] { return asSent.empty() ? Share(call) : Restamped(asSent, actor); };
   // A sender whose target includes it ran the call at once; the server hands a call back only to a
   // sender that did not, which happens when it became master while its call was on the way.
   const bool backToSender = !call.ranBySender;
   switch (call.target) {
     case CallTarget::All:
-      SendToAll(std::move(call), backToSender ? 0 : actor);
+    case CallTarget::Others: {
+      const std::int32_t except = call.target == CallTarget::All && backToSender ? 0 : actor;
+      if (HasOthers(except)) SendToAll(relayed(), except);
       break;
-    case CallTarget::Others:
-      SendToAll(std::move(call), actor);
-      break;
+    }
     case CallTarget::MasterClient:
-      if (master != actor || backToSender) output.Send(Find(master)->connection, Share(std::move(call)));
+      if (master != actor || backToSender) output.Send(Find(master)->connection, relayed());
       break;
   }
   return std::nullopt;
@@ -208,7 +233,7 @@ std::optional<Refusal> Room::RequestOwnership(std::int32_t actor, const protocol
   return std::nullopt;
 }
 
-void Room::UpdateStates(std::int32_t actor, protocol::ObjectStates update) {
+void Room::UpdateStates(std::int32_t actor, protocol::ObjectStates update, std::string_view asSent) {
   auto kept = update.states.begin();
   for (auto& state : update.states) {
     const auto found = objects.find(state.viewId);
@@ -219,9 +244,11 @@ void Room::UpdateStates(std::int32_t actor, protocol::ObjectStates update) {
     ++kept;
   }
   if (kept == update.states.begin()) return;
+  const bool whole = kept == update.states.end();
   update.states.erase(kept, update.states.end());
   update.sender = actor;
-  SendToAll(std::move(update), actor);
+  if (!HasOthers(actor)) return;
+  SendToAll(whole && !asSent.empty() ? Restamped(asSent, actor) : Share(update), actor);
 }
 
 }  // namespace flickwell::server

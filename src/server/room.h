@@ -4,6 +4,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "protocol/error_code.h"
@@ -42,13 +43,14 @@ class Room {
 
   std::optional<Refusal> SetProperties(std::int32_t actor, protocol::SetRoomProperties request);
   std::optional<Refusal> LoadScene(std::int32_t actor, protocol::LoadScene request);
-  std::optional<Refusal> Call(std::int32_t actor, protocol::RemoteCall call);
+  // `asSent`, when given, holds the bytes that the call or update was decoded from.
+  std::optional<Refusal> Call(std::int32_t actor, protocol::RemoteCall call, std::string_view asSent = {});
   std::optional<Refusal> CreateObject(std::int32_t actor, protocol::CreateObject request);
   std::optional<Refusal> DestroyObject(std::int32_t actor, protocol::DestroyObject request);
   std::optional<Refusal> RequestOwnership(std::int32_t actor, const protocol::RequestOwnership& request);
   // States of bodies that the actor does not own are dropped without a word: after a change of
   // owner the old owner's last states are still on their way, and that is no fault.
-  void UpdateStates(std::int32_t actor, protocol::ObjectStates update);
+  void UpdateStates(std::int32_t actor, protocol::ObjectStates update, std::string_view asSent = {});
 
  private:
   struct Member {
@@ -64,6 +66,8 @@ class Room {
   void SendTo(const Member& member, const SharedMessage& message);
   // To every member but `except` (0: to all).
   void SendToAll(const protocol::Message& message, std::int32_t except = 0);
+  void SendToAll(const SharedMessage& message, std::int32_t except);
+  bool HasOthers(std::int32_t except) const;
   protocol::RoomJoined Snapshot(std::int32_t forActor, bool created) const;
 
   ServiceOutput& output;

@@ -13,6 +13,8 @@ namespace {
 using protocol::ErrorCode;
 using protocol::MessageType;
 
+constexpr double kSilenceCheckSeconds = 1;
+
 SharedMessage Share(const protocol::Message& message) {
   return std::make_shared<const std::string>(protocol::Encode(message));
 }
@@ -74,10 +76,10 @@ void RoomService::Receive(ConnectionId connection, std::string_view bytes, doubl
   if (!protocol::MaySendFromClient(type))
     return Drop(connection, std::string("a client may not send ") + protocol::MessageName(type));
   if (!peer.greeted && type != MessageType::Hello) return Drop(connection, "the first message must be a hello");
-  Handle(peer, std::move(message));
+  Handle(peer, std::move(message), bytes);
 }
 
-void RoomService::Handle(Peer& peer, protocol::Message message) {
+void RoomService::Handle(Peer& peer, protocol::Message message, std::string_view asSent) {
   const MessageType type = protocol::TypeOf(message);
   std::visit(
       [&](auto&& request) {
@@ -106,7 +108,7 @@ void RoomService::Handle(Peer& peer, protocol::Message message) {
           LeaveRoom(peer);
         } else if constexpr (std::is_same_v<Request, protocol::ObjectStates>) {
           // States still on their way after a leave are no fault.
-          if (peer.room) peer.room->UpdateStates(peer.actor, std::move(request));
+          if (peer.room) peer.room->UpdateStates(peer.actor, std::move(request), asSent);
         } else if constexpr (std::is_same_v<Request, protocol::SetRoomProperties> ||
                              std::is_same_v<Request, protocol::LoadScene> ||
                              std::is_same_v<Request, protocol::RemoteCall> ||
@@ -122,7 +124,7 @@ void RoomService::Handle(Peer& peer, protocol::Message message) {
           } else if constexpr (std::is_same_v<Request, protocol::LoadScene>) {
             refusal = room.LoadScene(peer.actor, std::move(request));
           } else if constexpr (std::is_same_v<Request, protocol::RemoteCall>) {
-            refusal = room.Call(peer.actor, std::move(request));
+            refusal = room.Call(peer.actor, std::move(request), asSent);
           } else if constexpr (std::is_same_v<Request, protocol::CreateObject>) {
             refusal = room.CreateObject(peer.actor, std::move(request));
           } else if constexpr (std::is_same_v<Request, protocol::DestroyObject>) {
@@ -270,11 +272,15 @@ void RoomService::ReturnPass(Peer& peer) {
 }
 
 void RoomService::Tick(double now) {
-  std::vector<ConnectionId> silent;
-  for (const auto& [connection, peer] : peers)
-    if (now - peer->lastHeard > settings.silenceLimitSeconds) silent.push_back(connection);
-  for (const ConnectionId connection : silent)
-    Drop(connection, "silent for more than " + std::to_string(static_cast<int>(settings.silenceLimitSeconds)) + " s");
+  // Going through every peer costs more than the rest of a tick; once a second finds the silent ones in time.
+  if (now - lastSilenceCheck >= kSilenceCheckSeconds) {
+    lastSilenceCheck = now;
+    std::vector<ConnectionId> silent;
+    for (const auto& [connection, peer] : peers)
+      if (now - peer->lastHeard > settings.silenceLimitSeconds) silent.push_back(connection);
+    for (const ConnectionId connection : silent)
+      Drop(connection, "silent for more than " + std::to_string(static_cast<int>(settings.silenceLimitSeconds)) + " s");
+  }
   if (now - lastListFlush < settings.roomListIntervalSeconds) return;
   lastListFlush = now;
   for (auto& [key, lobby] : lobbies) lobby->Flush(now);

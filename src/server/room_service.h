@@ -46,7 +46,8 @@ class RoomService : public ConnectionService {
  private:
   struct Peer;
 
-  void Handle(Peer& peer, protocol::Message message);
+  // `asSent`: the bytes that the message was decoded from.
+  void Handle(Peer& peer, protocol::Message message, std::string_view asSent);
   void Greet(Peer& peer, protocol::Hello hello);
   void CreateRoom(Peer& peer, protocol::CreateRoom request);
   void JoinRoom(Peer& peer, const protocol::JoinRoom& request);
@@ -64,6 +65,7 @@ class RoomService : public ConnectionService {
   std::map<std::string, std::unique_ptr<Lobby>> lobbies;  // by application id and game version
   std::uint64_t madeUserIds = 0;
   double lastListFlush = -1e9;
+  double lastSilenceCheck = -1e9;
 };
 
 }  // namespace flickwell::server

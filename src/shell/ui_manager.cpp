@@ -1,9 +1,14 @@
 #include "shell/ui_manager.h"
 
+#include <tuple>
+
+#include "content/api_data_holder.h"
 #include "match/finish_order.h"
 #include "match/match_partners.h"
+#include "match/match_records.h"
 #include "match/player_turn_timer.h"
 #include "platform/log.h"
+#include "shell/rx_msg.h"
 #include "shell/sfx_manager.h"
 
 namespace flickwell::shell {
@@ -19,16 +24,10 @@ void Call(const std::function<void()>& call) {
 }
 
 // What the start scene brought along; the start scene makes them again.
-const char* const kCarriedObjects[] = {"QuizMngr",
-                                       "SFXManager",
-                                       "ChatManager",
-                                       "VoiceServiceManager (Singleton)",
-                                       "LobbyManager",
-                                       "ClientManager",
-                                       "ManagerServer",
-                                       "RoomController",
-                                       "MultiplayerSettings",
-                                       "APIDataHolder"};
+const char* const kCarriedObjects[] = {
+    "QuizMngr",           "SFXManager",    "ChatManager",   "VoiceServiceManager (Singleton)",
+    "LobbyManager",       "ClientManager", "ManagerServer", "RoomController",
+    "MultiplayerSettings"};
 }  // namespace
 
 void UIManager::Wake() {
@@ -45,6 +44,11 @@ void UIManager::ShowHideRules(bool activeStatus) {
 
 void UIManager::LeaveCurrentRoomGame() {
   Log::Info("---------------------------------- Leave Game Button Clicked ----------------------------------");
+  auto& partners = Partners();
+  match::PlayerLeftData notice;
+  notice.plID = partners.PlayerID();
+  if (partners.localUser) std::tie(notice.plName, notice.plEmail) = partners.localUser();
+  MessageBus::Publish(RXMsg::Create(this, MSG_ID::CC_SEND_MESSAGE_FOR_LEAVINGGAME, notice));
   Invoke([this] { StartRoutine(GoBackToRegistration()); }, kLeaveDelay);
 }
 
@@ -65,6 +69,16 @@ Routine UIManager::DestroyAllRegObjectsonGameScene() {
   Device& device = GetDevice();
   for (const char* name : kCarriedObjects)
     if (Node* carried = device.Find(name)) device.Destroy(carried);
+  // What the content keeper carried along, the start-up read among it: the start scene's new one reads
+  // the question bank again for the quiz it makes.
+  if (content::APIDataHolder* holder = content::APIDataHolder::instance.Get()) {
+    for (const Ref<Node>& kept :
+         {holder->quizCanvas, holder->chatCanvas, holder->lumbrookAdsObj, holder->voiceChatObj,
+          holder->noInternetCanvas, holder->sfxManagerObject, holder->settingsCanvasObj, holder->roomConnectionLost,
+          holder->deviceOrientationObj, holder->disconnectedServerCanvas, holder->apiDataParserObj})
+      if (kept && kept.Get() != &holder->GetNode()) device.Destroy(kept.Get());
+  }
+  if (Node* holder = device.Find("APIDataHolder")) device.Destroy(holder);
   co_await NextFrame{};
 }
 
@@ -115,6 +129,7 @@ Routine UIManager::ShowSessionEndPanel() {
   VisualizePlayerPositions();
   co_await Seconds{kEndPanelDelay};
   Call(Partners().hideChat);
+  ShowHideRules(false);  // the end panel is the one card on the screen
   if (gameOverUIObj) gameOverUIObj->Show();
   if (starSheetObj) starSheetObj->Hide();
   if (gameQuitBtn) gameQuitBtn->GetNode().Show();

@@ -8,8 +8,10 @@
 
 #include "match/game_manager.h"
 #include "match/shot_rules.h"
+#include "match/turn_manager.h"
 #include "platform/ui/label.h"
 #include "quiz/learning_records.h"
+#include "quiz/quiz_mngr.h"
 #include "support/carrom_table.h"
 
 namespace flickwell::match {
@@ -41,8 +43,11 @@ int UsersIn(const std::string& report) {
 }
 
 // New players: both devices download the sample content and restart before they register.
+// Their voice-overs come with the restart and speak after answers.
 TEST(CarromRoom, TwoDevicesPlayAMatchToOneReport) {
-  const TableOutcome outcome = Play({.players = 2, .seed = 10});
+  CarromTable table({.players = 2, .seed = 10});
+  ASSERT_TRUE(table.Meet()) << Notes(table.Notes());
+  const TableOutcome outcome = table.PlayMatch();
   EXPECT_TRUE(outcome.finished) << Notes(outcome);
   EXPECT_EQ(outcome.breaches, 0) << Notes(outcome);
   EXPECT_GT(outcome.shots, 0);
@@ -51,6 +56,10 @@ TEST(CarromRoom, TwoDevicesPlayAMatchToOneReport) {
   quiz::GeneralStatReport report;
   ASSERT_TRUE(ReadJson(outcome.reports[0], report));
   EXPECT_EQ(report.campaign, Text(u"starlight")) << "the campaign that the devices downloaded";
+  for (int player = 0; player < 2; ++player) {
+    EXPECT_TRUE(table.Devices().Logged(player, "VOICE VoicesHolder has been created on the scene")) << player;
+    EXPECT_TRUE(table.Devices().Logged(player, "VOICE. Playvoice(): ")) << player;
+  }
 }
 
 // Player 2 sees the board turned, with its own base line at the bottom; both see both names.
@@ -67,6 +76,57 @@ TEST(CarromRoom, EachShooterSeesTheBoardFromItsOwnSide) {
     EXPECT_EQ(std::get<1>(seen), "Ana") << player;
     EXPECT_EQ(std::get<2>(seen), "Boris") << player;
   }
+}
+
+// Once the shooter has answered right, the other device no longer says that a question is open.
+TEST(CarromRoom, TheOtherDeviceSaysWhoPlaysOnceTheShooterHasAnswered) {
+  CarromTable table({.players = 2, .seed = 4});
+  ASSERT_TRUE(table.Meet()) << Notes(table.Notes());
+  auto& devices = table.Devices();
+  auto turnOn = [&](int player) { return devices.On(player, [] { return TurnManager::CurrentTurnID(); }); };
+  auto lineOn = [&](int player) {
+    return devices.On(player, [] { return ToUtf8(TurnManager::instance->turnStatusText->GetText()); });
+  };
+  auto quizOpenOn = [&](int player) {
+    return devices.On(player, [] {
+      auto* quiz = quiz::QuizMngr::Instance.Get();
+      return quiz && quiz->quizCanvas && quiz->quizCanvas->ActiveInHierarchy();
+    });
+  };
+  // Each right answer: while its question is open the other device says so, and half a second after
+  // it has closed, the other device says who plays.
+  int checked = 0, shooter = -1;
+  int rightSoFar[2] = {0, 0};
+  bool sawAnswering = false;
+  double closedAt = -1;
+  const double frame = support::SimulatedDevices::kFrameSeconds;
+  for (double t = 0; t < 240 && checked < 3; t += frame) {
+    devices.Play(frame);
+    for (int player = 0; player < 2; ++player) table.Bot(player).Act();
+    if (shooter < 0) {
+      for (int player = 0; player < 2; ++player)
+        if (table.Bot(player).Counts().right != rightSoFar[player]) {
+          rightSoFar[player] = table.Bot(player).Counts().right;
+          shooter = player, sawAnswering = false, closedAt = -1;
+        }
+      continue;
+    }
+    const int other = 1 - shooter;
+    const std::string name = shooter == 0 ? "Ana" : "Boris";
+    if (closedAt < 0) {
+      sawAnswering = sawAnswering || lineOn(other) == name + " is answering a question";
+      if (!quizOpenOn(shooter)) closedAt = t;
+      continue;
+    }
+    if (t - closedAt < 0.5) continue;
+    EXPECT_TRUE(sawAnswering);
+    if (turnOn(other) == shooter + 1) {
+      EXPECT_EQ(lineOn(other), name + " is playing");
+      checked += 1;
+    }
+    shooter = -1;
+  }
+  EXPECT_GT(checked, 0) << "no right answer in four minutes of play";
 }
 
 // Players 3 and up watch; the match still ends for all of them, with everyone's record in one report.
@@ -92,13 +152,25 @@ TEST(CarromRoom, TheMasterGoingBeforeTheLastRecordStillGivesOneReport) {
   EXPECT_TRUE(table.Devices().Logged(1, "is the master device now"));
 }
 
+// The one who stays sees the other's card marked as left.
 TEST(CarromRoom, AShooterLeavingEndsTheMatchForTheOther) {
   TableSetup setup{.players = 2, .seed = 5};
   setup.faults = {.leaver = 1, .leaveAfterSeconds = 40};
-  const TableOutcome outcome = Play(setup);
+  CarromTable table(setup);
+  ASSERT_TRUE(table.Meet()) << Notes(table.Notes());
+  const TableOutcome outcome = table.PlayMatch();
   EXPECT_TRUE(outcome.finished) << Notes(outcome);
   EXPECT_EQ(outcome.breaches, 0) << Notes(outcome);
   EXPECT_EQ(outcome.reports.size(), 1u);
+  auto marked = [&](const char* card) {
+    return table.Devices().On(0, [&] {
+      Node* canvas = table.Devices().At(0).Find("MatchCanvas");
+      Node* marker = canvas ? canvas->FindChild(std::string("Column/PlayerCards/") + card + "/LeftMarker") : nullptr;
+      return marker && marker->ActiveSelf();
+    });
+  };
+  EXPECT_TRUE(marked("PlayerTwo"));
+  EXPECT_FALSE(marked("PlayerOne"));
 }
 
 // The checks themselves: a piece that one device loses without the room knowing is a disagreement.

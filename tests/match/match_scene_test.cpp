@@ -6,6 +6,7 @@
 
 #include "app/game_host.h"
 #include "match/game_manager.h"
+#include "match/match_records.h"
 #include "match/shot_rules.h"
 #include "match/striker.h"
 #include "match/turn_manager.h"
@@ -15,6 +16,9 @@
 #include "platform/ui/interface.h"
 #include "platform/ui/label.h"
 #include "platform/world.h"
+#include "quiz/quiz_mngr.h"
+#include "shell/rx_msg.h"
+#include "shell/ui_manager.h"
 
 namespace flickwell::match {
 namespace {
@@ -151,6 +155,72 @@ TEST_F(MatchScene, TheShotThatLeavesAColourAndNoQueenEndsTheMatchWithTheEndPanel
   EXPECT_TRUE(over);
   EXPECT_TRUE(panel);
   EXPECT_EQ(first, "Player 1");
+}
+
+// Leaving tells the device's bus who leaves, at each press; the way back to the start is taken once.
+TEST_F(MatchScene, TheLeaveButtonTellsWhoLeavesAtEachPressAndGoesBackToTheStart) {
+  Play(0.5);
+  Tap(Centre("Column/RulesPanel/Holder/Card/gotItTxt"));
+  Play(3.5);
+  std::vector<PlayerLeftData> notices;
+  Run([&] {
+    Node& listener = device().CreateNode("Listener");
+    listener.KeepAcrossScenes();
+    shell::MessageBus::Subscribe(listener.Add<Component>(), [&](const shell::RXMsg& message) {
+      if (message.msgID != shell::MSG_ID::CC_SEND_MESSAGE_FOR_LEAVINGGAME) return;
+      const auto* notice = message.Data<PlayerLeftData>();
+      ASSERT_TRUE(notice) << "the leave notice carries its record";
+      notices.push_back(*notice);
+    });
+  });
+  const Vec2 leave = Centre("Column/leaveTxt");
+  Tap(leave);
+  Tap(leave);
+  ASSERT_EQ(notices.size(), 2u);
+  EXPECT_EQ(notices[0].plID, 1);
+  EXPECT_EQ(notices[1].plID, 1);
+  Play(2);
+  std::string scene;
+  Run([&] { scene = device().ActiveSceneName(); });
+  EXPECT_NE(scene, "CarromGame");
+}
+
+// The way back from a match to the start scene leaves nothing of the start scene behind, so the next
+// match's quiz has its questions read anew.
+TEST(MatchAndBack, TheNextMatchAfterTheWayBackHasItsQuestions) {
+  BuiltInResources::SetFolder(
+      (std::filesystem::canonical("/proc/self/exe").parent_path().parent_path() / "resources").string());
+  const std::string folder =
+      (std::filesystem::temp_directory_path() / ("flickwell-and-back-" + std::to_string(getpid()))).string();
+  InputQueue input;
+  NullTextInput keyboard;
+  app::GameHostSetup setup;
+  setup.name = "player";
+  setup.dataFolder = folder;
+  setup.input = &input;
+  setup.textInput = &keyboard;
+  {
+    app::GameHost game(setup);
+    auto play = [&](double seconds) {
+      for (double t = 0; t < seconds; t += kFrame) game.Frame(kFrame);
+    };
+    auto asks = [&] {
+      bool asking = false;
+      game.GetDevice().Run([&] { asking = quiz::QuizMngr::Instance && quiz::QuizMngr::Instance->AsksQuestions(); });
+      return asking;
+    };
+    play(8);
+    ASSERT_TRUE(asks()) << "the start scene reads the built-in questions";
+    game.GetDevice().Run([&] { game.GetDevice().LoadScene("CarromGame"); });
+    play(3);
+    game.GetDevice().Run([] { shell::UIManager::instance->LeaveCurrentRoomGame(); });
+    play(8);
+    std::string scene;
+    game.GetDevice().Run([&] { scene = game.GetDevice().ActiveSceneName(); });
+    EXPECT_NE(scene, "CarromGame");
+    EXPECT_TRUE(asks()) << "the quiz of the new start scene has its questions";
+  }
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace

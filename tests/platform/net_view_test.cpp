@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/net_view.h"
 #include "platform/rooms.h"
 #include "support/memory_network.h"
@@ -27,6 +29,7 @@ struct Member {
       view.viewId = kSharedView;
       view.AnswerWith<int>("Note", [this](int value) {
         heard.push_back(value);
+        if (onNote) onNote();
         heardWhileLoading = heardWhileLoading || device.IsLoadingScene();
       });
       RoomLink::onSceneStarted.Subscribe(view, [this](std::string scene) { started.push_back(scene); });
@@ -44,6 +47,7 @@ struct Member {
   RoomLink link;
   NetworkView* sharedView = nullptr;
   std::vector<int> heard;
+  std::function<void()> onNote;
   std::vector<std::string> started;
   bool heardWhileLoading = false;
 };
@@ -106,6 +110,25 @@ TEST_F(NetViewTest, MadeObjectsAppearFromTheirTemplateAndFollowTheirOwner) {
   host.device.Run([&] { host.link.Destroy(*made->Get<NetworkView>()); });
   Play(0.3);
   EXPECT_EQ(guest.link.FindView(viewId), nullptr);
+}
+
+// A body that stops in the frame of a call is seen at rest, where it stopped, before the call is heard.
+TEST_F(NetViewTest, ACallComesAfterTheStatesOfItsFrame) {
+  Node* made = nullptr;
+  host.device.Run([&] { made = host.link.Instantiate("Puck", {1, 2}, 0); });
+  Play(0.3);
+  NetworkView* copy = guest.link.FindView(made->Get<NetworkView>()->viewId);
+  ASSERT_TRUE(copy);
+  std::vector<Vec2> seenAtTheCall;
+  guest.onNote = [&] { seenAtTheCall.push_back(copy->GetNode().WorldPosition()); };
+  host.device.Run([&] {
+    made->SetWorldPosition({3, 4});
+    host.sharedView->Call("Note", CallTargets::Others, {CallArgument::Of(1)});
+  });
+  Play(0.3);
+  ASSERT_EQ(seenAtTheCall.size(), 1u);
+  EXPECT_EQ(seenAtTheCall[0].x, 3);
+  EXPECT_EQ(seenAtTheCall[0].y, 4);
 }
 
 TEST_F(NetViewTest, WhatComesWhileASceneLoadsWaitsUntilItHasStarted) {

@@ -83,6 +83,8 @@ TEST_F(QuizQuestion, ARightAnswerLetsThePlayerShoot) {
   EXPECT_TRUE(phone.Marked(place, "smallTickImg"));
   EXPECT_FALSE(phone.Marked(place, "smallCrossImg"));
   EXPECT_THAT(listener->answers, ElementsAre(true));
+  EXPECT_TRUE(phone.quiz->rightVerdict->ActiveSelf());
+  EXPECT_FALSE(phone.quiz->timeUpVerdict->ActiveSelf());
   EXPECT_EQ(phone.recorder->Count(MSG_ID::CC_SEND_MESSAGE_TO_RESTART_TURN_TIMER), 0);
 
   phone.Run(2.1);
@@ -126,12 +128,19 @@ TEST_F(QuizQuestion, ATimedOutQuestionGivesWrongAnswerDontMove) {
   phone.Run(2.5);
   EXPECT_EQ(Timer(), u"00:00");
   EXPECT_THAT(listener->answers, ElementsAre(false));
-  // The right answer is shown to the player who ran out of time.
+  // The right answer is shown to the player who ran out of time, with words that say the time is up.
   EXPECT_TRUE(phone.Marked(phone.RowShowing(u"Egyptians"), "smallTickImg"));
+  EXPECT_TRUE(phone.quiz->timeUpVerdict->ActiveSelf());
+  EXPECT_FALSE(phone.quiz->rightVerdict->ActiveSelf());
+  EXPECT_EQ(phone.quiz->timeUpVerdict->Get<ui::Label>()->GetText(), u"Time's up!");
+  // A press on it now, too late, counts for nothing.
+  phone.TapAnswer(u"Egyptians");
+  EXPECT_THAT(listener->answers, ElementsAre(false));
 
   phone.Run(2.1);
   ASSERT_EQ(phone.recorder->Count(MSG_ID::WRONG_ANSWER_DONT_MOVE), 1);
   EXPECT_EQ(phone.recorder->Count(MSG_ID::CC_SEND_MESSAGE_TO_RESTART_TURN_TIMER), 0);
+  EXPECT_FALSE(phone.quiz->timeUpVerdict->ActiveSelf());
   for (const shell::RXMsg& message : phone.recorder->messages)
     if (message.msgID == MSG_ID::WRONG_ANSWER_DONT_MOVE) {
       ASSERT_NE(message.Data<Text>(), nullptr);

@@ -1,6 +1,6 @@
 // flickwell-bench: measures the game and its server. `relay` sets the room server against a bare
-// relay in one run; `frame` plays a match between two simulated devices and reports one device's
-// frame time, draw calls and bytes sent.
+// relay in one run; `churn` watches the server's memory while rooms open and close; `frame` plays a match between two
+// simulated devices and reports one device's frame time, draw calls and bytes sent.
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
@@ -28,6 +28,15 @@ int main(int argc, char** argv) {
   relayCommand->add_option("--client-threads", relay.clientThreads, "threads that drive the clients")
       ->capture_default_str()
       ->check(CLI::Range(1, 32));
+  bench::ChurnOptions churn;
+  CLI::App* churnCommand = cli.add_subcommand(
+      "churn", "two-player rooms opened and closed on the room server, with its memory after each batch");
+  churnCommand->add_option("--rooms", churn.rooms, "rooms in all")
+      ->capture_default_str()
+      ->check(CLI::Range(1, 1000000));
+  churnCommand->add_option("--batch", churn.batch, "rooms open at once")
+      ->capture_default_str()
+      ->check(CLI::Range(1, 4000));
   bench::FrameBenchOptions frame;
   unsigned long long seed = frame.seed;
   CLI::App* frameCommand = cli.add_subcommand("frame", "one device's frames in a match of two bots");
@@ -53,6 +62,7 @@ int main(int argc, char** argv) {
   try {
     if (relayCommand->parsed()) return bench::RunRelayBench(relay);
     if (voiceCommand->parsed()) return bench::RunVoiceBench(voice);
+    if (churnCommand->parsed()) return bench::RunChurnBench(churn);
     if (frame.seconds <= 0) {
       std::fprintf(stderr, "flickwell-bench: --seconds takes a number above 0\n");
       return 2;

@@ -45,6 +45,7 @@ constexpr auto kSettle = std::chrono::milliseconds(300);
 constexpr double kSliceSeconds = 1;
 // The server logs nothing while all is well; a few lines tell what went wrong.
 constexpr int kShownLogLines = 5;
+constexpr std::size_t kKeptLogLines = 256;
 
 // What the clients saw, sent from the child as one line.
 struct Seen {
@@ -103,7 +104,8 @@ class Channel {
   std::FILE* out;
 };
 
-// The client process: "connect rooms|bare PORT", "traffic rooms|bare SECONDS", "quit". Each wire has
+// The client process: "connect rooms|bare PORT", "traffic rooms|bare SECONDS", "drop rooms|bare"
+// (closes that fleet's connections), "quit". Each wire has
 // its own fleet; a fleet's counts and latencies add up over all its traffic.
 [[noreturn]] void ServeClients(Channel& parent, const RelayOptions& options) {
   std::map<std::string, std::unique_ptr<ClientFleet>> fleets;
@@ -134,6 +136,9 @@ class Channel {
       seen.p99Ms = Quantile(result.latenciesMs, 0.99);
       seen.maxMs = Quantile(result.latenciesMs, 1.0);
       parent.Say(Describe(seen));
+    } else if (verb == "drop") {
+      fleets.erase(wire);
+      parent.Say("ok");
     } else {
       break;
     }
@@ -238,11 +243,13 @@ void PrintSummary(const char* name, const Measured& m) {
   if (!m.seen.problem.empty()) std::printf("  first problem: %s\n", m.seen.problem.c_str());
 }
 
+// Keeps the first lines only: the churn logs every closed connection, and a log that grew with
+// them would be counted as the server's memory.
 class ServerLog {
  public:
   void Add(const std::string& line) {
     const std::lock_guard<std::mutex> lock(mutex);
-    lines.push_back(line);
+    if (lines.size() < kKeptLogLines) lines.push_back(line);
   }
   std::size_t Count() {
     const std::lock_guard<std::mutex> lock(mutex);
@@ -305,9 +312,8 @@ void MeasureRelays(Channel& clients, Served& server, Served& floor, const RelayO
   fs::remove_all(root);
 }
 
-}  // namespace
-
-int RunRelayBench(const RelayOptions& options) {
+// Forks the client process, runs `body` with the channel to it, and ends it.
+void WithClientProcess(const RelayOptions& options, const std::function<void(Channel&)>& body) {
   RaiseDescriptorLimit(options.rooms);
   int commands[2];
   int replies[2];
@@ -323,13 +329,10 @@ int RunRelayBench(const RelayOptions& options) {
   }
   close(commands[0]);
   close(replies[1]);
-
-  Served serving{.wire = "rooms"};
-  Served bare{.wire = "bare"};
   {
     Channel clients(replies[0], commands[1]);
     try {
-      MeasureRelays(clients, serving, bare, options);
+      body(clients);
     } catch (...) {
       clients.Say("quit");
       waitpid(child, nullptr, 0);
@@ -338,6 +341,14 @@ int RunRelayBench(const RelayOptions& options) {
     clients.Say("quit");
   }
   waitpid(child, nullptr, 0);
+}
+
+}  // namespace
+
+int RunRelayBench(const RelayOptions& options) {
+  Served serving{.wire = "rooms"};
+  Served bare{.wire = "bare"};
+  WithClientProcess(options, [&](Channel& clients) { MeasureRelays(clients, serving, bare, options); });
 
   const Measured& server = serving.measured;
   const Measured& floor = bare.measured;
@@ -356,6 +367,46 @@ int RunRelayBench(const RelayOptions& options) {
       static_cast<unsigned long long>(server.seen.sent), static_cast<unsigned long long>(server.seen.delivered),
       server.CpuPerMessage(), floor.CpuPerMessage(), server.KilobytesPerConnection(), server.seen.p99Ms);
   return allDelivered ? 0 : 1;
+}
+
+int RunChurnBench(const ChurnOptions& options) {
+  const RelayOptions batch{.rooms = options.batch, .clientThreads = options.clientThreads};
+  const fs::path root = fs::temp_directory_path() / ("flickwell-bench-" + std::to_string(getpid()));
+  fs::create_directories(root / "content");
+  std::vector<std::int64_t> resident;
+  ServerLog log;
+  try {
+    server::ServerHost host(server::HostSettings{.port = 0,
+                                                 .contentFolder = root / "content",
+                                                 .dataFolder = root / "data",
+                                                 .log = [&log](const std::string& line) { log.Add(line); }});
+    Served served{.wire = "rooms"};
+    WithClientProcess(batch, [&](Channel& clients) {
+      Serve(host, served, [&] {
+        for (int opened = 0; opened < options.rooms; opened += options.batch) {
+          Connect(clients, served);
+          clients.Say("drop rooms");
+          if (clients.Hear() != "ok") throw std::runtime_error("the client process ended");
+          // The server closes its ends as it reads the clients' closes.
+          std::this_thread::sleep_for(kSettle);
+          resident.push_back(ResidentKilobytes());
+          std::printf("%6d rooms opened and closed: %lld KB resident\n", opened + options.batch,
+                      static_cast<long long>(resident.back()));
+          std::fflush(stdout);
+        }
+      });
+    });
+  } catch (...) {
+    fs::remove_all(root);
+    throw;
+  }
+  fs::remove_all(root);
+  // The first batch warms the allocator and the server's tables; what follows it is growth.
+  const std::int64_t growth = resident.back() - resident.front();
+  std::printf("{\"rooms\":%d,\"rss_kb_after_first_batch\":%lld,\"rss_kb_at_end\":%lld,\"growth_kb\":%lld}\n",
+              static_cast<int>(resident.size()) * options.batch, static_cast<long long>(resident.front()),
+              static_cast<long long>(resident.back()), static_cast<long long>(growth));
+  return 0;
 }
 
 }  // namespace flickwell::bench

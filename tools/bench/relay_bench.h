@@ -12,4 +12,14 @@ struct RelayOptions {
 // cost; the last line is the JSON record. Returns the exit code: non-zero if anything was undelivered.
 int RunRelayBench(const RelayOptions& options);
 
+struct ChurnOptions {
+  int rooms = 10000;
+  int batch = 500;  // rooms open at once
+  int clientThreads = 4;
+};
+
+// Opens and closes two-player rooms on the real server host, a batch at a time, and prints its
+// resident memory after each batch; the last line is the JSON record.
+int RunChurnBench(const ChurnOptions& options);
+
 }  // namespace flickwell::bench

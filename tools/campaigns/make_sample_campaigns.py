@@ -5,8 +5,12 @@ SVG and rendered to PNG by rsvg-convert), and the sample legal texts.
     tools/campaigns/make_sample_campaigns.py [CAMPAIGNS_FOLDER]
 
 The interface texts of the campaigns are the game's built-in ones (resources/texts.tsv), with a few of their own.
-Run it again after changing the questions below. The video of the falling ball needs the ffmpeg program; without
-it the video already in the folder stays.
+"Starlight Science" comes in five languages: the English texts are here, and translations/<code>.json holds
+each other language, the interface texts by slot identifier and everything else by its English text. The run
+stops, naming them, when a text has no translation, so a new slot or question can't go out half translated.
+
+Run it again after changing the questions below. The videos need the ffmpeg program; without it the videos
+already in the folder stay.
 """
 import json
 import os
@@ -16,6 +20,10 @@ import tempfile
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 OUT = os.path.abspath(sys.argv[1]) if len(sys.argv) > 1 else os.path.join(ROOT, "campaigns")
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+# The order of every translations list; the first is the language a player gets after a download.
+SCIENCE_LANGUAGES = ["en", "ar", "bg", "ro", "ru"]
 
 # ---------------------------------------------------------------------------------------------------------------
 # The questions. Each is (text, right answer, three wrong answers, picture or None, video or None).
@@ -241,16 +249,27 @@ PICTURES = {
   <path d="M 40 100 H 80 L 90 80 L 102 122 L 112 100 H 130" stroke="#1D2B36" stroke-width="4" fill="none"
         stroke-linejoin="round"/>
 </svg>""",
-    "advert": f"""<svg xmlns="http://www.w3.org/2000/svg" width="900" height="540" viewBox="0 0 300 180">
+}
+
+
+
+def advert(headline, question, right_to_left):
+    """The image advert, its two lines in the advert's language; the moon sits where a reader starts."""
+    moon, words = (230, 110) if right_to_left else (70, 190)
+    direction = ' direction="rtl"' if right_to_left else ""
+    font = 'font-family="Noto Sans, Noto Sans Arabic, DejaVu Sans" text-anchor="middle"'
+    # About 18 bold letters fit beside the moon at full size; a longer line gets smaller letters.
+    headline_size = min(16.0, 16.0 * 18 / max(1, len(headline)))
+    question_size = min(12.0, 12.0 * 26 / max(1, len(question)))
+    return f"""<svg xmlns="http://www.w3.org/2000/svg" width="600" height="360" viewBox="0 0 300 180">
   <rect width="300" height="180" rx="14" fill="#173E66"/>
   {stars(300, 180, 25, 9)}
-  <circle cx="70" cy="90" r="36" fill="#FFB23E"/>
-  <text x="190" y="82" font-family="DejaVu Sans" font-size="20" font-weight="bold" text-anchor="middle"
-        fill="#FFF8EC">Look up tonight!</text>
-  <text x="190" y="110" font-family="DejaVu Sans" font-size="13" text-anchor="middle" fill="#A9C3CC">Can you find
-  the Moon?</text>
-</svg>""",
-}
+  <circle cx="{moon}" cy="90" r="36" fill="#FFE08A"/>
+  <circle cx="{moon + 14}" cy="80" r="31" fill="#173E66"/>
+  <text x="{words}" y="84" {font} font-size="{headline_size:.1f}" font-weight="bold"{direction} fill="#FFF8EC">{headline}</text>
+  <text x="{words}" y="110" {font} font-size="{question_size:.1f}"{direction} fill="#A9C3CC">{question}</text>
+</svg>"""
+
 
 # ---------------------------------------------------------------------------------------------------------------
 
@@ -277,11 +296,33 @@ def built_in_texts():
     return texts
 
 
-def translations(language, text, key="text"):
-    return [{"language": language, key: text}]
+class Translator:
+    """Every text of a campaign in its languages, from translations/<code>.json; it remembers what it lacks."""
+
+    def __init__(self, languages):
+        self.languages = languages
+        self.tables = {}
+        for language in languages[1:]:
+            with open(os.path.join(HERE, "translations", f"{language}.json"), encoding="utf-8") as table:
+                self.tables[language] = json.load(table)
+        self.missing = []
+
+    def text(self, language, english, slot=None):
+        if language == "en":
+            return english
+        table = self.tables[language]["ui" if slot else "content"]
+        found = table.get(slot or english)
+        if found is None:
+            self.missing.append(f"{language}: {slot or english}")
+            return english
+        return found
+
+    def each(self, english, key="text", slot=None):
+        return [{"language": language, key: self.text(language, english, slot)} for language in self.languages]
 
 
-def campaign(campaign_id, name, title, description, groups, media, voice_and_ads, tagline):
+def campaign(campaign_id, name, title, description, groups, media, voice_and_ads, tagline, languages):
+    say = Translator(languages)
     characters, questions = [], []
     for code, (category, character_name, mascot, colour, items) in enumerate(groups, start=1):
         render(face(colour, EMBLEMS[mascot]), os.path.join(OUT, "media", name, "characters", f"{mascot}.png"))
@@ -289,48 +330,73 @@ def campaign(campaign_id, name, title, description, groups, media, voice_and_ads
             "name": category,
             "code": str(code),
             "image": f"media/{name}/characters/{mascot}.png",
-            "translations": [{"language": "en", "name": category, "description": f"{mascot} asks about {category}"}],
+            "translations": [{"language": language, "name": say.text(language, category),
+                              "description": say.text(language, f"{mascot} asks about {category}")}
+                             for language in languages],
         })
         for text, right, wrong, picture, video in items:
-            answers = [{"answer": right, "isCorrect": True, "translations": translations("en", right, "answer")}]
-            answers += [{"answer": w, "isCorrect": False, "translations": translations("en", w, "answer")} for w in wrong]
+            answers = [{"answer": right, "isCorrect": True, "translations": say.each(right, "answer")}]
+            answers += [{"answer": w, "isCorrect": False, "translations": say.each(w, "answer")} for w in wrong]
             questions.append({
                 "id": campaign_id * 1000 + len(questions) + 1,
                 "question": text,
                 "translations": [{
-                    "language": "en",
-                    "text": text,
+                    "language": language,
+                    "text": say.text(language, text),
                     "image": f"media/{name}/questions/{picture}.png" if picture else "",
                     "video": f"media/{name}/videos/{video}.mp4" if video else "",
-                }],
-                "category": {"id": campaign_id * 10 + code, "name": category,
-                             "translations": [{"language": "en", "name": category}]},
+                } for language in languages],
+                "category": {"id": campaign_id * 10 + code, "name": category, "translations": say.each(category, "name")},
                 "answers": answers,
             })
-    texts = built_in_texts()
-    own = {"taglineTxt": tagline}
-    ui = [{"identifier": i, "translations": translations("en", own.get(i, t))} for i, t in texts]
-    translation = {"language": "en", "name": title, "description": description,
-                   "logo": "", "backgroundImage": "", "splashScreenImage": "", "tutorBonusGameImage": "",
-                   "backgroundVideo": "", "serverTutorialVideo": "", "clientTutorialVideo": ""}
-    translation.update(media)
+
+    ui = []
+    for identifier, text in built_in_texts():
+        if identifier == "taglineTxt":
+            ui.append({"identifier": identifier, "translations": say.each(tagline)})
+        else:
+            ui.append({"identifier": identifier,
+                       "translations": [{"language": language, "text": say.text(language, text, identifier)}
+                                        for language in languages]})
+
+    campaign_translations = []
+    for language in languages:
+        translation = {"language": language, "name": say.text(language, title),
+                       "description": say.text(language, description),
+                       "logo": "", "backgroundImage": "", "splashScreenImage": "", "tutorBonusGameImage": "",
+                       "backgroundVideo": "", "serverTutorialVideo": "", "clientTutorialVideo": ""}
+        translation.update(media)
+        campaign_translations.append(translation)
+
+    # The adverts: every translation of a tip is one advert of its language. The video speaks no language, so
+    # each language shows the same one; the picture has its words drawn in.
+    text_tips, video_tips, image_tips = [], [], []
+    if voice_and_ads:
+        text_tips = [{"text": tip, "translations": say.each(tip)} for tip in TIPS]
+        video_tips = [{"name": "Moon phases", "translations": [
+            {"language": language, "video": f"media/{name}/tips/moon.mp4"} for language in languages]}]
+        image_tips = [{"name": "Look up tonight", "translations": [
+            {"language": language, "image": f"media/{name}/tips/advert_{language}.png"} for language in languages]}]
+        for language in languages:
+            render(advert(say.text(language, "Look up tonight!"), say.text(language, "Can you find the Moon?"),
+                          language == "ar"),
+                   os.path.join(OUT, "media", name, "tips", f"advert_{language}.png"))
+
+    if say.missing:
+        sys.exit("make_sample_campaigns.py: these texts have no translation:\n  " + "\n  ".join(say.missing))
     return {
         "id": campaign_id,
         "name": name,
         "adsActive": voice_and_ads,
-        "voicesBundleLink": "",
+        "voicesBundleLink": "distancelearning/voicesbundlesstorage/en/voices" if voice_and_ads else "",
         "isVoiceChatAvailable": voice_and_ads,
         "distributionModel": "B2B",
         "compatibleGames": ["Hourfall"],
-        "translations": [translation],
+        "translations": campaign_translations,
         "characters": characters,
-        "textTips": [{"text": tip, "translations": translations("en", tip)} for tip in (TIPS if voice_and_ads else [])],
-        "videoTips": [{"name": "Falling ball", "translations": [{"language": "en",
-                                                                  "video": f"media/{name}/videos/ball.mp4"}]}]
-        if voice_and_ads else [],
-        "imageTips": [{"name": "Look up tonight", "translations": [{"language": "en",
-                                                                     "image": f"media/{name}/tips/advert.png"}]}]
-        if voice_and_ads else [],
+        "textTips": text_tips,
+        "videoTips": video_tips,
+        "imageTips": image_tips,
         "userInterfaceTexts": ui,
         "questions": questions,
     }
@@ -392,16 +458,47 @@ def ball_video(target):
             render(svg, os.path.join(frames, f"{frame:03d}.png"))
         # Commas inside a filter's arguments are escaped for the filter graph.
         thuds = "+".join(f"0.8*sin(2*PI*70*(t-{at:.2f}))*exp(-30*(t-{at:.2f}))*gte(t\\,{at:.2f})" for at in bounces)
-        os.makedirs(os.path.dirname(target), exist_ok=True)
-        subprocess.run(["ffmpeg", "-loglevel", "error", "-y", "-framerate", str(rate), "-i",
-                        os.path.join(frames, "%03d.png"), "-f", "lavfi", "-i",
-                        f"aevalsrc={thuds or '0'}:s=22050:d={seconds}", "-c:v", "libx264", "-pix_fmt", "yuv420p",
-                        "-crf", "30", "-c:a", "aac", "-b:a", "48k", "-shortest", "-movflags", "+faststart", target],
-                       check=True)
+        encode_video(frames, rate, seconds, thuds or "0", 30, target)
+
+
+def encode_video(frames, rate, seconds, sound, quality, target):
+    """Numbered PNG frames and a sound formula as a small MP4 that every player opens."""
+    os.makedirs(os.path.dirname(target), exist_ok=True)
+    subprocess.run(["ffmpeg", "-loglevel", "error", "-y", "-framerate", str(rate), "-i",
+                    os.path.join(frames, "%03d.png"), "-f", "lavfi", "-i",
+                    f"aevalsrc={sound}:s=22050:d={seconds}", "-c:v", "libx264", "-pix_fmt", "yuv420p",
+                    "-crf", str(quality), "-c:a", "aac", "-b:a", "32k", "-shortest", "-movflags", "+faststart",
+                    "-fflags", "+bitexact", target], check=True)
+
+
+def moon_video(target):
+    """The video advert: four seconds of the Moon waxing from a thin crescent to full, with a soft chime."""
+    if subprocess.run(["which", "ffmpeg"], capture_output=True).returncode != 0:
+        print("ffmpeg is missing: the video stays as it is", file=sys.stderr)
+        return
+    rate, seconds = 12, 4
+    with tempfile.TemporaryDirectory() as frames:
+        count = rate * seconds
+        for frame in range(count):
+            # The shadow slides off the disc to the right, and the last second holds the full Moon.
+            shift = min(1.0, frame / (count - rate)) * 110
+            svg = f"""<svg xmlns="http://www.w3.org/2000/svg" width="320" height="240" viewBox="0 0 320 240">
+  <defs><clipPath id="disc"><circle cx="160" cy="110" r="54"/></clipPath></defs>
+  {NIGHT}
+  <rect width="320" height="240" fill="url(#night)"/>
+  {stars(320, 240, 40, 13)}
+  <circle cx="160" cy="110" r="54" fill="#FFE08A"/>
+  <circle cx="140" cy="96" r="8" fill="#E8C66A" opacity="0.6"/><circle cx="176" cy="128" r="11" fill="#E8C66A"
+  opacity="0.5"/>
+  <circle cx="{150 + shift}" cy="104" r="58" fill="#0F2A47" opacity="0.93" clip-path="url(#disc)"/>
+  <path d="M 40 214 Q 160 188 280 214 V 240 H 40 Z" fill="#14465A"/>
+</svg>"""
+            render(svg, os.path.join(frames, f"{frame:03d}.png"))
+        encode_video(frames, rate, seconds, "0.25*sin(2*PI*660*t)*exp(-2*t)+0.18*sin(2*PI*990*t)*exp(-3*t)", 32,
+                     target)
 
 
 def main():
-    science_media = {}
     for picture in ("logo", "background", "splash", "tutorial"):
         render(PICTURES[picture], os.path.join(OUT, "media", "starlight", f"{picture}.png"))
     science_media = {"logo": "media/starlight/logo.png", "backgroundImage": "media/starlight/background.png",
@@ -409,14 +506,14 @@ def main():
                      "tutorBonusGameImage": "media/starlight/tutorial.png"}
     for picture in ("saturn", "mars", "rain", "plant", "heart"):
         render(PICTURES[picture], os.path.join(OUT, "media", "starlight", "questions", f"{picture}.png"))
-    render(PICTURES["advert"], os.path.join(OUT, "media", "starlight", "tips", "advert.png"))
     ball_video(os.path.join(OUT, "media", "starlight", "videos", "ball.mp4"))
+    moon_video(os.path.join(OUT, "media", "starlight", "tips", "moon.mp4"))
 
     document = {"campaigns": [
         campaign(1, "starlight", "Starlight Science", "Space, Earth, life, the body, materials and forces.",
-                 SCIENCE, science_media, True, "Answer. Aim. Discover."),
+                 SCIENCE, science_media, True, "Answer. Aim. Discover.", SCIENCE_LANGUAGES),
         campaign(2, "numberpark", "Number Park", "A short round of numbers and shapes.", MATHS, {}, False,
-                 "Answer. Aim. Count."),
+                 "Answer. Aim. Count.", ["en"]),
     ]}
     with open(os.path.join(OUT, "campaigns.json"), "w", encoding="utf-8") as out:
         json.dump(document, out, ensure_ascii=False, indent=2)

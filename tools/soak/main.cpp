@@ -7,7 +7,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "soak_run.h"
+#include "carrom_soak.h"
 
 using namespace flickwell;
 
@@ -68,7 +68,7 @@ int main(int argc, char** argv) {
     options.keepFolder = keep;
   }
 
-  const soak::SoakTotals totals = soak::RunSoak(options);
+  const soak::SoakTotals totals = soak::RunCarromSoak(options);
   for (const auto& [breachSeed, notes] : totals.breaches) {
     std::fprintf(stderr, "breach in the match of seed %llu; replay it with --seed %llu --matches 1\n",
                  static_cast<unsigned long long>(breachSeed), static_cast<unsigned long long>(breachSeed));

@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-// Many seeded matches of simulated devices with bots at them, each checked as it goes.
+// Many seeded matches of simulated devices with bots at them, each checked as it goes: what every game
+// of the soak takes and gives back.
 namespace flickwell::soak {
 
 struct SoakOptions {
@@ -33,8 +34,6 @@ struct SoakTotals {
 
 // The seed of match `index` of a run.
 std::uint64_t MatchSeed(std::uint64_t runSeed, int index);
-
-SoakTotals RunSoak(const SoakOptions& options);
 
 // The summary, one line of JSON.
 std::string TotalsJson(const SoakTotals& totals);

@@ -109,6 +109,7 @@ void NetworkView::Call(const std::string& method, CallTargets targets, CallArgum
     }
   }
   static const CallTarget kTargets[] = {CallTarget::All, CallTarget::Others, CallTarget::MasterClient};
+  link->WriteStates();
   if (!link->Client().Call(viewId, method, kTargets[static_cast<int>(targets)], std::move(values)))
     GetDevice().Log(LogLevel::Warning, "the call " + method + " could not be sent");
 }

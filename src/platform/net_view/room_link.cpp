@@ -228,6 +228,8 @@ void RoomLink::BeforeFrame() {
 
 void RoomLink::AtEndOfFrame() { state->SendStates(); }
 
+void RoomLink::WriteStates() { state->SendStates(); }
+
 Node* RoomLink::Instantiate(const std::string& templateName, Vec2 position, float rotation) {
   Device& device = state->device;
   if (!device.HasTemplate(templateName)) {

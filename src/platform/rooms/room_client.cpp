@@ -225,6 +225,7 @@ bool RoomClient::Call(std::int32_t viewId, const std::string& method, CallTarget
   if (!InRoom() || method.empty() || method.size() > protocol::kMaxMethodBytes) return false;
   const bool runsHere = target == CallTarget::All || (target == CallTarget::MasterClient && IsMasterClient());
   const RoomCall local{.sender = room->localActor, .viewId = viewId, .method = method, .args = args};
+  FlushStates();
   Send(protocol::RemoteCall{
       .viewId = viewId, .method = method, .target = target, .ranBySender = runsHere, .args = std::move(args)});
   if (runsHere) Tell([&](RoomListener& listener) { listener.OnRemoteCall(local); });

@@ -18,6 +18,14 @@ Mixer::VoiceId Mixer::Start(std::shared_ptr<const SoundClip> clip, VoiceSettings
   return lastId;
 }
 
+Mixer::VoiceId Mixer::StartStream(std::shared_ptr<SoundStream> stream, VoiceSettings settings) {
+  if (!stream) return 0;
+  Voice voice{++lastId, nullptr, settings};
+  voice.stream = std::move(stream);
+  voices.push_back(std::move(voice));
+  return lastId;
+}
+
 Mixer::Voice* Mixer::Find(VoiceId voice) {
   for (Voice& each : voices)
     if (each.id == voice) return &each;
@@ -74,6 +82,10 @@ void Mixer::Mix(int frames, std::vector<float>& out) {
   std::vector<VoiceId> ended;
   for (Voice& voice : voices) {
     float gain = voice.settings.mute ? 0.f : std::clamp(voice.settings.volume, 0.f, 1.f) * master;
+    if (voice.stream) {
+      if (!AdvanceStream(voice, frames, gain, mix)) ended.push_back(voice.id);
+      continue;
+    }
     const SoundClip& clip = *voice.clip;
     int channels = clip.channels;
     auto play = [&](int64_t to, int64_t from, int64_t count) {
@@ -97,6 +109,10 @@ void Mixer::Skip(int64_t frames) {
   if (frames <= 0) return;
   std::vector<VoiceId> ended;
   for (Voice& voice : voices) {
+    if (voice.stream) {
+      if (!AdvanceStream(voice, frames, 0, nullptr)) ended.push_back(voice.id);
+      continue;
+    }
     // A looping voice needs no walk round its loop, only where it ends up.
     if (voice.settings.loop && !voice.paused)
       voice.position = (voice.position + frames) % FramesOf(*voice.clip);
@@ -145,6 +161,46 @@ void Mixer::PullStreams(int64_t frames, float* mix) {
     }
   }
   for (VoiceId stream : ended) StopStream(stream);
+}
+
+bool Mixer::AdvanceStream(Voice& voice, int64_t frames, float gain, float* mix) {
+  SoundStream& stream = *voice.stream;
+  if (voice.paused) return true;
+  int wanted = static_cast<int>(std::min<int64_t>(frames, stream.QueuedFrames()));
+  int taken = 0;
+  if (mix && gain > 0) {
+    std::vector<float> scratch(static_cast<size_t>(wanted) * 2);
+    taken = stream.Take(wanted, scratch.data());
+    for (int at = 0; at < taken * 2; ++at) mix[at] += scratch[static_cast<size_t>(at)] * gain;
+  } else {
+    taken = stream.Drop(wanted);
+  }
+  voice.position += taken;
+  return !(stream.Finished() && stream.QueuedFrames() == 0);
+}
+
+void SoundStream::Add(const float* stereoFrames, int frames) {
+  if (frames <= 0) return;
+  // What has been played is let go of once it is most of the buffer, so the buffer stays about as long as
+  // what waits in it.
+  if (read > 0 && read * 2 >= samples.size()) {
+    samples.erase(samples.begin(), samples.begin() + static_cast<std::ptrdiff_t>(read));
+    read = 0;
+  }
+  samples.insert(samples.end(), stereoFrames, stereoFrames + static_cast<size_t>(frames) * 2);
+}
+
+int SoundStream::Take(int frames, float* out) {
+  int taken = std::clamp(frames, 0, QueuedFrames());
+  std::copy_n(samples.begin() + static_cast<std::ptrdiff_t>(read), static_cast<size_t>(taken) * 2, out);
+  read += static_cast<size_t>(taken) * 2;
+  return taken;
+}
+
+int SoundStream::Drop(int frames) {
+  int taken = std::clamp(frames, 0, QueuedFrames());
+  read += static_cast<size_t>(taken) * 2;
+  return taken;
 }
 
 float Mixer::SoftClip(float sample) {

@@ -30,12 +30,14 @@ class Mixer {
 
   // A clip without samples makes no voice.
   VoiceId Start(std::shared_ptr<const SoundClip> clip, VoiceSettings settings);
+  // A voice that plays a stream as it arrives; it ends once the stream is finished and played out.
+  VoiceId StartStream(std::shared_ptr<SoundStream> stream, VoiceSettings settings);
   // A voice lasts until it is stopped or, when not looping, until its clip has played through.
   bool Has(VoiceId voice) const { return Find(voice) != nullptr; }
   void Change(VoiceId voice, VoiceSettings settings);
   void SetPaused(VoiceId voice, bool paused);
   bool Paused(VoiceId voice) const;
-  // Frames of the clip played so far, or 0 for a voice that is gone.
+  // Frames of the clip (or stream) played so far, or 0 for a voice that is gone.
   int64_t Position(VoiceId voice) const;
   void Stop(VoiceId voice);
   void StopAll() {
@@ -64,10 +66,11 @@ class Mixer {
  private:
   struct Voice {
     VoiceId id;
-    std::shared_ptr<const SoundClip> clip;
+    std::shared_ptr<const SoundClip> clip;  // null for a stream
     VoiceSettings settings;
     bool paused = false;
     int64_t position = 0;
+    std::shared_ptr<SoundStream> stream;
   };
   Voice* Find(VoiceId voice);
   const Voice* Find(VoiceId voice) const;
@@ -76,6 +79,8 @@ class Mixer {
   // false once the voice has ended.
   template <class Play>
   static bool Advance(Voice& voice, int64_t frames, Play&& play);
+  // The same for a stream: plays what has arrived, up to `frames`; false once it has ended.
+  static bool AdvanceStream(Voice& voice, int64_t frames, float gain, float* mix);
 
   struct Stream {
     VoiceId id;

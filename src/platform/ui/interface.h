@@ -29,6 +29,8 @@ class Interface : public DeviceSystem {
   // Runs layout now if anything changed (tests and tools that read rectangles call it).
   void Layout();
   const DrawList& LastDrawing() const { return drawing; }
+  // The last frame as it was drawn; nothing without a renderer that can read its pixels.
+  std::optional<Picture> Screenshot() { return renderer ? renderer->ReadPixels() : std::nullopt; }
   // A device that nobody looks at (a simulated one) may skip building its drawing; it still lays out.
   void SetPaintingWithoutRenderer(bool paint) { paintsWithoutRenderer = paint; }
   Color background = Color::Hex(0x0B2633);

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <memory>
 
+#include "platform/bidi.h"
 #include "platform/resources.h"
 
 namespace flickwell::inline platform::ui {
@@ -83,11 +84,27 @@ const TextLayout& Label::Layout() {
   TextSettings settings = SettingsFor(area.width, area.height, paintScale);
   GlyphAtlas& atlas = CurrentGlyphAtlas();
   if (!cached || !SameSettings(settings, cachedSettings) || cachedText != text || cached->atlasEpoch != atlas.Epoch()) {
-    cached = LayoutText(BuiltInResources::Fonts(), atlas, text, settings);
+    cached = shapesRightToLeft && !richText && HasRightToLeft(text)
+                 ? LayoutRightToLeft(text, settings)
+                 : LayoutText(BuiltInResources::Fonts(), atlas, text, settings);
     cachedSettings = settings;
     cachedText = text;
   }
   return *cached;
+}
+
+// Markup would be torn apart by reordering, so only plain labels are shaped here; the right-to-left
+// fixers take care of the rich ones.
+TextLayout Label::LayoutRightToLeft(const Text& logical, TextSettings settings) {
+  FontLibrary& fonts = BuiltInResources::Fonts();
+  GlyphAtlas& atlas = CurrentGlyphAtlas();
+  if (settings.bestFit) {
+    settings.size = LayoutText(fonts, atlas, JoinArabicLetters(logical), settings).fontSizeUsed;
+    settings.bestFit = false;
+  }
+  Text display = WrapForDisplay(
+      logical, [&](const Text& joined) { return LayoutText(fonts, atlas, joined, settings).LineStarts(); });
+  return LayoutText(fonts, atlas, display, settings);
 }
 
 float Label::PreferredHeight(float width) {

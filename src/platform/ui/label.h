@@ -25,6 +25,9 @@ class Label : public Graphic, public SizeSource {
   bool bestFit = false;
   int minSize = 10, maxSize = 40;
   bool richText = false;
+  // A text that holds Arabic (a name or a message typed by a player) is shown joined and right to
+  // left, wrapped in its reading order. Off for a label that is given text already in display order.
+  bool shapesRightToLeft = true;
   // Moves the drawn text left by this many units (a field scrolls its text under the caret).
   float scrollOffset = 0;
 
@@ -43,6 +46,7 @@ class Label : public Graphic, public SizeSource {
   void Paint(PaintContext& context) override;
 
  private:
+  TextLayout LayoutRightToLeft(const Text& logical, TextSettings settings);
   Text text;
   std::optional<TextLayout> cached;
   TextSettings cachedSettings;

@@ -8,18 +8,22 @@
 #include <boost/beast/websocket.hpp>
 #include <boost/beast/websocket/ssl.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <deque>
 #include <optional>
 #include <stdexcept>
 #include <unordered_map>
+#include <vector>
 
 #include "protocol/limits.h"
 #include "server/services.h"
 #include "server/web_api.h"
+#include "server/websocket_frames.h"
 
 namespace flickwell::server {
 namespace {
@@ -41,15 +45,19 @@ constexpr std::size_t kMaxRequestBodyBytes = 5 * 1024 * 1024;
 constexpr std::size_t kMaxRequestHeaderBytes = 16 * 1024;
 // A peer this far behind has stopped reading; holding more for it would only cost the others.
 constexpr std::size_t kMaxQueuedBytes = 1024 * 1024;
-// Room messages are small; a buffer that grew for one large message is given back.
-constexpr std::size_t kKeptReadBufferBytes = 4096;
+// Room messages are small: one read of this much takes in a dozen of them. A buffer that grew for
+// one large message is given back.
+constexpr std::size_t kReadChunkBytes = 2048;
+constexpr std::size_t kKeptReadBufferBytes = 8192;
+// One write gathers at most this many frames (two buffers each, within what one system call takes).
+constexpr std::size_t kFramesPerWrite = 32;
+// How long a closed connection waits for its peer to close its end.
+constexpr auto kCloseLinger = std::chrono::seconds(5);
 
 template <class Stream>
 constexpr bool kIsTls = !std::is_same_v<Stream, tcp::socket>;
 
 std::string Describe(const ErrorCode& error) {
-  if (error == websocket::error::closed) return "the peer closed the connection";
-  if (error == websocket::error::message_too_big) return "a message over the limit";
   if (error == beast::error::timeout) return "timed out";
   if (error == asio::error::eof || error == asio::error::connection_reset) return "the connection was lost";
   return error.message();
@@ -151,21 +159,23 @@ class ServerHost::Impl : public ServiceOutput {
 
 namespace {
 
+// A room connection. Beast answers the handshake; after it the session reads and writes the frames
+// itself, so that one read takes in every frame that has arrived and one write sends every frame
+// that is queued.
 template <class Stream>
 class WebSocketSession : public Link, public std::enable_shared_from_this<WebSocketSession<Stream>> {
  public:
   WebSocketSession(ServerHost::Impl& host, ConnectionService& service, Stream stream)
-      : host(host), service(service), ws(std::move(stream)) {}
+      : host(host), service(service), ws(std::in_place, std::move(stream)) {}
 
   void Accept(http::request<http::string_body> request) {
-    ws.set_option(websocket::stream_base::timeout{kHandshakeTimeout, websocket::stream_base::none(), false});
-    ws.set_option(websocket::stream_base::decorator(
+    ws->set_option(websocket::stream_base::timeout{kHandshakeTimeout, websocket::stream_base::none(), false});
+    ws->set_option(websocket::stream_base::decorator(
         [](websocket::response_type& response) { response.set(http::field::server, "flickwell"); }));
-    ws.read_message_max(protocol::kMaxClientMessageBytes);
-    ws.auto_fragment(false);
-    ws.binary(true);
-    ws.async_accept(request, [self = this->shared_from_this()](ErrorCode error) {
+    ws->async_accept(request, [self = this->shared_from_this()](ErrorCode error) {
       if (error) return;  // nothing was opened yet
+      self->stream.emplace(std::move(self->ws->next_layer()));
+      self->ws.reset();
       self->connection = self->host.Opened(self, self->service);
       self->Read();
     });
@@ -180,87 +190,166 @@ class WebSocketSession : public Link, public std::enable_shared_from_this<WebSoc
       Abort();
       return;
     }
-    queue.push_back(message);
-    if (!writing) WriteNext();
+    Queue(Opcode::Binary, message);
   }
 
   void Close(const std::string& reason) override {
     if (closing) return;
     closing = true;
-    closeReason = reason;
-    if (!writing) StartClosing();
+    QueueClose(kClosePolicy, reason);
   }
 
   void Abort() override {
     ErrorCode ignored;
-    beast::get_lowest_layer(ws).close(ignored);
+    if (closeTimer) closeTimer->cancel();
+    if (stream) beast::get_lowest_layer(*stream).close(ignored);
   }
 
  private:
+  struct Outgoing {
+    FrameHead head;
+    SharedMessage payload;
+  };
+
   void Read() {
-    ws.async_read(buffer, [self = this->shared_from_this()](ErrorCode error, std::size_t) { self->OnRead(error); });
+    if (inbox.size() - inboxUsed < kReadChunkBytes / 2) inbox.resize(inboxUsed + kReadChunkBytes);
+    stream->async_read_some(
+        asio::buffer(inbox.data() + inboxUsed, inbox.size() - inboxUsed),
+        [self = this->shared_from_this()](ErrorCode error, std::size_t size) { self->OnRead(error, size); });
   }
 
-  void OnRead(const ErrorCode& error) {
+  void OnRead(const ErrorCode& error, std::size_t size) {
     if (error) {
-      host.Lost(connection, Describe(error));
+      if (!closing) {
+        closing = true;
+        host.Lost(connection, Describe(error));
+      }
+      Abort();
       return;
     }
-    if (!closing) {
-      if (!ws.got_binary()) {
-        closing = true;
-        host.Lost(connection, "a text frame");
-        Abort();
-        return;
+    inboxUsed += size;
+    std::size_t taken = 0;
+    for (;;) {
+      const ClientEvent event = reader.Next(inbox.data() + taken, inboxUsed - taken);
+      taken += event.consumed;
+      if (event.kind == ClientEvent::Kind::NeedMore) {
+        // A frame larger than the buffer gets room for itself; the limit on messages bounds it.
+        if (inbox.size() < event.needed) inbox.resize(event.needed);
+        break;
       }
-      const auto data = buffer.cdata();
-      host.ServiceReceive(connection, std::string_view(static_cast<const char*>(data.data()), data.size()));
+      if (!Take(event)) return;
     }
-    buffer.consume(buffer.size());
-    if (buffer.capacity() > kKeptReadBufferBytes) buffer.shrink_to_fit();
+    inboxUsed -= taken;
+    if (inboxUsed > 0) std::memmove(inbox.data(), inbox.data() + taken, inboxUsed);
+    if (inboxUsed == 0 && inbox.size() > kKeptReadBufferBytes) std::vector<char>().swap(inbox);
     Read();
   }
 
-  void WriteNext() {
-    if (queue.empty()) {
-      writing = false;
-      if (closing && !closeReason.empty()) StartClosing();
-      return;
+  // False when the connection is cut and nothing more is read.
+  bool Take(const ClientEvent& event) {
+    switch (event.kind) {
+      case ClientEvent::Kind::Message:
+        if (closing) return true;
+        if (event.text) {
+          closing = true;
+          host.Lost(connection, "a text frame");
+          Abort();
+          return false;
+        }
+        host.ServiceReceive(connection, event.payload);
+        return true;
+      case ClientEvent::Kind::Ping:
+        if (!closeQueued) Queue(Opcode::Pong, std::make_shared<const std::string>(event.payload));
+        return true;
+      case ClientEvent::Kind::Close:
+        if (!closing) {
+          closing = true;
+          host.Lost(connection, "the peer closed the connection");
+        }
+        QueueClose(event.payload.size() >= 2 ? (static_cast<std::uint8_t>(event.payload[0]) << 8 |
+                                                static_cast<std::uint8_t>(event.payload[1]))
+                                             : 1000,
+                   "");
+        return true;
+      case ClientEvent::Kind::Fault:
+        if (!closing) {
+          closing = true;
+          host.Lost(connection, event.fault);
+        }
+        QueueClose(event.closeCode, event.fault);
+        return true;
+      default:
+        return true;
     }
-    writing = true;
-    ws.async_write(asio::buffer(*queue.front()), [self = this->shared_from_this()](ErrorCode error, std::size_t) {
-      self->queuedBytes -= self->queue.front()->size();
-      self->queue.pop_front();
-      if (error) {
-        self->queue.clear();
-        self->queuedBytes = 0;
-        self->writing = false;
-        self->host.Lost(self->connection, Describe(error));
-        return;
-      }
-      self->WriteNext();
-    });
   }
 
-  void StartClosing() {
-    if (closeStarted) return;
-    closeStarted = true;
-    // A close reason fits in 123 bytes.
-    const websocket::close_reason why(websocket::close_code::policy_error, closeReason.substr(0, 120));
-    ws.async_close(why, [self = this->shared_from_this()](ErrorCode) { self->Abort(); });
+  void Queue(Opcode opcode, SharedMessage payload) {
+    queue.push_back(Outgoing{ServerFrameHead(opcode, payload->size()), std::move(payload)});
+    if (framesWriting == 0) WriteQueued();
+  }
+
+  // Nothing follows the close frame. The peer answers it by closing its end, which the read sees;
+  // a peer that does not is cut off a little later.
+  void QueueClose(std::uint16_t code, const std::string& reason) {
+    if (closeQueued) return;
+    closeQueued = true;
+    closeTimer.emplace(host.io);
+    closeTimer->expires_after(kCloseLinger);
+    closeTimer->async_wait([self = this->shared_from_this()](ErrorCode error) {
+      if (!error) self->Abort();
+    });
+    auto payload = std::make_shared<const std::string>(ClosePayload(code, reason));
+    queuedBytes += payload->size();
+    Queue(Opcode::Close, std::move(payload));
+  }
+
+  void WriteQueued() {
+    framesWriting = std::min(queue.size(), kFramesPerWrite);
+    gather.clear();
+    for (std::size_t i = 0; i < framesWriting; ++i) {
+      gather.push_back(asio::buffer(queue[i].head.bytes, queue[i].head.size));
+      gather.push_back(asio::buffer(*queue[i].payload));
+    }
+    asio::async_write(*stream, gather,
+                      [self = this->shared_from_this()](ErrorCode error, std::size_t) { self->OnWritten(error); });
+  }
+
+  void OnWritten(const ErrorCode& error) {
+    for (; framesWriting > 0; --framesWriting) {
+      queuedBytes -= queue.front().payload->size();
+      queue.pop_front();
+    }
+    if (error) {
+      queue.clear();
+      queuedBytes = 0;
+      if (!closing) {
+        closing = true;
+        host.Lost(connection, Describe(error));
+      }
+      return;
+    }
+    if (!queue.empty()) return WriteQueued();
+    if (closeQueued) {
+      ErrorCode ignored;
+      beast::get_lowest_layer(*stream).shutdown(tcp::socket::shutdown_send, ignored);
+    }
   }
 
   ServerHost::Impl& host;
   ConnectionService& service;
-  websocket::stream<Stream> ws;
-  beast::flat_buffer buffer;
-  std::deque<SharedMessage> queue;
+  std::optional<websocket::stream<Stream>> ws;  // until the handshake is done
+  std::optional<Stream> stream;                 // from then on
+  ClientFrameReader reader{protocol::kMaxClientMessageBytes};
+  std::vector<char> inbox;
+  std::size_t inboxUsed = 0;
+  std::deque<Outgoing> queue;  // its first `framesWriting` frames are being written
+  std::vector<asio::const_buffer> gather;
+  std::size_t framesWriting = 0;
   std::size_t queuedBytes = 0;
+  std::optional<asio::steady_timer> closeTimer;
   ConnectionId connection = 0;
-  bool writing = false;
-  bool closing = false;
-  bool closeStarted = false;
-  std::string closeReason;
+  bool closing = false;  // the service has heard the last of it
+  bool closeQueued = false;
 };
 
 template <class Stream>

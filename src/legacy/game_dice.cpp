@@ -1,0 +1,173 @@
+#include "legacy/game.h"
+#include "legacy/manager.h"
+#include "legacy/player.h"
+#include "legacy/race_room.h"
+#include "match/player_turn_timer.h"
+#include "platform/log.h"
+#include "quiz/question_choice.h"
+#include "quiz/question_recv_format.h"
+#include "quiz/quiz_loader.h"
+#include "quiz/quiz_mngr.h"
+#include "shell/rx_msg.h"
+#include "shell/sfx_manager.h"
+
+namespace flickwell::legacy {
+
+using shell::MessageBus;
+using shell::MSG_ID;
+using shell::RXMsg;
+
+namespace {
+constexpr float kShuffleStep = 0.15f;  // seconds between the starts of the face shuffles
+constexpr float kShufflesUpTo = 0.8f;
+constexpr float kRollSeconds = 0.7f;    // from the press to the face that counts
+constexpr float kDecideSeconds = 0.4f;  // from that face to what follows
+constexpr float kOpponentFaceSeconds = 0.6f;
+constexpr int kHighestFaceIndex = 5;
+}  // namespace
+
+void Game::SetFace(int index) {
+  if (index < 0 || index >= static_cast<int>(im.size())) return;
+  if (ui::Image* image = face.Get()) image->SetSprite(im[index]);
+}
+
+int Game::DrawFaceIndex(int lowest) { return random.Range(lowest, kHighestFaceIndex + 1); }
+
+void Game::buttondice() {
+  if (!canBounceDice) return;
+  canBounceDice = false;
+  verif = false;
+  StartRoutine(delai());
+  for (float x = 0; x < kShufflesUpTo;) {
+    x += kShuffleStep;
+    StartRoutine(ShuffleDiceFaceImage(x));
+  }
+}
+
+Routine Game::ShuffleDiceFaceImage(float i) {
+  const int colour = ColourInTurn();
+  const bool startRange = colour >= 0 && firstTurnTime[colour];
+  facedice = DrawFaceIndex(startRange ? homeDiceRange : normalDiceRange);
+  SetFace(facedice);
+  co_await Seconds{i / 2};
+  facedice = DrawFaceIndex(startRange ? homeDiceRange : normalDiceRange);
+  SetFace(facedice);
+}
+
+Routine Game::delai() {
+  if (SoundSource* sound = audioDICE.Get()) sound->Play();
+  co_await Seconds{kRollSeconds};
+  if (SoundSource* sound = audioDICE.Get()) sound->Pause();
+  const int colour = ColourInTurn();
+  int rolled = facedice + 1;
+  Log::Info("Number Got Before !!! {}\tPlayer id : {}", rolled, LocalPlayerId());
+  if (colour >= 0) {
+    const DiceCounter counted = ApplyForcedSix(rolled, pp[colour][0] == kStart, homeTurnCounter[colour]);
+    if (counted.face != rolled) {
+      Log::Info("Sympathy Reached");
+      Log::Info("Got Sympathy 6 After 3 turns!!! {}", kSix);
+    } else if (counted.homeTurnCounter > 0) {
+      Log::Info("Sympathy Increasing : {}", counted.homeTurnCounter);
+    }
+    rolled = counted.face;
+    homeTurnCounter[colour] = counted.homeTurnCounter;
+  }
+  facedice = rolled;
+  SetFace(facedice - 1);
+  co_await Seconds{kDecideSeconds};
+  MessageBus::Publish(RXMsg::Create(this, MSG_ID::CC_SEND_DICEFACE_NUMBER, facedice));
+  AfterRoll(facedice);
+}
+
+// What a roll leads to: a pass when no pin of the colour can go, otherwise a question for a player (the
+// pins wait for its right answer) and the choice at once for the computer.
+void Game::AfterRoll(int rolled) {
+  const int colour = ColourInTurn();
+  Manager* turns = manager.Get();
+  if (colour < 0 || !turns) return;
+  if (rolled == kSix && firstTurnTime[colour]) {
+    Log::Info("Got 6 on First Turn");
+    firstTurnTime[colour] = false;
+  }
+  initial = true;
+  if (!AnyPinCanMove(pp[colour], rolled)) {
+    Log::Info("Roll Dice -> No pin can move, so changing turn");
+    StartRoutine(wait());
+    return;
+  }
+  if (turns->againstComputer && turns->playerTurnID != 1) {
+    verif = true;
+    return;
+  }
+  SendMessageToAskQuestion();
+  if (!questionOpen) verif = true;  // no question to answer: the choice is open at once
+}
+
+void Game::ShuffleItems(std::vector<int>& ids) { quiz::ShuffleCategoryPositions(ids, random); }
+
+void Game::SendMessageToAskQuestion() {
+  quiz::QuizMngr* quiz = quiz::QuizMngr::Instance.Get();
+  quiz::QuizLoader* loader = quiz::QuizLoader::Instance.Get();
+  if (!quiz || !loader || loader->categoryTexturesList.empty() || quiz->shuffledID.empty() || !quiz->quizCanvas) return;
+  ShuffleItems(quiz->shuffledID);
+  const int drawn = quiz->shuffledID[random.Range(0, static_cast<int>(quiz->shuffledID.size()))];
+  const quiz::QuestionRecvFormat request{0, drawn, drawn + 1};
+  if (auto* timer = match::PlayerTurnTimer::Instance.Get()) timer->StopTurnTimer();
+  questionOpen = true;
+  MessageBus::Publish(RXMsg::Create(this, MSG_ID::CC_SEND_USER_ANSWERING_A_QUESTION_STATUS));
+  if (shell::SFXManager* sound = shell::SFXManager::Instance.Get())
+    sound->PlayOneShotSound(shell::SFXManager::SoundTrack::ImageScan, false);
+  MessageBus::Publish(RXMsg::Create(this, MSG_ID::SEND_SELECTED_QUESTION_DETAILS, request));
+}
+
+void Game::QuestionAnsweredRight() {
+  if (!questionOpen) return;
+  questionOpen = false;
+  verif = true;
+  // Alone, there is no relay to restart the clock for the move.
+  if (manager && manager->playsAlone)
+    if (auto* timer = match::PlayerTurnTimer::Instance.Get()) timer->StartPlayerTurnTimer();
+}
+
+void Game::QuestionAnsweredWrong() {
+  questionOpen = false;
+  verif = false;
+}
+
+Routine Game::wait() {
+  canBounceDice = false;
+  verif = false;
+  co_await Seconds{0.5};
+  if (Manager* turns = manager.Get()) {
+    turns->tour();
+    turns->SendMessageToAllClientToUpdateTurn();
+  }
+}
+
+void Game::VisualizeOpponentDiceFace(int diceFaceID) {
+  Log::Info("Opponent Dice Face : {}", diceFaceID);
+  for (float x = 0; x < kShufflesUpTo;) {
+    x += kShuffleStep;
+    StartRoutine(OpponentDiceVisulaizer(x));
+  }
+  StartRoutine(ShowOpponentFace(diceFaceID));
+}
+
+Routine Game::OpponentDiceVisulaizer(float _time) {
+  SetFace(DrawFaceIndex(normalDiceRange));
+  co_await Seconds{_time / 2};
+  const int index = DrawFaceIndex(normalDiceRange);
+  Log::Info("**************************** Changing : {}", index);
+  SetFace(index);
+}
+
+Routine Game::ShowOpponentFace(int diceFaceID) {
+  if (SoundSource* sound = audioDICE.Get()) sound->Play();
+  co_await Seconds{kOpponentFaceSeconds};
+  if (SoundSource* sound = audioDICE.Get()) sound->Pause();
+  facedice = diceFaceID - 1;
+  Log::Info("------------------------------ After Got : {}\tNow : {}", diceFaceID - 1, facedice);
+  SetFace(diceFaceID - 1);
+}
+
+}  // namespace flickwell::legacy

@@ -1,0 +1,124 @@
+#include "legacy/game.h"
+#include "legacy/manager.h"
+#include "legacy/player.h"
+#include "legacy/race_room.h"
+#include "match/client_manager.h"
+#include "match/finish_order.h"
+#include "match/match_partners.h"
+#include "match/match_records.h"
+#include "platform/log.h"
+#include "platform/net_view.h"
+#include "platform/rooms.h"
+#include "quiz/quiz_mngr.h"
+#include "shell/rx_msg.h"
+
+namespace flickwell::legacy {
+
+using shell::MessageBus;
+using shell::MSG_ID;
+using shell::RXMsg;
+
+namespace {
+constexpr float kEndPanelDelay = 1;  // seconds of celebration before the panel
+constexpr float kLeaveDelay = 1;
+
+Node* Row(Node* holder, size_t index) {
+  return holder && index < holder->Children().size() ? holder->Children()[index] : nullptr;
+}
+}  // namespace
+
+// A medal by each finished player's name, for its place; a medal once placed stays.
+void Game::VisualizePlayerPositions() {
+  auto* relay = match::ClientManager::Instance.Get();
+  if (!relay) return;
+  const auto& list = relay->winPlayerFinishList.playerData;
+  for (size_t i = 0; i < list.size() && i < winPosMedalSprite.size(); ++i) {
+    const int index = list[i].playerID - 1;
+    if (index < 0 || index >= static_cast<int>(winMedalPosObj.size())) continue;
+    Node* medal = winMedalPosObj[index].Get();
+    if (!medal || medal->ActiveSelf()) continue;
+    const int place = list[i].playerPos - 1;
+    if (place < 0 || place >= static_cast<int>(winPosMedalSprite.size())) continue;
+    if (auto* image = medal->Get<ui::Image>()) image->SetSprite(winPosMedalSprite[place]);
+    medal->Show();
+  }
+}
+
+Routine Game::ShowSessionEndPanel() {
+  if (Node* stars = starSheetObj.Get()) stars->Show();
+  if (SoundSource* sound = gameWinAudio.Get()) sound->Play();
+  co_await Seconds{kEndPanelDelay};
+  if (auto& hide = match::MatchPartners::Current().hideChat) hide();
+  if (Node* panel = endSessionUIObj.Get()) panel->Show();
+  if (Node* stars = starSheetObj.Get()) stars->Hide();
+  if (Node* quit = gameQuitBtn.Get()) quit->Show();
+  if (Node* share = shareBtn.Get()) share->Show();
+  auto* relay = match::ClientManager::Instance.Get();
+  if (!relay) co_return;
+  const auto& list = relay->winPlayerFinishList.playerData;
+  for (size_t i = 0; i < list.size(); ++i) {
+    if (Node* row = Row(miniLeaderboardNamesHolder.Get(), i)) {
+      row->Show();
+      if (auto* label = row->Get<ui::Label>()) label->SetText(match::ShortName(ToText(list[i].playerName)));
+    }
+    if (Node* row = Row(miniLeaderboardPositionsHolder.Get(), i)) {
+      row->Show();
+      if (auto* label = row->Get<ui::Label>()) label->SetText(ToText(std::to_string(list[i].playerPos)));
+    }
+    if (Node* row = Row(miniLeaderboardScoresHolder.Get(), i)) {
+      row->Show();
+      if (auto* label = row->Get<ui::Label>())
+        label->SetText(ToText(std::to_string(match::ShownScore(list[i].playerScores))));
+    }
+  }
+}
+
+void Game::SendUserDataToClientManager() {
+  Log::Info("Inside SendUserDataToClientManager -> Game");
+  if (manager && manager->playsAlone) return;  // no master to collect it
+  if (auto* quiz = quiz::QuizMngr::Instance.Get())
+    MessageBus::Publish(RXMsg::Create(this, MSG_ID::SEND_ADDED_USER_FINAL_DATA, quiz->userInGameDetails));
+}
+
+void Game::LeaveCurrentRoomGame() {
+  Player* local = manager ? manager->player.Get() : nullptr;
+  match::PlayerLeftData left;
+  if (local) {
+    left.plID = local->pl_ID;
+    left.plName = local->pl_name;
+    left.plEmail = local->pl_email;
+  }
+  MessageBus::Publish(RXMsg::Create(this, MSG_ID::CC_SEND_MESSAGE_FOR_LEAVINGGAME, left));
+  Invoke([this] { GoBackToRegistration(); }, kLeaveDelay);
+}
+
+void Game::GoBackToRegistration() {
+  if (!quitOnce) return;
+  quitOnce = false;
+  StartRoutine(DisconnectAndLoad(false));
+}
+
+void Game::QuitApplicationBtnClick() {
+  if (!quitOnce) return;
+  quitOnce = false;
+  StartRoutine(DisconnectAndLoad(true));
+}
+
+Routine Game::DisconnectAndLoad(bool isQuitting) {
+  RoomLink* link = RoomLink::Of(GetDevice());
+  if (link) {
+    link->Client().LeaveRoom();
+    link->Client().LeaveLobby();
+  }
+  Log::Info("---------------------------------- Leaving Room ----------------------------------");
+  co_await Until{[] { return !InRoom(); }};
+  if (isQuitting) {
+    Log::Info("---------------------------------- Quiting Application ----------------------------------");
+    GetDevice().Quit();
+    co_return;
+  }
+  Log::Info("---------------------------------- Loading Registration Scene ----------------------------------");
+  GetDevice().LoadScene(GetDevice().ActiveSceneName());
+}
+
+}  // namespace flickwell::legacy

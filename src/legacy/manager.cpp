@@ -1,0 +1,238 @@
+#include "legacy/manager.h"
+
+#include <algorithm>
+
+#include "legacy/game.h"
+#include "legacy/player.h"
+#include "legacy/race_room.h"
+#include "legacy/race_texts.h"
+#include "legacy/vspc.h"
+#include "legacy/win.h"
+#include "match/client_manager.h"
+#include "match/finish_order.h"
+#include "match/player_turn_timer.h"
+#include "match/server_manager.h"
+#include "platform/log.h"
+#include "shell/rx_msg.h"
+
+namespace flickwell::legacy {
+
+using shell::MessageBus;
+using shell::MSG_ID;
+using shell::RXMsg;
+
+namespace {
+constexpr float kWatchFirst = 1, kWatchEvery = 2;  // seconds
+constexpr float kComputerThinks = 1;               // seconds before the computer rolls
+}  // namespace
+
+bool Manager::automatiquetour(int _currPlTurnID) const {
+  const int colour = ColourOfPlayer(_currPlTurnID);
+  if (colour < 0 || !game) return v;
+  const int first = game->pp[colour][0];
+  return first != kStart && first + game->facedice < kFinish;
+}
+
+bool Manager::automatiquetour2(int _currPlTurnID) const {
+  const int colour = ColourOfPlayer(_currPlTurnID);
+  if (colour < 0 || !game) return v;
+  const int first = game->pp[colour][0];
+  return first != kStart && first + game->facedice < kFinish + 1;
+}
+
+bool Manager::CheckIfInInsideHome(int _plID) const {
+  const int colour = ColourOfPlayer(_plID);
+  if (colour < 0 || !game) return v;
+  const int first = game->pp[colour][0];
+  return first == kStart || first < kHomeColumn;
+}
+
+void Manager::Begin() {
+  MessageBus::Subscribe(*this, [this](const RXMsg& message) {
+    if (message.msgID != MSG_ID::CC_RECEIVE_OPPONENT_ANSWERING_A_QUESTION_STATUS) return;
+    Log::Info("Receiving Opponet is Answering a Question So update the text");
+    QuestionStatusNotificationStatus();
+  });
+  std::vector<std::string> players;
+  if (auto* relay = match::ClientManager::Instance.Get()) players = relay->InGamePlayersList;
+  int count = 0;
+  for (const std::string& entry : players) count += entry.empty() ? 0 : 1;
+  if (!playsAlone) {
+    listplayer = {"VSPer", std::to_string(RoomPlayerCount())};
+    totalNumofPlayers = RoomPlayerCount();
+  }
+  if (auto* relay = match::ClientManager::Instance.Get(); relay && !playsAlone) {
+    relay->activePlayerList.clear();
+    const std::vector<int> ids = RacePlayerIds(count);
+    size_t next = 0;
+    for (const std::string& entry : players) {
+      if (entry.empty() || next >= ids.size()) continue;
+      relay->activePlayerList.push_back({ids[next++], entry});
+    }
+  }
+  SetMinMaxGameTime();
+  // Player 1 opens the race.
+  playerTurnID = 1;
+  match::PlayerTurnTimer::onRunOut.Subscribe(*this, [this] { OnRunOut(); });
+  if (!playsAlone) InvokeRepeating([this] { WatchLeavers(); }, kWatchFirst, kWatchEvery);
+}
+
+void Manager::SetMinMaxGameTime() {
+  static const int minimum[] = {0, 5, 10, 10}, maximum[] = {4, 20, 25, 40};
+  if (totalNumofPlayers < 1 || totalNumofPlayers > 4) return;
+  gameFinishTimeMin = minimum[totalNumofPlayers - 1];
+  gameFinishTimeMax = maximum[totalNumofPlayers - 1];
+}
+
+void Manager::Frame() {
+  if (playerTurnID == lastTurnId) return;
+  lastTurnId = playerTurnID;
+  Log::Info("Turn ID : {}", playerTurnID);
+  if (Game* board = game.Get()) {
+    board->automatiquescale(playerTurnID);
+    CheckPlayerDisconnectedTurn();
+  }
+  TurnStatusNotification();
+  if (auto* timer = match::PlayerTurnTimer::Instance.Get()) timer->StartPlayerTurnTimer();
+  // At this one device the colour in turn is the player's who sits there now, or the computer's.
+  Player* local = player.Get();
+  if (playsAlone && local) {
+    if (againstComputer && playerTurnID != 1) {
+      Invoke(
+          [this, id = playerTurnID] {
+            if (Vspc* computer = GetDevice().FindComponent<Vspc>(); computer && playerTurnID == id) computer->pc(id);
+          },
+          kComputerThinks);
+    } else {
+      local->pl_ID = playerTurnID;
+      TurnStatusNotification();
+    }
+  }
+}
+
+std::string Manager::NameOf(int id) const {
+  if (playsAlone) return ToUtf8(RaceText("raceColour" + std::to_string(id) + "Txt"));
+  if (auto* relay = match::ClientManager::Instance.Get())
+    for (const auto& active : relay->activePlayerList)
+      if (active.activePlID == id) return match::ShortName(active.activePlName);
+  return std::string();
+}
+
+void Manager::TurnStatusNotification() {
+  ui::Label* line = turnStatusText.Get();
+  if (!line) return;
+  line->SetText(Text());
+  const Player* local = player.Get();
+  if (local && playerTurnID == local->pl_ID)
+    line->SetText(RaceText("yourTurnText"));
+  else
+    line->SetText(ToText(NameOf(playerTurnID)) + u" " + RaceText("opponentTurnText"));
+}
+
+void Manager::QuestionStatusNotificationStatus() {
+  if (ui::Label* line = turnStatusText.Get()) {
+    line->SetText(Text());
+    Log::Info("Opponent Answering Question Index : {}", "opponentAnsweringText");
+    line->SetText(ToText(NameOf(playerTurnID)) + u" " + RaceText("opponentAnsweringText"));
+  }
+  if (auto* timer = match::PlayerTurnTimer::Instance.Get()) timer->StopTurnTimer();
+}
+
+std::vector<int> Manager::ActiveIds() const {
+  std::vector<int> ids;
+  if (playsAlone) {
+    for (int id : RacePlayerIds(totalNumofPlayers))
+      if (!game || !HasFinished(game->pp[ColourOfPlayer(id)])) ids.push_back(id);
+    return ids;
+  }
+  const std::vector<std::string> room = RoomNicknames();
+  if (auto* relay = match::ClientManager::Instance.Get()) {
+    for (const auto& active : relay->activePlayerList) {
+      const bool here = playsAlone || std::find(room.begin(), room.end(), active.activePlName) != room.end();
+      const int colour = ColourOfPlayer(active.activePlID);
+      const bool finished = game && colour >= 0 && HasFinished(game->pp[colour]);
+      if (here && !finished) ids.push_back(active.activePlID);
+    }
+  }
+  return ids;
+}
+
+void Manager::SendMessageToAllClientToUpdateTurn() {
+  Log::Info("Calling to update turn-> Manager");
+  Game* board = game.Get();
+  if (!board) return;
+  const int colour = ColourOfPlayer(playerTurnID);
+  if (colour < 0) return;
+  board->currentPlayerPinsIndex.playerID = playerTurnID;
+  board->currentPlayerPinsIndex.pinsID.assign(board->pp[colour].begin(), board->pp[colour].end());
+  MessageBus::Publish(RXMsg::Create(this, MSG_ID::CC_SEND_UPDATE_TURN_WAIT, board->currentPlayerPinsIndex));
+  AdvanceTurn();
+}
+
+void Manager::AdvanceTurn() {
+  const int next = NextTurn(playerTurnID, ActiveIds());
+  if (next == 0) return;
+  playerTurnID = next;
+  if (Game* board = game.Get()) {
+    board->canBounceDice = true;
+    board->verif = false;
+    board->questionOpen = false;
+  }
+  // The same player again (the others have finished or left) is a turn change all the same.
+  if (next == lastTurnId) lastTurnId = 0;
+}
+
+void Manager::CheckPlayerDisconnectedTurn() {
+  Log::Info("Checking Current Turn Validity -> {}", lastTurnId);
+  const std::vector<int> ids = ActiveIds();
+  if (playsAlone || std::find(ids.begin(), ids.end(), lastTurnId) != ids.end()) {
+    Log::Info("/////////// Player Found -> Don't Change the Turn ///////////");
+    return;
+  }
+  Log::Info("/////////// No player Found -> Change the Turn ///////////");
+  if (auto* timer = match::PlayerTurnTimer::Instance.Get()) timer->StopTurnTimer();
+  if (IsMasterClient() && !ids.empty())
+    if (Player* local = player.Get()) local->SkipTurn();
+}
+
+// The turn's clock ran out: the player in turn passes, on its own device.
+void Manager::OnRunOut() {
+  Player* local = player.Get();
+  if (!local || playerTurnID != local->pl_ID || (againstComputer && playerTurnID != 1)) return;
+  if (Game* board = game.Get(); board && board->questionOpen) return;
+  local->TurnTimeOver();
+}
+
+// Every two seconds: who has left the room since the start. Their markers show, the master looks again
+// at the finish list and the records, and a device left alone ends its game.
+void Manager::WatchLeavers() {
+  auto* relay = match::ClientManager::Instance.Get();
+  if (!relay || !InRoom()) return;
+  const std::vector<std::string> room = RoomNicknames();
+  bool someoneLeft = false;
+  for (auto it = relay->activePlayerList.begin(); it != relay->activePlayerList.end();) {
+    if (std::find(room.begin(), room.end(), it->activePlName) != room.end()) {
+      ++it;
+      continue;
+    }
+    someoneLeft = true;
+    if (Game* board = game.Get();
+        board && it->activePlID >= 1 && it->activePlID <= static_cast<int>(board->gameLeftImgList.size()))
+      if (Node* marker = board->gameLeftImgList[it->activePlID - 1].Get()) marker->Show();
+    it = relay->activePlayerList.erase(it);
+  }
+  if (!someoneLeft) return;
+  if (IsMasterClient())
+    if (auto* server = match::ServerManager::Instance.Get()) server->ReviewTheEnd();
+  Win* finish = game ? game->win.Get() : nullptr;
+  if (room.size() == 1 && finish && !finish->MyGameOver()) finish->CallMyGameEnded(false);
+  lastTurnId = playerTurnID;
+  CheckPlayerDisconnectedTurn();
+}
+
+void Manager::Menu() {
+  GetDevice().timeScale = 1;
+  GetDevice().LoadScene("LudoMainScene");
+}
+
+}  // namespace flickwell::legacy

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/scene.h"
+#include "platform/ui/label.h"
+
+namespace flickwell::legacy {
+
+class Game;
+class Player;
+
+// The race's turns: whose turn it is, the turn notices, the hand-over to the next player, the players
+// present at the start and the watch for those who leave.
+class Manager : public Component {
+ public:
+  Ref<Game> game;
+  Ref<Player> player;
+  std::vector<std::string> listplayer{"VSPer", "0"};
+  int totalNumofPlayers = 0;
+  int gameFinishTimeMin = 0, gameFinishTimeMax = 0;
+  bool v = false;  // the answer of the pin tests for an id outside 1 to 4
+  int playerTurnID = 0;
+  int lastTurnId = 0;
+  Ref<ui::Label> turnStatusText;
+  // Played against the computer or by several players at this one device: no room, no relay.
+  bool playsAlone = false;
+  bool againstComputer = false;
+
+  bool veriftour(int colorID) const { return colorID == playerTurnID; }
+  bool automatiquetour(int _currPlTurnID) const;
+  bool automatiquetour2(int _currPlTurnID) const;
+  bool CheckIfInInsideHome(int _plID) const;
+  void tour() {}
+  // Tells the others and moves the turn on here too.
+  void SendMessageToAllClientToUpdateTurn();
+  // Every device, the sender included, moves the turn to the next active player.
+  void AdvanceTurn();
+  void TurnStatusNotification();
+  void QuestionStatusNotificationStatus();
+  void CheckPlayerDisconnectedTurn();
+  void SetMinMaxGameTime();
+  void Menu();
+  // The ids of the players still in the race: present, not left and not finished.
+  std::vector<int> ActiveIds() const;
+  // The shown name of a player id, from the room's list.
+  std::string NameOf(int id) const;
+
+ protected:
+  void Begin() override;
+  void Frame() override;
+
+ private:
+  void WatchLeavers();
+  void OnRunOut();
+};
+
+}  // namespace flickwell::legacy

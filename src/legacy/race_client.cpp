@@ -1,0 +1,237 @@
+#include "legacy/race_client.h"
+
+#include "legacy/game.h"
+#include "legacy/manager.h"
+#include "legacy/race_records.h"
+#include "legacy/race_room.h"
+#include "lobby/lobby_manager2.h"
+#include "match/client_manager.h"
+#include "match/server_manager.h"
+#include "platform/log.h"
+#include "shell/rx_msg.h"
+
+namespace flickwell::legacy {
+
+using shell::MessageBus;
+using shell::MSG_ID;
+using shell::RXMsg;
+
+namespace {
+constexpr float kBoardShownWait = 0.5f;  // seconds
+
+template <class Record>
+bool Read(const std::string& json, Record& record) {
+  std::string error;
+  if (ReadJson(json, record, &error)) return true;
+  Log::Warning("a race record that does not read: {}", error);
+  return false;
+}
+}  // namespace
+
+void RaceClient::Wake() {
+  if (Instance && Instance.Get() != this) {
+    DestroySelf();
+    return;
+  }
+  Instance = this;
+}
+
+void RaceClient::Begin() {
+  if (auto* own = GetNode().Get<NetworkView>()) AnswerCalls(*own);
+  MessageBus::Subscribe(*this, [this](const RXMsg& message) {
+    if (message.msgID == MSG_ID::CC_LOAD_LUDO_GAME) SendServerToLoadLudoGame();
+  });
+}
+
+void RaceClient::AnswerCalls(NetworkView& view) {
+  view.AnswerWith<std::string>("ReceiveOpponentDiceFaceData", [this](std::string json) {
+    Log::Info("Receiving Request for the updating the opponent's Dice Face in our view");
+    int face = 0;
+    if (json.empty() || !Read(json, face)) return;
+    if (!IsFace(face)) {
+      Log::Warning("a die face of {}: dropped", face);
+      return;
+    }
+    if (Game* board = gameScriptRef.Get()) board->VisualizeOpponentDiceFace(face);
+  });
+  view.AnswerWith<std::string>("ReceivePlayerMovedRequest", [this](std::string json) { ReceiveMove(json); });
+  view.AnswerWith<std::string>("ReceiveKillPlayerData", [this](std::string json) {
+    if (json.empty()) return;
+    Log::Info("Received Kill Data : {}", json);
+    KillPinData data;
+    if (Read(json, data)) MessageBus::Publish(RXMsg::Create(this, MSG_ID::CC_RECEIVE_MESSAGE_TO_GET_KILLED, data));
+  });
+  view.AnswerWith<std::string>("ReceiveUpdateTurn", [this](std::string json) {
+    Log::Info("Receiving Last Player Pins Index on Client Side : {}", json);
+    if (json.empty()) return;
+    PlayerPinsData data;
+    if (Read(json, data)) MessageBus::Publish(RXMsg::Create(this, MSG_ID::CC_RECEIVE_UPDATE_TURN_WAIT, data));
+  });
+  view.AnswerWith<>(
+      "LoadLudoGameData", [this] { LoadLudoGameData(); }, CallSenders::MasterOnly);
+}
+
+// Another device's move: its pin walks here too. A colour, pin or position that is not on the board
+// drops the call.
+void RaceClient::ReceiveMove(const std::string& json) {
+  Log::Info("Receiving Request for the updating the position of sent player in our view");
+  PlayerMove move;
+  if (json.empty() || !Read(json, move)) return;
+  Log::Info("Received player move update now sending to update the position of the PIN {}", json);
+  const int colour = move.playerPinColor.size() == 1 ? ColourOfLetter(move.playerPinColor[0]) : -1;
+  if (colour < 0 || move.pinID < 0 || move.pinID >= kPinsPerColour || move.startMoveIndex < 1 ||
+      move.startMoveIndex > kFinish) {
+    Log::Warning("a move of no pin on the board: {}", json);
+    return;
+  }
+  Log::Info("Moving {}-pin", move.playerPinColor);
+  Game* board = gameScriptRef.Get();
+  Node* pin = board ? board->p[colour][move.pinID].Get() : nullptr;
+  if (!pin) return;
+  board->pp[colour][move.pinID] =
+      board->MoveOtherPlayersPin(board->pp[colour][move.pinID], *pin, colour, move.startMoveIndex);
+}
+
+void RaceClient::SendServerToLoadLudoGame() {
+  auto* relay = match::ClientManager::Instance.Get();
+  if (relay && relay->serverNetView) relay->serverNetView->Call("ReceiveLudoLoadFromClient", CallTargets::MasterClient);
+}
+
+void RaceClient::LoadLudoGameData() {
+  // The race has begun: the waiting room's countdown asks nobody to start any more.
+  if (auto* relay = match::ClientManager::Instance.Get()) relay->m_IsGameStarted = true;
+  SetupLudoGameData(RoomPlayerCount());
+}
+
+void RaceClient::SetupLudoGameData(int num) {
+  lp = {"VSPer", std::to_string(num)};
+  if (ui::Label* mode = V1.Get()) mode->SetText(ToText(lp[0]));
+  if (ui::Label* count = v2.Get()) count->SetText(ToText(lp[1]));
+  StartRoutine(EnableLudoUI());
+}
+
+Routine RaceClient::EnableLudoUI() {
+  if (auto* lobby = lobby::LobbyManager2::Instance.Get()) lobby->HideRegistrationView();
+  if (Node* holder = ludoGameHolder.Get()) holder->Show();
+  if (Node* canvas = ludoGameCanvas.Get()) canvas->Show();
+  // The pins are set up as the board shows.
+  InstantiatePins();
+  co_await Seconds{kBoardShownWait};
+}
+
+Node& RaceClient::MakePinGroup(int colour) {
+  Node* canvas = ludoGameCanvas.Get();
+  Node* group = GetDevice().Instantiate(playerPinsList[colour], canvas);
+  if (!group) group = &GetDevice().CreateNode(playerPinsList[colour], canvas);
+  group->name = playerPinsList[colour] + "(Clone)";
+  group->SetAnchoredPosition({});
+  return *group;
+}
+
+void RaceClient::InstantiatePins() {
+  Node* canvas = ludoGameCanvas.Get();
+  Game* board = canvas ? canvas->GetInChildren<Game>(true) : nullptr;
+  if (!board) return;
+  gameScriptRef = board->Self<Game>();
+  auto* relay = match::ClientManager::Instance.Get();
+  if (!relay || playerPinsObj) return;
+  std::vector<std::string>& players = relay->InGamePlayersList;
+  const std::string own = OwnNickname();
+  // In a room of two the second player plays the third colour, across the board.
+  if (RoomPlayerCount() == 2 && players.size() == 2) players = {players[0], std::string(), players[1]};
+  for (int position = 0; position < kColours && position < static_cast<int>(players.size()); ++position) {
+    if (players[position].empty()) continue;
+    const bool mine = players[position] == own;
+    Log::Info("{} Player {}", mine ? "Mine" : "Opponent", position + 1);
+    Node& group = MakePinGroup(position);
+    groupsMade[position] = true;
+    if (mine) playerPinsObj = group.Self();
+    for (int pin = 0; pin < kPinsPerColour && pin < static_cast<int>(group.Children().size()); ++pin)
+      board->p[position][pin] = group.Children()[pin]->Self();
+  }
+  board->StartRoutine(board->SetPlayerPinsBtnReferences());
+}
+
+// The pin groups go under the board, one colour a frame, each once.
+void RaceClient::Frame() {
+  Game* board = gameScriptRef.Get();
+  if (!ludoGameCanvas || !board) return;
+  Node* holder = ludoGameCanvas->FindChild("Board_Holder");
+  for (int colour = 0; colour < kColours; ++colour) {
+    if (board->pinAddedUnderChild[colour] || !groupsMade[colour]) continue;
+    Node* group = GetDevice().Find(playerPinsList[colour] + "(Clone)");
+    if (!group || !holder) continue;
+    group->SetParent(holder);
+    group->SetBox(RectBox::Fill());
+    group->localScale = {1, 1};
+    for (int pin = 0; pin < kPinsPerColour && pin < static_cast<int>(group->Children().size()); ++pin) {
+      board->p[colour][pin] = group->Children()[pin]->Self();
+      board->PlacePin(*group->Children()[pin], colour, pin, board->pp[colour][pin]);
+    }
+    board->pinAddedUnderChild[colour] = true;
+    break;
+  }
+}
+
+void RaceServer::Wake() {
+  if (Instance && Instance.Get() != this) {
+    DestroySelf();
+    return;
+  }
+  Instance = this;
+}
+
+void RaceServer::Begin() {
+  if (auto* own = GetNode().Get<NetworkView>())
+    own->AnswerWith<>("ReceiveLudoLoadFromClient", [this] {
+      if (!IsMasterClient()) return;
+      Log::Info("Starting Ludo game for all clients");
+      LoadLudoGameForClients();
+    });
+  MessageBus::Subscribe(*this, [this](const RXMsg& message) {
+    switch (message.msgID) {
+      case MSG_ID::CC_SEND_DICEFACE_NUMBER:
+        Log::Info("Inside SendMyDiceFaceID()");
+        if (const int* face = message.Data<int>()) {
+          Log::Info("Sending Message to all clients to update the dice face in their view");
+          Send("ReceiveOpponentDiceFaceData", CallTargets::Others, {CallArgument::Of(WriteJson(*face))});
+        }
+        break;
+      case MSG_ID::CC_SEND_MESSAGE_TO_MOVE_PIN_ONOTHERS_DEVICES:
+        Log::Info("Inside SendIMove()");
+        if (const auto* move = message.Data<PlayerMove>()) {
+          Log::Info("Sending Message to all clients to update the position of a player in their view");
+          Send("ReceivePlayerMovedRequest", CallTargets::Others, {CallArgument::Of(WriteJson(*move))});
+        }
+        break;
+      case MSG_ID::CC_SEND_MESSAGE_TO_KILL:
+        Log::Info("Inside Server -> Sending message to other client to kill player");
+        if (const auto* kill = message.Data<KillPinData>())
+          Send("ReceiveKillPlayerData", CallTargets::All, {CallArgument::Of(WriteJson(*kill))});
+        break;
+      case MSG_ID::CC_SEND_UPDATE_TURN_WAIT:
+        Log::Info("Inside Turn Update Server");
+        if (const auto* pins = message.Data<PlayerPinsData>()) {
+          Log::Info("Sending Message to update the turn For all the Clients : PlayerPinsData");
+          Send("ReceiveUpdateTurn", CallTargets::Others, {CallArgument::Of(WriteJson(*pins))});
+        }
+        break;
+      default:
+        break;
+    }
+  });
+}
+
+void RaceServer::LoadLudoGameForClients() { Send("LoadLudoGameData", CallTargets::All); }
+
+void RaceServer::Send(const std::string& method, CallTargets targets, CallArguments arguments) {
+  if (!InRoom()) return;
+  auto* server = match::ServerManager::Instance.Get();
+  if (!server || !server->clientNetView) {
+    Log::Error("the server relay has no view to send {} through", method);
+    return;
+  }
+  server->clientNetView->Call(method, targets, std::move(arguments));
+}
+
+}  // namespace flickwell::legacy

@@ -1,0 +1,140 @@
+#include <fribidi.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/bidi.h"
+
+namespace flickwell::inline platform {
+namespace {
+
+constexpr char32_t kZeroWidthNoBreakSpace = 0xFEFF;  // what the shaper leaves where a ligature took two letters
+constexpr char32_t kRightToLeftMark = 0x200F;
+
+bool IsArabicMark(char32_t c) {
+  return (c >= 0x064B && c <= 0x065F) || c == 0x0670 || (c >= 0x06D6 && c <= 0x06DC) || (c >= 0x06DF && c <= 0x06E4) ||
+         c == 0x06E7 || c == 0x06E8 || (c >= 0x06EA && c <= 0x06ED) || (c >= 0x08D3 && c <= 0x08FF);
+}
+
+bool IsRightToLeft(char32_t c) {
+  return (c >= 0x0590 && c <= 0x08FF) || (c >= 0xFB1D && c <= 0xFDFF) || (c >= 0xFE70 && c <= 0xFEFC) ||
+         (c >= 0x10800 && c <= 0x10FFF) || (c >= 0x1E800 && c <= 0x1EFFF);
+}
+
+void Append(Text& out, char32_t c) {
+  if (c < 0x10000) {
+    out.push_back(static_cast<char16_t>(c));
+  } else {
+    c -= 0x10000;
+    out.push_back(static_cast<char16_t>(0xD800 + (c >> 10)));
+    out.push_back(static_cast<char16_t>(0xDC00 + (c & 0x3FF)));
+  }
+}
+
+// One line without its line feed, as characters, less what never shows.
+std::vector<FriBidiChar> Characters(TextView line, bool showDiacritics, bool hinduDigits) {
+  std::vector<FriBidiChar> characters;
+  characters.reserve(line.size());
+  for (size_t at = 0; at < line.size();) {
+    char32_t c = NextCharacter(line, at);
+    if (c == kZeroWidthNoBreakSpace || c == kRightToLeftMark) continue;
+    if (!showDiacritics && IsArabicMark(c)) continue;
+    if (hinduDigits && c >= U'0' && c <= U'9') c = 0x0660 + (c - U'0');
+    characters.push_back(c);
+  }
+  return characters;
+}
+
+// Shapes one line in place; with `reorder`, also puts it in display order.
+void ShapeLine(std::vector<FriBidiChar>& line, bool reorder) {
+  const auto length = static_cast<FriBidiStrIndex>(line.size());
+  if (length == 0) return;
+  std::vector<FriBidiCharType> types(line.size());
+  std::vector<FriBidiBracketType> brackets(line.size());
+  std::vector<FriBidiLevel> levels(line.size());
+  std::vector<FriBidiArabicProp> joining(line.size());
+  fribidi_get_bidi_types(line.data(), length, types.data());
+  fribidi_get_bracket_types(line.data(), length, types.data(), brackets.data());
+  FriBidiParType direction = FRIBIDI_PAR_RTL;
+  if (!fribidi_get_par_embedding_levels_ex(types.data(), brackets.data(), length, &direction, levels.data())) return;
+  fribidi_get_joining_types(line.data(), length, joining.data());
+  fribidi_join_arabic(types.data(), length, levels.data(), joining.data());
+  // Brackets are mirrored once, when the line is put in display order; a text joined first and
+  // ordered later would otherwise turn them twice.
+  FriBidiFlags shaping = FRIBIDI_FLAG_SHAPE_ARAB_PRES | FRIBIDI_FLAG_SHAPE_ARAB_LIGA;
+  if (reorder) shaping |= FRIBIDI_FLAG_SHAPE_MIRRORING;
+  fribidi_shape(shaping, levels.data(), length, joining.data(), line.data());
+  if (!reorder) return;
+  // Zero only when it could not allocate; the line then stays in reading order.
+  [[maybe_unused]] FriBidiLevel levelsUsed =
+      fribidi_reorder_line(FRIBIDI_FLAGS_DEFAULT | FRIBIDI_FLAGS_ARABIC, types.data(), length, 0, direction,
+                           levels.data(), line.data(), nullptr);
+}
+
+Text Shape(TextView text, bool showDiacritics, bool hinduDigits, bool reorder) {
+  Text out;
+  out.reserve(text.size());
+  size_t start = 0;
+  while (true) {
+    size_t end = text.find(u'\n', start);
+    TextView line = text.substr(start, end == TextView::npos ? TextView::npos : end - start);
+    if (HasRightToLeft(line)) {
+      std::vector<FriBidiChar> characters = Characters(line, showDiacritics, hinduDigits);
+      ShapeLine(characters, reorder);
+      for (FriBidiChar c : characters)
+        if (c != kZeroWidthNoBreakSpace) Append(out, c);
+    } else if (hinduDigits) {
+      for (FriBidiChar c : Characters(line, true, true)) Append(out, c);
+    } else {
+      out += line;
+    }
+    if (end == TextView::npos) break;
+    out.push_back(u'\n');
+    start = end + 1;
+  }
+  return out;
+}
+
+}  // namespace
+
+bool HasRightToLeft(TextView text) {
+  for (size_t at = 0; at < text.size();)
+    if (IsRightToLeft(NextCharacter(text, at))) return true;
+  return false;
+}
+
+Text ShapeArabic(TextView text, bool showDiacritics, bool hinduDigits) {
+  return Shape(text, showDiacritics, hinduDigits, true);
+}
+
+Text JoinArabicLetters(TextView text, bool showDiacritics, bool hinduDigits) {
+  return Shape(text, showDiacritics, hinduDigits, false);
+}
+
+Text WrapForDisplay(TextView text, const LineStartsOf& lineStartsOf, bool showDiacritics, bool hinduDigits) {
+  Text plain;
+  plain.reserve(text.size());
+  for (char16_t c : text)
+    if (c != u'\r') plain.push_back(c);
+  Text out;
+  for (const Text& paragraph : Split(plain, u'\n')) {
+    if (!HasRightToLeft(paragraph)) {
+      out += paragraph;
+      out.push_back(u'\n');
+      continue;
+    }
+    Text joined = JoinArabicLetters(paragraph, showDiacritics, hinduDigits);
+    std::vector<size_t> starts = lineStartsOf(joined);
+    if (starts.empty()) starts.push_back(0);
+    for (size_t k = 0; k < starts.size(); ++k) {
+      size_t from = std::min(starts[k], joined.size());
+      size_t to = k + 1 < starts.size() ? std::min(starts[k + 1], joined.size()) : joined.size();
+      out += ShapeArabic(Trim(TextView(joined).substr(from, to - from)));
+      out.push_back(u'\n');
+    }
+  }
+  while (!out.empty() && out.back() == u'\n') out.pop_back();
+  return out;
+}
+
+}  // namespace flickwell::inline platform

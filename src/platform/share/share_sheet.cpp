@@ -1,0 +1,43 @@
+#include "platform/files.h"
+#include "platform/prefs.h"
+#include "platform/share.h"
+#include "platform/ui/interface.h"
+
+namespace flickwell::inline platform {
+
+namespace {
+DeviceLocal<std::unique_ptr<ShareSheet>> installed;
+}
+
+ShareSheet& ShareSheet::Current() {
+  std::unique_ptr<ShareSheet>& sheet = *installed;
+  if (!sheet) sheet = std::make_unique<SavedShare>();
+  return *sheet;
+}
+
+void ShareSheet::Install(Device& device, std::unique_ptr<ShareSheet> sheet) {
+  device.Run([&] { *installed = std::move(sheet); });
+}
+
+ShareOutcome SavedShare::Share(const ShareRequest& request) {
+  ShareOutcome outcome;
+  if (request.screenshot.Empty()) {
+    outcome.error = "there is no picture of the screen";
+    return outcome;
+  }
+  if (!IsSafePathComponent(request.fileName)) {
+    outcome.error = "the picture's name can't be a file name: " + request.fileName;
+    return outcome;
+  }
+  std::string path = JoinPath(Prefs::DataFolder(), request.fileName + ".png");
+  if (!WriteFile(path, EncodePng(request.screenshot), &outcome.error)) return outcome;
+  outcome.savedPath = path;
+  if (auto* interface = ui::Interface::Of(Device::Current()); interface && interface->TextInput()) {
+    interface->TextInput()->SetClipboardText(request.message);
+    outcome.messageCopied = true;
+  }
+  outcome.shared = true;
+  return outcome;
+}
+
+}  // namespace flickwell::inline platform

@@ -1,0 +1,114 @@
+// Whole races between simulated devices through the real room service, played by bots on the real
+// screens of a game started with the race wiring.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "legacy/game.h"
+#include "legacy/manager.h"
+#include "legacy/player.h"
+#include "legacy/race_client.h"
+#include "platform/net_view.h"
+#include "quiz/learning_records.h"
+#include "support/race_table.h"
+
+namespace flickwell::legacy {
+namespace {
+
+using support::RaceOutcome;
+using support::RaceSetup;
+using support::RaceTable;
+
+std::string Notes(const std::vector<std::string>& notes) {
+  std::string all;
+  for (const std::string& note : notes) all += note + "\n";
+  return all;
+}
+
+RaceOutcome Play(RaceSetup setup) {
+  RaceTable table(setup);
+  EXPECT_TRUE(table.Meet()) << Notes(table.Notes());
+  RaceOutcome outcome = table.PlayRace();
+  std::printf("%d players: %d rolls, %d moves, %d captures, %.0f simulated seconds\n", setup.players, outcome.rolls,
+              outcome.moves, outcome.captures, outcome.simulatedSeconds);
+  return outcome;
+}
+
+int UsersIn(const std::string& report) {
+  quiz::GeneralStatReport read;
+  return ReadJson(report, read) ? static_cast<int>(read.users.size()) : -1;
+}
+
+TEST(RaceRoom, RoomsOfTwoThreeAndFourRaceToOneReport) {
+  for (int players : {2, 3, 4}) {
+    const RaceOutcome outcome = Play({.players = players, .seed = static_cast<std::uint64_t>(40 + players)});
+    EXPECT_TRUE(outcome.finished) << players << "\n" << Notes(outcome.notes);
+    EXPECT_EQ(outcome.breaches, 0) << players << "\n" << Notes(outcome.notes);
+    EXPECT_GT(outcome.moves, 0);
+    ASSERT_EQ(outcome.reports.size(), 1u) << players;
+    EXPECT_EQ(UsersIn(outcome.reports[0]), players);
+  }
+}
+
+TEST(RaceRoom, APlayerLeavingMidRaceStillEndsWithOneReport) {
+  for (int players : {2, 3}) {
+    const RaceOutcome outcome = Play(
+        {.players = players, .seed = static_cast<std::uint64_t>(60 + players), .leaver = 1, .leaveAfterSeconds = 25});
+    EXPECT_TRUE(outcome.finished) << players << "\n" << Notes(outcome.notes);
+    EXPECT_EQ(outcome.breaches, 0) << players << "\n" << Notes(outcome.notes);
+    EXPECT_EQ(outcome.reports.size(), 1u) << players;
+  }
+}
+
+// In a room of two the second player plays blue, across the board, and both devices say so.
+TEST(RaceRoom, ARoomOfTwoPlaysGreenAndBlue) {
+  RaceTable table({.players = 2, .seed = 3});
+  ASSERT_TRUE(table.Meet()) << Notes(table.Notes());
+  table.Devices().Play(1);
+  for (int player = 0; player < 2; ++player) {
+    const auto seen = table.Devices().On(player, [] {
+      Game* board = Game::instance.Get();
+      return std::make_tuple(board->manager->player->pl_ID, board->Present(),
+                             ToUtf8(board->playernamesTextbox[2]->GetText()));
+    });
+    EXPECT_EQ(std::get<0>(seen), player == 0 ? 1 : 3);
+    EXPECT_EQ(std::get<1>(seen), (std::array<bool, 4>{true, false, true, false}));
+    EXPECT_EQ(std::get<2>(seen), "Boris");
+  }
+}
+
+// What another device sends is checked before it touches the board: a face, pin, position or colour
+// off the board drops the call, and a hand-over out of turn changes nothing.
+TEST(RaceRoom, CallsWithValuesOffTheBoardAreDropped) {
+  RaceTable table({.players = 2, .seed = 5});
+  ASSERT_TRUE(table.Meet()) << Notes(table.Notes());
+  auto& devices = table.Devices();
+  auto receive = [&](const std::string& method, const std::string& json) {
+    devices.On(1, [&] {
+      auto* view = RaceClient::Instance->GetNode().Get<NetworkView>();
+      view->Receive(method, {CallArgument::Of(json)}, {});
+    });
+  };
+  const auto before = devices.On(1, [] { return Game::instance->pp; });
+  const int turn = devices.On(1, [] { return Game::instance->manager->playerTurnID; });
+  receive("ReceivePlayerMovedRequest", R"({"playerID":1,"playerPinColor":"x","pinID":0,"startMoveIndex":3})");
+  receive("ReceivePlayerMovedRequest", R"({"playerID":1,"playerPinColor":"g","pinID":7,"startMoveIndex":3})");
+  receive("ReceivePlayerMovedRequest", R"({"playerID":1,"playerPinColor":"g","pinID":0,"startMoveIndex":99})");
+  receive("ReceiveKillPlayerData", R"({"playerIDToKill":1,"pinKilledIndex":-4,"killedPinName":"g0"})");
+  receive("ReceiveKillPlayerData", R"({"playerIDToKill":1,"pinKilledIndex":4,"killedPinName":"q9"})");
+  receive("ReceiveUpdateTurn", R"({"playerID":1,"pinsID":[0,0,70,0]})");
+  receive("ReceiveUpdateTurn", R"({"playerID":1,"pinsID":[0,0]})");
+  receive("ReceiveUpdateTurn", R"({"playerID":3,"pinsID":[0,0,0,0]})");  // not blue's turn
+  receive("ReceiveOpponentDiceFaceData", "9");
+  receive("ReceiveOpponentDiceFaceData", "not json");
+  devices.Play(1);
+  EXPECT_EQ(devices.On(1, [] { return Game::instance->pp; }), before);
+  EXPECT_EQ(devices.On(1, [] { return Game::instance->manager->playerTurnID; }), turn);
+  // And a move that is on the board is replayed there.
+  receive("ReceivePlayerMovedRequest", R"({"playerID":1,"playerPinColor":"g","pinID":2,"startMoveIndex":1})");
+  EXPECT_EQ(devices.On(1, [] { return Game::instance->pp[0][2]; }), 1);
+}
+
+}  // namespace
+}  // namespace flickwell::legacy

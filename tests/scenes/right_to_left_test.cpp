@@ -1,0 +1,160 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "app/game_host.h"
+#include "content/update_api_manager.h"
+#include "platform/bidi.h"
+#include "platform/headless/null_text_input.h"
+#include "platform/prefs.h"
+#include "platform/resources.h"
+#include "platform/ui/input_field.h"
+#include "platform/ui/label.h"
+#include "scenes/one_game.h"
+#include "shell/arabic_translator_ctrl.h"
+
+namespace flickwell::scenes {
+namespace {
+
+using shell::ArabicTranslatorCtrl;
+
+// "Which planet of our solar system is called the red planet, and why does it carry that name? And what
+// colour is its sky at sunset?"
+constexpr const char16_t* kArabicQuestion =
+    u"\u0645\u0627 \u0647\u0648 \u0627\u0644\u0643\u0648\u0643\u0628 \u0627\u0644\u0630\u064A "
+    u"\u064A\u0633\u0645\u0649 \u0627\u0644\u0643\u0648\u0643\u0628 \u0627\u0644\u0623\u062D\u0645\u0631 "
+    u"\u0641\u064A \u0646\u0638\u0627\u0645\u0646\u0627 \u0627\u0644\u0634\u0645\u0633\u064A\u060C "
+    u"\u0648\u0644\u0645\u0627\u0630\u0627 \u064A\u062D\u0645\u0644 \u0647\u0630\u0627 "
+    u"\u0627\u0644\u0627\u0633\u0645\u061F \u0648\u0645\u0627 \u0644\u0648\u0646 \u0633\u0645\u0627\u0626\u0647 "
+    u"\u0639\u0646\u062F \u0627\u0644\u063A\u0631\u0648\u0628\u061F";
+constexpr const char16_t* kFirstWord = u"\u0645\u0627";
+constexpr const char16_t* kLastWord = u"\u0627\u0644\u063A\u0631\u0648\u0628\u061F";
+
+// What the controller adds: the copies, and the invisible layout texts of the rich labels.
+bool IsCopy(const Node& node) {
+  return node.name.find(ArabicTranslatorCtrl::kCopySuffix) != std::string::npos ||
+         node.name == ArabicTranslatorCtrl::kRichLayoutName;
+}
+
+// What a player sees of a label and a field, to compare before and after a round of languages.
+struct Seen {
+  std::string path;
+  Text text;
+  Color color;
+  bool enabled = false;
+  HorizontalAlignment horizontal = HorizontalAlignment::Left;
+  bool operator==(const Seen&) const = default;
+};
+
+std::string PathOf(const Node& node) {
+  std::string path = node.name;
+  for (const Node* at = node.Parent(); at; at = at->Parent()) path = at->name + "/" + path;
+  return path;
+}
+
+class RightToLeft : public OneGame {
+ protected:
+  ui::InputField* NameField() {
+    Node* canvas = game->GetDevice().Find("RegistrationCanvas");
+    Node* node = canvas ? canvas->FindChild("Column/Form/Card/nameTxt/Input") : nullptr;
+    return node ? node->Get<ui::InputField>() : nullptr;
+  }
+  void Type(const std::string& utf8) {
+    Run([&] { NameField()->Activate(); });
+    input.Push({.kind = InputEvent::Kind::TextTyped, .text = utf8});
+    Play(0.1);
+  }
+  std::vector<Seen> Everything() {
+    std::vector<Seen> seen;
+    Run([&] {
+      for (ui::Label* label : game->GetDevice().FindComponents<ui::Label>(true))
+        if (!IsCopy(label->GetNode()))
+          seen.push_back(
+              {PathOf(label->GetNode()), label->GetText(), label->color, label->Enabled(), label->horizontal});
+      for (ui::InputField* field : game->GetDevice().FindComponents<ui::InputField>(true))
+        seen.push_back({PathOf(field->GetNode()), field->GetText(), {}, field->Enabled(), {}});
+    });
+    return seen;
+  }
+};
+
+TEST_F(RightToLeft, EnglishArabicEnglishLeavesEveryLabelAndFieldAsItWasAndTypingWorksInEach) {
+  Play(7);  // past the splash and the controller's first look at the language
+  Type("Ana");
+  const std::vector<Seen> before = Everything();
+  Run([] { EXPECT_FALSE(ArabicTranslatorCtrl::Instance->areArabicTranslatorsAdded); });
+
+  ChooseLanguage("ar");
+  Play(2.5);
+  Type("\xD8\xA8");  // beh
+  Run([&] {
+    Node* field = NameField()->GetNode().FindChild("Text Area/Text");
+    ASSERT_TRUE(field);
+    Node* copy = field->FindChild(std::string("Text") + ArabicTranslatorCtrl::kCopySuffix);
+    ASSERT_TRUE(copy && copy->ActiveInHierarchy());
+    // The typed Latin name and the Arabic letter after it, shown right to left.
+    EXPECT_EQ(copy->Get<ui::Label>()->GetText(), ShapeArabic(u"Ana\u0628"));
+    EXPECT_EQ(field->Get<ui::Label>()->color.a, 0);
+    // A title of the form stands against the right side.
+    Node* caption = game->GetDevice().Find("RegistrationCanvas")->FindChild("Column/Form/Card/nameTxt/nameTxt");
+    ASSERT_TRUE(caption);
+    EXPECT_EQ(
+        caption->FindChild(std::string("nameTxt") + ArabicTranslatorCtrl::kCopySuffix)->Get<ui::Label>()->horizontal,
+        HorizontalAlignment::Right);
+  });
+
+  ChooseLanguage("en");
+  Play(0.5);
+  Run([&] {
+    NameField()->SetText(u"Ana");
+    EXPECT_FALSE(NameField()
+                     ->GetNode()
+                     .FindChild(std::string("Text Area/Text/Text") + ArabicTranslatorCtrl::kCopySuffix)
+                     ->ActiveSelf());
+  });
+  Play(0.1);
+  const std::vector<Seen> after = Everything();
+  ASSERT_EQ(after.size(), before.size());
+  for (size_t i = 0; i < after.size(); ++i)
+    EXPECT_TRUE(after[i] == before[i]) << before[i].path << ": \"" << ToUtf8(before[i].text) << "\" became \""
+                                       << ToUtf8(after[i].text) << "\", alpha " << before[i].color.a << " -> "
+                                       << after[i].color.a << ", enabled " << before[i].enabled << " -> "
+                                       << after[i].enabled << ", alignment " << int(before[i].horizontal) << " -> "
+                                       << int(after[i].horizontal);
+  Type("!");
+  Run([&] { EXPECT_EQ(NameField()->GetText(), u"Ana!"); });
+}
+
+TEST_F(RightToLeft, AnArabicQuestionOfThreeLinesStartsOnItsTopLine) {
+  Play(0.1);
+  ChooseLanguage("ar");
+  Play(3.5);
+  ui::Label* question = nullptr;
+  Run([&] {
+    for (ui::Label* label : game->GetDevice().FindComponents<ui::Label>(true))
+      if (label->Name() == "QuestionText") question = label;
+    ASSERT_TRUE(question);
+    question->SetText(kArabicQuestion);
+    for (Node* root : game->GetDevice().Roots())
+      if (root->name == "QuizCanvas") root->Show();
+  });
+  ASSERT_TRUE(question);
+  Play(0.2);
+  Text shown;
+  Run([&] {
+    Node* copy = question->GetNode().FindChild(std::string("QuestionText") + ArabicTranslatorCtrl::kCopySuffix);
+    ASSERT_TRUE(copy && copy->ActiveInHierarchy());
+    shown = copy->Get<ui::Label>()->GetText();
+  });
+  const std::vector<Text> lines = Split(shown, u'\n');
+  ASSERT_EQ(lines.size(), 3u) << ToUtf8(shown);
+  // Each line reads from the right: the sentence's first word ends the top line's characters, its last
+  // word starts the bottom line's.
+  const Text first = ShapeArabic(kFirstWord);
+  const Text last = ShapeArabic(kLastWord);
+  EXPECT_TRUE(lines.front().ends_with(first)) << ToUtf8(shown);
+  EXPECT_TRUE(lines.back().starts_with(last)) << ToUtf8(shown);
+}
+
+}  // namespace
+}  // namespace flickwell::scenes

@@ -1,0 +1,162 @@
+#include "support/race_bot.h"
+
+#include "legacy/game.h"
+#include "legacy/manager.h"
+#include "legacy/player.h"
+#include "legacy/race_rules.h"
+#include "legacy/win.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/label.h"
+#include "quiz/quiz_mngr.h"
+
+namespace flickwell::support {
+
+namespace {
+Node* FindBelow(Node& node, std::string_view name) {
+  for (Node* child : node.Children()) {
+    if (child->name == name) return child;
+    if (Node* deeper = FindBelow(*child, name)) return deeper;
+  }
+  return nullptr;
+}
+
+legacy::Game* Board() { return legacy::Game::instance.Get(); }
+}  // namespace
+
+RaceBot::RaceBot(SimulatedDevices& devices, int player, std::uint64_t seed, RacerStyle style)
+    : devices(devices), player(player), random(seed), style(style) {}
+
+bool RaceBot::Chance(double share) {
+  const double unit = static_cast<double>(random() >> 11) * (1.0 / 9007199254740992.0);
+  return unit < share;
+}
+
+bool RaceBot::TapNode(Node& node) { return devices.Tap(player, node); }
+
+bool RaceBot::SeesBoard() {
+  return devices.On(player, [] {
+    legacy::Game* board = Board();
+    return board && board->GetNode().ActiveInHierarchy();
+  });
+}
+
+bool RaceBot::SeesEndPanel() {
+  return devices.On(player, [] {
+    legacy::Game* board = Board();
+    return board && board->endSessionUIObj && board->endSessionUIObj->ActiveInHierarchy();
+  });
+}
+
+void RaceBot::Act() {
+  if (!SeesBoard()) return;
+  if (!rulesClosed) {
+    Node* close = devices.On(player, [] {
+      legacy::Game* board = Board();
+      Node* rules = board ? board->rulesTutorialHolder.Get() : nullptr;
+      return rules && rules->ActiveInHierarchy() ? rules->FindChild("Holder/Card/gotItTxt") : nullptr;
+    });
+    if (close && TapNode(*close)) rulesClosed = true;
+    return;
+  }
+  LookAtQuestion();
+  if (!questionOpen) LookAtBoard();
+}
+
+void RaceBot::LookAtQuestion() {
+  const double now = devices.Server().Now();
+  struct Seen {
+    bool open = false;
+    std::u16string right, wrong;
+  } seen = devices.On(player, [] {
+    Seen look;
+    quiz::QuizMngr* quiz = quiz::QuizMngr::Instance.Get();
+    look.open = quiz && quiz->quizCanvas && quiz->quizCanvas->ActiveInHierarchy() && quiz->currentAskedQuestion;
+    if (!look.open) return look;
+    for (const quiz::Answer& answer : quiz->currentAskedQuestion->answers) {
+      if (answer.isCorrect && look.right.empty()) look.right = answer.answer;
+      if (!answer.isCorrect && look.wrong.empty()) look.wrong = answer.answer;
+    }
+    return look;
+  });
+  if (!seen.open) {
+    questionOpen = false;
+    return;
+  }
+  if (!questionOpen) {
+    questionOpen = true;
+    questionAnswered = false;
+    seenAt = now;
+  }
+  if (questionAnswered || now - seenAt < style.thinkSeconds) return;
+  const bool right = seen.wrong.empty() || !Chance(style.wrongAnswers);
+  const std::u16string chosen = right ? seen.right : seen.wrong;
+  Node* button = devices.On(player, [&]() -> Node* {
+    quiz::QuizMngr* quiz = quiz::QuizMngr::Instance.Get();
+    for (const auto& answer : quiz->answerBtnList) {
+      if (!answer || !answer->GetNode().ActiveInHierarchy() || !answer->Enabled() || !answer->Interactable()) continue;
+      Node* words = FindBelow(answer->GetNode(), "AnswerText");
+      auto* label = words ? words->Get<ui::Label>() : nullptr;
+      if (label && label->GetText() == chosen) return &answer->GetNode();
+    }
+    return nullptr;
+  });
+  if (!button || !TapNode(*button)) return;
+  questionAnswered = true;
+  tally.asked += 1;
+  (right ? tally.right : tally.wrong) += 1;
+}
+
+// Its turn: it rolls, and once the pins may be chosen it taps one that can go, the one furthest on.
+void RaceBot::LookAtBoard() {
+  const double now = devices.Server().Now();
+  struct Look {
+    bool mine = false;
+    bool canRoll = false;
+    bool canChoose = false;
+    int turn = 0;
+    Node* rollButton = nullptr;
+    Node* pin = nullptr;
+  } look = devices.On(player, [] {
+    Look seen;
+    legacy::Game* board = Board();
+    legacy::Manager* turns = board ? board->manager.Get() : nullptr;
+    legacy::Player* me = turns ? turns->player.Get() : nullptr;
+    legacy::Win* finish = board ? board->win.Get() : nullptr;
+    if (!board || !turns || !me || (finish && finish->MyGameOver())) return seen;
+    seen.turn = turns->playerTurnID;
+    seen.mine = turns->playerTurnID == me->pl_ID;
+    auto* roll = me->buttonBounceDice.Get();
+    seen.canRoll = seen.mine && roll && roll->Interactable();
+    seen.rollButton = roll ? &roll->GetNode() : nullptr;
+    const int colour = legacy::ColourOfPlayer(me->pl_ID);
+    seen.canChoose = seen.mine && board->verif && !board->questionOpen && colour >= 0;
+    if (!seen.canChoose) return seen;
+    int best = -1;
+    for (int pin = 0; pin < legacy::kPinsPerColour; ++pin) {
+      if (!legacy::MoveTarget(board->pp[colour][pin], board->facedice)) continue;
+      if (best < 0 || board->pp[colour][pin] > board->pp[colour][best]) best = pin;
+    }
+    if (best >= 0) seen.pin = board->p[colour][best].Get();
+    return seen;
+  });
+  if (look.turn != turnSeen) {
+    turnSeen = look.turn;
+    seenAt = now;
+    idleThisTurn = look.mine && Chance(style.idleTurns);
+    if (idleThisTurn) tally.idleTurns += 1;
+  }
+  if (!look.mine || idleThisTurn || now - seenAt < style.thinkSeconds) return;
+  if (look.canRoll && look.rollButton) {
+    if (TapNode(*look.rollButton)) {
+      tally.rolls += 1;
+      seenAt = now;
+    }
+    return;
+  }
+  if (look.canChoose && look.pin && TapNode(*look.pin)) {
+    tally.moves += 1;
+    seenAt = now;
+  }
+}
+
+}  // namespace flickwell::support

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstdint>
+#include <random>
+#include <string>
+
+#include "support/simulated_devices.h"
+
+namespace flickwell::support {
+
+// How a racer plays.
+struct RacerStyle {
+  double wrongAnswers = 0.2;  // taps an answer it knows to be wrong
+  double idleTurns = 0.03;    // lets the turn's clock run out
+  double thinkSeconds = 0.4;  // before it rolls, answers or picks a pin, at the least
+};
+
+// A player at the race board of a simulated device, acting through the real screens: it taps the roll
+// button, the answer it chooses and one of its own pins, all by taps that the interface hit-tests.
+class RaceBot {
+ public:
+  struct Tally {
+    int rolls = 0;
+    int asked = 0;
+    int right = 0;
+    int wrong = 0;
+    int moves = 0;
+    int idleTurns = 0;
+  };
+
+  RaceBot(SimulatedDevices& devices, int player, std::uint64_t seed, RacerStyle style = {});
+
+  void Act();
+  bool SeesBoard();
+  bool SeesEndPanel();
+  const Tally& Counts() const { return tally; }
+
+ private:
+  bool Chance(double share);
+  bool TapNode(Node& node);
+  void LookAtQuestion();
+  void LookAtBoard();
+
+  SimulatedDevices& devices;
+  int player;
+  std::mt19937_64 random;
+  RacerStyle style;
+  Tally tally;
+  bool rulesClosed = false;
+  bool questionOpen = false;
+  bool questionAnswered = false;
+  double seenAt = -1;
+  int turnSeen = -1;
+  bool idleThisTurn = false;
+};
+
+}  // namespace flickwell::support
