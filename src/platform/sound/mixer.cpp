@@ -101,7 +101,7 @@ void Mixer::Mix(int frames, std::vector<float>& out) {
     if (!Advance(voice, frames, play)) ended.push_back(voice.id);
   }
   for (VoiceId voice : ended) Stop(voice);
-  PullStreams(frames, mix);
+  PullAll(frames, mix);
   for (size_t at = 0; at < static_cast<size_t>(frames) * 2; ++at) mix[at] = SoftClip(mix[at]);
 }
 
@@ -120,87 +120,42 @@ void Mixer::Skip(int64_t frames) {
       ended.push_back(voice.id);
   }
   for (VoiceId voice : ended) Stop(voice);
-  // A stream is told time as it passes, heard or not, so that it keeps its own pace.
+  // Pulled sound is told time as it passes, heard or not, so that it keeps its own pace.
   constexpr int64_t kChunk = 4800;
-  for (int64_t done = 0; done < frames && !streams.empty(); done += kChunk)
-    PullStreams(std::min(kChunk, frames - done), nullptr);
+  for (int64_t done = 0; done < frames && !pulled.empty(); done += kChunk)
+    PullAll(std::min(kChunk, frames - done), nullptr);
 }
 
-Mixer::VoiceId Mixer::StartStream(std::shared_ptr<SoundStream> stream, float volume) {
-  if (!stream) return 0;
-  streams.push_back(Stream{++lastId, std::move(stream), volume});
+Mixer::VoiceId Mixer::StartPulled(std::shared_ptr<PulledSound> sound, float volume) {
+  if (!sound) return 0;
+  pulled.push_back(Pulled{++lastId, std::move(sound), volume});
   return lastId;
 }
 
-void Mixer::StopStream(VoiceId stream) {
-  std::erase_if(streams, [stream](const Stream& each) { return each.id == stream; });
+void Mixer::StopPulled(VoiceId sound) {
+  std::erase_if(pulled, [sound](const Pulled& each) { return each.id == sound; });
 }
 
-bool Mixer::HasStream(VoiceId stream) const {
-  return std::any_of(streams.begin(), streams.end(), [stream](const Stream& each) { return each.id == stream; });
+bool Mixer::HasPulled(VoiceId sound) const {
+  return std::any_of(pulled.begin(), pulled.end(), [sound](const Pulled& each) { return each.id == sound; });
 }
 
-void Mixer::SetStreamVolume(VoiceId stream, float volume) {
-  for (Stream& each : streams)
-    if (each.id == stream) each.volume = volume;
-}
-
-void Mixer::PullStreams(int64_t frames, float* mix) {
-  if (streams.empty() || frames <= 0) return;
-  streamScratch.assign(static_cast<size_t>(frames), 0.f);
+void Mixer::PullAll(int64_t frames, float* mix) {
+  if (pulled.empty() || frames <= 0) return;
+  pullScratch.assign(static_cast<size_t>(frames), 0.f);
   const float master = std::clamp(volume, 0.f, 1.f);
   std::vector<VoiceId> ended;
-  for (Stream& stream : streams) {
-    std::fill(streamScratch.begin(), streamScratch.end(), 0.f);
-    if (!stream.source->Pull(streamScratch.data(), static_cast<int>(frames))) ended.push_back(stream.id);
+  for (Pulled& sound : pulled) {
+    std::fill(pullScratch.begin(), pullScratch.end(), 0.f);
+    if (!sound.source->Pull(pullScratch.data(), static_cast<int>(frames))) ended.push_back(sound.id);
     if (!mix) continue;
-    const float gain = std::clamp(stream.volume, 0.f, 1.f) * master;
+    const float gain = std::clamp(sound.volume, 0.f, 1.f) * master;
     for (int64_t frame = 0; frame < frames; ++frame) {
-      mix[frame * 2] += streamScratch[static_cast<size_t>(frame)] * gain;
-      mix[frame * 2 + 1] += streamScratch[static_cast<size_t>(frame)] * gain;
+      mix[frame * 2] += pullScratch[static_cast<size_t>(frame)] * gain;
+      mix[frame * 2 + 1] += pullScratch[static_cast<size_t>(frame)] * gain;
     }
   }
-  for (VoiceId stream : ended) StopStream(stream);
-}
-
-bool Mixer::AdvanceStream(Voice& voice, int64_t frames, float gain, float* mix) {
-  SoundStream& stream = *voice.stream;
-  if (voice.paused) return true;
-  int wanted = static_cast<int>(std::min<int64_t>(frames, stream.QueuedFrames()));
-  int taken = 0;
-  if (mix && gain > 0) {
-    std::vector<float> scratch(static_cast<size_t>(wanted) * 2);
-    taken = stream.Take(wanted, scratch.data());
-    for (int at = 0; at < taken * 2; ++at) mix[at] += scratch[static_cast<size_t>(at)] * gain;
-  } else {
-    taken = stream.Drop(wanted);
-  }
-  voice.position += taken;
-  return !(stream.Finished() && stream.QueuedFrames() == 0);
-}
-
-void SoundStream::Add(const float* stereoFrames, int frames) {
-  if (frames <= 0) return;
-  // What has been played is let go of once it is most of the buffer, so the buffer stays about as long as
-  // what waits in it.
-  if (read > 0 && read * 2 >= samples.size()) {
-    samples.erase(samples.begin(), samples.begin() + static_cast<std::ptrdiff_t>(read));
-    read = 0;
-  }
-  samples.insert(samples.end(), stereoFrames, stereoFrames + static_cast<size_t>(frames) * 2);
-}
-
-int SoundStream::Take(int frames, float* out) {
-  int taken = std::clamp(frames, 0, QueuedFrames());
-  std::copy_n(samples.begin() + static_cast<std::ptrdiff_t>(read), static_cast<size_t>(taken) * 2, out);
-  read += static_cast<size_t>(taken) * 2;
-  return taken;
-}
-
-int SoundStream::Drop(int frames) {
-  int taken = std::clamp(frames, 0, QueuedFrames());
-  read += static_cast<size_t>(taken) * 2;
-  return taken;
+  for (VoiceId sound : ended) StopPulled(sound);
 }
 
 float Mixer::SoftClip(float sample) {

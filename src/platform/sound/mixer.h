@@ -8,11 +8,12 @@
 
 namespace flickwell::inline platform {
 
-// Sound made while it plays, such as a player heard over the network.
-class SoundStream {
+// Sound made at the moment the mixer asks for it, such as a player heard over the network: the
+// mixer's pace is its clock.
+class PulledSound {
  public:
-  virtual ~SoundStream() = default;
-  // Writes the next `frames` mono samples at SoundClip::kMixRate; false once the stream has ended.
+  virtual ~PulledSound() = default;
+  // Writes the next `frames` mono samples at SoundClip::kMixRate; false once it has ended.
   virtual bool Pull(float* mono, int frames) = 0;
 };
 
@@ -42,15 +43,14 @@ class Mixer {
   void Stop(VoiceId voice);
   void StopAll() {
     voices.clear();
-    streams.clear();
+    pulled.clear();
   }
-  size_t VoiceCount() const { return voices.size() + streams.size(); }
+  size_t VoiceCount() const { return voices.size() + pulled.size(); }
 
-  // A stream plays, centred, until it ends or is stopped; shares an id space with the voices.
-  VoiceId StartStream(std::shared_ptr<SoundStream> stream, float volume = 1);
-  void StopStream(VoiceId stream);
-  bool HasStream(VoiceId stream) const;
-  void SetStreamVolume(VoiceId stream, float volume);
+  // Pulled sound plays, centred, until it ends or is stopped; it shares an id space with the voices.
+  VoiceId StartPulled(std::shared_ptr<PulledSound> sound, float volume = 1);
+  void StopPulled(VoiceId sound);
+  bool HasPulled(VoiceId sound) const;
 
   // Appends the next `frames` stereo frames to `out`.
   void Mix(int frames, std::vector<float>& out);
@@ -82,17 +82,17 @@ class Mixer {
   // The same for a stream: plays what has arrived, up to `frames`; false once it has ended.
   static bool AdvanceStream(Voice& voice, int64_t frames, float gain, float* mix);
 
-  struct Stream {
+  struct Pulled {
     VoiceId id;
-    std::shared_ptr<SoundStream> source;
+    std::shared_ptr<PulledSound> source;
     float volume;
   };
-  // Pulls every stream for `frames`, adding them into `mix` (stereo) when it is not null.
-  void PullStreams(int64_t frames, float* mix);
+  // Pulls every pulled sound for `frames`, adding it into `mix` (stereo) when that is not null.
+  void PullAll(int64_t frames, float* mix);
 
   std::vector<Voice> voices;
-  std::vector<Stream> streams;
-  std::vector<float> streamScratch;
+  std::vector<Pulled> pulled;
+  std::vector<float> pullScratch;
   VoiceId lastId = 0;
 };
 

@@ -16,7 +16,7 @@ namespace flickwell::inline platform {
 // pulls take them out at its own steady pace, so a frame that comes after its turn is dropped rather
 // than played late, and the delay never builds up. A missing frame is made up by the decoder for a
 // short while, then the speaker falls silent until the next frame.
-class SpeakerPlayback : public SoundStream {
+class SpeakerPlayback : public PulledSound {
  public:
   SpeakerPlayback();
   ~SpeakerPlayback() override;

@@ -156,13 +156,13 @@ void VoiceClient::AddSpeaker(std::uint32_t speaker, const std::string& name) {
 void VoiceClient::RemoveSpeaker(std::uint32_t speaker) {
   const auto found = speakers.find(speaker);
   if (found == speakers.end()) return;
-  if (mixer && found->second->stream) mixer->StopStream(found->second->stream);
+  if (mixer && found->second->stream) mixer->StopPulled(found->second->stream);
   speakers.erase(found);
 }
 
 void VoiceClient::ClearSpeakers() {
   for (auto& [id, speaker] : speakers) {
-    if (mixer && speaker->stream) mixer->StopStream(speaker->stream);
+    if (mixer && speaker->stream) mixer->StopPulled(speaker->stream);
     speaker->stream = 0;
     speaker->playback.reset();
   }
@@ -231,9 +231,9 @@ void VoiceClient::Handle(protocol::Message message) {
           const bool hearing = !channels.empty() && channels.front().joined && channels.front().audio;
           if (found == speakers.end() || outputMuted || !hearing || !mixer) return;
           Speaker& speaker = *found->second;
-          if (!speaker.playback || !mixer->HasStream(speaker.stream)) {
+          if (!speaker.playback || !mixer->HasPulled(speaker.stream)) {
             speaker.playback = std::make_shared<SpeakerPlayback>();
-            speaker.stream = mixer->StartStream(speaker.playback);
+            speaker.stream = mixer->StartPulled(speaker.playback);
           }
           speaker.playback->Put(event.sequence, std::move(event.frame));
         } else if constexpr (std::is_same_v<Event, protocol::VoiceTextFrom>) {
