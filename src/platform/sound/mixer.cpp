@@ -126,6 +126,46 @@ void Mixer::Skip(int64_t frames) {
     PullAll(std::min(kChunk, frames - done), nullptr);
 }
 
+bool Mixer::AdvanceStream(Voice& voice, int64_t frames, float gain, float* mix) {
+  SoundStream& stream = *voice.stream;
+  if (voice.paused) return true;
+  int wanted = static_cast<int>(std::min<int64_t>(frames, stream.QueuedFrames()));
+  int taken = 0;
+  if (mix && gain > 0) {
+    std::vector<float> scratch(static_cast<size_t>(wanted) * 2);
+    taken = stream.Take(wanted, scratch.data());
+    for (int at = 0; at < taken * 2; ++at) mix[at] += scratch[static_cast<size_t>(at)] * gain;
+  } else {
+    taken = stream.Drop(wanted);
+  }
+  voice.position += taken;
+  return !(stream.Finished() && stream.QueuedFrames() == 0);
+}
+
+void SoundStream::Add(const float* stereoFrames, int frames) {
+  if (frames <= 0) return;
+  // What has been played is let go of once it is most of the buffer, so the buffer stays about as long as
+  // what waits in it.
+  if (read > 0 && read * 2 >= samples.size()) {
+    samples.erase(samples.begin(), samples.begin() + static_cast<std::ptrdiff_t>(read));
+    read = 0;
+  }
+  samples.insert(samples.end(), stereoFrames, stereoFrames + static_cast<size_t>(frames) * 2);
+}
+
+int SoundStream::Take(int frames, float* out) {
+  int taken = std::clamp(frames, 0, QueuedFrames());
+  std::copy_n(samples.begin() + static_cast<std::ptrdiff_t>(read), static_cast<size_t>(taken) * 2, out);
+  read += static_cast<size_t>(taken) * 2;
+  return taken;
+}
+
+int SoundStream::Drop(int frames) {
+  int taken = std::clamp(frames, 0, QueuedFrames());
+  read += static_cast<size_t>(taken) * 2;
+  return taken;
+}
+
 Mixer::VoiceId Mixer::StartPulled(std::shared_ptr<PulledSound> sound, float volume) {
   if (!sound) return 0;
   pulled.push_back(Pulled{++lastId, std::move(sound), volume});
