@@ -132,7 +132,7 @@ void BuildChatOverlay(Device& device, Texts& texts) {
   Node& mic = StateButton(voiceCard, texts, "MicBtn", "micOffTxt", "micOnTxt");
   Node& speaker = StateButton(voiceCard, texts, "SpeakerBtn", "speakerOffTxt", "speakerOnTxt");
   // The channel's lines, reachable from here in the match too, where the row of buttons is away.
-  ui::Button& toLines = SecondaryButton(voiceCard, texts, "voiceLinesTxt");
+  ui::Button& toLines = SecondaryButton(voiceCard, texts, "chatTxt");
   ui::Button& voiceClose = SecondaryButton(voiceCard, texts, "closeTxt");
 
   // The voice channel's lines.
