@@ -61,6 +61,16 @@ TEST(RaceRoom, APlayerLeavingMidRaceStillEndsWithOneReport) {
   }
 }
 
+// Turns that only run out are play all the same: the watch for a stopped race must not take them for one.
+TEST(RaceRoom, TurnsLeftToRunOutAreNoStall) {
+  const RaceOutcome outcome =
+      Play({.players = 2, .seed = 7, .maxRaceSeconds = 70, .stallSeconds = 45, .racer = {.idleTurns = 1}});
+  EXPECT_FALSE(outcome.finished);
+  EXPECT_EQ(outcome.rolls, 0);
+  EXPECT_EQ(Notes(outcome.notes).find("nothing has happened"), std::string::npos) << Notes(outcome.notes);
+  EXPECT_NE(Notes(outcome.notes).find("still on"), std::string::npos) << Notes(outcome.notes);
+}
+
 // In a room of two the second player plays blue, across the board, and both devices say so.
 TEST(RaceRoom, ARoomOfTwoPlaysGreenAndBlue) {
   RaceTable table({.players = 2, .seed = 3});

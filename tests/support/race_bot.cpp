@@ -141,6 +141,7 @@ void RaceBot::LookAtBoard() {
   });
   if (look.turn != turnSeen) {
     turnSeen = look.turn;
+    tally.turns += 1;
     seenAt = now;
     idleThisTurn = look.mine && Chance(style.idleTurns);
     if (idleThisTurn) tally.idleTurns += 1;

@@ -26,6 +26,7 @@ class RaceBot {
     int wrong = 0;
     int moves = 0;
     int idleTurns = 0;
+    int turns = 0;  // turn changes seen, a run-out's too
   };
 
   RaceBot(SimulatedDevices& devices, int player, std::uint64_t seed, RacerStyle style = {});

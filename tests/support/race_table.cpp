@@ -148,7 +148,7 @@ RaceTable::RaceTable(RaceSetup setupIn) : setup(std::move(setupIn)) {
   for (int player = 0; player < setup.players; ++player) {
     const std::uint64_t seed = setup.seed * 7919 + static_cast<std::uint64_t>(player);
     greeters.push_back(std::make_unique<CarromBot>(*devices, player, seed));
-    racers.push_back(std::make_unique<RaceBot>(*devices, player, seed + 1));
+    racers.push_back(std::make_unique<RaceBot>(*devices, player, seed + 1, setup.racer));
   }
   left.assign(static_cast<size_t>(setup.players), false);
 }
@@ -280,7 +280,9 @@ void RaceTable::CheckAgreement() {
 
 long long RaceTable::Progress() {
   long long progress = 0;
-  for (const auto& racer : racers) progress += racer->Counts().rolls + racer->Counts().moves + racer->Counts().asked;
+  // A turn that runs out is play going on too: a run of idle turns is no stall.
+  for (const auto& racer : racers)
+    progress += racer->Counts().rolls + racer->Counts().moves + racer->Counts().asked + racer->Counts().turns;
   return progress;
 }
 
@@ -331,8 +333,11 @@ RaceOutcome RaceTable::PlayRace() {
                       ? " clock " + std::to_string(match::PlayerTurnTimer::Instance->remainingTime)
                       : " clock stopped");
         });
-      Breach("play stopped: nothing has happened for " + std::to_string(static_cast<int>(now - progressAt)) + " s" +
-             state);
+      Breach(
+          (now - progressAt > setup.stallSeconds
+               ? "play stopped: nothing has happened for " + std::to_string(static_cast<int>(now - progressAt)) + " s"
+               : "the race is still on after " + std::to_string(static_cast<int>(now - raceStart)) + " s") +
+          state);
       break;
     }
   }

@@ -20,7 +20,8 @@ struct RaceSetup {
   int leaver = -1;               // this player leaves the race by its leave button...
   double leaveAfterSeconds = 0;  // ...this long after it began
   double maxRaceSeconds = 1800;  // simulated
-  double stallSeconds = 90;      // with no roll, answer or move anywhere
+  double stallSeconds = 90;      // with no roll, answer, move or turn change anywhere
+  RacerStyle racer;              // how every racer plays
 };
 
 struct RaceOutcome {
