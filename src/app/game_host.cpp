@@ -16,6 +16,8 @@ GameHost::GameHost(const GameHostSetup& setup) : device(DeviceSetup{setup.name})
   interface = std::make_unique<ui::Interface>(device, setup.renderer, setup.input, setup.textInput);
   interface->SetOutputSize(setup.width, setup.height);
   sound = std::make_unique<SoundSystem>(device, setup.sound);
+  if (!setup.microphone) fedMicrophone = std::make_unique<FedCapture>();
+  sound->SetCapture(setup.microphone ? setup.microphone : fedMicrophone.get());
   Network* network = setup.network;
   if (!network) {
     ownNetwork = OwnNetwork();

@@ -27,6 +27,7 @@ struct GameHostSetup {
   InputQueue* input = nullptr;
   TextInputService* textInput = nullptr;
   SoundOutput* sound = nullptr;
+  SoundCapture* microphone = nullptr;    // null: a microphone that tests and the bench can feed
   Network* network = nullptr;            // null: the back end's own (OwnNetwork)
   VideoDecoders* video = nullptr;        // null: the back end's own (OwnVideo)
   BackgroundWorkers* workers = nullptr;  // null: the back end's own (OwnWorkers)
@@ -55,6 +56,7 @@ class GameHost {
   std::unique_ptr<SettingsStore> settings;
   std::unique_ptr<ui::Interface> interface;
   std::unique_ptr<SoundSystem> sound;
+  std::unique_ptr<FedCapture> fedMicrophone;
   std::unique_ptr<Network> ownNetwork;
   std::unique_ptr<VideoDecoders> ownVideo;
   std::unique_ptr<VideoSystem> video;

@@ -54,6 +54,7 @@ int Run(const app::Options& options) {
     setup.renderer = &desktop->GetRenderer();
     setup.textInput = &desktop->TextInput();
     setup.sound = desktop->Sound();
+    setup.microphone = desktop->Microphone();
   } else {
     setup.textInput = &headlessText;
   }

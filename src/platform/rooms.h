@@ -61,6 +61,7 @@ struct CurrentRoom {
   std::int32_t localActor = 0;
   std::int32_t masterActor = 0;
   std::vector<RoomPlayer> players;  // in the order of entry
+  std::string pass;                 // proves to the chat services that this device is in the room
 };
 
 struct RoomCall {
@@ -222,6 +223,7 @@ class RoomClient {
   std::vector<RoomInfo> rooms;
   std::vector<LobbyInfo> lobbyStatistics;
   std::optional<CurrentRoom> room;
+  std::string pendingPass;  // comes just before the room it is for
   std::map<std::int32_t, NetObject> objects;
   std::map<std::int32_t, NetObjectState> outgoingStates;
   std::int32_t nextViewSerial = 1;

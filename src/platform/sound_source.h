@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/capture.h"
+
 #include <memory>
 #include <vector>
 
@@ -31,6 +33,9 @@ class SoundSystem : public DeviceSystem {
   float listenerVolume = 1;
 
   Mixer& GetMixer() { return mixer; }
+  // The device's microphone, or null when it has none.
+  SoundCapture* Capture() const { return capture; }
+  void SetCapture(SoundCapture* microphone) { capture = microphone; }
   // Mixed frames that the output has not played yet: what is mixed now is heard this much later.
   int QueuedOutputFrames() const { return output ? output->QueuedFrames() : 0; }
   void AfterFrame() override;
@@ -45,6 +50,7 @@ class SoundSystem : public DeviceSystem {
 
   Device& device;
   SoundOutput* output;
+  SoundCapture* capture = nullptr;
   Mixer mixer;
   std::vector<Ref<SoundSource>> sources;
   std::vector<float> buffer;

@@ -16,6 +16,7 @@ enum class ErrorCode : std::int32_t {
   NotOwner = 32753,
   UnknownObject = 32754,
   WrongProtocol = 32755,
+  NotAMember = 32756,  // the room pass is unknown, spent, or not for that channel or name
 };
 
 }  // namespace flickwell::protocol

@@ -22,6 +22,10 @@ constexpr std::size_t kMaxPropertyCount = 64;  // per room
 constexpr std::size_t kMaxObjectStateBytes = 1024;
 constexpr std::size_t kMaxObjectsPerRoom = 512;
 
+constexpr std::size_t kMaxChatLineBytes = 2048;  // one line of either chat
+// The largest frame the speech codec makes; 20 ms at the rate used are about 80 bytes.
+constexpr std::size_t kMaxVoiceFrameBytes = 1275;
+
 // View ids of objects that every scene holds are below this; a created object's id is
 // actor * kViewIdsPerActor + n with n from 1 to kViewIdsPerActor - 1, so a creator needs no round trip.
 constexpr std::int32_t kViewIdsPerActor = 1000;

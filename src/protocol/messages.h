@@ -6,6 +6,7 @@
 #include <variant>
 #include <vector>
 
+#include "protocol/chat_messages.h"
 #include "protocol/value.h"
 
 // The messages between the room client and the server. Each record lists its fields once, in wire
@@ -29,6 +30,16 @@ enum class MessageType : std::uint32_t {
   RequestOwnership = 13,
   ObjectStates = 14,
   Ping = 15,
+  ChatHello = 16,
+  ChatSubscribe = 17,
+  ChatUnsubscribe = 18,
+  ChatPublish = 19,
+  ChatSetStatus = 20,
+  VoiceHello = 21,
+  VoiceJoin = 22,
+  VoiceLeave = 23,
+  VoiceAudio = 24,
+  VoiceText = 25,
 
   Welcome = 64,
   JoinedLobby = 65,
@@ -44,6 +55,18 @@ enum class MessageType : std::uint32_t {
   OwnershipChanged = 75,
   Pong = 76,
   Error = 77,
+  RoomPass = 78,
+  ChatWelcome = 79,
+  ChatSubscribed = 80,
+  ChatMessages = 81,
+  ChatUserSubscribed = 82,
+  VoiceWelcome = 83,
+  VoiceJoined = 84,
+  VoiceParticipantJoined = 85,
+  VoiceParticipantLeft = 86,
+  VoiceAudioFrom = 87,
+  VoiceTextFrom = 88,
+  VoiceLeft = 89,
 };
 
 constexpr bool MaySendFromClient(MessageType type) { return static_cast<std::uint32_t>(type) < 64; }
@@ -340,6 +363,9 @@ using Message =
     std::variant<Hello, SetNickname, JoinLobby, LeaveLobby, CreateRoom, JoinRoom, LeaveRoom, SetRoomProperties,
                  LoadScene, RemoteCall, CreateObject, DestroyObject, RequestOwnership, ObjectStates, Ping, Welcome,
                  JoinedLobby, LeftLobby, RoomList, LobbyStats, RoomJoined, RoomLeft, PlayerJoined, PlayerLeft,
-                 PlayerChanged, MasterChanged, OwnershipChanged, Pong, Error>;
+                 PlayerChanged, MasterChanged, OwnershipChanged, Pong, Error, ChatHello, ChatSubscribe, ChatUnsubscribe,
+                 ChatPublish, ChatSetStatus, VoiceHello, VoiceJoin, VoiceLeave, VoiceAudio, VoiceText, RoomPass,
+                 ChatWelcome, ChatSubscribed, ChatMessages, ChatUserSubscribed, VoiceWelcome, VoiceJoined,
+                 VoiceParticipantJoined, VoiceParticipantLeft, VoiceAudioFrom, VoiceTextFrom, VoiceLeft>;
 
 }  // namespace flickwell::protocol

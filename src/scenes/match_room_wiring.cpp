@@ -1,7 +1,9 @@
 #include "scenes/match_room_wiring.h"
 
+#include "lobby/chat_manager.h"
 #include "lobby/lobby_partners.h"
 #include "lobby/multiplayer_settings.h"
+#include "lobby/voice_chat_manager.h"
 #include "match/client_manager.h"
 #include "match/match_partners.h"
 #include "match/server_manager.h"
@@ -99,12 +101,25 @@ void WireRelay(MatchPartners& partners) {
 void WireChats(MatchPartners& partners) {
   partners.leaveVoiceChat = [] { Call(lobby::LobbyPartners::Current().leaveVoiceChat); };
   partners.disconnectChat = [] { Call(lobby::LobbyPartners::Current().disconnectRoomChat); };
+  // The match screen's chat and voice buttons open the chats' own screens.
+  partners.openChat = [] {
+    if (lobby::ChatManager::Instance) lobby::ChatManager::Instance->OpenChatMenu();
+  };
+  partners.openVoiceChat = [] {
+    if (lobby::VoiceChatManager::Instance) lobby::VoiceChatManager::Instance->AudioChatBtnClick();
+  };
+  partners.hideChat = [] {
+    if (lobby::ChatManager::Instance) lobby::ChatManager::Instance->HideChatCanvas();
+  };
 }
 }  // namespace
 
 void WireMatchToRoom(Device& device) {
   MatchPartners& partners = MatchPartners::Current();
   Unwire(partners);
+  // The match screen has chat and voice buttons of its own, where the chats' row would cover the board
+  // and the answers.
+  if (Node* row = device.Find("ChatCorner")) row->Hide();
   RoomLink* link = RoomLink::Of(device);
   if (!link || !link->Client().InRoom()) return;
   WireRoom(partners);

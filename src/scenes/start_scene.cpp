@@ -9,6 +9,7 @@
 #include "quiz/quiz_loader.h"
 #include "quiz/quiz_mngr.h"
 #include "scenes/advert_panel.h"
+#include "scenes/chat_overlay.h"
 #include "scenes/content_screens.h"
 #include "scenes/keyboard_screen.h"
 #include "scenes/lobby_managers.h"
@@ -76,6 +77,7 @@ void BuildStartScene(Device& device) {
   registration.root->Hide();
   sound.bgMusicChangeBtn_Registratn = registration.musicButtonImage;
   std::vector<Ref<ui::Image>> lobbyBackgrounds = BuildLobby(device, texts, registration);
+  BuildChatOverlay(device, texts);
 
   auto& loader = device.CreateNode("SplashLoader").Add<shell::SplashLoader>();
   loader.splashCanvas = splash.Self();

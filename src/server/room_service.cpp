@@ -44,6 +44,7 @@ struct RoomService::Peer {
   Lobby* lobby = nullptr;
   Room* room = nullptr;
   std::int32_t actor = 0;
+  std::string pass;  // for the chats, while in the room
 };
 
 RoomService::RoomService(ServiceOutput& output, RoomServiceSettings settings)
@@ -92,6 +93,7 @@ void RoomService::Handle(Peer& peer, protocol::Message message, std::string_view
           if (!FitsName(request.nickname)) return Refuse(peer, type, ErrorCode::InvalidRequest, "nickname too long");
           peer.nickname = request.nickname;
           if (peer.room) peer.room->Rename(peer.actor, peer.nickname);
+          if (settings.passes && !peer.pass.empty()) settings.passes->Rename(peer.pass, peer.nickname);
         } else if constexpr (std::is_same_v<Request, protocol::JoinLobby>) {
           if (peer.room) return Refuse(peer, type, ErrorCode::InvalidRequest, "leave the room first");
           peer.flood.Charge(peer.lobby->Join(peer.connection));
@@ -131,8 +133,11 @@ void RoomService::Handle(Peer& peer, protocol::Message message, std::string_view
             refusal = room.RequestOwnership(peer.actor, request);
           }
           if (refusal) Refuse(peer, type, refusal->code, refusal->text);
+        } else {
+          // The chats' requests belong on their own connections; the server's own messages were
+          // turned away in Receive.
+          Refuse(peer, type, ErrorCode::InvalidRequest, "not a request of the room service");
         }
-        // The server's own messages were turned away in Receive.
       },
       std::move(message));
 }
@@ -197,6 +202,11 @@ void RoomService::JoinRoom(Peer& peer, const protocol::JoinRoom& request) {
 void RoomService::EnterRoom(Peer& peer, Room& room, bool created) {
   // Entering a room leaves the lobby; the client rejoins it after leaving the room.
   peer.lobby->Leave(peer.connection);
+  // The pass goes first, so that the member holds it when it hears it is in the room.
+  if (settings.passes) {
+    peer.pass = settings.passes->Issue({RoomKey(peer.lobbyKey, room.Name()), room.Name(), peer.nickname});
+    output.Send(peer.connection, Share(protocol::RoomPass{.pass = peer.pass}));
+  }
   peer.actor = room.Add(peer.connection, peer.nickname, peer.userId, created);
   peer.room = &room;
   peer.lobby->ListingChanged(room);
@@ -206,6 +216,7 @@ void RoomService::LeaveRoom(Peer& peer) {
   if (!peer.room) return Refuse(peer, MessageType::LeaveRoom, ErrorCode::NotInRoom, "not in a room");
   Room& room = *peer.room;
   room.Remove(peer.actor);
+  ReturnPass(peer);
   peer.room = nullptr;
   peer.actor = 0;
   peer.lobby->ListingChanged(room);
@@ -243,6 +254,7 @@ void RoomService::Forget(Peer& peer) {
   if (peer.room) {
     Room& room = *peer.room;
     room.Remove(peer.actor);
+    ReturnPass(peer);
     peer.room = nullptr;
     peer.lobby->ListingChanged(room);
     peer.lobby->DropRoomIfEmpty(room.Name());
@@ -251,6 +263,12 @@ void RoomService::Forget(Peer& peer) {
   peer.lobby->CountPeer(-1);
   if (peer.lobby->IsUnused()) lobbies.erase(peer.lobbyKey);
   peer.lobby = nullptr;
+}
+
+void RoomService::ReturnPass(Peer& peer) {
+  if (!settings.passes || peer.pass.empty()) return;
+  settings.passes->Revoke(peer.pass);
+  peer.pass.clear();
 }
 
 void RoomService::Tick(double now) {

@@ -9,8 +9,10 @@
 #include <unordered_map>
 
 #include "protocol/messages.h"
+#include "server/connection_service.h"
 #include "server/flood_guard.h"
 #include "server/lobby.h"
+#include "server/room_passes.h"
 #include "server/service_output.h"
 
 namespace flickwell::server {
@@ -21,22 +23,23 @@ struct RoomServiceSettings {
   double roomListIntervalSeconds = 0.2;
   std::uint64_t userIdSeed = 1;  // user ids that the server makes are derived from it
   std::function<void(const std::string&)> log;
+  RoomPasses* passes = nullptr;  // when set, every member entering a room gets a pass for the chats
 };
 
 // The real-time room service without sockets: bytes and the time come in, messages and closes go out
 // through ServiceOutput. A connection that breaks the protocol, floods or goes silent is closed with a
 // logged reason; nothing a peer sends reaches another peer unchecked.
-class RoomService {
+class RoomService : public ConnectionService {
  public:
   RoomService(ServiceOutput& output, RoomServiceSettings settings = {});
-  ~RoomService();
+  ~RoomService() override;
 
-  void Open(ConnectionId connection, double now);
-  void Receive(ConnectionId connection, std::string_view message, double now);
+  void Open(ConnectionId connection, double now) override;
+  void Receive(ConnectionId connection, std::string_view message, double now) override;
   // The peer went away (or the host dropped it): it leaves its room.
-  void Closed(ConnectionId connection, double now);
+  void Closed(ConnectionId connection, double now) override;
   // Drops silent peers and sends the lobby's changes; the host calls it a few times a second.
-  void Tick(double now);
+  void Tick(double now) override;
 
   std::size_t ConnectionCount() const { return peers.size(); }
 
@@ -53,6 +56,7 @@ class RoomService {
   void Refuse(Peer& peer, protocol::MessageType request, protocol::ErrorCode code, const std::string& text);
   void Drop(ConnectionId connection, const std::string& reason);
   void Forget(Peer& peer);
+  void ReturnPass(Peer& peer);
   void Log(const std::string& line) const;
 
   ServiceOutput& output;

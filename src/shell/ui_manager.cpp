@@ -24,8 +24,10 @@ void Call(const std::function<void()>& call) {
 }
 
 // What the start scene brought along; the start scene makes them again.
-const char* const kCarriedObjects[] = {"QuizMngr",      "SFXManager",    "ChatManager",    "LobbyManager",
-                                       "ClientManager", "ManagerServer", "RoomController", "MultiplayerSettings"};
+const char* const kCarriedObjects[] = {
+    "QuizMngr",           "SFXManager",    "ChatManager",   "VoiceServiceManager (Singleton)",
+    "LobbyManager",       "ClientManager", "ManagerServer", "RoomController",
+    "MultiplayerSettings"};
 }  // namespace
 
 void UIManager::Wake() {

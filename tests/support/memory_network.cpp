@@ -15,6 +15,7 @@ constexpr double kTickSeconds = 0.1;
 
 struct MemoryServer::Pipe {
   server::ConnectionId connection = 0;
+  server::ConnectionService* service = nullptr;
   LinkDelays delays;
   Socket::State state = Socket::State::Connecting;  // as the device sees it
   std::string closeReason;
@@ -75,7 +76,7 @@ std::string ReadFile(const std::filesystem::path& file) {
 }  // namespace
 
 MemoryServer::MemoryServer(std::uint64_t seed, server::RoomServiceSettings settings)
-    : random(seed), rooms(*this, std::move(settings)) {}
+    : random(seed), services(*this, server::ServicesSettings{.rooms = std::move(settings)}) {}
 
 MemoryServer::~MemoryServer() = default;
 
@@ -96,20 +97,25 @@ void MemoryServer::Advance(double seconds) {
     events.pop();
     for (; nextTick <= event.time; nextTick += kTickSeconds) {
       now = nextTick;
-      rooms.Tick(now);
+      services.Tick(now);
     }
     now = event.time;
     event.run();
   }
   for (; nextTick <= target; nextTick += kTickSeconds) {
     now = nextTick;
-    rooms.Tick(now);
+    services.Tick(now);
   }
   now = target;
 }
 
-std::shared_ptr<MemoryServer::Pipe> MemoryServer::Connect(const LinkDelays& delays) {
+std::shared_ptr<MemoryServer::Pipe> MemoryServer::Connect(const LinkDelays& delays, const std::string& url) {
+  const std::size_t scheme = url.find("://");
+  const std::size_t path = scheme == std::string::npos ? std::string::npos : url.find('/', scheme + 3);
+  server::ConnectionService* service = services.At(path == std::string::npos ? "/ws" : url.substr(path));
+  if (!service) return nullptr;
   auto pipe = std::make_shared<Pipe>();
+  pipe->service = service;
   pipe->connection = nextConnection++;
   pipe->delays = delays;
   pipes[pipe->connection] = pipe;
@@ -119,7 +125,7 @@ std::shared_ptr<MemoryServer::Pipe> MemoryServer::Connect(const LinkDelays& dela
     if (pipe->cut || pipe->deviceGone) return;
     pipe->serverSide = true;
     pipe->state = Socket::State::Open;
-    rooms.Open(pipe->connection, now);
+    pipe->service->Open(pipe->connection, now);
   });
   return pipe;
 }
@@ -130,7 +136,7 @@ void MemoryServer::Deliver(const std::shared_ptr<Pipe>& pipe, std::string messag
   pipe->lastUp = time;
   At(time - now, [this, pipe, message = std::move(message)] {
     if (pipe->cut || !pipe->serverSide) return;
-    rooms.Receive(pipe->connection, message, now);
+    pipe->service->Receive(pipe->connection, message, now);
   });
 }
 
@@ -143,7 +149,7 @@ void MemoryServer::Hang(const std::shared_ptr<Pipe>& pipe) {
   At(time - now, [this, pipe] {
     if (pipe->cut || !pipe->serverSide) return;
     pipe->serverSide = false;
-    rooms.Closed(pipe->connection, now);
+    pipe->service->Closed(pipe->connection, now);
     pipes.erase(pipe->connection);
   });
 }
@@ -181,22 +187,32 @@ MemoryNetwork::MemoryNetwork(MemoryServer& server, LinkDelays delays) : server(s
 
 MemoryNetwork::~MemoryNetwork() = default;
 
-std::unique_ptr<Socket> MemoryNetwork::OpenSocket(const std::string&) {
-  if (!reachable) {
-    auto pipe = std::make_shared<MemoryServer::Pipe>();
+std::unique_ptr<Socket> MemoryNetwork::OpenSocket(const std::string& url) {
+  auto pipe = reachable ? server.Connect(delays, url) : nullptr;
+  if (!pipe) {
+    pipe = std::make_shared<MemoryServer::Pipe>();
     pipe->cut = true;
     pipe->state = Socket::State::Closed;
-    pipe->closeReason = "the network is unreachable";
+    pipe->closeReason = reachable ? "nothing is served at " + url : "the network is unreachable";
     return std::make_unique<MemorySocket>(server, pipe, bytesSent);
   }
-  auto pipe = server.Connect(delays);
-  pipes.push_back(pipe);
+  pipes.emplace_back(url, pipe);
   return std::make_unique<MemorySocket>(server, pipe, bytesSent);
+}
+
+void MemoryNetwork::CutSockets(const std::string& part) {
+  for (auto& [url, weak] : pipes) {
+    const auto pipe = weak.lock();
+    if (!pipe || pipe->state == Socket::State::Closed || url.find(part) == std::string::npos) continue;
+    pipe->cut = true;
+    pipe->state = Socket::State::Closed;
+    pipe->closeReason = "the connection was lost";
+  }
 }
 
 void MemoryNetwork::Cut() {
   reachable = false;
-  for (const auto& weak : pipes) {
+  for (const auto& [url, weak] : pipes) {
     const auto pipe = weak.lock();
     if (!pipe || pipe->state == Socket::State::Closed) continue;
     pipe->cut = true;

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/network.h"
-#include "server/room_service.h"
+#include "server/services.h"
 #include "server/web_api.h"
 #include "server/web_exchange.h"
 
@@ -38,12 +38,15 @@ class MemoryServer : public server::ServiceOutput {
   // Told of every HTTP request as the web API gets it, before it answers.
   std::function<void(const server::WebRequest&)> onWebRequest;
 
-  server::RoomService& Rooms() { return rooms; }
+  server::RoomService& Rooms() { return services.Rooms(); }
+  server::ChatService& Chat() { return services.Chat(); }
+  server::VoiceService& Voice() { return services.Voice(); }
   const std::vector<std::string>& Closes() const { return closes; }  // the reasons, in order
 
   // What the devices' networks use.
   struct Pipe;
-  std::shared_ptr<Pipe> Connect(const LinkDelays& delays);
+  // Null for a path that no service serves.
+  std::shared_ptr<Pipe> Connect(const LinkDelays& delays, const std::string& url);
   void Deliver(const std::shared_ptr<Pipe>& pipe, std::string message);  // from a device
   void Hang(const std::shared_ptr<Pipe>& pipe);                          // the device closed it
   void At(double delaySeconds, std::function<void()> event);
@@ -66,7 +69,7 @@ class MemoryServer : public server::ServiceOutput {
   std::mt19937_64 random;
   std::priority_queue<Event, std::vector<Event>, std::greater<Event>> events;
   std::uint64_t nextOrder = 0;
-  server::RoomService rooms;
+  server::Services services;
   server::WebApi* web = nullptr;
   std::map<server::ConnectionId, std::shared_ptr<Pipe>> pipes;
   server::ConnectionId nextConnection = 1;
@@ -88,6 +91,9 @@ class MemoryNetwork : public Network {
   // which finds out only when the peer falls silent; new ones fail until it comes back.
   void Cut();
   void Restore() { reachable = true; }
+  // Breaks only the open sockets whose address holds `part` (say "/ws/chat"), as a lost connection
+  // does; the network stays up, so they can connect again.
+  void CutSockets(const std::string& part);
   // What the device has sent over its sockets, in bytes of messages.
   std::uint64_t BytesSent() const { return bytesSent; }
 
@@ -96,7 +102,7 @@ class MemoryNetwork : public Network {
   LinkDelays delays;
   bool reachable = true;
   std::uint64_t bytesSent = 0;
-  std::vector<std::weak_ptr<MemoryServer::Pipe>> pipes;
+  std::vector<std::pair<std::string, std::weak_ptr<MemoryServer::Pipe>>> pipes;  // with their addresses
 };
 
 }  // namespace flickwell::support

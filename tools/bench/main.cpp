@@ -8,6 +8,7 @@
 
 #include "frame_bench.h"
 #include "relay_bench.h"
+#include "voice_bench.h"
 
 using namespace flickwell;
 
@@ -42,6 +43,15 @@ int main(int argc, char** argv) {
   frameCommand->add_option("--seconds", frame.seconds, "simulated seconds of the match to measure")
       ->capture_default_str();
   frameCommand->add_option("--seed", seed, "the match's seed")->capture_default_str();
+  bench::VoiceBenchOptions voice;
+  CLI::App* voiceCommand = cli.add_subcommand(
+      "voice", "two players in a room on a real server over the loopback: capture to far mixer, and speech bytes");
+  voiceCommand->add_option("--seconds", voice.seconds, "how long the speaker talks")
+      ->capture_default_str()
+      ->check(CLI::Range(2.0, 600.0));
+  voiceCommand->add_option("--port", voice.port, "the server's port (0: any free one)")
+      ->capture_default_str()
+      ->check(CLI::Range(0, 65535));
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& failure) {
@@ -51,6 +61,7 @@ int main(int argc, char** argv) {
   }
   try {
     if (relayCommand->parsed()) return bench::RunRelayBench(relay);
+    if (voiceCommand->parsed()) return bench::RunVoiceBench(voice);
     if (churnCommand->parsed()) return bench::RunChurnBench(churn);
     if (frame.seconds <= 0) {
       std::fprintf(stderr, "flickwell-bench: --seconds takes a number above 0\n");

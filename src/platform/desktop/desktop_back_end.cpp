@@ -39,11 +39,14 @@ std::unique_ptr<DesktopBackEnd> DesktopBackEnd::Create(const DesktopSetup& setup
     std::string problem;
     backEnd->sound = SdlSoundOutput::Open(&problem);
     if (!backEnd->sound && setup.log) setup.log("The game runs silent: " + problem);
+    backEnd->microphone = std::make_unique<SdlSoundCapture>();
+    if (!backEnd->microphone->Available() && setup.log) setup.log("No microphone: voice chat only listens");
   }
   return backEnd;
 }
 
 DesktopBackEnd::~DesktopBackEnd() {
+  microphone.reset();
   sound.reset();
   textInput.reset();
   renderer.reset();

@@ -7,6 +7,7 @@
 #include "platform/desktop/desktop_window.h"
 #include "platform/desktop/sdl_input.h"
 #include "platform/desktop/sdl_renderer.h"
+#include "platform/desktop/sdl_sound_capture.h"
 #include "platform/desktop/sdl_sound_output.h"
 #include "platform/desktop/sdl_text_input.h"
 
@@ -41,6 +42,7 @@ class DesktopBackEnd {
   TextInputService& TextInput() { return *textInput; }
   // Null when the game runs silent.
   SoundOutput* Sound() { return sound.get(); }
+  SoundCapture* Microphone() { return microphone.get(); }
 
  private:
   DesktopBackEnd() = default;
@@ -50,6 +52,7 @@ class DesktopBackEnd {
   std::unique_ptr<SdlRenderer> renderer;
   std::unique_ptr<SdlTextInput> textInput;
   std::unique_ptr<SdlSoundOutput> sound;
+  std::unique_ptr<SdlSoundCapture> microphone;
   SdlInput input;
   bool videoStarted = false;
 };

@@ -266,6 +266,8 @@ void RoomClient::Handle(protocol::Message message) {
         } else if constexpr (std::is_same_v<Event, protocol::LobbyStats>) {
           lobbyStatistics = event.lobbies;
           Tell([&](RoomListener& listener) { listener.OnLobbyStatistics(lobbyStatistics); });
+        } else if constexpr (std::is_same_v<Event, protocol::RoomPass>) {
+          pendingPass = std::move(event.pass);
         } else if constexpr (std::is_same_v<Event, protocol::RoomJoined>) {
           HandleRoomJoined(std::move(event));
         } else if constexpr (std::is_same_v<Event, protocol::RoomLeft>) {
@@ -337,7 +339,9 @@ void RoomClient::HandleRoomJoined(protocol::RoomJoined joined) {
                       .lobbyKeys = std::move(joined.lobbyKeys),
                       .scene = joined.scene,
                       .localActor = joined.localActor,
-                      .masterActor = joined.masterActor};
+                      .masterActor = joined.masterActor,
+                      .pass = std::move(pendingPass)};
+  pendingPass.clear();
   for (const auto& player : joined.players)
     entered.players.push_back(RoomPlayer{.actor = player.actor,
                                          .nickname = player.nickname,

@@ -101,6 +101,7 @@ void Mixer::Mix(int frames, std::vector<float>& out) {
     if (!Advance(voice, frames, play)) ended.push_back(voice.id);
   }
   for (VoiceId voice : ended) Stop(voice);
+  PullAll(frames, mix);
   for (size_t at = 0; at < static_cast<size_t>(frames) * 2; ++at) mix[at] = SoftClip(mix[at]);
 }
 
@@ -119,6 +120,10 @@ void Mixer::Skip(int64_t frames) {
       ended.push_back(voice.id);
   }
   for (VoiceId voice : ended) Stop(voice);
+  // Pulled sound is told time as it passes, heard or not, so that it keeps its own pace.
+  constexpr int64_t kChunk = 4800;
+  for (int64_t done = 0; done < frames && !pulled.empty(); done += kChunk)
+    PullAll(std::min(kChunk, frames - done), nullptr);
 }
 
 bool Mixer::AdvanceStream(Voice& voice, int64_t frames, float gain, float* mix) {
@@ -159,6 +164,38 @@ int SoundStream::Drop(int frames) {
   int taken = std::clamp(frames, 0, QueuedFrames());
   read += static_cast<size_t>(taken) * 2;
   return taken;
+}
+
+Mixer::VoiceId Mixer::StartPulled(std::shared_ptr<PulledSound> sound, float volume) {
+  if (!sound) return 0;
+  pulled.push_back(Pulled{++lastId, std::move(sound), volume});
+  return lastId;
+}
+
+void Mixer::StopPulled(VoiceId sound) {
+  std::erase_if(pulled, [sound](const Pulled& each) { return each.id == sound; });
+}
+
+bool Mixer::HasPulled(VoiceId sound) const {
+  return std::any_of(pulled.begin(), pulled.end(), [sound](const Pulled& each) { return each.id == sound; });
+}
+
+void Mixer::PullAll(int64_t frames, float* mix) {
+  if (pulled.empty() || frames <= 0) return;
+  pullScratch.assign(static_cast<size_t>(frames), 0.f);
+  const float master = std::clamp(volume, 0.f, 1.f);
+  std::vector<VoiceId> ended;
+  for (Pulled& sound : pulled) {
+    std::fill(pullScratch.begin(), pullScratch.end(), 0.f);
+    if (!sound.source->Pull(pullScratch.data(), static_cast<int>(frames))) ended.push_back(sound.id);
+    if (!mix) continue;
+    const float gain = std::clamp(sound.volume, 0.f, 1.f) * master;
+    for (int64_t frame = 0; frame < frames; ++frame) {
+      mix[frame * 2] += pullScratch[static_cast<size_t>(frame)] * gain;
+      mix[frame * 2 + 1] += pullScratch[static_cast<size_t>(frame)] * gain;
+    }
+  }
+  for (VoiceId sound : ended) StopPulled(sound);
 }
 
 float Mixer::SoftClip(float sample) {

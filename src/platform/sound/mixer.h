@@ -8,6 +8,15 @@
 
 namespace flickwell::inline platform {
 
+// Sound made at the moment the mixer asks for it, such as a player heard over the network: the
+// mixer's pace is its clock.
+class PulledSound {
+ public:
+  virtual ~PulledSound() = default;
+  // Writes the next `frames` mono samples at SoundClip::kMixRate; false once it has ended.
+  virtual bool Pull(float* mono, int frames) = 0;
+};
+
 // Voices that play clips, mixed into interleaved stereo at SoundClip::kMixRate. It holds no clock
 // of its own: time moves only as frames are mixed or skipped, so the owner decides what "now" is.
 class Mixer {
@@ -32,8 +41,16 @@ class Mixer {
   // Frames of the clip (or stream) played so far, or 0 for a voice that is gone.
   int64_t Position(VoiceId voice) const;
   void Stop(VoiceId voice);
-  void StopAll() { voices.clear(); }
-  size_t VoiceCount() const { return voices.size(); }
+  void StopAll() {
+    voices.clear();
+    pulled.clear();
+  }
+  size_t VoiceCount() const { return voices.size() + pulled.size(); }
+
+  // Pulled sound plays, centred, until it ends or is stopped; it shares an id space with the voices.
+  VoiceId StartPulled(std::shared_ptr<PulledSound> sound, float volume = 1);
+  void StopPulled(VoiceId sound);
+  bool HasPulled(VoiceId sound) const;
 
   // Appends the next `frames` stereo frames to `out`.
   void Mix(int frames, std::vector<float>& out);
@@ -65,7 +82,17 @@ class Mixer {
   // The same for a stream: plays what has arrived, up to `frames`; false once it has ended.
   static bool AdvanceStream(Voice& voice, int64_t frames, float gain, float* mix);
 
+  struct Pulled {
+    VoiceId id;
+    std::shared_ptr<PulledSound> source;
+    float volume;
+  };
+  // Pulls every pulled sound for `frames`, adding it into `mix` (stereo) when that is not null.
+  void PullAll(int64_t frames, float* mix);
+
   std::vector<Voice> voices;
+  std::vector<Pulled> pulled;
+  std::vector<float> pullScratch;
   VoiceId lastId = 0;
 };
 

@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "protocol/limits.h"
-#include "server/room_service.h"
+#include "server/services.h"
 #include "server/web_api.h"
 #include "server/websocket_frames.h"
 
@@ -107,13 +107,15 @@ class ServerHost::Impl : public ServiceOutput {
     if (found == links.end()) return;
     const std::shared_ptr<Link> link = found->second;
     links.erase(found);
+    serviceOf.erase(connection);  // the service has already forgotten it
     link->Close(reason);
   }
 
-  ConnectionId Opened(std::shared_ptr<Link> link) {
+  ConnectionId Opened(std::shared_ptr<Link> link, ConnectionService& service) {
     const ConnectionId connection = nextConnection++;
     links[connection] = std::move(link);
-    rooms.Open(connection, Now());
+    serviceOf[connection] = &service;
+    service.Open(connection, Now());
     return connection;
   }
 
@@ -122,10 +124,17 @@ class ServerHost::Impl : public ServiceOutput {
   void Lost(ConnectionId connection, const std::string& reason) {
     if (!links.erase(connection)) return;
     Log("connection " + std::to_string(connection) + " closed: " + reason);
-    asio::post(io, [this, connection] { rooms.Closed(connection, Now()); });
+    asio::post(io, [this, connection] {
+      if (const auto found = serviceOf.find(connection); found != serviceOf.end()) {
+        found->second->Closed(connection, Now());
+        serviceOf.erase(found);
+      }
+    });
   }
 
-  void RoomsReceive(ConnectionId connection, std::string_view message);
+  void ServiceReceive(ConnectionId connection, std::string_view message);
+  // Null for a path that no service serves.
+  ConnectionService* ServiceAt(std::string_view target) { return services.At(target); }
   WebApi& Web() { return *web; }
 
   // Declared first: everything below holds sockets or timers of it.
@@ -145,8 +154,9 @@ class ServerHost::Impl : public ServiceOutput {
   asio::steady_timer acceptRetry{io};
   asio::signal_set signals{io};
   std::unique_ptr<WebApi> web;
-  RoomService rooms;
+  Services services;
   std::unordered_map<ConnectionId, std::shared_ptr<Link>> links;
+  std::unordered_map<ConnectionId, ConnectionService*> serviceOf;
   ConnectionId nextConnection = 1;
 };
 
@@ -158,7 +168,8 @@ namespace {
 template <class Stream>
 class WebSocketSession : public Link, public std::enable_shared_from_this<WebSocketSession<Stream>> {
  public:
-  WebSocketSession(ServerHost::Impl& host, Stream stream) : host(host), ws(std::in_place, std::move(stream)) {}
+  WebSocketSession(ServerHost::Impl& host, ConnectionService& service, Stream stream)
+      : host(host), service(service), ws(std::in_place, std::move(stream)) {}
 
   void Accept(http::request<http::string_body> request) {
     ws->set_option(websocket::stream_base::timeout{kHandshakeTimeout, websocket::stream_base::none(), false});
@@ -168,7 +179,7 @@ class WebSocketSession : public Link, public std::enable_shared_from_this<WebSoc
       if (error) return;  // nothing was opened yet
       self->stream.emplace(std::move(self->ws->next_layer()));
       self->ws.reset();
-      self->connection = self->host.Opened(self);
+      self->connection = self->host.Opened(self, self->service);
       self->Read();
     });
   }
@@ -241,7 +252,7 @@ class WebSocketSession : public Link, public std::enable_shared_from_this<WebSoc
           Abort();
           return false;
         }
-        host.RoomsReceive(connection, event.payload);
+        host.ServiceReceive(connection, event.payload);
         return true;
       case ClientEvent::Kind::Ping:
         // Pings that are never read back fill the queue like anything else.
@@ -358,6 +369,7 @@ class WebSocketSession : public Link, public std::enable_shared_from_this<WebSoc
   }
 
   ServerHost::Impl& host;
+  ConnectionService& service;
   std::optional<websocket::stream<Stream>> ws;  // until the handshake is done
   std::optional<Stream> stream;                 // from then on
   ClientFrameReader reader{protocol::kMaxClientMessageBytes};
@@ -427,8 +439,8 @@ class HttpSession : public std::enable_shared_from_this<HttpSession<Stream>> {
     if (error) return Stop();
     http::request<http::string_body> request = parser->release();
     const std::string_view target(request.target().data(), request.target().size());
-    if (websocket::is_upgrade(request) && target.substr(0, target.find('?')) == "/ws") {
-      std::make_shared<WebSocketSession<Stream>>(host, std::move(stream))->Accept(std::move(request));
+    if (ConnectionService* service = host.ServiceAt(target); service && websocket::is_upgrade(request)) {
+      std::make_shared<WebSocketSession<Stream>>(host, *service, std::move(stream))->Accept(std::move(request));
       return;
     }
     Answer(request);
@@ -515,8 +527,10 @@ class HttpSession : public std::enable_shared_from_this<HttpSession<Stream>> {
 
 ServerHost::Impl::Impl(HostSettings settingsIn)
     : settings(std::move(settingsIn)),
-      rooms(*this, RoomServiceSettings{.userIdSeed = static_cast<std::uint64_t>(std::time(nullptr)),
-                                       .log = [this](const std::string& line) { Log(line); }}) {
+      services(*this, ServicesSettings{.rooms = {.userIdSeed = static_cast<std::uint64_t>(std::time(nullptr)),
+                                                 .log = [this](const std::string& line) { Log(line); }},
+                                       .chat = {.log = [this](const std::string& line) { Log(line); }},
+                                       .voice = {.log = [this](const std::string& line) { Log(line); }}}) {
   if (settings.tlsCertificate.empty() != settings.tlsKey.empty())
     throw std::runtime_error("--tls-cert and --tls-key go together");
   if (!settings.tlsCertificate.empty()) {
@@ -554,8 +568,9 @@ ServerHost::Impl::Impl(HostSettings settingsIn)
   if (!error) acceptor.listen(asio::socket_base::max_listen_connections, error);
   if (error) throw std::runtime_error("cannot listen on " + where + ": " + error.message());
 
-  Log(std::string("listening on ") + (tls ? "https://" : "http://") + where + " (rooms at /ws, content from " +
-      settings.contentFolder.string() + ", reports in " + (settings.dataFolder / "reports.sqlite").string() + ")");
+  Log(std::string("listening on ") + (tls ? "https://" : "http://") + where +
+      " (rooms at /ws, chats at /ws/chat and /ws/voice, content from " + settings.contentFolder.string() +
+      ", reports in " + (settings.dataFolder / "reports.sqlite").string() + ")");
   if (settings.stopOnSignals) {
     signals.add(SIGINT);
     signals.add(SIGTERM);
@@ -569,8 +584,9 @@ ServerHost::Impl::Impl(HostSettings settingsIn)
   Tick();
 }
 
-void ServerHost::Impl::RoomsReceive(ConnectionId connection, std::string_view message) {
-  rooms.Receive(connection, message, Now());
+void ServerHost::Impl::ServiceReceive(ConnectionId connection, std::string_view message) {
+  if (const auto found = serviceOf.find(connection); found != serviceOf.end())
+    found->second->Receive(connection, message, Now());
 }
 
 void ServerHost::Impl::Accept() {
@@ -601,7 +617,7 @@ void ServerHost::Impl::Serve(Stream stream) {
 }
 
 void ServerHost::Impl::Tick() {
-  rooms.Tick(Now());
+  services.Tick(Now());
   ticker.expires_after(kTickInterval);
   ticker.async_wait([this](ErrorCode error) {
     if (!error) Tick();

@@ -1,0 +1,248 @@
+#include "lobby/chat_manager.h"
+
+#include "lobby/lobby_partners.h"
+#include "platform/endpoints.h"
+#include "platform/log.h"
+#include "platform/net_view.h"
+#include "platform/prefs.h"
+#include "platform/rooms.h"
+#include "platform/ui/graphic.h"
+#include "platform/ui/tween.h"
+#include "shell/text_helpers.h"
+
+namespace flickwell::lobby {
+namespace {
+
+constexpr float kReconnectSeconds = 2;
+constexpr float kPulseSeconds = 0.2f;
+constexpr int kPulseLoops = 5;
+constexpr float kPulseScale = 1.1f;
+const Color kPulseColour{0.97f, 0.78f, 0.78f, 1};
+
+std::string SocketUrl(const std::string& server, const std::string& path) {
+  if (server.starts_with("https://")) return "wss://" + server.substr(8) + path;
+  if (server.starts_with("http://")) return "ws://" + server.substr(7) + path;
+  return {};
+}
+
+void SetShown(const Ref<Node>& node, bool shown) {
+  if (node) node->SetActive(shown);
+}
+
+RoomClient* Rooms(Device& device) {
+  RoomLink* link = RoomLink::Of(device);
+  return link ? &link->Client() : nullptr;
+}
+
+}  // namespace
+
+void ChatManager::Wake() {
+  if (Instance && Instance.Get() != this) {
+    DestroySelf();
+    return;
+  }
+  Instance = this;
+  // A partner that a test put in place first stays; the calls reach whichever instance is live.
+  LobbyPartners& partners = LobbyPartners::Current();
+  if (!partners.hasRoomChat) partners.hasRoomChat = [] { return static_cast<bool>(Instance); };
+  if (!partners.connectRoomChat)
+    partners.connectRoomChat = [] {
+      if (!Instance) return;
+      Instance->GetConnected();
+      Instance->CanChatWithPlayers();
+    };
+  if (!partners.disconnectRoomChat)
+    partners.disconnectRoomChat = [] {
+      if (Instance) Instance->DisconnectChat();
+    };
+  if (!partners.switchRoomChat)
+    partners.switchRoomChat = [](const std::string& channel) {
+      if (Instance) Instance->UpdateChannelName(channel);
+    };
+}
+
+void ChatManager::Begin() {
+  channelName = gameNameForRoom + "_" + Prefs::GetString("SelectedCampaignPrefs");
+  channelIsRoom = false;
+  if (chatAppId.empty()) {
+    Log::Info("No chatapp id provided ");
+    return;
+  }
+  if (!audioSource)
+    if (auto* own = GetNode().Get<SoundSource>()) audioSource = own->Self<SoundSource>();
+}
+
+void ChatManager::Frame() {
+  retired.reset();
+  if (chatClient) chatClient->Service(GetDevice().RealTime());
+}
+
+void ChatManager::Destroyed() {
+  wantConnected = false;
+  if (chatClient) chatClient->Disconnect();
+}
+
+void ChatManager::GetConnected() {
+  Log::Info("trying to connect");
+  RoomClient* rooms = Rooms(GetDevice());
+  const CurrentRoom* room = rooms ? rooms->Room() : nullptr;
+  const std::string url = SocketUrl(Endpoints::Current().server, "/ws/chat");
+  // A second connect closes the earlier client without a reconnect of its own.
+  wantConnected = false;
+  if (chatClient) {
+    chatClient->Disconnect();
+    retired = std::move(chatClient);
+  }
+  if (!rooms || url.empty()) return;
+  wantConnected = true;
+  chatClient = std::make_unique<ChatClient>(RoomLink::Of(GetDevice())->GetNetwork(), *this);
+  chatClient->Connect(ChatClientSettings{.serverUrl = url, .appId = chatAppId, .appVersion = "1"}, rooms->Nickname(),
+                      room ? room->pass : std::string());
+  chatClient->SetOnlineStatus(ChatStatus::Online, "Connected");
+}
+
+void ChatManager::CanChatWithPlayers() { SetShown(openChatBtn, true); }
+
+void ChatManager::UpdateChannelName(const std::string& cName) {
+  channelName = cName;
+  channelIsRoom = true;
+  if (chatClient) {
+    chatClient->Subscribe({channelName, true});
+    chatClient->SetOnlineStatus(ChatStatus::Online, "Connected");
+  }
+  Log::Info("Updated Channel name: {}", cName);
+}
+
+void ChatManager::DisconnectChat() {
+  wantConnected = false;
+  if (!isConnectd || !chatClient) {
+    Log::Info("the room chat is not connected");
+    return;
+  }
+  Log::Info("leaving the room chat");
+  chatClient->Unsubscribe({channelName, channelIsRoom});
+  chatClient->Disconnect();
+}
+
+void ChatManager::HideChatCanvas() { SetShown(chatCanvas, false); }
+
+void ChatManager::SendMessage() {
+  if (!msgInput) return;
+  if (chatClient) chatClient->PublishMessage({channelName, channelIsRoom}, ToUtf8(msgInput->GetText()));
+  msgInput->SetText(Text());
+}
+
+void ChatManager::OpenChatMenu() {
+  SetShown(closeBtn, true);
+  SetShown(msgPanel, true);
+}
+
+void ChatManager::closeChatBtn() {
+  SetShown(closeBtn, false);
+  SetShown(msgPanel, false);
+  if (msgPanel && !msgPanel->Children().empty()) msgPanel->Children()[0]->localScale = {0, 0};
+  SetShown(openChatBtn, true);
+}
+
+void ChatManager::ShowHideChatBtn(bool activeStatus) { SetShown(openChatBtn, activeStatus); }
+
+std::string ChatManager::Truncate(const std::string& value, int maxChars) {
+  const Text text = ToText(value);
+  if (static_cast<int>(text.size()) <= maxChars) return value;
+  return ToUtf8(text.substr(0, static_cast<size_t>(maxChars))) + "...";
+}
+
+void ChatManager::ShowNewChatPopup(const std::string& textToShow) {
+  if (!openChatBtn || miniChatPopupTemplate.empty()) return;
+  Node* popup = GetDevice().Instantiate(miniChatPopupTemplate, openChatBtn.Get());
+  if (!popup) return;
+  for (Node* child : popup->Children())
+    if (child->name == "miniChatPopupTxt")
+      if (auto* label = child->Get<ui::Label>()) label->SetText(Truncate(textToShow, textTruncateLimit));
+}
+
+void ChatManager::TestShowMiniPopup() { ShowNewChatPopup("Hello! im here to show the mini chat popup for testing."); }
+
+Text ChatManager::BatchLine(const std::vector<std::string>& senders, const std::vector<std::string>& messages) {
+  Text line;
+  for (size_t i = 0; i < senders.size() && i < messages.size(); ++i) {
+    const std::string& sender = senders[i];
+    const std::string shown = sender.substr(0, sender.find('_'));
+    line += ToText(shown) + u": " + ToText(messages[i]) + u", ";
+  }
+  return line + u"\n";
+}
+
+void ChatManager::Append(const Text& text) {
+  if (allMsgTxtArea) allMsgTxtArea->SetText(allMsgTxtArea->GetText() + text);
+}
+
+void ChatManager::OnDisconnected(const std::string& cause) {
+  Log::Info("!@!! Chat Disconnected !@!! {}", cause);
+  isConnectd = false;
+  SetShown(openChatBtn, false);
+  RoomClient* rooms = Rooms(GetDevice());
+  if (!wantConnected || !rooms || !rooms->InRoom()) {
+    Log::Info("!@!! Not in Room -> So dont reconnect chat !@!!");
+    return;
+  }
+  Log::Info("!@!! In Room -> So reconnect chat !@!!");
+  StartRoutine(Reconnect());
+}
+
+Routine ChatManager::Reconnect() {
+  co_await Seconds{kReconnectSeconds};
+  RoomClient* rooms = Rooms(GetDevice());
+  if (wantConnected && rooms && rooms->InRoom() && !isConnectd) GetConnected();
+}
+
+void ChatManager::OnConnected() {
+  isConnectd = true;
+  Log::Info("connected to chat successfully {}", channelName);
+  // The campaign channel stays on after the room's name came, so lines written there still show.
+  const std::string campaign = gameNameForRoom + "_" + Prefs::GetString("SelectedCampaignPrefs");
+  chatClient->Subscribe({campaign, false});
+  if (channelIsRoom) chatClient->Subscribe({channelName, true});
+  chatClient->SetOnlineStatus(ChatStatus::Online, "Connected");
+  SetShown(openChatBtn, true);
+}
+
+void ChatManager::OnChatStateChange(ChatState state) { Log::Info("chat state {}", static_cast<int>(state)); }
+
+void ChatManager::OnGetMessages(const ChatChannel& channel, const std::vector<std::string>& senders,
+                                const std::vector<std::string>& messages) {
+  const Text line = BatchLine(senders, messages);
+  Append(line);
+  Log::Info("{}: {} lines: {}", channel.name, messages.size(), ToUtf8(line));
+  Pulse();
+}
+
+void ChatManager::OnUserSubscribed(const ChatChannel&, const std::string& user) {
+  Log::Info("{} joined the chat", user);
+  Append(ToText(user) + u" Joined\n");
+}
+
+void ChatManager::Pulse() {
+  if (audioSource && notifySound) audioSource->PlayOneShot(notifySound);
+  if (!openChatBtn) return;
+  Node& button = *openChatBtn;
+  ui::KillTweens(button);
+  button.localScale = {1, 1};
+  ui::ScaleTo(button, {kPulseScale, kPulseScale}, kPulseSeconds)
+      .SetLoops(kPulseLoops)
+      .OnComplete([node = button.Self(), rest = chatBtnMinimizedScaled] {
+        if (node) node->localScale = rest;
+      });
+  if (auto* image = button.Get<ui::Image>()) {
+    // Back to the button's own colour, which a tween killed halfway would not leave behind.
+    if (!pulseRestColour) pulseRestColour = image->color;
+    image->color = *pulseRestColour;
+    ui::ColorTo(*image, kPulseColour, kPulseSeconds)
+        .SetLoops(kPulseLoops)
+        .OnComplete([image = image->Self<ui::Image>(), rest = *pulseRestColour] {
+          if (image) image->color = rest;
+        });
+  }
+}
+
+}  // namespace flickwell::lobby

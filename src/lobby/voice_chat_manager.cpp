@@ -1,0 +1,255 @@
+#include "lobby/voice_chat_manager.h"
+
+#include "content/update_data_parser.h"
+#include "lobby/lobby_manager2.h"
+#include "lobby/lobby_partners.h"
+#include "lobby/text_chat_ui.h"
+#include "lobby/voice_service_manager.h"
+#include "platform/log.h"
+#include "platform/prefs.h"
+#include "platform/ui/graphic.h"
+#include "platform/ui/tween.h"
+
+namespace flickwell::lobby {
+namespace {
+
+constexpr float kPulseSeconds = 0.2f;
+constexpr int kPulseLoops = 5;
+constexpr float kPulseScale = 0.9f;
+const Color kPulseColour{0.97f, 0.78f, 0.78f, 1};
+
+VoiceClient* Voice() {
+  VoiceServiceManager* manager = VoiceServiceManager::Instance.Get();
+  return manager ? manager->Client() : nullptr;
+}
+
+void SetShown(const Ref<Node>& node, bool shown) {
+  if (node) node->SetActive(shown);
+}
+
+}  // namespace
+
+void VoiceChatManager::Wake() {
+  if (Instance && Instance.Get() != this) {
+    DestroySelf();
+    return;
+  }
+  Instance = this;
+  VoiceServiceManager::onLoggedIn.Subscribe(*this, [this] { OnUserLoggedIn(); });
+  VoiceServiceManager::onLoggedOut.Subscribe(*this, [this] { OnUserLoggedOut(); });
+  if (!audioSource)
+    audioSource = GetNode().Get<SoundSource>() ? GetNode().Get<SoundSource>()->Self<SoundSource>() : Ref<SoundSource>();
+  // A partner that a test put in place first stays; the calls reach whichever instance is live.
+  LobbyPartners& partners = LobbyPartners::Current();
+  if (!partners.isVoiceChatAllowed) partners.isVoiceChatAllowed = [] { return IsVoiceChatAllowedInCampaign(); };
+  if (!partners.isVoiceLoggedIn)
+    partners.isVoiceLoggedIn = [] {
+      return VoiceServiceManager::Instance && VoiceServiceManager::Instance->IsLoggedIn();
+    };
+  if (!partners.joinVoiceChat)
+    partners.joinVoiceChat = [](const std::string& name) {
+      if (!Instance) throw std::runtime_error("no voice chat on this device");
+      Instance->JoinChatBtnClick(name);
+    };
+  if (!partners.leaveVoiceChat)
+    partners.leaveVoiceChat = [] {
+      if (!Instance) return;
+      if (VoiceServiceManager::Instance && VoiceServiceManager::Instance->LoginState() != VoiceLoginState::LoggedOut)
+        Instance->LogoutOfVoiceService();
+      else
+        Instance->OnUserLoggedOutLobby();
+    };
+}
+
+void VoiceChatManager::Destroyed() {
+  VoiceServiceManager::onLoggedIn.Unsubscribe(*this);
+  VoiceServiceManager::onLoggedOut.Unsubscribe(*this);
+}
+
+void VoiceChatManager::JoinChatBtnClick(const std::string& name) {
+  Log::Info("joining the voice chat as {}", name);
+  LoginToVoiceService(name);
+}
+
+void VoiceChatManager::LoginToVoiceService(const std::string& displayName) {
+  SoundSystem* sound = SoundSystem::Of(GetDevice());
+  SoundCapture* microphone = sound ? sound->Capture() : nullptr;
+  // Without leave to use the microphone it is asked for every other try; every try logs in, so
+  // the player hears and writes either way.
+  if (!(microphone && microphone->Available())) {
+    if (m_PermissionsDenied) {
+      m_PermissionsDenied = false;
+    } else {
+      m_PermissionsDenied = true;
+      if (microphone) microphone->RequestAccess();
+    }
+  }
+  LoginToVoice(displayName);
+}
+
+void VoiceChatManager::LoginToVoice(const std::string& displayName) {
+  if (displayName.empty()) {
+    Log::Info("Please enter a display name.");
+    return;
+  }
+  if (!VoiceServiceManager::Instance) throw std::runtime_error("no voice service manager");
+  VoiceServiceManager::Instance->Login(displayName);
+}
+
+void VoiceChatManager::OnUserLoggedIn() {
+  HideLoginUI();
+  OnUserLoggedInLobby();
+  MicBtnClick(false);
+  SpeakerBtnClick(false);
+  canShowHeadsetPopup = true;
+}
+
+void VoiceChatManager::OnUserLoggedInLobby() {
+  SetShown(ChatMenu, true);
+  if (!IsVoiceChatAllowedInCampaign()) {
+    SetShown(micBtn, false);
+    SetShown(speakerBtn, false);
+  }
+  if (LogoutButton) LogoutButton->SetInteractable(true);
+  StartRoutine(JoinWhenTheRoomIsNamed());
+}
+
+Routine VoiceChatManager::JoinWhenTheRoomIsNamed() {
+  // A joining device learns the room's name from the master a moment after it entered; the channel
+  // is joined once both the login and the name are there.
+  co_await Until{
+      [] { return !LobbyManager2::Instance || !LobbyManager2::Instance->CreatedRoomNameForVoice().empty(); }};
+  VoiceClient* voice = Voice();
+  if (!voice || !LobbyManager2::Instance) co_return;
+  const std::string channel = LobbyManager2::Instance->CreatedRoomNameForVoice();
+  for (const auto& connection : voice->ActiveChannels())
+    if (connection.name == channel) {
+      if (voice->SetChannelAudio(channel, true, true)) Log::Info("Now transmitting into lobby channel");
+      co_return;
+    }
+  JoinGameChannel();
+}
+
+void VoiceChatManager::JoinGameChannel() {
+  VoiceClient* voice = Voice();
+  if (!voice || !LobbyManager2::Instance) return;
+  voice->JoinChannel(LobbyManager2::Instance->CreatedRoomNameForVoice(), true);
+}
+
+void VoiceChatManager::LogoutOfVoiceService() {
+  if (LogoutButton) LogoutButton->SetInteractable(false);
+  VoiceClient* voice = Voice();
+  if (voice) voice->DisconnectAllChannels();
+  if (VoiceServiceManager::Instance) VoiceServiceManager::Instance->Logout();
+  canShowHeadsetPopup = false;
+  if (voice) {
+    Log::Info("voice muted: input {}, output {}", voice->InputMuted(), voice->OutputMuted());
+    if (voice->InputMuted()) voice->SetInputMuted(false);
+    if (voice->OutputMuted()) voice->SetOutputMuted(false);
+  }
+  changeBackgroundMusicState.Raise(true);
+}
+
+void VoiceChatManager::OnUserLoggedOut() { OnUserLoggedOutLobby(); }
+
+void VoiceChatManager::OnUserLoggedOutLobby() {
+  if (VoiceClient* voice = Voice()) voice->DisconnectAllChannels();
+  SetShown(ChatMenu, false);
+}
+
+void VoiceChatManager::ShowState(Node* button, bool muted) {
+  if (!button) return;
+  for (Node* child : button->Children()) {
+    if (child->name == "Off") child->SetActive(muted);
+    if (child->name == "On") child->SetActive(!muted);
+  }
+}
+
+void VoiceChatManager::MicBtnClick(bool isBtnClick) {
+  if (isBtnClick && canShowHeadsetPopup) {
+    if (LobbyManager2::Instance) LobbyManager2::Instance->ShowHideExperiencePopup(true);
+    canShowHeadsetPopup = false;
+  }
+  VoiceClient* voice = Voice();
+  if (!voice) return;
+  voice->SetInputMuted(!voice->InputMuted());
+  ShowState(micBtn.Get(), voice->InputMuted());
+  CheckAndNotifyBackgroundSound();
+}
+
+void VoiceChatManager::SpeakerBtnClick(bool isBtnClick) {
+  if (isBtnClick && canShowHeadsetPopup) {
+    if (LobbyManager2::Instance) LobbyManager2::Instance->ShowHideExperiencePopup(true);
+    canShowHeadsetPopup = false;
+  }
+  VoiceClient* voice = Voice();
+  if (!voice) return;
+  voice->SetOutputMuted(!voice->OutputMuted());
+  ShowState(speakerBtn.Get(), voice->OutputMuted());
+  CheckAndNotifyBackgroundSound();
+}
+
+void VoiceChatManager::CheckAndNotifyBackgroundSound() {
+  VoiceClient* voice = Voice();
+  if (!voice || changeBackgroundMusicState.SubscriberCount() == 0) return;
+  changeBackgroundMusicState.Raise(voice->InputMuted() && voice->OutputMuted());
+}
+
+void VoiceChatManager::TextChatBtnClick() {
+  SetShown(textChatScreen, true);
+  SetShown(textChatBtn, false);
+  if (auto* panel = GetDevice().FindComponent<TextChatUI>(true)) panel->FocusInput();
+}
+
+void VoiceChatManager::AudioChatBtnClick() {
+  SetShown(voiceChatScreen, true);
+  if (voiceChatBtn)
+    if (auto* button = voiceChatBtn->Get<ui::Button>()) button->SetInteractable(false);
+}
+
+void VoiceChatManager::CloseChat(const std::string& type) {
+  if (type == "text") {
+    SetShown(textChatScreen, false);
+    SetShown(textChatBtn, true);
+  } else if (type == "voice") {
+    SetShown(voiceChatScreen, false);
+    if (voiceChatBtn)
+      if (auto* button = voiceChatBtn->Get<ui::Button>()) button->SetInteractable(true);
+  }
+}
+
+void VoiceChatManager::HideLoginUI() { SetShown(LoginGO, false); }
+
+void VoiceChatManager::ShowNewMsgNotification() {
+  if (audioSource && notifySound) audioSource->PlayOneShot(notifySound);
+  if (!textChatBtn) return;
+  Node& button = *textChatBtn;
+  ui::KillTweens(button);
+  button.localScale = {1, 1};
+  ui::ScaleTo(button, {kPulseScale, kPulseScale}, kPulseSeconds)
+      .SetLoops(kPulseLoops)
+      .OnComplete([node = button.Self(), rest = chatBtnMinimizedScaled] {
+        if (node) node->localScale = rest;
+      });
+  if (auto* image = button.Get<ui::Image>()) {
+    // Back to the button's own colour, which a tween killed halfway would not leave behind.
+    if (!pulseRestColour) pulseRestColour = image->color;
+    image->color = *pulseRestColour;
+    ui::ColorTo(*image, kPulseColour, kPulseSeconds)
+        .SetLoops(kPulseLoops)
+        .OnComplete([image = image->Self<ui::Image>(), rest = *pulseRestColour] {
+          if (image) image->color = rest;
+        });
+  }
+}
+
+bool VoiceChatManager::IsVoiceChatAllowedInCampaign() {
+  content::UpdateDataParser* parser = content::UpdateDataParser::Instance.Get();
+  if (!parser || !parser->campaignsUpdateData || parser->campaignsUpdateData->campaigns.empty()) return false;
+  const std::string selected = Prefs::GetString("SelectedCampaignPrefs");
+  for (const auto& campaign : parser->campaignsUpdateData->campaigns)
+    if (campaign.name == selected) return campaign.isVoiceChatAvailable;
+  return false;
+}
+
+}  // namespace flickwell::lobby

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/scene.h"
+#include "platform/sound_source.h"
+#include "platform/ui/controls.h"
+
+namespace flickwell::lobby {
+
+// The voice chat on this device: the microphone permission and the login with the player's name,
+// the room's channel, the mute toggles, the chat menu's screens and the new-message pulse, and the
+// music event that lowers the music while the microphone or the speaker is open.
+class VoiceChatManager : public Component {
+ public:
+  static inline LiveInstance<VoiceChatManager> Instance;
+  // False: voice is open, lower the music. True: both muted, or voice chat left.
+  static inline const Event<bool> changeBackgroundMusicState;
+
+  Ref<Node> LoginGO;
+  Ref<ui::Button> LogoutButton;
+  Ref<Node> ChatMenu;
+  Ref<Node> voiceChatScreen, textChatScreen;
+  Ref<Node> voiceChatBtn, textChatBtn;
+  Ref<Node> micBtn, speakerBtn;  // each with the children "Off" and "On"
+  Ref<SoundSource> audioSource;
+  std::shared_ptr<const SoundClip> notifySound;
+  Vec2 chatBtnMinimizedScaled{1, 1};
+  std::optional<Color> pulseRestColour;  // the pulsing button's own colour, taken at its first pulse
+  bool m_PermissionsDenied = false;
+  bool canShowHeadsetPopup = false;
+
+  void JoinChatBtnClick(const std::string& name);
+  void LoginToVoiceService(const std::string& displayName);
+  void LoginToVoice(const std::string& displayName);
+  void OnUserLoggedIn();
+  void OnUserLoggedInLobby();
+  void JoinGameChannel();
+  void LogoutOfVoiceService();
+  void OnUserLoggedOut();
+  void OnUserLoggedOutLobby();
+  void MicBtnClick(bool isBtnClick);
+  void SpeakerBtnClick(bool isBtnClick);
+  void CheckAndNotifyBackgroundSound();
+  void TextChatBtnClick();
+  void AudioChatBtnClick();
+  void CloseChat(const std::string& type);
+  void HideLoginUI();
+  void ShowLoginUI() {}
+  void ShowNewMsgNotification();
+  static bool IsVoiceChatAllowedInCampaign();
+
+ protected:
+  void Wake() override;
+  void Destroyed() override;
+
+ private:
+  Routine JoinWhenTheRoomIsNamed();
+  static void ShowState(Node* button, bool muted);
+};
+
+}  // namespace flickwell::lobby

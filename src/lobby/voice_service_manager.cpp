@@ -1,0 +1,78 @@
+#include "lobby/voice_service_manager.h"
+
+#include <stdexcept>
+
+#include "platform/endpoints.h"
+#include "platform/log.h"
+#include "platform/net_view.h"
+#include "platform/rooms.h"
+#include "platform/sound_source.h"
+
+namespace flickwell::lobby {
+namespace {
+
+// The server's address for WebSocket: http becomes ws, https wss.
+std::string SocketUrl(const std::string& server, const std::string& path) {
+  if (server.starts_with("https://")) return "wss://" + server.substr(8) + path;
+  if (server.starts_with("http://")) return "ws://" + server.substr(7) + path;
+  return {};
+}
+
+}  // namespace
+
+void VoiceServiceManager::Wake() {
+  if (Instance && Instance.Get() != this) {
+    GetDevice().Destroy(&GetNode());
+    return;
+  }
+  Instance = this;
+}
+
+void VoiceServiceManager::ReassignVoiceInstance() {
+  Instance = nullptr;
+  Instance = this;
+}
+
+void VoiceServiceManager::Login(const std::string& displayName) {
+  RoomLink* link = RoomLink::Of(GetDevice());
+  const CurrentRoom* room = link ? link->Client().Room() : nullptr;
+  if (!room || room->pass.empty()) throw std::runtime_error("not in a room yet");
+  const std::string url = SocketUrl(Endpoints::Current().server, "/ws/voice");
+  if (url.empty()) throw std::runtime_error("no game server to talk through");
+  if (!client) {
+    SoundSystem* sound = SoundSystem::Of(GetDevice());
+    client = std::make_unique<VoiceClient>(link->GetNetwork(), sound ? &sound->GetMixer() : nullptr,
+                                           sound ? sound->Capture() : nullptr);
+    client->SetListener(this);
+  }
+  if (!client->Login(VoiceClientSettings{.serverUrl = url}, displayName, room->pass))
+    throw std::runtime_error("the voice login is already under way");
+}
+
+void VoiceServiceManager::Logout() {
+  if (client) client->Logout();
+}
+
+VoiceLoginState VoiceServiceManager::LoginState() const {
+  return client ? client->LoginState() : VoiceLoginState::LoggedOut;
+}
+
+void VoiceServiceManager::Shutdown() {
+  if (!client) return;
+  client->SetListener(nullptr);
+  client->Logout();
+  client.reset();
+}
+
+void VoiceServiceManager::OnLoggedOut(const std::string& cause) {
+  Log::Info("voice logged out: {}", cause);
+  onLoggedOut.Raise();
+}
+
+void VoiceServiceManager::Frame() {
+  if (client) client->Poll(GetDevice().RealTime());
+}
+
+void VoiceServiceManager::Destroyed() { Shutdown(); }
+
+}  // namespace flickwell::lobby

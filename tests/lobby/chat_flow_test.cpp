@@ -1,0 +1,222 @@
+// The room chat as players use it: through the real scenes and the real server logic in memory.
+#include <gtest/gtest.h>
+
+#include "content/update_data_parser.h"
+#include "lobby/chat_manager.h"
+#include "lobby/lobby_manager2.h"
+#include "lobby/text_chat_ui.h"
+#include "lobby/voice_chat_manager.h"
+#include "lobby/voice_service_manager.h"
+#include "platform/prefs.h"
+#include "platform/ui/input_field.h"
+#include "support/simulated_devices.h"
+
+namespace flickwell::lobby {
+namespace {
+
+using support::SimulatedDevices;
+
+constexpr double kSplashSeconds = 4.6;
+
+class ChatFlow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    devices = std::make_unique<SimulatedDevices>(2, 5, [](Device& device) {
+      device.RegisterScene("CarromGame", [](Device& d) { d.CreateNode("MatchStandIn"); });
+    });
+    devices->Play(kSplashSeconds);
+    for (int player = 0; player < 2; ++player) {
+      Node* form = devices->Find(player, "RegistrationCanvas");
+      ASSERT_TRUE(form);
+      const std::string name = player == 0 ? "Ana" : "Boris";
+      ASSERT_TRUE(devices->Fill(player, *form->FindChild("Column/Form/Card/nameTxt/Input"), name));
+      ASSERT_TRUE(devices->Fill(player, *form->FindChild("Column/Form/Card/emailTxt/Input"), name + "@example.org"));
+      ASSERT_TRUE(devices->Fill(player, *form->FindChild("Column/Form/Card/divisionTxt/Input"), "7B"));
+      ASSERT_TRUE(devices->Tap(player, *devices->Find(player, "consentTxt")->FindChild("Box")));
+      devices->Play(0.1);
+      ASSERT_TRUE(devices->Tap(player, "continueTxt"));
+    }
+    if (beforeRoom) beforeRoom();
+    ASSERT_TRUE(devices->Tap(0, "hostRoomTxt"));
+    Node* page = devices->Find(0, "HostRoomNameInputScreen");
+    ASSERT_TRUE(devices->Fill(0, *page->FindChild("Column/Card/roomNameTxt/Input"), "Класс 7B"));
+    ASSERT_TRUE(devices->Tap(0, "createRoomTxt"));
+    ASSERT_TRUE(devices->Tap(1, "joinRoomTxt"));
+    ASSERT_TRUE(devices->PlayUntil([&] { return devices->Find(1, "RoomRow") != nullptr; }, 5));
+    ASSERT_TRUE(devices->Tap(1, *devices->Find(1, "RoomRow")->FindChild("joinTxt")));
+    ASSERT_TRUE(devices->PlayUntil([&] { return Connected(0) && Connected(1); }, 5));
+    devices->Play(0.5);
+  }
+
+  bool Connected(int player) {
+    return devices->On(player, [] { return ChatManager::Instance && ChatManager::Instance->isConnectd; });
+  }
+  std::string Log(int player) {
+    return devices->On(player, [] { return ToUtf8(ChatManager::Instance->allMsgTxtArea->GetText()); });
+  }
+  // As a player writes: opens the chat, types into its field and presses send.
+  void Write(int player, const std::string& line) {
+    if (!devices->Find(player, "RoomChatPanel")) {
+      ASSERT_TRUE(devices->Tap(player, "OpenChatBtn"));
+    }
+    Node& field = *devices->On(player, [] { return &ChatManager::Instance->msgInput->GetNode(); });
+    ASSERT_TRUE(devices->Fill(player, field, line));
+    Node* panel = devices->Find(player, "RoomChatPanel");
+    ASSERT_TRUE(panel && devices->Tap(player, *panel->FindChild("Holder/Card/sendTxt")));
+    devices->Play(0.3);
+  }
+
+  std::unique_ptr<SimulatedDevices> devices;
+  std::function<void()> beforeRoom;  // runs once both players have registered
+};
+
+TEST_F(ChatFlow, LinesInThreeScriptsReachBothPanelsAsTyped) {
+  // The creator connected twice (on making the room and on entering it): the first client closed
+  // without a reconnect of its own, so each player holds one connection.
+  EXPECT_EQ(devices->Server().Chat().ConnectionCount(), 2u);
+  Write(0, "hello");
+  Write(1, "привет");
+  Write(0, "مرحبا <b>{0}</b>");
+  for (int player = 0; player < 2; ++player) {
+    const std::string log = Log(player);
+    const auto at = [&](const std::string& part) { return log.find(part); };
+    ASSERT_NE(at("Ana: hello, \n"), std::string::npos) << player << ": " << log;
+    ASSERT_NE(at("Boris: привет, \n"), std::string::npos) << player << ": " << log;
+    ASSERT_NE(at("Ana: مرحبا <b>{0}</b>, \n"), std::string::npos) << player << ": " << log;
+    EXPECT_LT(at("hello"), at("привет"));
+    EXPECT_LT(at("привет"), at("مرحبا"));
+  }
+}
+
+TEST_F(ChatFlow, TheChatComesBackAfterItsConnectionIsCut) {
+  devices->NetworkOf(1).CutSockets("/ws/chat");
+  devices->Play(0.5);
+  EXPECT_FALSE(Connected(1));
+  ASSERT_TRUE(devices->PlayUntil([&] { return Connected(1); }, 5)) << "the chat never came back";
+  // The room connection was never touched.
+  EXPECT_TRUE(devices->On(1, [] { return RoomLink::Client().InRoom(); }));
+  devices->Play(0.5);
+  Write(0, "still there?");
+  EXPECT_NE(Log(1).find("Ana: still there?, \n"), std::string::npos) << Log(1);
+}
+
+TEST_F(ChatFlow, LeavingTheRoomEndsTheChatWithoutAReconnect) {
+  ASSERT_TRUE(devices->Tap(1, "leaveRoomTxt"));
+  devices->Play(4);
+  EXPECT_FALSE(Connected(1));
+  EXPECT_TRUE(devices->On(1, [] {
+    return !ChatManager::Instance->chatClient || ChatManager::Instance->chatClient->State() == ChatState::Disconnected;
+  }));
+}
+
+TEST(ChatFormats, ALinesBatchAndThePopupTextAreCutAsShown) {
+  EXPECT_EQ(ChatManager::BatchLine({"Ana_83f1", "Bo"}, {"hi", "yo"}), u"Ana: hi, Bo: yo, \n");
+  EXPECT_EQ(ChatManager::Truncate("abcdefghijklmnopqrstuvwxy", 20), "abcdefghijklmnopqrst...");
+  EXPECT_EQ(ChatManager::Truncate("abcdefghijklmnopqrst", 20), "abcdefghijklmnopqrst");
+  // Cut by letters, not bytes: a Cyrillic letter is never split.
+  EXPECT_EQ(ChatManager::Truncate("приветприветприветпривет", 20), "приветприветприветпр...");
+}
+
+TEST(ChatFormats, VoiceChannelRowsPutNoticesFirstAndKeepWhatWasTyped) {
+  const struct {
+    const char* sender;
+    const char* text;
+    bool own;
+    ChannelRow::Kind kind;
+    const char* shown;
+    bool right, time;
+  } cases[] = {
+      {"Ana", "hi", true, ChannelRow::Kind::Own, "hi :Ana ", true, true},
+      {"Bo", "yo {0}", false, ChannelRow::Kind::Others, "Bo : yo {0}", false, true},
+      {"Bo", "x<Open>y", false, ChannelRow::Kind::Opened, "Bo has begun hosting a match.", false, false},
+      {"Ana", "<Closed><Open>", true, ChannelRow::Kind::Opened, "Ana has begun hosting a match.", false, false},
+      {"Bo", "<Closed>", false, ChannelRow::Kind::Closed, "Bo's match has ended.", false, false},
+      {"<color=red>Eve", "<b>bold</b>", false, ChannelRow::Kind::Others, "<color=red>Eve : <b>bold</b>", false, true},
+  };
+  for (const auto& c : cases) {
+    const ChannelRow row = FormatChannelRow(VoiceChatMessage(c.sender, c.text, "1"), c.own);
+    EXPECT_EQ(row.kind, c.kind) << c.text;
+    EXPECT_EQ(row.text, c.shown) << c.text;
+    EXPECT_EQ(row.rightAligned, c.right) << c.text;
+    EXPECT_EQ(row.timeShown, c.time) << c.text;
+  }
+}
+
+}  // namespace
+}  // namespace flickwell::lobby
+
+namespace flickwell::lobby {
+namespace {
+
+// The voice chat's buttons as a player meets them, in a campaign that allows voice.
+class VoiceFlow : public ChatFlow {
+ protected:
+  static void AllowVoice(Device& device) {
+    device.Run([] {
+      content::CampaignData campaign;
+      campaign.name = "Starlight";
+      campaign.isVoiceChatAvailable = true;
+      content::CampaignsUpdateData document;
+      document.campaigns.push_back(campaign);
+      content::UpdateDataParser::Instance->campaignsUpdateData = document;
+      Prefs::SetString("SelectedCampaignPrefs", "Starlight");
+    });
+  }
+  void SetUp() override {
+    beforeRoom = [this] {
+      for (int player = 0; player < 2; ++player) AllowVoice(devices->At(player));
+      for (int player = 0; player < 2; ++player)
+        devices->On(player, [this, player] {
+          VoiceChatManager::changeBackgroundMusicState.Subscribe(
+              *VoiceChatManager::Instance, [this, player](bool on) { music[player].push_back(on); });
+        });
+    };
+    ChatFlow::SetUp();
+  }
+  VoiceClient& Voice(int player) {
+    return *devices->On(player, [] { return VoiceServiceManager::Instance->Client(); });
+  }
+
+  std::vector<bool> music[2];
+};
+
+TEST_F(VoiceFlow, BothJoinTheRoomsChannelMutedAndTheFirstPressShowsTheHeadsetNote) {
+  ASSERT_TRUE(devices->PlayUntil(
+      [&] {
+        return Voice(0).ActiveChannels().size() == 1 && Voice(0).ActiveChannels()[0].joined &&
+               Voice(1).ActiveChannels().size() == 1 && Voice(1).ActiveChannels()[0].joined;
+      },
+      5));
+  // The joining device waited for the room's name before it joined: the same channel as the creator.
+  EXPECT_EQ(Voice(1).ActiveChannels()[0].name, Voice(0).ActiveChannels()[0].name);
+  EXPECT_EQ(Voice(0).ActiveChannels()[0].name, "Flickwell_7B");
+  for (int player = 0; player < 2; ++player) {
+    EXPECT_TRUE(Voice(player).InputMuted() && Voice(player).OutputMuted()) << player;
+    ASSERT_FALSE(music[player].empty());
+    EXPECT_TRUE(music[player].back()) << "the music plays while both are muted";
+  }
+  ASSERT_TRUE(devices->Tap(0, "VoiceChatBtn"));
+  Node* speaker = devices->Find(0, "SpeakerBtn");
+  ASSERT_TRUE(speaker && devices->Tap(0, *speaker));
+  EXPECT_FALSE(Voice(0).OutputMuted());
+  EXPECT_FALSE(music[0].back()) << "an open speaker lowers the music";
+  EXPECT_TRUE(devices->Find(0, "HeadsetExperienceNotePopup")) << "the first press shows the headset note";
+  ASSERT_TRUE(devices->Tap(0, *devices->Find(0, "HeadsetExperienceNotePopup")->FindChild("Holder/Card/okTxt")));
+  ASSERT_TRUE(devices->Tap(0, *speaker));
+  EXPECT_TRUE(music[0].back());
+  EXPECT_FALSE(devices->Find(0, "HeadsetExperienceNotePopup")) << "and only the first";
+  EXPECT_TRUE(speaker->FindChild("Off")->ActiveInHierarchy());
+  EXPECT_FALSE(speaker->FindChild("On")->ActiveInHierarchy());
+}
+
+TEST_F(VoiceFlow, LeavingTheRoomLogsOutAndGivesTheMusicBack) {
+  ASSERT_TRUE(devices->PlayUntil([&] { return Voice(1).LoginState() == VoiceLoginState::LoggedIn; }, 5));
+  ASSERT_TRUE(devices->Tap(1, "leaveRoomTxt"));
+  devices->Play(1.5);
+  EXPECT_EQ(Voice(1).LoginState(), VoiceLoginState::LoggedOut);
+  EXPECT_TRUE(music[1].back());
+  EXPECT_FALSE(devices->Find(1, "ChatMenu"));
+}
+
+}  // namespace
+}  // namespace flickwell::lobby
