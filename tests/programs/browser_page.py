@@ -1,5 +1,6 @@
 """The browser's game in Chromium, as a phone: served packed by the real server, the first screen within its
-budget, no error on the page, and a data folder that outlives a reload.
+budget, no error on the page, a data folder that outlives a reload, and a registration form filled in by
+tapping the game's own keyboard that leads to the host-or-join screen.
 
     browser_page.py BUILD_FOLDER
 
@@ -68,6 +69,9 @@ class BrowserPage(unittest.TestCase):
         self.assertEqual(seen["errors"], [])
         self.assertEqual(seen["before"], {"settings": True, "content": True}, "the first start saved its data")
         self.assertEqual(seen["after"], seen["before"], "a reload keeps the data folder")
+        red, green, blue = seen["hostButton"]
+        self.assertTrue(red > 200 and 140 < green < 220 and blue < 120,
+                        f"the host-or-join screen shows its orange button after the form, not {seen['hostButton']}")
 
 
 if __name__ == "__main__":
