@@ -47,6 +47,4 @@ web_library(opus FILES libopus.a INCLUDES /opus)
 web_library(pcre2 FILES libpcre2-16.a DEFINES PCRE2_STATIC)
 web_library(zip FILES libzip.a)
 
-# Linked by the portable code for what the browser does not share yet; when shared code first includes one of
-# them, its build joins tools/scripts/build_web_libraries.sh.
-add_library(lib::speexdsp INTERFACE IMPORTED GLOBAL)
+web_library(speexdsp FILES libspeexdsp.a)

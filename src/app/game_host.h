@@ -52,14 +52,16 @@ class GameHost {
   ui::Interface& Interface() { return *interface; }
 
  private:
+  // The back end's sockets and decoders go after the device, whose objects hold them to the end.
+  std::unique_ptr<FedCapture> fedMicrophone;
+  std::unique_ptr<Network> ownNetwork;
+  std::unique_ptr<VideoDecoders> ownVideo;
   Device device;
   std::unique_ptr<SettingsStore> settings;
   std::unique_ptr<ui::Interface> interface;
   std::unique_ptr<SoundSystem> sound;
-  std::unique_ptr<FedCapture> fedMicrophone;
-  std::unique_ptr<Network> ownNetwork;
-  std::unique_ptr<VideoDecoders> ownVideo;
   std::unique_ptr<VideoSystem> video;
+  // The workers stop, their tasks done, before the device goes.
   std::unique_ptr<BackgroundWorkers> ownWorkers;
   std::unique_ptr<RoomLink> roomLink;
 };

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the C libraries that the browser build links, from Debian's own sources, with Emscripten:
-# SDL2 (without threads), Box2D, FreeType, PCRE2, Opus, FriBidi, libmd's MD5 and zlib with minizip's unzip, as static libraries in one prefix.
+# SDL2 (without threads), Box2D, FreeType, PCRE2, Opus, FriBidi, libmd's MD5, SpeexDSP's jitter buffer and zlib
+# with minizip's unzip, as static libraries in one prefix.
 #
 #   tools/scripts/build_web_libraries.sh [--print-prefix]
 #
@@ -186,6 +187,24 @@ if ! built md; then
     cp "$source/include/md5.h" "$prefix/include/"
   ) >"$work/md.log" 2>&1 || { tail -n 30 "$work/md.log" >&2; exit 1; }
   mark md
+fi
+if ! built speexdsp; then
+  echo "building SpeexDSP's jitter buffer"
+  source=$(fetch speexdsp)
+  # Only the jitter buffer, which needs nothing of its configure step but the types header that Debian's
+  # package already carries.
+  rm -rf "${work:?}/speexdsp" && mkdir -p "$work/speexdsp"
+  (
+    cd "$work/speexdsp" || exit 1
+    mkdir -p speex && cp /usr/include/speex/*.h speex/ || exit 1
+    printf '#define FLOATING_POINT 1\n#define EXPORT\n' >config.h
+    emcc -O2 -DHAVE_CONFIG_H -I. -I"$source/libspeexdsp" -c "$source/libspeexdsp/jitter.c" -o jitter.o || exit 1
+    emar rcs libspeexdsp.a jitter.o || exit 1
+    mkdir -p "$prefix/lib" "$prefix/include"
+    cp libspeexdsp.a "$prefix/lib/"
+    rm -rf "$prefix/include/speex" && cp -r speex "$prefix/include/speex"
+  ) >"$work/speexdsp.log" 2>&1 || { tail -n 30 "$work/speexdsp.log" >&2; exit 1; }
+  mark speexdsp
 fi
 if ((SECONDS - started > 1)); then echo "web libraries built in $((SECONDS - started)) s"; fi
 echo "$prefix"

@@ -52,7 +52,9 @@ def subset_font(subsetter: list[str] | None, source: Path, target: Path) -> None
 
 
 def smaller_picture(pngquant: str, source: Path, target: Path) -> None:
-    done = subprocess.run([pngquant, "--quality", "65-95", "--speed", "3", "--force", "--output", str(target),
+    # The large pictures are soft backdrops of gradients and faint lines: a palette of modest quality shows
+    # them as they are on a phone and keeps the first screen's download small.
+    done = subprocess.run([pngquant, "--quality", "30-70", "--speed", "3", "--force", "--output", str(target),
                            str(source)])
     # 99: the quality asked for can't be had with a palette. A palette that saves nothing is not kept either.
     if done.returncode != 0 or target.stat().st_size >= source.stat().st_size:
