@@ -5,6 +5,7 @@
 
 #include "protocol/limits.h"
 #include "protocol/message_codec.h"
+#include "server/client_admission.h"
 
 namespace flickwell::server {
 namespace {
@@ -59,17 +60,9 @@ void ChatService::Receive(ConnectionId connection, std::string_view bytes, doubl
   if (found == peers.end()) return;
   Peer& peer = *found->second;
   peer.lastHeard = now;
-  if (bytes.size() > protocol::kMaxClientMessageBytes) return Drop(connection, "a message over the limit");
-  if (!peer.flood.Admit(bytes.size(), now)) return Drop(connection, "flooding: over the message or byte rate");
-  auto decoded = protocol::Decode(bytes);
-  if (auto* error = std::get_if<protocol::DecodeError>(&decoded))
-    return Drop(connection, "malformed message: " + error->reason);
-  auto& message = std::get<protocol::Message>(decoded);
-  const MessageType type = protocol::TypeOf(message);
-  if (!protocol::MaySendFromClient(type))
-    return Drop(connection, std::string("a client may not send ") + protocol::MessageName(type));
-  if (!peer.greeted && type != MessageType::ChatHello) return Drop(connection, "the first message must be a hello");
-  Handle(peer, std::move(message));
+  auto admitted = AdmitClientMessage(bytes, peer.flood, now, peer.greeted, MessageType::ChatHello);
+  if (auto* refusal = std::get_if<Refusal>(&admitted)) return Drop(connection, refusal->reason);
+  Handle(peer, std::move(std::get<protocol::Message>(admitted)));
 }
 
 void ChatService::Handle(Peer& peer, protocol::Message message) {
