@@ -163,6 +163,25 @@ TEST(RaceRoom, APinTakenJustBeforeItsTurnIsHomeOnEveryDevice) {
     EXPECT_EQ(devices.On(player, [] { return Game::instance->pp[0][0]; }), 0) << "player " << player + 1;
 }
 
+// Green presses the die just as its turn's clock runs out. The turn is blue's from then on: green's roll
+// asks green no question for blue's colour, and no answer of green's takes blue's turn away.
+TEST(RaceRoom, ARollUnderWayWhenTheClockRunsOutCountsForNothing) {
+  RaceTable table({.players = 2, .seed = 13});
+  ASSERT_TRUE(table.Meet()) << Notes(table.Notes());
+  auto& devices = table.Devices();
+  devices.On(0, [] {
+    Game* board = Game::instance.Get();
+    board->ShowHideRules(false);
+    board->buttondice();
+    board->manager->player->TurnTimeOver();
+  });
+  devices.Play(2);
+  EXPECT_FALSE(devices.On(0, [] { return Game::instance->questionOpen; }));
+  devices.Play(25);  // longer than a question's time
+  for (int player : {0, 1})
+    EXPECT_EQ(devices.On(player, [] { return Game::instance->manager->playerTurnID; }), 3) << "player " << player + 1;
+}
+
 // In a room of two the second player plays blue, across the board, and both devices say so.
 TEST(RaceRoom, ARoomOfTwoPlaysGreenAndBlue) {
   RaceTable table({.players = 2, .seed = 3});
