@@ -245,6 +245,74 @@ bool CarromTable::Meet() {
   return standing;
 }
 
+bool CarromTable::MeetAgain() {
+  GoBackToTheLobby();
+  if (outcome.breaches > 0) return false;
+  reportsBefore = web->Reports().Bodies().size();
+  setup.faults = {};
+  devices->Server().webFault = nullptr;
+  left.assign(left.size(), false);
+  outcome = {};
+  reportPosts = 0;
+  cutDone = restartDone = diskFilled = false;
+  disagreeingSince = -1;
+  lastDisagreement.clear();
+  lastTurn.assign(lastTurn.size(), 0);
+  rightSeen.assign(rightSeen.size(), 0);
+  shotsAtRight.assign(shotsAtRight.size(), 0);
+  rightAt.assign(rightAt.size(), -1);
+  tooManySince.assign(tooManySince.size(), -1);
+  for (int player = 0; player < setup.players; ++player) {
+    devices->On(player, [&] {
+      const std::uint64_t seed = setup.seed * 7919 + static_cast<std::uint64_t>(player) + 1 + reportsBefore * 131;
+      if (auto* quiz = quiz::QuizMngr::Instance.Get()) quiz->random = Random(seed);
+      if (auto* streaks = devices->At(player).FindComponent<quiz::PlayerAnswersOngoingStatistics>())
+        streaks->random = Random(seed + 1);
+    });
+    bots[player] = std::make_unique<CarromBot>(*devices, player,
+                                               setup.seed * 7919 + static_cast<uint64_t>(player) + reportsBefore * 131);
+    // The lobby offers the form as it was sent last time: taken, it is filled in and ticked.
+    const bool offered = devices->PlayUntil(
+        [&] {
+          Node* popup = devices->Find(player, "RegistrationDataFillPopup");
+          return popup && devices->On(player, [&] { return popup->ActiveInHierarchy(); });
+        },
+        3);
+    Node* yes = offered ? devices->Find(player, "RegistrationDataFillPopup")->FindChild("Holder/Card/savedFormYesTxt")
+                        : nullptr;
+    const bool taken = yes && devices->Tap(player, *yes);
+    if (!taken && !bots[player]->Register(Name(player))) {
+      Breach("player " + std::to_string(player + 1) + " could not register again");
+      return false;
+    }
+  }
+  const std::string room = "Table " + std::to_string(setup.seed) + " again " + std::to_string(reportsBefore);
+  if (!bots[0]->Host(room, setup.players)) {
+    Breach("the host could not make its room again");
+    return false;
+  }
+  for (int player = 1; player < setup.players; ++player)
+    if (!bots[player]->Join(room)) {
+      Breach("player " + std::to_string(player + 1) + " could not join again");
+      return false;
+    }
+  devices->Play(1);
+  if (!bots[0]->StartMatch()) {
+    Breach("the host could not start the next match");
+    return false;
+  }
+  const bool standing = devices->PlayUntil(
+      [&] {
+        for (int player = 0; player < setup.players; ++player)
+          if (!InMatch(player)) return false;
+        return true;
+      },
+      20);
+  if (!standing) Breach("the next match did not come up on every device");
+  matchStart = devices->Server().Now();
+  return standing;
+}
+
 // One device's first start, to keep what it downloads for the players who have played before.
 void CarromTable::PrepareStoredContent() {
   SimulatedDevices first(1, 0);
@@ -349,7 +417,7 @@ void CarromTable::GoBackToTheLobby() {
 // One report for a finished match reaches the server, at once or, when the post failed, later from the
 // device's stored reports once it is back in the lobby; the server never holds two for one match.
 void CarromTable::SettleReport() {
-  auto stored = [&] { return web->Reports().Bodies().size(); };
+  auto stored = [&] { return web->Reports().Bodies().size() - reportsBefore; };
   devices->PlayUntil([&] { return stored() > 0 || (ReportOwed() && setup.faults.reportFault == WebFault::None); },
                      kReportWait);
   bool wentBack = false;
@@ -361,6 +429,7 @@ void CarromTable::SettleReport() {
   if (outcome.reportOwed) devices->PlayUntil([&] { return stored() > 0; }, wentBack ? kLateReportWait : kReportWait);
   devices->Play(kDuplicateWatch);
   outcome.reports = web->Reports().Bodies();
+  outcome.reports.erase(outcome.reports.begin(), outcome.reports.begin() + static_cast<long>(reportsBefore));
   const size_t count = outcome.reports.size();
   const bool allAtTheEndPanel = outcome.cutOff == 0;
   if (count == 0 && (outcome.reportOwed || allAtTheEndPanel)) {

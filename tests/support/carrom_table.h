@@ -86,6 +86,9 @@ class CarromTable {
   bool Meet();
   // Plays the match to its end (or to a breach) and settles the report.
   TableOutcome PlayMatch();
+  // Every device still there goes back to the lobby as its screen offers, and the room meets again for
+  // another match, without faults: the form that the lobby offers to fill again, the room, the start.
+  bool MeetAgain();
 
   const std::vector<std::string>& Notes() const { return outcome.notes; }
   SimulatedDevices& Devices() { return *devices; }
@@ -125,6 +128,7 @@ class CarromTable {
   TableOutcome outcome;
   bool newPlayers = false;  // the devices start fresh and download the content
   int reportPosts = 0;
+  size_t reportsBefore = 0;  // stored on the server by the earlier matches of this room
   int reportFaultsLeft = 0;
   bool cutDone = false, restartDone = false, diskFilled = false;
   double matchStart = 0;

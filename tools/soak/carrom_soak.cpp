@@ -14,7 +14,7 @@ SoakTotals RunCarromSoak(const SoakOptions& options) {
   SoakTotals totals;
   const std::clock_t started = std::clock();
   int kept = 0;
-  for (int index = 0; index < options.matches; ++index) {
+  for (int index = 0; index < options.matches && !StopAsked(); ++index) {
     const std::uint64_t seed = MatchSeed(options.seed, index);
     support::TableSetup setup;
     setup.players = options.players;
@@ -42,6 +42,9 @@ SoakTotals RunCarromSoak(const SoakOptions& options) {
       std::fprintf(stderr, "match %d (seed %llu): %s, %d shots, %.0f s%s\n", index + 1,
                    static_cast<unsigned long long>(seed), outcome.finished ? "finished" : "not finished", outcome.shots,
                    outcome.simulatedSeconds, outcome.breaches ? ", with breaches" : "");
+    // Told at once, so that a run cut short still names its breaches.
+    if (options.verbose && (outcome.breaches > 0 || !outcome.finished))
+      for (const std::string& note : outcome.notes) std::fprintf(stderr, "  %s\n", note.c_str());
   }
   totals.cpuSeconds = static_cast<double>(std::clock() - started) / CLOCKS_PER_SEC;
   return totals;
