@@ -55,10 +55,7 @@ void SetShown(const Ref<Node>& node, bool shown) {
 LobbyManager2::LobbyManager2() : emailCheck(std::make_unique<EmailCheck>()) {}
 LobbyManager2::~LobbyManager2() = default;
 
-RoomClient* LobbyManager2::Client() const {
-  RoomLink* link = RoomLink::Of(GetDevice());
-  return link ? &link->Client() : nullptr;
-}
+RoomClient* LobbyManager2::Client() const { return RoomLink::ClientOf(GetDevice()); }
 
 RoomClientSettings LobbyManager2::ServiceSettings() const {
   RoomClientSettings settings;
