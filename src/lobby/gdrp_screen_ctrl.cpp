@@ -110,6 +110,7 @@ Routine GDRPScreenCtrl::DownloadTextFile(std::string link, std::string localPath
   HttpRequest request;
   request.url = link;
   std::shared_ptr<HttpTransfer> transfer = roomLink->GetNetwork().StartHttp(request);
+  // Polled, not waited for with Until: a wait whose lambda holds the transfer frees it early (see architecture.md).
   while (!transfer->Response()) co_await NextFrame{};
   const HttpResponse& response = *transfer->Response();
   std::string error;
