@@ -35,7 +35,15 @@ class SimulatedDevices {
   InputQueue& InputOf(int player) { return games[player]->input; }
   ui::Interface& InterfaceOf(int player) { return games[player]->game->Interface(); }
 
+  // Every device frames at its own rate (60 a second unless set), the server's clock running between.
   void Play(double seconds);
+  void SetFrameRate(int player, double framesPerSecond);
+  // Plays until the player's device has framed this many more times: what a tap or a key needs to be seen.
+  void PlayFramesOf(int player, int frames = 1);
+  // The device's disk is full: from its next frame on, every file it writes fails; false empties it.
+  void SetDiskFull(int player, bool full) { games[player]->diskFull = full; }
+  // The device's game ends, as a player closing it does, and starts again on the same data folder.
+  void RestartGame(int player);
   // The processor time of the player's last frame, in seconds.
   double LastFrameCpuSeconds(int player) const { return games[player]->lastFrameCpu; }
   // Plays until `done` holds (checked after each frame, with every device current in turn) or the time is up.
@@ -81,9 +89,17 @@ class SimulatedDevices {
     InlineWorkers workers;
     FfmpegVideo video{true};
     std::string folder;
+    std::string name;
     std::unique_ptr<app::GameHost> game;
     double lastFrameCpu = 0;
+    double frameSeconds = kFrameSeconds;
+    double nextFrame = kFrameSeconds;  // on the server's clock
+    bool diskFull = false;
+    long long frames = 0;
   };
+  void Start(Game& game);
+  void FrameOf(Game& game);
+  std::function<void(Device&)> extraScenes;
   MemoryServer server;
   std::vector<std::unique_ptr<Game>> games;
   std::vector<LogLine> lines;
