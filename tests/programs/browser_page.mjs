@@ -1,8 +1,9 @@
 // Drives the browser's game in Chromium as a phone would (390 x 844, touch only), against a running server:
 //   node browser_page.mjs URL
 // Prints one JSON line: what went over the wire before the first screen, what the page logged as errors,
-// what the data folder held before and after a reload, and the colour where the host-or-join screen's
-// "Host a room" button stands once the form was filled in through the game's own keyboard.
+// what the data folder held before and after a reload, whether the tutorial video's pictures move, and the
+// colour where the host-or-join screen's "Host a room" button stands once the form was filled in through the
+// game's own keyboard.
 import { createRequire } from "module";
 
 const require = createRequire(process.env.FLICKWELL_NODE_MODULES + "/");
@@ -58,6 +59,18 @@ await tapAt([195, 440]);
 await page.waitForTimeout(8000);
 await shot("form");
 
+// The "i" beside the music button plays the game tutorial: its pictures move on the page.
+const VIDEO = { x: 60, y: 210, width: 270, height: 270 };
+await tapAt([299, 38]);
+await page.waitForTimeout(2500);
+const tutorialBefore = await page.screenshot({ clip: VIDEO });
+await page.waitForTimeout(1500);
+const tutorialAfter = await page.screenshot({ clip: VIDEO });
+const tutorialMoves = !tutorialBefore.equals(tutorialAfter);
+await shot("tutorial");
+await tapAt([195, 662]);  // skip
+await page.waitForTimeout(1000);
+
 // Key centres in page pixels (390 x 844) while the keyboard stands at the top, clear of the form's fields.
 // Shift stays on until the letters key, so capitals come last in a field.
 const ROW_Y = [29.6, 80.7, 130.7, 181.8];
@@ -103,4 +116,4 @@ await page.waitForTimeout(15000);
 const after = await folder();
 await shot("reloaded");
 await browser.close();
-console.log(JSON.stringify({ firstScreenBytes, errors, before, after, hostButton }));
+console.log(JSON.stringify({ firstScreenBytes, errors, before, after, hostButton, tutorialMoves }));
