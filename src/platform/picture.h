@@ -32,14 +32,19 @@ constexpr int kMaxPictureSide = 8192;
 // version grows; the same texture can be drawn by any number of sprites.
 class Texture {
  public:
-  explicit Texture(Picture picture, std::string name = {}) : picture(std::move(picture)), name(std::move(name)) {}
-  const Picture& Pixels() const { return picture; }
+  explicit Texture(Picture picture, std::string name = {})
+      : picture(std::make_shared<const Picture>(std::move(picture))), name(std::move(name)) {}
+  // Pixels that other textures may share, as the devices of one process share the built-in art: they never
+  // change, and each texture is still uploaded on its own.
+  explicit Texture(std::shared_ptr<const Picture> shared, std::string name = {})
+      : picture(shared ? std::move(shared) : std::make_shared<const Picture>()), name(std::move(name)) {}
+  const Picture& Pixels() const { return *picture; }
   void Replace(Picture value) {
-    picture = std::move(value);
+    picture = std::make_shared<const Picture>(std::move(value));
     version += 1;
   }
-  int Width() const { return picture.width; }
-  int Height() const { return picture.height; }
+  int Width() const { return picture->width; }
+  int Height() const { return picture->height; }
   uint64_t Version() const { return version; }
   const std::string& Name() const { return name; }
   // Unique in the process, so a back end's cache can tell a new texture from a freed one whose
@@ -50,7 +55,7 @@ class Texture {
   mutable uint64_t uploadedVersion = 0;
 
  private:
-  Picture picture;
+  std::shared_ptr<const Picture> picture;
   std::string name;
   uint64_t version = 1;
   static uint64_t NextSerial();

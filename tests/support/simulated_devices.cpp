@@ -10,8 +10,11 @@
 #include "platform/resources.h"
 #include "platform/ui/interface.h"
 #include "support/full_disk.h"
+#include "support/heap_owner.h"
 
 namespace flickwell::support {
+
+constinit thread_local int heapOwner = 0;
 
 namespace {
 double ThreadCpuSeconds() {
@@ -37,6 +40,7 @@ SimulatedDevices::SimulatedDevices(int count, std::uint64_t seed, std::function<
       (std::filesystem::canonical("/proc/self/exe").parent_path().parent_path() / "resources").string());
   previousSink = Log::SetSink([this](const LogLine& line) { lines.push_back(line); });
   for (int i = 0; i < count; ++i) {
+    const HeapOwnerScope owner(i + 1);
     auto game = std::make_unique<Game>(server, delays);
     game->name = "player" + std::to_string(i + 1);
     game->folder = FreshFolder(game->name);
@@ -46,6 +50,7 @@ SimulatedDevices::SimulatedDevices(int count, std::uint64_t seed, std::function<
 }
 
 void SimulatedDevices::Start(Game& game) {
+  const HeapOwnerScope owner(OwnerOf(game));
   app::GameHostSetup setup;
   setup.name = game.name;
   setup.dataFolder = game.folder;
@@ -67,6 +72,7 @@ void SimulatedDevices::Start(Game& game) {
 void SimulatedDevices::RestartGame(int player) {
   Game& game = *games[player];
   {
+    const HeapOwnerScope owner(OwnerOf(game));
     const FullDisk disk(game.diskFull);
     game.game.reset();
   }
@@ -77,6 +83,7 @@ void SimulatedDevices::RestartGame(int player) {
 
 SimulatedDevices::~SimulatedDevices() {
   for (auto& game : games) {
+    const HeapOwnerScope owner(OwnerOf(*game));
     game->game.reset();
     std::filesystem::remove_all(game->folder);
   }
@@ -89,7 +96,14 @@ void SimulatedDevices::SetFrameRate(int player, double framesPerSecond) {
   game.nextFrame = server.Now() + game.frameSeconds;
 }
 
+int SimulatedDevices::OwnerOf(const Game& game) const {
+  for (size_t i = 0; i < games.size(); ++i)
+    if (games[i].get() == &game) return static_cast<int>(i) + 1;
+  return static_cast<int>(games.size()) + 1;  // being started, not yet in the list
+}
+
 void SimulatedDevices::FrameOf(Game& game) {
+  const HeapOwnerScope owner(OwnerOf(game));
   const FullDisk disk(game.diskFull);
   const double before = ThreadCpuSeconds();
   game.game->Frame(game.frameSeconds);

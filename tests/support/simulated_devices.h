@@ -10,6 +10,7 @@
 #include "platform/headless/null_text_input.h"
 #include "platform/input.h"
 #include "platform/log.h"
+#include "support/heap_owner.h"
 #include "support/memory_network.h"
 
 namespace flickwell::support {
@@ -52,6 +53,7 @@ class SimulatedDevices {
   // Runs `work` as the given device.
   template <class Work>
   auto On(int player, Work work) {
+    const HeapOwnerScope owner(player + 1);
     Device& device = At(player);
     using Result = decltype(work());
     if constexpr (std::is_void_v<Result>) {
@@ -99,6 +101,7 @@ class SimulatedDevices {
   };
   void Start(Game& game);
   void FrameOf(Game& game);
+  int OwnerOf(const Game& game) const;  // its heap owner
   std::function<void(Device&)> extraScenes;
   MemoryServer server;
   std::vector<std::unique_ptr<Game>> games;

@@ -28,10 +28,10 @@ std::optional<std::string> ReadResource(const std::string& relative) {
 }
 // The pixels of each built-in picture, decoded once for the process: they never change, and a process that
 // runs many devices (a simulation, a soak) would otherwise decode the same art for each of them. Every
-// device still makes textures of its own, which its back end may upload.
+// device still makes textures of its own over the same pixels, which its back end may upload.
 struct DecodedPicture {
   bool read = false;
-  std::optional<Picture> pixels;
+  std::shared_ptr<const Picture> pixels;
   std::string error;
 };
 
@@ -42,7 +42,8 @@ const DecodedPicture& Decoded(const std::string& relative) {
   DecodedPicture& picture = decoded[key];
   if (auto bytes = ReadResource(relative)) {
     picture.read = true;
-    picture.pixels = DecodePicture(*bytes, &picture.error);
+    if (std::optional<Picture> pixels = DecodePicture(*bytes, &picture.error))
+      picture.pixels = std::make_shared<const Picture>(std::move(*pixels));
   }
   return picture;
 }
@@ -59,7 +60,7 @@ std::shared_ptr<const Texture> BuiltInResources::Picture(const std::string& path
   std::shared_ptr<const Texture> texture;
   const DecodedPicture& decoded = Decoded(path + ".png");
   if (decoded.pixels)
-    texture = std::make_shared<Texture>(*decoded.pixels, path);
+    texture = std::make_shared<Texture>(decoded.pixels, path);
   else if (decoded.read)
     Log::Error("the built-in picture {} can't be read: {}", path, decoded.error);
   pictures[path] = texture;
