@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -23,6 +24,13 @@ struct Picture {
 // PNG or JPG bytes to pixels; nothing for anything else. Pictures larger than kMaxSide on a side
 // are refused, since a hostile file could otherwise ask for gigabytes.
 std::optional<Picture> DecodePicture(BytesView bytes, std::string* error = nullptr);
+// The size that DecodePicture would give, from the header alone; nothing where it would give nothing
+// for the header's sake.
+struct PictureSize {
+  int width = 0;
+  int height = 0;
+};
+std::optional<PictureSize> ReadPictureSize(BytesView bytes, std::string* error = nullptr);
 Bytes EncodePng(const Picture& picture);
 // Smooth (bilinear) scaling to a new size.
 Picture ResizePicture(const Picture& picture, int width, int height);
@@ -33,18 +41,19 @@ constexpr int kMaxPictureSide = 8192;
 class Texture {
  public:
   explicit Texture(Picture picture, std::string name = {})
-      : picture(std::make_shared<const Picture>(std::move(picture))), name(std::move(name)) {}
+      : Texture(std::make_shared<const Picture>(std::move(picture)), std::move(name)) {}
   // Pixels that other textures may share, as the devices of one process share the built-in art: they never
   // change, and each texture is still uploaded on its own.
-  explicit Texture(std::shared_ptr<const Picture> shared, std::string name = {})
-      : picture(shared ? std::move(shared) : std::make_shared<const Picture>()), name(std::move(name)) {}
-  const Picture& Pixels() const { return *picture; }
-  void Replace(Picture value) {
-    picture = std::make_shared<const Picture>(std::move(value));
-    version += 1;
-  }
-  int Width() const { return picture->width; }
-  int Height() const { return picture->height; }
+  explicit Texture(std::shared_ptr<const Picture> shared, std::string name = {});
+  // Pixels that are only made when a back end first asks for them, of the size given: a device that never
+  // draws (a headless one) never holds them. A source that gives nothing leaves the texture empty.
+  using PixelSource = std::function<std::shared_ptr<const Picture>()>;
+  Texture(int width, int height, PixelSource source, std::string name = {});
+  const Picture& Pixels() const;
+  bool HasPixels() const { return picture != nullptr; }  // made already
+  void Replace(Picture value);
+  int Width() const { return width; }
+  int Height() const { return height; }
   uint64_t Version() const { return version; }
   const std::string& Name() const { return name; }
   // Unique in the process, so a back end's cache can tell a new texture from a freed one whose
@@ -55,7 +64,10 @@ class Texture {
   mutable uint64_t uploadedVersion = 0;
 
  private:
-  std::shared_ptr<const Picture> picture;
+  mutable std::shared_ptr<const Picture> picture;
+  mutable PixelSource source;
+  int width = 0;
+  int height = 0;
   std::string name;
   uint64_t version = 1;
   static uint64_t NextSerial();

@@ -38,18 +38,25 @@ bool LooksLikePngOrJpeg(BytesView bytes) {
 
 }  // namespace
 
-std::optional<Picture> DecodePicture(BytesView bytes, std::string* error) {
+std::optional<PictureSize> ReadPictureSize(BytesView bytes, std::string* error) {
   if (bytes.size() > static_cast<size_t>(INT32_MAX)) return Fail(error, "picture file too large");
   if (!LooksLikePngOrJpeg(bytes)) return Fail(error, "not a PNG or JPG picture");
-  auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
-  int length = static_cast<int>(bytes.size());
   int width = 0, height = 0, channels = 0;
-  // The header alone tells the size, so an oversized picture is refused before any memory is taken.
-  if (!stbi_info_from_memory(data, length, &width, &height, &channels))
+  if (!stbi_info_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()), static_cast<int>(bytes.size()), &width,
+                             &height, &channels))
     return Fail(error, std::string("broken picture: ") + stbi_failure_reason());
   if (width <= 0 || height <= 0 || width > kMaxPictureSide || height > kMaxPictureSide)
     return Fail(error, "picture of " + std::to_string(width) + " by " + std::to_string(height) +
                            " pixels is larger than " + std::to_string(kMaxPictureSide) + " on a side");
+  return PictureSize{width, height};
+}
+
+std::optional<Picture> DecodePicture(BytesView bytes, std::string* error) {
+  // The header alone tells the size, so an oversized picture is refused before any memory is taken.
+  if (!ReadPictureSize(bytes, error)) return std::nullopt;
+  auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
+  int length = static_cast<int>(bytes.size());
+  int width = 0, height = 0, channels = 0;
   std::unique_ptr<stbi_uc, void (*)(void*)> decoded(stbi_load_from_memory(data, length, &width, &height, &channels, 4),
                                                     stbi_image_free);
   if (!decoded) return Fail(error, std::string("broken picture: ") + stbi_failure_reason());

@@ -1,4 +1,5 @@
 #include <map>
+#include <mutex>
 
 #include "platform/files.h"
 #include "platform/font.h"
@@ -26,26 +27,45 @@ std::optional<std::string> ReadResource(const std::string& relative) {
   if (!bytes) Log::Error("the built-in resource {} is missing", relative);
   return bytes;
 }
-// The pixels of each built-in picture, decoded once for the process: they never change, and a process that
-// runs many devices (a simulation, a soak) would otherwise decode the same art for each of them. Every
-// device still makes textures of its own over the same pixels, which its back end may upload.
-struct DecodedPicture {
+// Each built-in picture, looked at once for the process: its size from the header, and its pixels only
+// when a back end first asks for them. They never change, so every device of a process that runs many (a
+// simulation, a soak) shares them, and a device that never draws never decodes them. Every device still
+// makes textures of its own, which its back end may upload.
+struct PictureFile {
   bool read = false;
-  std::shared_ptr<const Picture> pixels;
+  std::optional<PictureSize> size;
   std::string error;
+  std::shared_ptr<const Picture> pixels;
 };
 
-const DecodedPicture& Decoded(const std::string& relative) {
-  static std::map<std::string, DecodedPicture> decoded;
+std::mutex pictureFilesLock;
+
+PictureFile& FileOf(const std::string& relative) {
+  static std::map<std::string, PictureFile> files;
   const std::string key = FolderSetting() + "/" + relative;
-  if (auto found = decoded.find(key); found != decoded.end()) return found->second;
-  DecodedPicture& picture = decoded[key];
+  if (auto found = files.find(key); found != files.end()) return found->second;
+  PictureFile& file = files[key];
   if (auto bytes = ReadResource(relative)) {
-    picture.read = true;
-    if (std::optional<Picture> pixels = DecodePicture(*bytes, &picture.error))
-      picture.pixels = std::make_shared<const Picture>(std::move(*pixels));
+    file.read = true;
+    file.size = ReadPictureSize(*bytes, &file.error);
   }
-  return picture;
+  return file;
+}
+
+std::shared_ptr<const Picture> PixelsOf(PictureFile& file, const std::string& folder, const std::string& relative) {
+  const std::lock_guard<std::mutex> hold(pictureFilesLock);
+  if (file.pixels || !file.size) return file.pixels;
+  std::string error;
+  auto bytes = ReadFile(folder + "/" + relative, &error);
+  std::optional<Picture> decoded;
+  if (bytes) decoded = DecodePicture(*bytes, &error);
+  if (!decoded || decoded->width != file.size->width || decoded->height != file.size->height) {
+    Log::Error("the built-in picture {} can't be read: {}", relative, error.empty() ? "it changed" : error);
+    file.size.reset();  // and no second try
+    return nullptr;
+  }
+  file.pixels = std::make_shared<const Picture>(std::move(*decoded));
+  return file.pixels;
 }
 }  // namespace
 
@@ -58,11 +78,15 @@ std::shared_ptr<const Texture> BuiltInResources::Picture(const std::string& path
   auto& pictures = cache->pictures;
   if (auto found = pictures.find(path); found != pictures.end()) return found->second;
   std::shared_ptr<const Texture> texture;
-  const DecodedPicture& decoded = Decoded(path + ".png");
-  if (decoded.pixels)
-    texture = std::make_shared<Texture>(decoded.pixels, path);
-  else if (decoded.read)
-    Log::Error("the built-in picture {} can't be read: {}", path, decoded.error);
+  const std::string relative = path + ".png";
+  const std::lock_guard<std::mutex> hold(pictureFilesLock);
+  PictureFile& file = FileOf(relative);
+  if (file.size)
+    texture = std::make_shared<Texture>(
+        file.size->width, file.size->height,
+        [&file, folder = FolderSetting(), relative] { return PixelsOf(file, folder, relative); }, path);
+  else if (file.read)
+    Log::Error("the built-in picture {} can't be read: {}", path, file.error);
   pictures[path] = texture;
   return texture;
 }
