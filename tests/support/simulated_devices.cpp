@@ -38,7 +38,11 @@ SimulatedDevices::SimulatedDevices(int count, std::uint64_t seed, std::function<
     : extraScenes(std::move(extraScenesIn)), server(seed) {
   BuiltInResources::SetFolder(
       (std::filesystem::canonical("/proc/self/exe").parent_path().parent_path() / "resources").string());
-  previousSink = Log::SetSink([this](const LogLine& line) { lines.push_back(line); });
+  // What the devices log is kept for the test, not by them.
+  previousSink = Log::SetSink([this](const LogLine& line) {
+    const HeapOwnerScope owner(0);
+    lines.push_back(line);
+  });
   for (int i = 0; i < count; ++i) {
     const HeapOwnerScope owner(i + 1);
     auto game = std::make_unique<Game>(server, delays);

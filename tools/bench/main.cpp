@@ -1,7 +1,7 @@
 // flickwell-bench: measures the game and its server. `relay` sets the room server against a bare
 // relay in one run; `churn` watches the server's memory while rooms open and close; `frame` plays a match between two
 // simulated devices and reports one device's frame time, draw calls and bytes sent; `memory` has two headless
-// devices play match after match and gives the memory after each.
+// devices play match after match and gives the memory after each, the process's and one device's alone.
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
@@ -48,7 +48,11 @@ int main(int argc, char** argv) {
   bench::MemoryBenchOptions memory;
   unsigned long long memorySeed = memory.seed;
   CLI::App* memoryCommand =
-      cli.add_subcommand("memory", "two headless devices play match after match; the resident memory after each one");
+      cli.add_subcommand("memory",
+                         "two headless devices play match after match; after each one the process's resident memory, "
+                         "the heap that each device holds (every allocation is noted with the device it was made "
+                         "for), and one device alone: the process, trimmed, less the heap of the server and the "
+                         "other device");
   memoryCommand->add_option("--matches", memory.matches, "matches in a row")
       ->capture_default_str()
       ->check(CLI::Range(1, 1000));

@@ -11,9 +11,10 @@ struct MemoryBenchOptions {
 };
 
 // Two headless devices, the real game on the headless back ends, play one match after another in the same
-// room of the same process, going back to the lobby between them; after each match the process's resident
-// memory is written as a line of JSON. Both devices and the server live in the process, so each device
-// alone holds less. Returns the exit status.
+// room of the same process, going back to the lobby between them; after each match a line of JSON gives the
+// process's resident memory, the heap bytes held for each device and for the rest, and the first device
+// alone: the process after trimming, less the heap that the server, the bots and the other device hold.
+// Returns the exit status.
 int RunMemoryBench(const MemoryBenchOptions& options);
 
 }  // namespace flickwell::bench
