@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <thread>
 
 #include "platform/prefs.h"
 #include "platform/resources.h"
@@ -30,6 +31,15 @@ std::string FreshFolder(const std::string& name) {
 SimulatedDevices::SimulatedDevices(int count, std::uint64_t seed, std::function<void(Device&)> extraScenes,
                                    LinkDelays delays)
     : server(seed) {
+  Add(count, std::move(extraScenes), delays, {});
+}
+
+SimulatedDevices::SimulatedDevices(int count, const RealServer& real) : server(1), wallClock(true) {
+  Add(count, {}, {}, real.url);
+}
+
+void SimulatedDevices::Add(int count, std::function<void(Device&)> extraScenes, LinkDelays delays,
+                           const std::string& realServer) {
   BuiltInResources::SetFolder(
       (std::filesystem::canonical("/proc/self/exe").parent_path().parent_path() / "resources").string());
   previousSink = Log::SetSink([this](const LogLine& line) { lines.push_back(line); });
@@ -38,10 +48,11 @@ SimulatedDevices::SimulatedDevices(int count, std::uint64_t seed, std::function<
     app::GameHostSetup setup;
     setup.name = "player" + std::to_string(i + 1);
     setup.dataFolder = game->folder = FreshFolder(setup.name);
-    setup.server = "http://rooms.test";
+    setup.server = realServer.empty() ? "http://rooms.test" : realServer;
     setup.input = &game->input;
     setup.textInput = &game->keyboard;
-    setup.network = &game->network;
+    // Null: the back end's own sockets and HTTP.
+    setup.network = realServer.empty() ? &game->network : nullptr;
     setup.workers = &game->workers;
     setup.video = &game->video;
     game->game = std::make_unique<app::GameHost>(setup);
@@ -71,7 +82,24 @@ void SimulatedDevices::Play(double seconds) {
       game->game->Frame(kFrameSeconds);
       game->lastFrameCpu = ThreadCpuSeconds() - before;
     }
+    if (wallClock) KeepPace();
   }
+}
+
+void SimulatedDevices::KeepPace() {
+  using Clock = std::chrono::steady_clock;
+  const auto now = Clock::now();
+  if (framesPlayed == 0) paceFrom = now;
+  framesPlayed += 1;
+  const auto due = paceFrom + std::chrono::duration_cast<Clock::duration>(
+                                  std::chrono::duration<double>(static_cast<double>(framesPlayed) * kFrameSeconds));
+  // A machine too busy to keep up plays on from where it is, rather than rushing frames to catch up.
+  if (now - due > kMostBehind) {
+    paceFrom = now;
+    framesPlayed = 0;
+    return;
+  }
+  std::this_thread::sleep_until(due);
 }
 
 bool SimulatedDevices::PlayUntil(const std::function<bool()>& done, double maxSeconds) {

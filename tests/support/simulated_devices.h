@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -25,6 +26,13 @@ class SimulatedDevices {
   // `delays` is what every device's link to the server adds to each message.
   explicit SimulatedDevices(int count, std::uint64_t seed = 1, std::function<void(Device&)> extraScenes = {},
                             LinkDelays delays = {});
+  // Devices that meet a game running elsewhere (in a browser, say) on a real server, over this machine's
+  // own sockets and HTTP, played at the pace of the wall clock. The memory server stays unused but keeps
+  // the clock that the bots read.
+  struct RealServer {
+    std::string url;  // http://host:port
+  };
+  SimulatedDevices(int count, const RealServer& real);
   ~SimulatedDevices();
 
   int Count() const { return static_cast<int>(games.size()); }
@@ -84,7 +92,14 @@ class SimulatedDevices {
     std::unique_ptr<app::GameHost> game;
     double lastFrameCpu = 0;
   };
+  void KeepPace();
+  void Add(int count, std::function<void(Device&)> extraScenes, LinkDelays delays, const std::string& realServer);
+
   MemoryServer server;
+  static constexpr std::chrono::milliseconds kMostBehind{250};
+  bool wallClock = false;
+  std::chrono::steady_clock::time_point paceFrom;  // where the wall clock stood at the first frame
+  std::uint64_t framesPlayed = 0;
   std::vector<std::unique_ptr<Game>> games;
   std::vector<LogLine> lines;
   LogSink previousSink;
