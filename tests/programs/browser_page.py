@@ -132,8 +132,7 @@ class BrowserPage(unittest.TestCase):
                 page = subprocess.Popen(["node", str(HERE / "browser_page.mjs"), url + "/"], stdin=subprocess.PIPE,
                                         stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, env=environment)
                 # The page registers while the native player takes its content and opens its room.
-                threading.Thread(target=lambda: peer.room_open.wait(PAGE_SECONDS) and self.tell(page, "room"),
-                                 daemon=True).start()
+                threading.Thread(target=self.pass_on_the_room, args=(peer, page), daemon=True).start()
                 # Its standard input stays open for that word, so its output is read beside it.
                 output = {}
                 readers = [threading.Thread(target=lambda name=name: output.update({name: getattr(page, name).read()}),
@@ -157,7 +156,8 @@ class BrowserPage(unittest.TestCase):
         peer_log = "\n".join(peer.lines[-40:])
         self.assertEqual(page.returncode, 0, f"{err}\nthe native player's last lines:\n{peer_log}")
         seen = json.loads(out.strip().splitlines()[-1])
-        print(f"browser test: {seconds:.0f} s; steps at {seen['steps']}", file=sys.stderr)
+        print(f"browser test: {seconds:.0f} s, {seen['firstScreenBytes']} bytes before the first screen; steps at "
+              f"{seen['steps']}", file=sys.stderr)
         self.assertLessEqual(seen["firstScreenBytes"], FIRST_SCREEN_BUDGET)
         self.assertGreater(seen["firstScreenBytes"], 500_000, "the game itself came over the wire")
         self.assertEqual(seen["errors"], [])
@@ -189,9 +189,14 @@ class BrowserPage(unittest.TestCase):
         self.assertTrue(seen["lobbyAgain"], "and leads on to the host-or-join screen")
 
     @staticmethod
-    def tell(page, line):
+    def pass_on_the_room(peer, page):
+        """Tells the page once the native player's room is open; a native player that gave up ends the page."""
+        while not peer.room_open.wait(0.5):
+            if peer.process.poll() is not None or page.poll() is not None:
+                page.kill()
+                return
         try:
-            page.stdin.write(line + "\n")
+            page.stdin.write("room\n")
             page.stdin.flush()
         except (BrokenPipeError, ValueError):
             pass
