@@ -8,8 +8,11 @@
 
 #include "app/game_host.h"
 #include "app/page_calls.h"
+#include "platform/browser/browser_microphone.h"
 #include "platform/browser/browser_network.h"
 #include "platform/browser/browser_page.h"
+#include "platform/browser/browser_share.h"
+#include "platform/browser/browser_video.h"
 #include "platform/desktop/desktop_back_end.h"
 #include "platform/log.h"
 #include "platform/resources.h"
@@ -23,6 +26,7 @@ constexpr double kSaveEverySeconds = 2;
 
 struct BrowserGame {
   std::unique_ptr<DesktopBackEnd> window;
+  std::unique_ptr<BrowserMicrophone> microphone;
   InputQueue input;
   std::unique_ptr<app::GameHost> game;
   double lastMilliseconds = 0;
@@ -46,11 +50,14 @@ void StartGame() {
   setup.renderer = &browser.window->GetRenderer();
   setup.textInput = &browser.window->TextInput();
   setup.sound = browser.window->Sound();
+  browser.microphone = std::make_unique<BrowserMicrophone>();
+  setup.microphone = browser.microphone.get();
   setup.input = &browser.input;
   setup.width = browser.window->GetRenderer().Width();
   setup.height = browser.window->GetRenderer().Height();
   browser.game = std::make_unique<app::GameHost>(setup);
   browser.game->GetDevice().Run([] { *shell::DeviceOrientation::onWebPage = true; });
+  ShareSheet::Install(browser.game->GetDevice(), std::make_unique<BrowserShare>());
   app::DeliverPageCalls(browser.game->GetDevice());
   browser.lastMilliseconds = emscripten_get_now();
 }
@@ -97,8 +104,7 @@ int main() {
 
 namespace flickwell::app {
 std::unique_ptr<Network> OwnNetwork() { return std::make_unique<BrowserNetwork>(); }
-// The browser's own video player is not wired to the game yet: its videos show nothing there.
-std::unique_ptr<VideoDecoders> OwnVideo() { return nullptr; }
+std::unique_ptr<VideoDecoders> OwnVideo() { return std::make_unique<BrowserVideo>(); }
 // The browser build has no threads: background work runs at once, between frames.
 std::unique_ptr<BackgroundWorkers> OwnWorkers() { return std::make_unique<InlineWorkers>(); }
 }  // namespace flickwell::app

@@ -69,6 +69,7 @@ class InternalAdsCtrl : public Component {
   Routine ShowAdVideo(std::string path);
   Routine DownloadImage(std::string link, std::string name, std::string folder);
   Routine DownloadVideo(std::string link, std::string name, std::string folder);
+  Routine StoreMedium(std::string link, std::string name, std::string folder, bool video, std::string target);
   // The prepared advert's entry in the list, whose count of showings grows.
   AdsData* ListEntryOf(const AdsData& ad);
 

@@ -19,7 +19,7 @@ namespace flickwell::content {
 inline constexpr const char* kContentRootFolderName = "FlickwellUpdateData";
 inline constexpr const char* kCampaignNamesFileName = "CampaingsNamesAndIds.json";
 
-struct MediumToStore;  // what a media download hands to the file writer
+struct FetchedMedium;  // what a media download hands to the file writer
 
 // The content side of the start scene: the content root in the data folder and the paths under it, the
 // files derived from the campaigns document, the media, the content menu with its selection events, the
@@ -135,7 +135,7 @@ class UpdateAPIManager : public Component {
   float progressBarValue = 0;
   Routine DownloadImage(std::string downloadlink, std::string fileName, std::string saveLocalFolderPath);
   Routine DownloadVideo(std::string downloadlink, std::string fileName, std::string saveLocalFolderPath);
-  Routine StoreMedium(std::string folder, std::string target, std::shared_ptr<MediumToStore> medium);
+  Routine StoreMedium(std::string folder, std::string target, std::shared_ptr<FetchedMedium> medium);
   Routine DownloadCharacterImages(std::optional<CampaignsUpdateData> campaignData);
   Routine DownloadUIImagesVideos(std::optional<CampaignsUpdateData> campaignData);
 

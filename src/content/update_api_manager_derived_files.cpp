@@ -1,4 +1,5 @@
 // The files derived from the campaigns document, one per campaign and language.
+#include <algorithm>
 #include <chrono>
 
 #include "content/content_paths.h"
@@ -127,6 +128,18 @@ Routine UpdateAPIManager::SaveQuestionsToJsonFile(std::optional<CampaignsUpdateD
       Log::Info("Campaign Downloading Now : " + campaign.name);
       // Categories meet their characters through the characters' names in the selected language.
       const int characterLanguage = TranslationPosition(campaign, Prefs::GetString("SelectedLanguagePrefs"));
+      std::vector<Text> pictured;
+      for (const QuestionsUpdateData& question : campaign.questions) {
+        if (!question.category ||
+            std::find(pictured.begin(), pictured.end(), question.category->name) != pictured.end())
+          continue;
+        pictured.push_back(question.category->name);
+        if (CategoryCharacterCode(campaign, question.category->name, characterLanguage) < 0)
+          Log::Error(
+              "!!!!!!!!!!!! Error: Something wrong with the character translation on API Server !!!!!!!!!!!! "
+              "(category \"{}\" of campaign \"{}\")",
+              ToUtf8(question.category->name), campaign.name);
+      }
       for (size_t language = 0; language < campaign.translations.size(); ++language) {
         const CampaignTranslations& translation = campaign.translations[language];
         Log::Info("Campaign Name : " + campaign.name + "\tLanguage : " + translation.language);

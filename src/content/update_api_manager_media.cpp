@@ -2,8 +2,8 @@
 #include "content/content_fetch.h"
 #include "content/content_paths.h"
 #include "content/derived_files.h"
+#include "content/media_fetch.h"
 #include "content/update_api_manager.h"
-#include "platform/background.h"
 #include "platform/files.h"
 #include "platform/log.h"
 
@@ -16,40 +16,17 @@ constexpr float kCharactersProgressSpan = 0.2f;
 constexpr float kCommonMediaProgressFrom = 0.8f;
 constexpr float kCommonMediaProgressSpan = 0.18f;
 
-// Links are told apart by these, anywhere in the link, as the web API writes them.
-bool LooksLikePictureLink(const std::string& link) {
-  for (const char* extension : {".png", ".jpg", ".jpeg", ".tga"})
-    if (link.find(extension) != std::string::npos) return true;
-  return false;
-}
-
 // A scene-set media name up to its first ".", as the file is stored.
 std::string StoredName(const std::string& sceneName) { return sceneName.substr(0, sceneName.find('.')); }
 
 }  // namespace
 
-// What a worker makes of a download: the bytes to store, or why there are none.
-struct MediumToStore {
-  std::optional<Bytes> bytes;
-  std::string error;
-};
-
-// Replaces a stored medium; a failure is logged and kept, since a full disk fails the whole download. A worker
-// writes the file, since a large video would otherwise hold the screen.
-Routine UpdateAPIManager::StoreMedium(std::string folder, std::string target, std::shared_ptr<MediumToStore> medium) {
-  std::string error;
-  if (!FolderExists(folder)) {
-    Log::Info("Folder Not Found : " + folder);
-    if (!CreateFolders(folder, &error)) Log::Error(error);
-  }
-  if (FileExists(target)) ClearReadOnly(target);
+// Replaces a stored medium; a failure is kept, since a full disk fails the whole download.
+Routine UpdateAPIManager::StoreMedium(std::string folder, std::string target, std::shared_ptr<FetchedMedium> medium) {
+  if (!medium->bytes) co_return;
   auto written = std::make_shared<bool>(false);
-  std::shared_ptr<BackgroundTask> task = RunInBackground(
-      GetDevice(), [target, medium, written] { *written = WriteFile(target, *medium->bytes, &medium->error); });
-  while (!task->Done()) co_await NextFrame{};
-  if (*written) co_return;
-  Log::Error("Can't write a new file: " + medium->error);
-  if (derivedFileFailure.empty()) derivedFileFailure = medium->error;
+  co_await StartRoutine(WriteMedium(std::move(folder), std::move(target), medium, written));
+  if (!*written && derivedFileFailure.empty()) derivedFileFailure = medium->error;
 }
 
 Routine UpdateAPIManager::DownloadImage(std::string downloadlink, std::string fileName,
@@ -60,30 +37,9 @@ Routine UpdateAPIManager::DownloadImage(std::string downloadlink, std::string fi
                  downloadlink);
     co_return;
   }
-  std::shared_ptr<HttpTransfer> transfer = StartGet(GetDevice(), downloadlink);
-  if (!transfer) co_return;
-  while (!transfer->Response()) co_await NextFrame{};
-  const HttpResponse& reply = *transfer->Response();
-  if (!reply.error.empty()) {
-    Log::Warning("DownloadImage error: {}\tfilename : {}\tPath : {}\tLink : {}", reply.error, fileName,
-                 saveLocalFolderPath, downloadlink);
-  } else if (LooksLikePictureLink(downloadlink)) {
-    // A worker decodes and encodes, so that a large picture doesn't hold the screen.
-    auto medium = std::make_shared<MediumToStore>();
-    std::shared_ptr<BackgroundTask> task =
-        RunInBackground(GetDevice(), [medium, body = std::move(transfer->Response()->body)] {
-          if (std::optional<Picture> picture = DecodePicture(body, &medium->error)) medium->bytes = EncodePng(*picture);
-        });
-    while (!task->Done()) co_await NextFrame{};
-    if (medium->bytes)
-      co_await StartRoutine(StoreMedium(saveLocalFolderPath, JoinPath(saveLocalFolderPath, fileName + ".png"), medium));
-    else  // A picture that can't be read never replaces one that could.
-      Log::Warning("DownloadImage error: {}\tfilename : {}\tLink : {}", medium->error, fileName, downloadlink);
-  }
-  co_await EndOfFrame{};
-  transfer.reset();
-  co_await EndOfFrame{};
-  co_await EndOfFrame{};
+  auto medium = std::make_shared<FetchedMedium>();
+  co_await StartRoutine(FetchMedium(downloadlink, fileName, saveLocalFolderPath, false, medium));
+  co_await StartRoutine(StoreMedium(saveLocalFolderPath, JoinPath(saveLocalFolderPath, fileName + ".png"), medium));
 }
 
 Routine UpdateAPIManager::DownloadVideo(std::string downloadlink, std::string fileName,
@@ -92,21 +48,9 @@ Routine UpdateAPIManager::DownloadVideo(std::string downloadlink, std::string fi
     Log::Warning("Downloading Video path is empty or invalid!" + downloadlink);
     co_return;
   }
-  std::shared_ptr<HttpTransfer> transfer = StartGet(GetDevice(), downloadlink);
-  if (!transfer) co_return;
-  while (!transfer->Response()) co_await NextFrame{};
-  const HttpResponse& reply = *transfer->Response();
-  if (!reply.error.empty()) {
-    Log::Warning("DownloadVideo error: " + reply.error);
-  } else {
-    auto medium = std::make_shared<MediumToStore>();
-    medium->bytes = std::move(transfer->Response()->body);
-    co_await StartRoutine(StoreMedium(saveLocalFolderPath, saveLocalFolderPath + fileName + ".mp4", medium));
-  }
-  co_await EndOfFrame{};
-  transfer.reset();
-  co_await EndOfFrame{};
-  co_await EndOfFrame{};
+  auto medium = std::make_shared<FetchedMedium>();
+  co_await StartRoutine(FetchMedium(downloadlink, fileName, saveLocalFolderPath, true, medium));
+  co_await StartRoutine(StoreMedium(saveLocalFolderPath, saveLocalFolderPath + fileName + ".mp4", medium));
 }
 
 Routine UpdateAPIManager::DownloadCharacterImages(std::optional<CampaignsUpdateData> campaignData) {

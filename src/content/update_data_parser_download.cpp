@@ -119,7 +119,7 @@ Routine UpdateDataParser::DownloadCampainUpdData(std::string url) {
     co_return;
   }
   lobby::LobbyManager2* lobby = lobby::LobbyManager2::Instance.Get();
-  const std::string model = lobby && lobby->distributionModel == lobby::DistributionModel::B2C ? "B2C" : "B2B";
+  const std::string model(DistributionModelName(lobby ? lobby->distributionModel : DistributionModel::B2B));
   const std::string game = lobby ? lobby->gameNameForAPIServer : "Hourfall";
   std::vector<std::string> notes;
   campaignsUpdateData = KeptCampaigns(std::move(*document), model, game, &notes);

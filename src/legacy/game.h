@@ -94,6 +94,9 @@ class Game : public Component {
   Routine MyDelayJumpMove(int _currentPinIndexVal, Ref<Node> _pinObj, int _newPinIndex, int _pinID);
   // Puts a pin on the square of a position of its colour's path, or on its start when it is 0.
   void PlacePin(Node& pin, int colour, int pinNumber, int position);
+  // When the last walk under way on this board ends, in the device's time: a captured pin starts for
+  // home once the pin that took it has landed.
+  double WalksEndAt() const { return walksEndAt; }
 
   // The board's own end of the game.
   void VisualizePlayerPositions();
@@ -125,6 +128,8 @@ class Game : public Component {
   void SetFace(int index);
   int DrawFaceIndex(int lowest);
   void AfterRoll(int face);
+  void WalkStarts(int squares);
+  double walksEndAt = 0;
   bool sessionPanelShown = false;
   bool finalRecordSent = false;
 };

@@ -54,10 +54,20 @@ Routine Game::ShuffleDiceFaceImage(float i) {
   SetFace(facedice);
 }
 
+// A roll belongs to the turn it began in. When that turn ends while the die is still rolling (its clock
+// ran out), the roll counts for nothing: it would otherwise ask a question, or pass a turn, for the
+// player who has the turn now.
 Routine Game::delai() {
+  const int turn = manager ? manager->TurnsHandedOn() : 0;
+  auto turnOver = [this, turn] {
+    if (manager && manager->TurnsHandedOn() == turn) return false;
+    Log::Info("The turn passed while the die rolled: the roll counts for nothing");
+    return true;
+  };
   if (SoundSource* sound = audioDICE.Get()) sound->Play();
   co_await Seconds{kRollSeconds};
   if (SoundSource* sound = audioDICE.Get()) sound->Pause();
+  if (turnOver()) co_return;
   const int colour = ColourInTurn();
   int rolled = facedice + 1;
   Log::Info("Number Got Before !!! {}\tPlayer id : {}", rolled, LocalPlayerId());
@@ -75,6 +85,7 @@ Routine Game::delai() {
   facedice = rolled;
   SetFace(facedice - 1);
   co_await Seconds{kDecideSeconds};
+  if (turnOver()) co_return;
   MessageBus::Publish(RXMsg::Create(this, MSG_ID::CC_SEND_DICEFACE_NUMBER, facedice));
   AfterRoll(facedice);
 }
@@ -137,8 +148,10 @@ void Game::QuestionAnsweredWrong() {
 Routine Game::wait() {
   canBounceDice = false;
   verif = false;
+  const int turn = manager ? manager->TurnsHandedOn() : 0;
   co_await Seconds{0.5};
-  if (Manager* turns = manager.Get()) {
+  // A turn that has passed meanwhile, by its clock, is not passed again.
+  if (Manager* turns = manager.Get(); turns && turns->TurnsHandedOn() == turn) {
     turns->tour();
     turns->SendMessageToAllClientToUpdateTurn();
   }

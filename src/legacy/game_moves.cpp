@@ -1,5 +1,6 @@
+#include <algorithm>
+
 #include "legacy/game.h"
-#include "legacy/kill.h"
 #include "legacy/win.h"
 #include "platform/log.h"
 
@@ -9,11 +10,16 @@ namespace {
 constexpr float kStepSeconds = 0.15f;  // a pin's walk, square by square
 }
 
+void Game::WalkStarts(int squares) {
+  walksEndAt = std::max(walksEndAt, GetDevice().Time() + kStepSeconds * std::max(squares, 0));
+}
+
 int Game::moveplayer(int x, Node& y, int w) {
   canBounceDice = false;
   playerNumInList = w;
   verif = false;
   if (x != kStart) {
+    WalkStarts(facedice);
     StartRoutine(delaijump(x, y.Self(), w));
     return x + facedice;
   }
@@ -38,19 +44,13 @@ Routine Game::delaijump(int x, Ref<Node> _currentPlayer, int _currentWayPointInd
   verif = false;
   canBounceDice = face == kSix;  // a six earns another roll once the walk is over
   if (SoundSource* sound = audioJump.Get()) sound->Pause();
-  Log::Info("-------------- Calling VerifyKill --------------");
-  if (Kill* captures = kill.Get(); captures && _currentPlayer) {
-    int pinNumber = 0;
-    for (int pin = 0; pin < kPinsPerColour; ++pin)
-      if (p[_currentWayPointIndex][pin] == _currentPlayer.Get()) pinNumber = pin;
-    captures->VerifyKill(*_currentPlayer, _currentWayPointIndex, pinNumber);
-  }
   if (Win* finish = win.Get()) finish->verifwin(_currentWayPointIndex);
 }
 
 int Game::MoveOtherPlayersPin(int pinIndexVal, Node& pinObj, int pinColorID, int pinUpdateIndex) {
   if (pinIndexVal != kStart) {
     Log::Info("Inside Game Block Position");
+    WalkStarts(pinUpdateIndex - pinIndexVal);
     StartRoutine(MyDelayJumpMove(pinIndexVal, pinObj.Self(), pinUpdateIndex, pinColorID));
     return pinUpdateIndex;
   }

@@ -106,6 +106,9 @@ void Kill::KillPinMove(int x, Node& y, int plWayPointIndex, int pinNumber) {
 }
 
 Routine Kill::DelayJumpMove(int x, Ref<Node> y, int plWayPointIndex, int pinNumber) {
+  // The capture is sent as the move is, while the pin that takes it is still on its way.
+  if (Game* board = gameRef.Get(); board && board->WalksEndAt() > GetDevice().Time())
+    co_await Seconds{board->WalksEndAt() - GetDevice().Time()};
   for (int i = x - 1; i >= 0; --i) {
     co_await Seconds{kStepBackSeconds};
     Game* board = gameRef.Get();

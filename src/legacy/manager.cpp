@@ -176,6 +176,7 @@ void Manager::AdvanceTurn() {
   const int next = NextTurn(playerTurnID, ActiveIds());
   if (next == 0) return;
   playerTurnID = next;
+  turnsHandedOn += 1;
   RestartClock();
   if (Game* board = game.Get()) {
     board->canBounceDice = true;

@@ -37,6 +37,8 @@ class Manager : public Component {
   void SendMessageToAllClientToUpdateTurn();
   // Every device, the sender included, moves the turn to the next active player.
   void AdvanceTurn();
+  // How many times the turn has been handed on here: what began in one turn can tell it has ended.
+  int TurnsHandedOn() const { return turnsHandedOn; }
   void TurnStatusNotification();
   void QuestionStatusNotificationStatus();
   void CheckPlayerDisconnectedTurn();
@@ -60,6 +62,7 @@ class Manager : public Component {
   void OnRunOut();
   void RestartClock();
   double turnStartedAt = 0;
+  int turnsHandedOn = 0;
   std::vector<std::pair<int, std::string>> racers;  // id and full nickname of everyone at the start
 };
 

@@ -1,6 +1,7 @@
 #include "legacy/player.h"
 
 #include "legacy/game.h"
+#include "legacy/kill.h"
 #include "legacy/manager.h"
 #include "legacy/race_room.h"
 #include "legacy/win.h"
@@ -118,6 +119,13 @@ void Player::buttonmov(Node* clicked) {
                   choice == PinChoice::LeaveStart  ? "1"
                   : choice == PinChoice::MoveAgain ? "2"
                                                    : "3");
+      // What the pin takes where it lands is decided now and sent before the turn is handed on, so that
+      // every device has the captured pin home before the next turn begins: the next player's hand-over,
+      // or the master's for a player who has left, then carries it at its start.
+      if (Kill* captures = board->kill.Get()) {
+        Log::Info("-------------- Calling VerifyKill --------------");
+        captures->VerifyKill(*pin, colour, pl_PinID);
+      }
       if (choice == PinChoice::Move) {
         lastOutcome = Outcome::Moved;
         Log::Info("Calling TurnOverWait() From Player -> btnMov() -> {}", colour * 4 + 2);

@@ -1,29 +1,20 @@
 #include "lobby/chat_manager.h"
 
+#include "lobby/chat_pulse.h"
 #include "lobby/lobby_partners.h"
+#include "lobby/service_sockets.h"
 #include "platform/endpoints.h"
 #include "platform/log.h"
 #include "platform/net_view.h"
 #include "platform/prefs.h"
 #include "platform/rooms.h"
-#include "platform/ui/graphic.h"
-#include "platform/ui/tween.h"
 #include "shell/text_helpers.h"
 
 namespace flickwell::lobby {
 namespace {
 
 constexpr float kReconnectSeconds = 2;
-constexpr float kPulseSeconds = 0.2f;
-constexpr int kPulseLoops = 5;
 constexpr float kPulseScale = 1.1f;
-const Color kPulseColour{0.97f, 0.78f, 0.78f, 1};
-
-std::string SocketUrl(const std::string& server, const std::string& path) {
-  if (server.starts_with("https://")) return "wss://" + server.substr(8) + path;
-  if (server.starts_with("http://")) return "ws://" + server.substr(7) + path;
-  return {};
-}
 
 void SetShown(const Ref<Node>& node, bool shown) {
   if (node) node->SetActive(shown);
@@ -86,7 +77,7 @@ void ChatManager::GetConnected() {
   Log::Info("trying to connect");
   RoomClient* rooms = Rooms(GetDevice());
   const CurrentRoom* room = rooms ? rooms->Room() : nullptr;
-  const std::string url = SocketUrl(Endpoints::Current().server, "/ws/chat");
+  const std::string url = ServiceSocketUrl(Endpoints::Current().server, "/ws/chat");
   // A second connect closes the earlier client without a reconnect of its own.
   wantConnected = false;
   if (chatClient) {
@@ -224,25 +215,7 @@ void ChatManager::OnUserSubscribed(const ChatChannel&, const std::string& user) 
 
 void ChatManager::Pulse() {
   if (audioSource && notifySound) audioSource->PlayOneShot(notifySound);
-  if (!openChatBtn) return;
-  Node& button = *openChatBtn;
-  ui::KillTweens(button);
-  button.localScale = {1, 1};
-  ui::ScaleTo(button, {kPulseScale, kPulseScale}, kPulseSeconds)
-      .SetLoops(kPulseLoops)
-      .OnComplete([node = button.Self(), rest = chatBtnMinimizedScaled] {
-        if (node) node->localScale = rest;
-      });
-  if (auto* image = button.Get<ui::Image>()) {
-    // Back to the button's own colour, which a tween killed halfway would not leave behind.
-    if (!pulseRestColour) pulseRestColour = image->color;
-    image->color = *pulseRestColour;
-    ui::ColorTo(*image, kPulseColour, kPulseSeconds)
-        .SetLoops(kPulseLoops)
-        .OnComplete([image = image->Self<ui::Image>(), rest = *pulseRestColour] {
-          if (image) image->color = rest;
-        });
-  }
+  if (openChatBtn) PulseChatButton(*openChatBtn, kPulseScale, chatBtnMinimizedScaled, pulseRestColour);
 }
 
 }  // namespace flickwell::lobby

@@ -3,6 +3,7 @@
 #include "lobby/host_join_room_manager.h"
 #include "lobby/lobby_partners.h"
 #include "lobby/lobby_texts.h"
+#include "lobby/service_sockets.h"
 #include "lobby/special_class.h"
 #include "match/client_manager.h"
 #include "match/server_manager.h"
@@ -62,14 +63,8 @@ RoomClient* LobbyManager2::Client() const {
 
 RoomClientSettings LobbyManager2::ServiceSettings() const {
   RoomClientSettings settings;
-  std::string server = Endpoints::Current().server;
   // The rooms live on the game server's own port, at /ws, over TLS when the server speaks https.
-  if (server.rfind("https://", 0) == 0)
-    server = "wss://" + server.substr(8);
-  else if (server.rfind("http://", 0) == 0)
-    server = "ws://" + server.substr(7);
-  while (!server.empty() && server.back() == '/') server.pop_back();
-  settings.serverUrl = server.empty() ? std::string() : server + "/ws";
+  settings.serverUrl = ServiceSocketUrl(Endpoints::Current().server, "/ws");
   settings.appId = kAppId;
   settings.gameVersion = gameVersion;
   return settings;

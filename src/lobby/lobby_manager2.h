@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "content/campaigns_update_data.h"
 #include "lobby/custom_room_info.h"
 #include "platform/net_view.h"
 #include "platform/rooms.h"
@@ -20,7 +21,8 @@ class Pattern;
 
 namespace flickwell::lobby {
 
-enum class DistributionModel { B2B = 0, B2C = 1 };
+// The model whose campaigns this game keeps; the campaigns document names it.
+using content::DistributionModel;
 
 // The lobby's manager on the start scene: the link to the room service and its callbacks, the
 // registration form, the rooms, the waiting room and the start of the match. Its duties live in

@@ -1,22 +1,18 @@
 #include "lobby/voice_chat_manager.h"
 
 #include "content/update_data_parser.h"
+#include "lobby/chat_pulse.h"
 #include "lobby/lobby_manager2.h"
 #include "lobby/lobby_partners.h"
 #include "lobby/text_chat_ui.h"
 #include "lobby/voice_service_manager.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
-#include "platform/ui/graphic.h"
-#include "platform/ui/tween.h"
 
 namespace flickwell::lobby {
 namespace {
 
-constexpr float kPulseSeconds = 0.2f;
-constexpr int kPulseLoops = 5;
 constexpr float kPulseScale = 0.9f;
-const Color kPulseColour{0.97f, 0.78f, 0.78f, 1};
 
 VoiceClient* Voice() {
   VoiceServiceManager* manager = VoiceServiceManager::Instance.Get();
@@ -222,25 +218,7 @@ void VoiceChatManager::HideLoginUI() { SetShown(LoginGO, false); }
 
 void VoiceChatManager::ShowNewMsgNotification() {
   if (audioSource && notifySound) audioSource->PlayOneShot(notifySound);
-  if (!textChatBtn) return;
-  Node& button = *textChatBtn;
-  ui::KillTweens(button);
-  button.localScale = {1, 1};
-  ui::ScaleTo(button, {kPulseScale, kPulseScale}, kPulseSeconds)
-      .SetLoops(kPulseLoops)
-      .OnComplete([node = button.Self(), rest = chatBtnMinimizedScaled] {
-        if (node) node->localScale = rest;
-      });
-  if (auto* image = button.Get<ui::Image>()) {
-    // Back to the button's own colour, which a tween killed halfway would not leave behind.
-    if (!pulseRestColour) pulseRestColour = image->color;
-    image->color = *pulseRestColour;
-    ui::ColorTo(*image, kPulseColour, kPulseSeconds)
-        .SetLoops(kPulseLoops)
-        .OnComplete([image = image->Self<ui::Image>(), rest = *pulseRestColour] {
-          if (image) image->color = rest;
-        });
-  }
+  if (textChatBtn) PulseChatButton(*textChatBtn, kPulseScale, chatBtnMinimizedScaled, pulseRestColour);
 }
 
 bool VoiceChatManager::IsVoiceChatAllowedInCampaign() {

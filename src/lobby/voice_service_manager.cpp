@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "lobby/service_sockets.h"
 #include "platform/endpoints.h"
 #include "platform/log.h"
 #include "platform/net_view.h"
@@ -9,17 +10,6 @@
 #include "platform/sound_source.h"
 
 namespace flickwell::lobby {
-namespace {
-
-// The server's address for WebSocket: http becomes ws, https wss.
-std::string SocketUrl(const std::string& server, const std::string& path) {
-  if (server.starts_with("https://")) return "wss://" + server.substr(8) + path;
-  if (server.starts_with("http://")) return "ws://" + server.substr(7) + path;
-  return {};
-}
-
-}  // namespace
-
 void VoiceServiceManager::Wake() {
   if (Instance && Instance.Get() != this) {
     GetDevice().Destroy(&GetNode());
@@ -37,7 +27,7 @@ void VoiceServiceManager::Login(const std::string& displayName) {
   RoomLink* link = RoomLink::Of(GetDevice());
   const CurrentRoom* room = link ? link->Client().Room() : nullptr;
   if (!room || room->pass.empty()) throw std::runtime_error("not in a room yet");
-  const std::string url = SocketUrl(Endpoints::Current().server, "/ws/voice");
+  const std::string url = ServiceSocketUrl(Endpoints::Current().server, "/ws/voice");
   if (url.empty()) throw std::runtime_error("no game server to talk through");
   if (!client) {
     SoundSystem* sound = SoundSystem::Of(GetDevice());

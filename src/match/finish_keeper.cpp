@@ -145,6 +145,12 @@ void FinishKeeper::RemoveGameLeftPlayerData(const ActivePlayerData& left) {
 
 void FinishKeeper::OnPlayerLeft(const RoomPlayer&) { CheckActivePlayerCount(); }
 
+// The room, its relay and the match are gone with the connection; nothing here can win them back.
+void FinishKeeper::OnDisconnected(const std::string& cause) {
+  Log::Warning("the connection to the room was lost in the match: {}", cause);
+  if (connectionLostPanel) connectionLostPanel->Show();
+}
+
 void FinishKeeper::OnRoomPropertiesChanged(const RoomProperties& changed) { ReadReportedMark(changed); }
 
 void FinishKeeper::OnMasterSwitched(const RoomPlayer& newMaster) {

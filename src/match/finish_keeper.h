@@ -16,10 +16,13 @@ namespace flickwell::match {
 // When someone leaves, the master looks again whether the finish list or the final records now cover
 // the room; when the master itself leaves, every device tells the new one again what it had told the
 // old one, and a report that the old one posted (the room says so) is not posted twice. The master's
-// side of the list and the records is the server relay's.
+// side of the list and the records is the server relay's. A device that loses the room service shows
+// the message of a lost connection, whose button leads back to the lobby.
 class FinishKeeper : public Component, public RoomListener {
  public:
   static inline LiveInstance<FinishKeeper> Instance;
+
+  Ref<Node> connectionLostPanel;  // scene
 
   void ReceiveFinishPlayerPositionList();
   void ReceiveLastPlayerFinishRequest();
@@ -32,6 +35,7 @@ class FinishKeeper : public Component, public RoomListener {
   void Begin() override;
   void Destroyed() override;
 
+  void OnDisconnected(const std::string& cause) override;
   void OnMasterSwitched(const RoomPlayer& newMaster) override;
   void OnPlayerLeft(const RoomPlayer& player) override;
   void OnRoomPropertiesChanged(const RoomProperties& changed) override;

@@ -160,11 +160,10 @@ void ServerManager::ReviewTheEnd() {
   PostReportWhenAllAreIn();
 }
 
+// The sender outlives the match scene: a post still under way, or a report that could be neither sent nor
+// stored, goes on from the lobby.
 void ServerManager::PostReportData() {
-  Node& poster = GetDevice().CreateNode("PostReportData");
-  auto& post = poster.Add<quiz::PostDataCtrl>();
-  post.CreateUserReports(AllUsersDataList);
-  post.POST(SendLinkReport());
+  quiz::PostDataCtrl::PostReportData(GetDevice(), AllUsersDataList, SendLinkReport());
 }
 
 void ServerManager::Send(const std::string& method, CallTargets targets, CallArguments arguments) {

@@ -22,6 +22,14 @@ struct VideoFrame {
   Picture picture;
 };
 
+// How the player wants its video played, for a back end that plays it itself.
+struct VideoPlayback {
+  bool playing = false;
+  float volume = 1;  // the player's, under the device's
+  bool mute = false;
+  bool operator==(const VideoPlayback&) const = default;
+};
+
 struct VideoInfo {
   int width = 0;  // of the pictures it gives, which may be smaller than the file's
   int height = 0;
@@ -50,6 +58,12 @@ class VideoStream {
   virtual bool SoundEnded() const = 0;
   // Back to the first picture; what waited is dropped.
   virtual void Rewind() = 0;
+
+  // A back end that plays the video itself, its sound through its own output (the browser's player), has
+  // a clock of its own: it gives the time there, which then leads the pictures, and follows the player's
+  // wishes. The others give nothing and decode ahead of a clock that the player keeps.
+  virtual std::optional<double> OwnClock() const { return std::nullopt; }
+  virtual void Follow(const VideoPlayback& /*playback*/) {}
 };
 
 // What a back end offers: it opens videos. A device without one shows none.
@@ -77,9 +91,9 @@ class VideoSystem {
 };
 
 // Plays one video at a time into `target`, an image whose sprite it replaces with each new picture, and
-// which it leaves see-through until the video's first picture has come. With
-// sound, the sound's clock leads the pictures; without, the device's real time does. Hiding its object pauses
-// it, and showing it again goes on where it stood.
+// which it leaves see-through until the video's first picture has come. A stream with a clock of its own leads
+// the pictures by it; otherwise, with sound, the sound's clock does, and without, the device's real time.
+// Hiding its object pauses it, and showing it again goes on where it stood.
 class VideoPlayer : public Component {
  public:
   Ref<ui::Image> target;
@@ -124,6 +138,8 @@ class VideoPlayer : public Component {
   void AdvanceClock();
   void ShowFrame(VideoFrame frame);
   void SetVoicePaused(bool paused);
+  // Tells a stream that plays itself how to play: as the player does, or paused while it is hidden.
+  void FollowPlayer(bool shown);
   Mixer* FindMixer() const;
 
   std::unique_ptr<VideoStream> stream;

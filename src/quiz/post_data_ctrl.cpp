@@ -17,6 +17,8 @@ namespace {
 constexpr const char* kTestReportFile = "/testReport.json";
 // Beyond this many reports in one second something is wrong; the last name is reused.
 constexpr int kMostCopiesPerSecond = 1000;
+// How long a report that could be neither sent nor stored waits before it is posted again.
+constexpr float kUnsavedRetrySeconds = 30;
 
 std::optional<Text> GameName() {
   shell::UITextHolder* texts = shell::UITextHolder::Instance.Get();
@@ -115,6 +117,7 @@ void PostDataCtrl::CreateUserReports(const std::vector<User>& allUsersDataList) 
 void PostDataCtrl::POST(const std::string& sendLinkReport) {
   if (!report) return;
   Log::Info("POSTING REPORT");
+  address = sendLinkReport;
   sentJson = ReportJson(*report);
   report.reset();
   const bool started = request.Start(GetDevice(), sendLinkReport, sentJson);
@@ -122,14 +125,32 @@ void PostDataCtrl::POST(const std::string& sendLinkReport) {
   if (!started) {
     Log::Error("error: this device has no network");
     SaveDataToLocal(sentJson);
-    GetDevice().Destroy(&GetNode());
+    sentJson.clear();
+    EndWhenSettled();
   }
 }
 
 void PostDataCtrl::Frame() {
   if (!request.Running()) return;
   progr = std::to_string(request.Progress());
-  if (HandleReply()) GetDevice().Destroy(&GetNode());
+  if (HandleReply()) EndWhenSettled();
+}
+
+// Done once the report is delivered or stored; one held in memory keeps its sender alive.
+void PostDataCtrl::EndWhenSettled() {
+  if (unsaved.empty()) GetDevice().Destroy(&GetNode());
+}
+
+void PostDataCtrl::PostUnsavedAgain() {
+  if (unsaved.empty() || request.Running()) return;
+  sentJson = std::move(unsaved);
+  unsaved.clear();
+  Log::Info("POSTING REPORT again: it could not be stored on this device");
+  if (!request.Start(GetDevice(), address, sentJson)) {
+    SaveDataToLocal(sentJson);
+    sentJson.clear();
+    EndWhenSettled();
+  }
 }
 
 bool PostDataCtrl::HandleReply() {
@@ -150,20 +171,26 @@ bool PostDataCtrl::HandleReply() {
 }
 
 void PostDataCtrl::StoreUnanswered() {
-  if (!request.Running() || HandleReply()) return;
-  Log::Error("The report had no answer yet and is kept to be sent later");
-  SaveDataToLocal(sentJson);
-  sentJson.clear();
+  if (request.Running() && !HandleReply()) {
+    Log::Error("The report had no answer yet and is kept to be sent later");
+    SaveDataToLocal(sentJson);
+    sentJson.clear();
+  }
+  // The last chance of one held in memory.
+  if (!unsaved.empty() && !SaveDataToLocal(unsaved)) {
+    Log::Error("The match report is lost: it could be neither sent nor stored");
+    unsaved.clear();
+  }
 }
 
 void PostDataCtrl::Destroyed() { StoreUnanswered(); }
 
 // Quitting ends the device without callbacks; the report in flight is stored all the same.
 PostDataCtrl::~PostDataCtrl() {
-  if (!sentJson.empty() && Device::CurrentOrNull()) StoreUnanswered();
+  if ((!sentJson.empty() || !unsaved.empty()) && Device::CurrentOrNull()) StoreUnanswered();
 }
 
-void PostDataCtrl::SaveDataToLocal(const std::string& reportJson) {
+bool PostDataCtrl::SaveDataToLocal(const std::string& reportJson) {
   const LocalTime now = WallClock::LocalNow();
   std::string error;
   if (!FolderExists(dataLocalSavePath) && !CreateFolders(dataLocalSavePath, &error)) Log::Error(error);
@@ -172,9 +199,16 @@ void PostDataCtrl::SaveDataToLocal(const std::string& reportJson) {
   filePath = dataLocalSavePath + ReportFileName(now, copy);
   if (!WriteFile(filePath, reportJson, &error)) {
     Log::Error(error);
-    return;
+    // Not lost: it waits here and goes again a little later.
+    const bool firstFailure = unsaved.empty();
+    unsaved = reportJson;
+    Log::Error("The report could not be stored and is kept to be sent again");
+    if (firstFailure) Invoke([this] { PostUnsavedAgain(); }, kUnsavedRetrySeconds);
+    return false;
   }
+  unsaved.clear();
   Log::Info("REPORT WAS SAVED TO THE LOCAL STORAGE:\n" + filePath);
+  return true;
 }
 
 }  // namespace flickwell::quiz

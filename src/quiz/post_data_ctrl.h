@@ -12,7 +12,8 @@ namespace flickwell::quiz {
 
 // The match report on the master device: built from every player's final learning record, posted to the
 // web API, and stored as an unsent report when the server refuses it, can't be reached, or hasn't
-// answered by the time the game leaves or quits.
+// answered by the time the game leaves or quits. A report that can't be stored either (a full disk) stays
+// in memory and is posted again every half minute until it is delivered or stored.
 class PostDataCtrl : public Component {
  public:
   static inline const std::string tempDataLocalSaveFolderName = "/TempDataLocalSave/";
@@ -33,8 +34,11 @@ class PostDataCtrl : public Component {
   void CreateUserReports(const std::vector<User>& allUsersDataList);
   // Posts `report` when there is one; `report` is empty afterwards in any case.
   void POST(const std::string& sendLinkReport);
-  // Writes one unsent report into the folder and logs its path.
-  void SaveDataToLocal(const std::string& reportJson);
+  // Writes one unsent report into the folder and logs its path; when that fails the report is kept here
+  // to be posted again, and false comes back.
+  bool SaveDataToLocal(const std::string& reportJson);
+  // Neither delivered nor stored yet.
+  bool HoldsUnsaved() const { return !unsaved.empty(); }
 
   ~PostDataCtrl() override;
 
@@ -47,9 +51,13 @@ class PostDataCtrl : public Component {
   // Handles the reply when it has come; false while the POST is still under way.
   bool HandleReply();
   void StoreUnanswered();
+  void PostUnsavedAgain();
+  void EndWhenSettled();
 
   ReportUpload request;
   std::string sentJson;
+  std::string address;
+  std::string unsaved;
 };
 
 }  // namespace flickwell::quiz

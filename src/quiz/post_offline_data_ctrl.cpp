@@ -10,6 +10,9 @@ namespace flickwell::quiz {
 
 namespace {
 constexpr double kLookUpDelaySeconds = 10;
+// And again this often: a report stored while the game waits in the lobby (a post that timed out) goes
+// without a restart.
+constexpr double kLookAgainSeconds = 60;
 constexpr const char* kFolderName = "/TempDataLocalSave/";
 
 std::string Now() {
@@ -26,7 +29,10 @@ void PostOfflineDataCtrl::Begin() {
 
 Routine PostOfflineDataCtrl::WaitThenCheck() {
   co_await Seconds{kLookUpDelaySeconds};
-  CheckOfflineDataStatus();
+  while (true) {
+    if (!scanning) CheckOfflineDataStatus();
+    co_await Seconds{kLookAgainSeconds};
+  }
 }
 
 // The look-up touches files only on the main thread, and shared code runs no threads of its own: the scan
@@ -43,9 +49,11 @@ void PostOfflineDataCtrl::CheckOfflineDataStatus() {
 }
 
 Routine PostOfflineDataCtrl::ScanOfflineData() {
+  scanning = true;
   co_await NextFrame{};
   if (!FolderExists(dataLocalSavePath)) {
     Log::Info("CheckOfflineDataStatus(): dataLocalSaveDir isn't exists " + Now());
+    scanning = false;
     co_return;
   }
   foundReports.clear();
@@ -61,15 +69,20 @@ Routine PostOfflineDataCtrl::ScanOfflineData() {
   }
   if (!anyFile) {
     Log::Info("Offline data folder is empty " + Now());
+    scanning = false;
     co_return;
   }
   co_await NextFrame{};
-  if (resendAddress.empty()) co_return;
+  if (resendAddress.empty()) {
+    scanning = false;
+    co_return;
+  }
   const std::vector<std::string> reports = foundReports;
   for (const std::string& path : reports) {
     POST(resendAddress, path);
     co_await Until{[this] { return !request.Running(); }};
   }
+  scanning = false;
 }
 
 void PostOfflineDataCtrl::POST(const std::string& sendLinkReport, const std::string& filePath) {

@@ -8,8 +8,9 @@
 
 namespace flickwell::quiz {
 
-// Looks for unsent match reports ten seconds after the start scene starts, and sends each one again when
-// it has a resend address; a report goes only once the web API has answered "SUCCESS".
+// Looks for unsent match reports ten seconds after the start scene starts and every minute after, and
+// sends each one again when it has a resend address; a report goes only once the web API has answered
+// "SUCCESS".
 class PostOfflineDataCtrl : public Component {
  public:
   std::string dataLocalSavePath;  // the data folder and "/TempDataLocalSave/"
@@ -34,6 +35,7 @@ class PostOfflineDataCtrl : public Component {
 
   ReportUpload request;
   std::string postedFile;
+  bool scanning = false;
 };
 
 }  // namespace flickwell::quiz

@@ -61,7 +61,8 @@ void BuildMatchScene(Device& device) {
   // The relay carries the turn clock when there is one; a board alone keeps its own.
   if (!match::PlayerTurnTimer::Instance) device.CreateNode("TurnClock").Add<match::PlayerTurnTimer>();
 
-  device.CreateNode("FinishKeeper").Add<match::FinishKeeper>();
+  auto& keeper = device.CreateNode("FinishKeeper").Add<match::FinishKeeper>();
+  keeper.connectionLostPanel = screen.connectionLostPanel->Self();
 
   Node& notices = device.CreateNode("NotificationHandler");
   auto& handler = notices.Add<match::NotificationHandler>();
@@ -93,6 +94,9 @@ void BuildMatchScene(Device& device) {
     if (uiRef) uiRef->LeaveCurrentRoomGame();
   });
   Bind(screen.playAgain, [uiRef] {
+    if (uiRef) uiRef->LeaveCurrentRoomGame();
+  });
+  Bind(screen.connectionLostOk, [uiRef] {
     if (uiRef) uiRef->LeaveCurrentRoomGame();
   });
   Bind(screen.rules, [uiRef] {

@@ -129,6 +129,16 @@ void RulesPanel(Node& column, Texts& texts, MatchScreen& screen) {
   screen.rulesPanel = popup.root;
 }
 
+void ConnectionLostPanel(Node& column, Texts& texts, MatchScreen& screen) {
+  Popup popup = MakePopup(column, "ConnectionLostPanel");
+  Node& card = *popup.card;
+  TextLine(card, texts, "disconnectedTitleTxt",
+           {.size = theme::kHeadingSize, .style = FontStyle::Bold, .align = HorizontalAlignment::Centre});
+  TextLine(card, texts, "roomConnectionLostTxt", {.color = theme::kInkSoft, .align = HorizontalAlignment::Centre});
+  screen.connectionLostOk = &PrimaryButton(card, texts, "okTxt");
+  screen.connectionLostPanel = popup.root;
+}
+
 void EndPanel(Node& column, Texts& texts, MatchScreen& screen) {
   Popup popup = MakePopup(column, "GameOverPanel");
   Node& card = *popup.card;
@@ -271,6 +281,7 @@ MatchScreen BuildMatchScreen(Device& device, Texts& texts) {
 
   RulesPanel(column, texts, screen);
   EndPanel(column, texts, screen);
+  ConnectionLostPanel(column, texts, screen);
   return screen;
 }
 

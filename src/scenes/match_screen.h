@@ -11,7 +11,8 @@ struct Texts;
 
 // The match screen over the board, laid out for a 390 x 844 phone: the Leave and Rules buttons, the
 // two player cards with their turn rings, the turn line, the placement sliders, the power bar, the
-// notice line and the Chat and Voice buttons; then the rules panel and the end panel over it all.
+// notice line and the Chat and Voice buttons; then the rules panel and the end panel over it all, and
+// over those the message of a lost connection.
 struct MatchScreen {
   Node* root = nullptr;
   match::GamePlayInformation info;
@@ -35,6 +36,9 @@ struct MatchScreen {
   ui::Button* playAgain = nullptr;
   ui::Button* share = nullptr;
   ui::Label* shareNotice = nullptr;  // what the share did
+  // Over everything once the room service is gone: the way back to the lobby.
+  Node* connectionLostPanel = nullptr;
+  ui::Button* connectionLostOk = nullptr;
 };
 
 MatchScreen BuildMatchScreen(Device& device, Texts& texts);

@@ -2,15 +2,12 @@
 
 #include <functional>
 #include <map>
-#include <memory>
 #include <set>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 
-#include "protocol/error_code.h"
 #include "protocol/messages.h"
-#include "server/connection_service.h"
+#include "server/client_service.h"
 #include "server/flood_guard.h"
 #include "server/room_passes.h"
 
@@ -22,41 +19,40 @@ struct ChatServiceSettings {
   std::function<void(const std::string&)> log;
 };
 
+// A connection to the text chat.
+struct ChatPeer : ClientPeer {
+  using ClientPeer::ClientPeer;
+
+  std::string userId;    // the room nickname that the pass proved
+  std::string lobbyKey;  // application id and version: the open channels are per lobby
+  std::int32_t status = 0;
+  std::set<std::string> channels;  // keys
+};
+
 // The text chat: channels of lines. A connection greets with its room pass and from then on every line
 // it publishes carries the pass holder's nickname. A room's own channel is open only to its present
 // members; the other channels are open to every player of the same application and version.
-class ChatService : public ConnectionService {
+class ChatService : public ClientService<ChatPeer> {
  public:
   ChatService(ServiceOutput& output, RoomPasses& passes, ChatServiceSettings settings = {});
   ~ChatService() override;
 
-  void Open(ConnectionId connection, double now) override;
-  void Receive(ConnectionId connection, std::string_view message, double now) override;
-  void Closed(ConnectionId connection, double now) override;
   void Tick(double now) override;
 
-  std::size_t ConnectionCount() const { return peers.size(); }
-
  private:
-  struct Peer;
+  void Handle(ChatPeer& peer, protocol::Message message, std::string_view asSent) override;
+  void Forget(ChatPeer& peer) override;
+  // The member left the room: its room channel closes to it, the open ones stay.
+  void PassSpent(ChatPeer& peer) override;
 
-  void Handle(Peer& peer, protocol::Message message);
-  void Greet(Peer& peer, const protocol::ChatHello& hello);
+  void Greet(ChatPeer& peer, const protocol::ChatHello& hello);
   // The channel's key, or empty when the peer may not use it (a room channel of another room).
-  std::string ChannelKey(const Peer& peer, const std::string& channel, bool roomChannel) const;
-  void Subscribe(Peer& peer, const protocol::ChatSubscribe& request);
-  void Unsubscribe(Peer& peer, const std::string& key);
-  void Publish(Peer& peer, const protocol::ChatPublish& request);
-  void PassRevoked(const std::string& pass);
-  void Refuse(Peer& peer, protocol::MessageType request, protocol::ErrorCode code, const std::string& text);
-  void Drop(ConnectionId connection, const std::string& reason);
-  void Forget(Peer& peer);
-  void Log(const std::string& line) const;
+  std::string ChannelKey(const ChatPeer& peer, const std::string& channel, bool roomChannel) const;
+  void Subscribe(ChatPeer& peer, const protocol::ChatSubscribe& request);
+  void Unsubscribe(ChatPeer& peer, const std::string& key);
+  void Publish(ChatPeer& peer, const protocol::ChatPublish& request);
 
-  ServiceOutput& output;
   RoomPasses& passes;
-  ChatServiceSettings settings;
-  std::unordered_map<ConnectionId, std::unique_ptr<Peer>> peers;
   std::map<std::string, std::set<ConnectionId>> channels;  // by key, the subscribers
 };
 

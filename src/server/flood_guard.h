@@ -6,7 +6,9 @@ namespace flickwell::server {
 
 struct FloodLimits {
   double messagesPerSecond = 120;
-  double burstMessages = 240;
+  // A phone's link can stall for seconds and then hand over all it held at once: the burst covers 15 s
+  // of a match's steady 60 messages a second.
+  double burstMessages = 900;
   double bytesPerSecond = 512 * 1024;
   double burstBytes = 1024 * 1024;
 };

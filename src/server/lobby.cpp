@@ -9,10 +9,6 @@ namespace {
 constexpr std::size_t kRoomsPerListMessage = 200;
 constexpr double kStatsIntervalSeconds = 2.0;
 
-SharedMessage Share(const protocol::Message& message) {
-  return std::make_shared<const std::string>(protocol::Encode(message));
-}
-
 }  // namespace
 
 Room* Lobby::FindRoom(const std::string& name) {

@@ -14,10 +14,6 @@ using protocol::CallTarget;
 using protocol::ErrorCode;
 using protocol::kViewIdsPerActor;
 
-SharedMessage Share(const protocol::Message& message) {
-  return std::make_shared<const std::string>(protocol::Encode(message));
-}
-
 // A relayed call or state update begins with its sender, which the server stamps. The copy that
 // goes out is the bytes as sent with that one field written anew: the rest was checked when it was
 // decoded, and is neither encoded again nor copied more than once.

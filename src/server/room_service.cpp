@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "protocol/limits.h"
-#include "protocol/message_codec.h"
 
 namespace flickwell::server {
 namespace {
@@ -15,10 +14,6 @@ using protocol::MessageType;
 
 constexpr double kSilenceCheckSeconds = 1;
 
-SharedMessage Share(const protocol::Message& message) {
-  return std::make_shared<const std::string>(protocol::Encode(message));
-}
-
 std::uint64_t Mix(std::uint64_t value) {
   value += 0x9E3779B97F4A7C15ull;
   value = (value ^ (value >> 30)) * 0xBF58476D1CE4E5B9ull;
@@ -26,60 +21,18 @@ std::uint64_t Mix(std::uint64_t value) {
   return value ^ (value >> 31);
 }
 
-bool FitsName(const std::string& text) { return text.size() <= protocol::kMaxNameBytes; }
-
 }  // namespace
 
-struct RoomService::Peer {
-  Peer(ConnectionId connection, const FloodLimits& limits, double now)
-      : connection(connection), flood(limits, now), lastHeard(now) {}
-
-  ConnectionId connection;
-  FloodGuard flood;
-  double lastHeard;
-  bool greeted = false;
-  std::string nickname;
-  std::string userId;
-  std::string lobbyKey;
-  Lobby* lobby = nullptr;
-  Room* room = nullptr;
-  std::int32_t actor = 0;
-  std::string pass;  // for the chats, while in the room
-};
-
 RoomService::RoomService(ServiceOutput& output, RoomServiceSettings settings)
-    : output(output), settings(std::move(settings)) {}
+    : ClientService(output, {.flood = settings.flood,
+                             .silenceLimitSeconds = settings.silenceLimitSeconds,
+                             .hello = MessageType::Hello,
+                             .log = settings.log}),
+      settings(std::move(settings)) {}
 
 RoomService::~RoomService() = default;
 
-void RoomService::Log(const std::string& line) const {
-  if (settings.log) settings.log(line);
-}
-
-void RoomService::Open(ConnectionId connection, double now) {
-  peers[connection] = std::make_unique<Peer>(connection, settings.flood, now);
-}
-
-void RoomService::Receive(ConnectionId connection, std::string_view bytes, double now) {
-  const auto found = peers.find(connection);
-  if (found == peers.end()) return;
-  Peer& peer = *found->second;
-  peer.lastHeard = now;
-  if (bytes.size() > protocol::kMaxClientMessageBytes)
-    return Drop(connection, "a message of " + std::to_string(bytes.size()) + " bytes is over the limit");
-  if (!peer.flood.Admit(bytes.size(), now)) return Drop(connection, "flooding: over the message or byte rate");
-  auto decoded = protocol::Decode(bytes);
-  if (auto* error = std::get_if<protocol::DecodeError>(&decoded))
-    return Drop(connection, "malformed message: " + error->reason);
-  auto& message = std::get<protocol::Message>(decoded);
-  const MessageType type = protocol::TypeOf(message);
-  if (!protocol::MaySendFromClient(type))
-    return Drop(connection, std::string("a client may not send ") + protocol::MessageName(type));
-  if (!peer.greeted && type != MessageType::Hello) return Drop(connection, "the first message must be a hello");
-  Handle(peer, std::move(message), bytes);
-}
-
-void RoomService::Handle(Peer& peer, protocol::Message message, std::string_view asSent) {
+void RoomService::Handle(RoomPeer& peer, protocol::Message message, std::string_view asSent) {
   const MessageType type = protocol::TypeOf(message);
   std::visit(
       [&](auto&& request) {
@@ -87,8 +40,6 @@ void RoomService::Handle(Peer& peer, protocol::Message message, std::string_view
         if constexpr (std::is_same_v<Request, protocol::Hello>) {
           if (peer.greeted) return Refuse(peer, type, ErrorCode::InvalidRequest, "already greeted");
           Greet(peer, std::move(request));
-        } else if constexpr (std::is_same_v<Request, protocol::Ping>) {
-          output.Send(peer.connection, Share(protocol::Pong{.token = request.token}));
         } else if constexpr (std::is_same_v<Request, protocol::SetNickname>) {
           if (!FitsName(request.nickname)) return Refuse(peer, type, ErrorCode::InvalidRequest, "nickname too long");
           peer.nickname = request.nickname;
@@ -142,12 +93,8 @@ void RoomService::Handle(Peer& peer, protocol::Message message, std::string_view
       std::move(message));
 }
 
-void RoomService::Greet(Peer& peer, protocol::Hello hello) {
-  if (hello.protocolVersion != protocol::kProtocolVersion) {
-    Refuse(peer, MessageType::Hello, ErrorCode::WrongProtocol,
-           "this server speaks protocol " + std::to_string(protocol::kProtocolVersion));
-    return Drop(peer.connection, "protocol " + std::to_string(hello.protocolVersion) + " is not spoken here");
-  }
+void RoomService::Greet(RoomPeer& peer, protocol::Hello hello) {
+  if (DroppedForProtocol(peer, hello.protocolVersion)) return;
   if (!FitsName(hello.appId) || !FitsName(hello.gameVersion) || !FitsName(hello.nickname) || !FitsName(hello.userId))
     return Drop(peer.connection, "a name in the hello is too long");
   peer.greeted = true;
@@ -169,7 +116,7 @@ void RoomService::Greet(Peer& peer, protocol::Hello hello) {
   output.Send(peer.connection, Share(protocol::Welcome{.userId = peer.userId}));
 }
 
-void RoomService::CreateRoom(Peer& peer, protocol::CreateRoom request) {
+void RoomService::CreateRoom(RoomPeer& peer, protocol::CreateRoom request) {
   const auto refuse = [&](ErrorCode code, const std::string& text) {
     Refuse(peer, MessageType::CreateRoom, code, text);
   };
@@ -187,7 +134,7 @@ void RoomService::CreateRoom(Peer& peer, protocol::CreateRoom request) {
   EnterRoom(peer, peer.lobby->AddRoom(request), true);
 }
 
-void RoomService::JoinRoom(Peer& peer, const protocol::JoinRoom& request) {
+void RoomService::JoinRoom(RoomPeer& peer, const protocol::JoinRoom& request) {
   const auto refuse = [&](ErrorCode code, const std::string& text) { Refuse(peer, MessageType::JoinRoom, code, text); };
   if (peer.room) return refuse(ErrorCode::InvalidRequest, "leave the room first");
   Room* room = peer.lobby->FindRoom(request.name);
@@ -199,7 +146,7 @@ void RoomService::JoinRoom(Peer& peer, const protocol::JoinRoom& request) {
   EnterRoom(peer, *room, false);
 }
 
-void RoomService::EnterRoom(Peer& peer, Room& room, bool created) {
+void RoomService::EnterRoom(RoomPeer& peer, Room& room, bool created) {
   // Entering a room leaves the lobby; the client rejoins it after leaving the room.
   peer.lobby->Leave(peer.connection);
   // The pass goes first, so that the member holds it when it hears it is in the room.
@@ -212,7 +159,7 @@ void RoomService::EnterRoom(Peer& peer, Room& room, bool created) {
   peer.lobby->ListingChanged(room);
 }
 
-void RoomService::LeaveRoom(Peer& peer) {
+void RoomService::LeaveRoom(RoomPeer& peer) {
   if (!peer.room) return Refuse(peer, MessageType::LeaveRoom, ErrorCode::NotInRoom, "not in a room");
   Room& room = *peer.room;
   room.Remove(peer.actor);
@@ -224,32 +171,7 @@ void RoomService::LeaveRoom(Peer& peer) {
   output.Send(peer.connection, Share(protocol::RoomLeft{}));
 }
 
-void RoomService::Refuse(Peer& peer, MessageType request, ErrorCode code, const std::string& text) {
-  Log("connection " + std::to_string(peer.connection) + ": refused " + protocol::MessageName(request) + ": " + text);
-  output.Send(peer.connection,
-              Share(protocol::Error{.code = static_cast<std::int32_t>(code), .request = request, .text = text}));
-}
-
-void RoomService::Drop(ConnectionId connection, const std::string& reason) {
-  const auto found = peers.find(connection);
-  if (found == peers.end()) return;
-  Log("connection " + std::to_string(connection) + " closed: " + reason);
-  output.Send(connection, Share(protocol::Error{.code = static_cast<std::int32_t>(ErrorCode::InvalidRequest),
-                                                .request = MessageType::Hello,
-                                                .text = "closed: " + reason}));
-  output.Close(connection, reason);
-  Forget(*found->second);
-  peers.erase(connection);
-}
-
-void RoomService::Closed(ConnectionId connection, double) {
-  const auto found = peers.find(connection);
-  if (found == peers.end()) return;
-  Forget(*found->second);
-  peers.erase(found);
-}
-
-void RoomService::Forget(Peer& peer) {
+void RoomService::Forget(RoomPeer& peer) {
   if (!peer.lobby) return;
   if (peer.room) {
     Room& room = *peer.room;
@@ -265,7 +187,7 @@ void RoomService::Forget(Peer& peer) {
   peer.lobby = nullptr;
 }
 
-void RoomService::ReturnPass(Peer& peer) {
+void RoomService::ReturnPass(RoomPeer& peer) {
   if (!settings.passes || peer.pass.empty()) return;
   settings.passes->Revoke(peer.pass);
   peer.pass.clear();
@@ -275,11 +197,7 @@ void RoomService::Tick(double now) {
   // Going through every peer costs more than the rest of a tick; once a second finds the silent ones in time.
   if (now - lastSilenceCheck >= kSilenceCheckSeconds) {
     lastSilenceCheck = now;
-    std::vector<ConnectionId> silent;
-    for (const auto& [connection, peer] : peers)
-      if (now - peer->lastHeard > settings.silenceLimitSeconds) silent.push_back(connection);
-    for (const ConnectionId connection : silent)
-      Drop(connection, "silent for more than " + std::to_string(static_cast<int>(settings.silenceLimitSeconds)) + " s");
+    DropSilent(now, "silent for more than " + std::to_string(static_cast<int>(settings.silenceLimitSeconds)) + " s");
   }
   if (now - lastListFlush < settings.roomListIntervalSeconds) return;
   lastListFlush = now;

@@ -9,7 +9,7 @@
 #include <unordered_map>
 
 #include "protocol/messages.h"
-#include "server/connection_service.h"
+#include "server/client_service.h"
 #include "server/flood_guard.h"
 #include "server/lobby.h"
 #include "server/room_passes.h"
@@ -26,42 +26,43 @@ struct RoomServiceSettings {
   RoomPasses* passes = nullptr;  // when set, every member entering a room gets a pass for the chats
 };
 
+// A connection to the room service.
+struct RoomPeer : ClientPeer {
+  using ClientPeer::ClientPeer;
+
+  std::string nickname;
+  std::string userId;
+  std::string lobbyKey;
+  Lobby* lobby = nullptr;
+  Room* room = nullptr;
+  std::int32_t actor = 0;
+  // `pass` is the chats' pass while in the room.
+};
+
 // The real-time room service without sockets: bytes and the time come in, messages and closes go out
 // through ServiceOutput. A connection that breaks the protocol, floods or goes silent is closed with a
 // logged reason; nothing a peer sends reaches another peer unchecked.
-class RoomService : public ConnectionService {
+class RoomService : public ClientService<RoomPeer> {
  public:
   RoomService(ServiceOutput& output, RoomServiceSettings settings = {});
   ~RoomService() override;
 
-  void Open(ConnectionId connection, double now) override;
-  void Receive(ConnectionId connection, std::string_view message, double now) override;
-  // The peer went away (or the host dropped it): it leaves its room.
-  void Closed(ConnectionId connection, double now) override;
   // Drops silent peers and sends the lobby's changes; the host calls it a few times a second.
   void Tick(double now) override;
 
-  std::size_t ConnectionCount() const { return peers.size(); }
-
  private:
-  struct Peer;
+  void Handle(RoomPeer& peer, protocol::Message message, std::string_view asSent) override;
+  // The peer went away (or the host dropped it): it leaves its room.
+  void Forget(RoomPeer& peer) override;
 
-  // `asSent`: the bytes that the message was decoded from.
-  void Handle(Peer& peer, protocol::Message message, std::string_view asSent);
-  void Greet(Peer& peer, protocol::Hello hello);
-  void CreateRoom(Peer& peer, protocol::CreateRoom request);
-  void JoinRoom(Peer& peer, const protocol::JoinRoom& request);
-  void LeaveRoom(Peer& peer);
-  void EnterRoom(Peer& peer, Room& room, bool created);
-  void Refuse(Peer& peer, protocol::MessageType request, protocol::ErrorCode code, const std::string& text);
-  void Drop(ConnectionId connection, const std::string& reason);
-  void Forget(Peer& peer);
-  void ReturnPass(Peer& peer);
-  void Log(const std::string& line) const;
+  void Greet(RoomPeer& peer, protocol::Hello hello);
+  void CreateRoom(RoomPeer& peer, protocol::CreateRoom request);
+  void JoinRoom(RoomPeer& peer, const protocol::JoinRoom& request);
+  void LeaveRoom(RoomPeer& peer);
+  void EnterRoom(RoomPeer& peer, Room& room, bool created);
+  void ReturnPass(RoomPeer& peer);
 
-  ServiceOutput& output;
   RoomServiceSettings settings;
-  std::unordered_map<ConnectionId, std::unique_ptr<Peer>> peers;
   std::map<std::string, std::unique_ptr<Lobby>> lobbies;  // by application id and game version
   std::uint64_t madeUserIds = 0;
   double lastListFlush = -1e9;

@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 
+#include "protocol/messages.h"
+
 namespace flickwell::server {
 
 // Numbered by the host; never reused while the process runs.
@@ -11,6 +13,9 @@ using ConnectionId = std::uint64_t;
 
 // One encoded message, shared by every member it goes to.
 using SharedMessage = std::shared_ptr<const std::string>;
+
+// The message encoded once, to be sent to any number of members.
+SharedMessage Share(const protocol::Message& message);
 
 // Where the services' logic puts what it has to say. The host (or a test) turns it into sockets.
 class ServiceOutput {

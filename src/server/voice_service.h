@@ -5,11 +5,9 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 
-#include "protocol/error_code.h"
 #include "protocol/messages.h"
-#include "server/connection_service.h"
+#include "server/client_service.h"
 #include "server/flood_guard.h"
 #include "server/room_passes.h"
 
@@ -26,41 +24,42 @@ struct VoiceServiceSettings {
 // A room's name as its voice channel is called: only ASCII letters, digits, "_" and "." are kept.
 std::string VoiceChannelName(std::string_view roomName);
 
+struct VoiceChannel;
+
+// A connection to the voice service.
+struct VoicePeer : ClientPeer {
+  using ClientPeer::ClientPeer;
+
+  std::string displayName;
+  VoiceChannel* channel = nullptr;
+  std::string channelKey;
+  std::uint32_t speaker = 0;
+};
+
 // The voice service: one channel per room, which only that room's present members can join, proved
 // by their room pass. Speech frames are relayed to the channel's other members as they come, never
 // held back; lines go to every member, the sender too, stamped with the sender's name.
-class VoiceService : public ConnectionService {
+class VoiceService : public ClientService<VoicePeer> {
  public:
   VoiceService(ServiceOutput& output, RoomPasses& passes, VoiceServiceSettings settings = {});
   ~VoiceService() override;
 
-  void Open(ConnectionId connection, double now) override;
-  void Receive(ConnectionId connection, std::string_view message, double now) override;
-  void Closed(ConnectionId connection, double now) override;
   void Tick(double now) override;
 
-  std::size_t ConnectionCount() const { return peers.size(); }
-
  private:
-  struct Peer;
-  struct Channel;
+  void Handle(VoicePeer& peer, protocol::Message message, std::string_view asSent) override;
+  void Forget(VoicePeer& peer) override { Leave(peer); }
+  // The member left the room: it leaves the room's channel too.
+  void PassSpent(VoicePeer& peer) override;
 
-  void Handle(Peer& peer, protocol::Message message);
-  void Greet(Peer& peer, const protocol::VoiceHello& hello);
-  void Join(Peer& peer, const protocol::VoiceJoin& request);
-  void Leave(Peer& peer);
-  void Relay(Peer& peer, const protocol::VoiceAudio& audio);
-  void Say(Peer& peer, const protocol::VoiceText& text);
-  void PassRevoked(const std::string& pass);
-  void Refuse(Peer& peer, protocol::MessageType request, protocol::ErrorCode code, const std::string& text);
-  void Drop(ConnectionId connection, const std::string& reason);
-  void Log(const std::string& line) const;
+  void Greet(VoicePeer& peer, const protocol::VoiceHello& hello);
+  void Join(VoicePeer& peer, const protocol::VoiceJoin& request);
+  void Leave(VoicePeer& peer);
+  void Relay(VoicePeer& peer, const protocol::VoiceAudio& audio);
+  void Say(VoicePeer& peer, const protocol::VoiceText& text);
 
-  ServiceOutput& output;
   RoomPasses& passes;
-  VoiceServiceSettings settings;
-  std::unordered_map<ConnectionId, std::unique_ptr<Peer>> peers;
-  std::map<std::string, std::unique_ptr<Channel>> channels;  // by room key
+  std::map<std::string, std::unique_ptr<VoiceChannel>> channels;  // by room key
 };
 
 }  // namespace flickwell::server

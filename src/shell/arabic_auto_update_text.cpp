@@ -6,10 +6,6 @@
 
 namespace flickwell::shell {
 
-namespace {
-constexpr const char* kCopySuffix = "_ArabicTranslator";
-}
-
 TextAlignment AlignmentOf(const ui::Label& label) { return {label.horizontal, label.vertical}; }
 
 void Align(ui::Label& label, TextAlignment alignment) {
@@ -20,6 +16,23 @@ void Align(ui::Label& label, TextAlignment alignment) {
 }
 
 bool ArabicSelected() { return Prefs::GetString("SelectedLanguagePrefs") == "ar"; }
+
+bool IsRightToLeftCopy(const ui::Label& label) {
+  return label.Name().find(kRightToLeftCopySuffix) != std::string::npos;
+}
+
+platform::Text ShapeInLabel(ui::Label& layout, const platform::Text& logical, bool showTashkeel, bool hinduDigits) {
+  layout.shapesRightToLeft = false;
+  ui::Interface* interface = ui::Interface::Of(layout.GetDevice());
+  return WrapForDisplay(
+      logical,
+      [&](const platform::Text& joined) {
+        layout.SetText(joined);
+        if (interface) interface->Layout();
+        return layout.LineStarts();
+      },
+      showTashkeel, hinduDigits);
+}
 
 ArabicAutoUpdateRichText::ArabicAutoUpdateRichText() {
   resetsWhenShown = false;
@@ -92,22 +105,12 @@ void ArabicAutoUpdateText::FixTextForUI() {
   }
   if (!visibleText) return;
   ui::Label& layout = *visibleText;
-  layout.shapesRightToLeft = false;  // it is given display order
-  ui::Interface* interface = ui::Interface::Of(GetDevice());
-  platform::Text result = WrapForDisplay(
-      Text,
-      [&](const platform::Text& joined) {
-        layout.SetText(joined);
-        if (interface) interface->Layout();
-        return layout.LineStarts();
-      },
-      ShowTashkeel, UseHinduNumbers);
-  layout.SetText(result);
+  layout.SetText(ShapeInLabel(layout, Text, ShowTashkeel, UseHinduNumbers));
   if (!isInputField) return;
   if (ArabicSelected()) {
     Align(layout, kMiddleRight);
     if (txt) Align(*txt, kMiddleRight);
-  } else if (layout.Name().find(kCopySuffix) == std::string::npos) {
+  } else if (!IsRightToLeftCopy(layout)) {
     TextAlignment outside = keepsInitAlignmentOutsideArabic ? initAlignment : kMiddleLeft;
     Align(layout, outside);
     if (txt) Align(*txt, outside);

@@ -21,6 +21,14 @@ inline constexpr TextAlignment kMiddleLeft{HorizontalAlignment::Left, VerticalAl
 // Whether the stored interface language reads right to left.
 bool ArabicSelected();
 
+// The name ending of the copy that shows a label's text right to left.
+inline constexpr const char* kRightToLeftCopySuffix = "_ArabicTranslator";
+bool IsRightToLeftCopy(const ui::Label& label);
+
+// `logical` joined and wrapped as `layout` wraps it, in reading order, then each line in display order. The
+// layout label is told that it is given display order, so it does not reorder the result again.
+platform::Text ShapeInLabel(ui::Label& layout, const platform::Text& logical, bool showTashkeel, bool hinduDigits);
+
 // Shows the text of one label (`txt`, which the interface text table and code write into) fixed for
 // right-to-left reading in another label (`visibleText`, its copy): joined, each line in display
 // order, wrapped as the copy wraps it. It follows every change of the source one physics step later.

@@ -3,13 +3,10 @@
 #include "content/update_api_manager.h"
 #include "platform/bidi.h"
 #include "platform/log.h"
-#include "platform/ui/interface.h"
 
 namespace flickwell::shell {
 
 namespace {
-constexpr const char* kCopySuffix = "_ArabicTranslator";
-
 // Markup does not survive reordering: a fixed rich text is shown plain.
 platform::Text WithoutMarkup(const platform::Text& text) {
   platform::Text plain;
@@ -60,7 +57,7 @@ Routine ArabicTextManualUpdate::AfterLanguageEvent() {
     co_return;
   }
   RestoreLogicalText();
-  if (txt && txt->Name().find(kCopySuffix) == std::string::npos) Align(*txt, kMiddleLeft);
+  if (txt && !IsRightToLeftCopy(*txt)) Align(*txt, kMiddleLeft);
 }
 
 platform::Text ArabicTextManualUpdate::CurrentSource() const {
@@ -84,17 +81,8 @@ void ArabicTextManualUpdate::FixTextForUI() {
   if (!txt) return;
   if (!Text.empty()) {
     ui::Label& layout = *txt;
-    layout.shapesRightToLeft = false;
-    ui::Interface* interface = ui::Interface::Of(GetDevice());
     platform::Text source = targetText && HasRightToLeft(Text) ? WithoutMarkup(Text) : Text;
-    platform::Text result = WrapForDisplay(
-        source,
-        [&](const platform::Text& joined) {
-          layout.SetText(joined);
-          if (interface) interface->Layout();
-          return layout.LineStarts();
-        },
-        ShowTashkeel, UseHinduNumbers);
+    platform::Text result = ShapeInLabel(layout, source, ShowTashkeel, UseHinduNumbers);
     layout.SetText(result);
     lastResult = result;
   }
@@ -129,7 +117,7 @@ void ArabicTextManualUpdateRichText::OnLanguageEvent() {
   if (!txt) return;
   if (ArabicSelected())
     Text = txt->GetText();
-  else if (txt->Name().find(kCopySuffix) == std::string::npos)
+  else if (!IsRightToLeftCopy(*txt))
     Align(*txt, initAlignment);
 }
 

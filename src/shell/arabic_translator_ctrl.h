@@ -5,6 +5,7 @@
 
 #include "platform/scene.h"
 #include "platform/ui/label.h"
+#include "shell/arabic_auto_update_text.h"
 
 namespace flickwell::shell {
 
@@ -15,7 +16,7 @@ namespace flickwell::shell {
 class ArabicTranslatorCtrl : public Component {
  public:
   static inline LiveInstance<ArabicTranslatorCtrl> Instance;
-  static constexpr const char* kCopySuffix = "_ArabicTranslator";
+  static constexpr const char* kCopySuffix = kRightToLeftCopySuffix;
   static constexpr const char* kRichLayoutName = "TranslatorRichText";
   // Labels with this tag are aligned against the right side in Arabic.
   static constexpr const char* kFlipTag = "flipAlingnmentToArabic";

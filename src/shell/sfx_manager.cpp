@@ -122,7 +122,7 @@ void SFXManager::ActivateMusicBtn(bool val) {
 }
 
 void SFXManager::ChangeBackgroundMusicOnOff(bool state) {
-  Log::Error("ChangeBackgroundMusicOnOff " + std::string(state ? "True" : "False"));
+  Log::Info("ChangeBackgroundMusicOnOff " + std::string(state ? "True" : "False"));
   if (!state) {
     if (bgAudioSource) bgAudioSource->mute = true;
     if (voicesAudioSource) voicesAudioSource->mute = true;

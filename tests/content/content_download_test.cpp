@@ -248,6 +248,10 @@ TEST_F(Download, AFailedRequestOrAReplyThatIsNoDocumentReplacesNothing) {
     DownloadNow();
     EXPECT_THAT(finished, ElementsAre(std::pair<bool, std::string>{false, ""}));
     EXPECT_TRUE(PopupShown());
+    // The table has no failure texts: the popup still names the error, with the manual layout's last line.
+    const Text popup = Ask([] { return Manager().serverErrorMsgTxt->GetText(); });
+    EXPECT_EQ(popup.substr(0, 2), u"\n(");
+    EXPECT_EQ(popup.substr(popup.size() - 2), u")\n");
     EXPECT_FALSE(Downloading());
     EXPECT_EQ(Stored("api_json"), before);
     EXPECT_NE(Pref("DownloadStatus"), "Successful");

@@ -61,6 +61,20 @@ TEST(RaceRoom, APlayerLeavingMidRaceStillEndsWithOneReport) {
   }
 }
 
+// Whole races, with the soak's faults, that once ended with the devices disagreeing on a captured pin of
+// a player who had left.
+TEST(RaceRoom, SeededRacesWithALeaverEndAgreeing) {
+  const support::LinkDelays slow{.minSeconds = 0, .maxSeconds = 0.3};
+  for (const RaceSetup& setup :
+       {RaceSetup{.players = 3, .seed = 25, .delays = slow, .leaver = 0, .leaveAfterSeconds = 45},
+        RaceSetup{.players = 4, .seed = 45, .delays = slow, .leaver = 3, .leaveAfterSeconds = 65}}) {
+    const RaceOutcome outcome = Play(setup);
+    EXPECT_TRUE(outcome.finished) << setup.seed << "\n" << Notes(outcome.notes);
+    EXPECT_EQ(outcome.desyncs, 0) << setup.seed << "\n" << Notes(outcome.notes);
+    EXPECT_EQ(outcome.breaches, 0) << setup.seed << "\n" << Notes(outcome.notes);
+  }
+}
+
 // Turns that only run out are play all the same: the watch for a stopped race must not take them for one.
 TEST(RaceRoom, TurnsLeftToRunOutAreNoStall) {
   const RaceOutcome outcome =
@@ -69,6 +83,103 @@ TEST(RaceRoom, TurnsLeftToRunOutAreNoStall) {
   EXPECT_EQ(outcome.rolls, 0);
   EXPECT_EQ(Notes(outcome.notes).find("nothing has happened"), std::string::npos) << Notes(outcome.notes);
   EXPECT_NE(Notes(outcome.notes).find("still on"), std::string::npos) << Notes(outcome.notes);
+}
+
+// Every device takes the same board for its own: these positions, with this player in turn.
+void SetBoard(support::SimulatedDevices& devices, const BoardPositions& positions, int turn) {
+  for (int player = 0; player < devices.Count(); ++player)
+    devices.On(player, [&] {
+      Game* board = Game::instance.Get();
+      board->pp = positions;
+      for (int colour = 0; colour < kColours; ++colour)
+        for (int pin = 0; pin < kPinsPerColour; ++pin)
+          if (Node* node = board->p[colour][pin].Get()) board->PlacePin(*node, colour, pin, positions[colour][pin]);
+      board->manager->playerTurnID = turn;
+      board->ShowHideRules(false);
+    });
+}
+
+// The device in turn has rolled this face and had its answer right: a pin may be chosen.
+void Rolled(support::SimulatedDevices& devices, int player, int face) {
+  devices.On(player, [&] {
+    Game* board = Game::instance.Get();
+    board->facedice = face;
+    board->verif = true;
+    board->canBounceDice = false;
+    board->questionOpen = false;
+  });
+}
+
+void Choose(support::SimulatedDevices& devices, int player, int colour, int pin) {
+  devices.On(player, [&] {
+    Game* board = Game::instance.Get();
+    board->manager->player->buttonmov(board->p[colour][pin].Get());
+  });
+}
+
+// Blue takes the pin of green, who has left, and hands the turn to green; the master passes green's
+// turn on with green's pins as it has them. Every device must end with the captured pin at its start,
+// whichever of the capture and the master's hand-over reaches it first.
+TEST(RaceRoom, ALeaversPinTakenAsItsTurnComesIsHomeOnEveryDevice) {
+  RaceTable table({.players = 3, .seed = 11, .delays = {.minSeconds = 0.1, .maxSeconds = 0.1}});
+  ASSERT_TRUE(table.Meet()) << Notes(table.Notes());
+  auto& devices = table.Devices();
+  BoardPositions board{};
+  board[0][0] = 2;   // green, on the shared track's second square
+  board[2][0] = 26;  // blue, two squares behind it
+  SetBoard(devices, board, 3);
+  devices.Play(0.5);
+  ASSERT_TRUE(devices.Tap(0, "leaveTxt"));
+  devices.Play(5);  // every device has seen green go
+  Rolled(devices, 2, 2);
+  Choose(devices, 2, 2, 0);
+  devices.Play(5);
+  for (int player : {1, 2}) {
+    const auto seen = devices.On(player, [] { return Game::instance->pp; });
+    EXPECT_EQ(seen[0][0], 0) << "player " << player + 1;
+    EXPECT_EQ(seen[2][0], 28) << "player " << player + 1;
+  }
+  EXPECT_EQ(devices.On(1, [] { return Game::instance->manager->playerTurnID; }),
+            devices.On(2, [] { return Game::instance->manager->playerTurnID; }));
+}
+
+// The same when the pin taken is the next player's, still in the room: the capture is on every device
+// before that player's turn begins, so its own hand-over carries the pin at its start.
+TEST(RaceRoom, APinTakenJustBeforeItsTurnIsHomeOnEveryDevice) {
+  RaceTable table({.players = 3, .seed = 12, .delays = {.minSeconds = 0.1, .maxSeconds = 0.1}});
+  ASSERT_TRUE(table.Meet()) << Notes(table.Notes());
+  auto& devices = table.Devices();
+  BoardPositions board{};
+  board[0][0] = 2;
+  board[2][0] = 26;
+  SetBoard(devices, board, 3);
+  Rolled(devices, 2, 2);
+  Choose(devices, 2, 2, 0);
+  // Green's device hands its turn on as soon as it has it, as a run-out or a roll with no move would.
+  devices.PlayUntil([&] { return devices.On(0, [] { return Game::instance->manager->playerTurnID == 1; }); }, 3);
+  devices.On(0, [] { Game::instance->manager->SendMessageToAllClientToUpdateTurn(); });
+  devices.Play(5);
+  for (int player : {0, 1, 2})
+    EXPECT_EQ(devices.On(player, [] { return Game::instance->pp[0][0]; }), 0) << "player " << player + 1;
+}
+
+// Green presses the die just as its turn's clock runs out. The turn is blue's from then on: green's roll
+// asks green no question for blue's colour, and no answer of green's takes blue's turn away.
+TEST(RaceRoom, ARollUnderWayWhenTheClockRunsOutCountsForNothing) {
+  RaceTable table({.players = 2, .seed = 13});
+  ASSERT_TRUE(table.Meet()) << Notes(table.Notes());
+  auto& devices = table.Devices();
+  devices.On(0, [] {
+    Game* board = Game::instance.Get();
+    board->ShowHideRules(false);
+    board->buttondice();
+    board->manager->player->TurnTimeOver();
+  });
+  devices.Play(2);
+  EXPECT_FALSE(devices.On(0, [] { return Game::instance->questionOpen; }));
+  devices.Play(25);  // longer than a question's time
+  for (int player : {0, 1})
+    EXPECT_EQ(devices.On(player, [] { return Game::instance->manager->playerTurnID; }), 3) << "player " << player + 1;
 }
 
 // In a room of two the second player plays blue, across the board, and both devices say so.

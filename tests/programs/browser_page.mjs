@@ -3,7 +3,8 @@
 //   node browser_page.mjs URL
 // A line "room" on the standard input says that the native player's room is open. Prints one JSON line:
 // what went over the wire before the first screen, what the page logged (all of it, and its errors), what the
-// data folder held before and after a reload, and the colours that show where the game stood at each step.
+// data folder held before and after a reload, whether the tutorial video's pictures move, and the colours that
+// show where the game stood at each step.
 //
 // Where to tap comes from the game's layout at 390 x 844 (the same on every device of that size); each step
 // waits for what the game shows (a pixel) or logs (a console line), never for a fixed time alone.
@@ -141,6 +142,21 @@ const white = ([r, g, b]) => r > 245 && g > 245 && b > 245;
 if (!(await until(async () => white(await pixel(FIELDS.name)), 30000))) await fail("the form did not show");
 await shot("form");
 
+// The "i" beside the music button plays the game tutorial: its pictures move on the page.
+const VIDEO = { x: 60, y: 210, width: 270, height: 270 };
+await tapAt([299, 38]);
+await sleep(2000);  // the panel opens and the video starts
+let picture = await page.screenshot({ clip: VIDEO });
+const tutorialMoves = await until(async () => {
+  const next = await page.screenshot({ clip: VIDEO });
+  const moved = !next.equals(picture);
+  picture = next;
+  return moved;
+}, 10000, 500);
+await shot("tutorial");
+await tapAt([195, 662]);  // skip
+if (!(await until(async () => white(await pixel(FIELDS.name)), 10000))) await fail("the tutorial did not close");
+
 // Key centres while the keyboard stands at the top, clear of the form's fields.
 // Shift stays on until the letters key, so capitals come last in a field.
 const ROW_Y = [29.6, 80.7, 130.7, 181.8];
@@ -246,5 +262,5 @@ await browser.close();
 keepConsole();
 input.close();  // the standard input would keep the program running
 process.stdin.destroy();
-console.log(JSON.stringify({ firstScreenBytes, errors, before, after, hostButton, form, continueLit, lobbyAgain,
-  answer: answer.match[1], board: lines[board.at], steps, lines }));
+console.log(JSON.stringify({ firstScreenBytes, errors, before, after, hostButton, tutorialMoves, form, continueLit,
+  lobbyAgain, answer: answer.match[1], board: lines[board.at], steps, lines }));

@@ -163,6 +163,7 @@ class BrowserPage(unittest.TestCase):
         self.assertEqual(seen["errors"], [])
         self.assertEqual(seen["before"], {"settings": True, "content": True}, "the first start saved its data")
         self.assertEqual(seen["after"], seen["before"], "a reload keeps the data folder")
+        self.assertTrue(seen["tutorialMoves"], "the tutorial video plays through the browser's own player")
         red, green, blue = seen["hostButton"]
         self.assertTrue(red > 200 and 140 < green < 220 and blue < 120,
                         f"the host-or-join screen shows its orange button after the form, not {seen['hostButton']}")

@@ -9,6 +9,7 @@
 #include "quiz/quiz_score.h"
 #include "quiz/wall_clock.h"
 #include "server/web_api.h"
+#include "support/full_disk.h"
 #include "support/memory_network.h"
 
 namespace flickwell::quiz {
@@ -183,6 +184,43 @@ TEST_F(ReportDelivery, AReportThatCouldNotBeSentIsStoredAndALaterStartDeliversIt
   StartResendLookUp(master);
   Run(11);
   EXPECT_EQ(web.Reports().Bodies().size(), 1u);
+}
+
+TEST_F(ReportDelivery, AReportStoredAfterTheLookUpGoesAtTheNextOne) {
+  StartResendLookUp(master);
+  Run(11);
+  Answer(master, 0, true);
+  network.Cut();
+  Post(master, {FinalRecord(master, u"Ana_7e1", u"ana@example.org", 0)});
+  Run(1);
+  ASSERT_EQ(StoredReports(master).size(), 1u);
+  network.Restore();
+  Run(45);
+  EXPECT_TRUE(web.Reports().Bodies().empty()) << "the look-up comes back once a minute";
+  Run(20);
+  EXPECT_EQ(web.Reports().Bodies().size(), 1u);
+  EXPECT_TRUE(StoredReports(master).empty());
+}
+
+// A full disk: the report can't be stored either. It stays in memory and goes again until it arrives.
+TEST_F(ReportDelivery, AReportThatCanBeNeitherSentNorStoredIsPostedAgainLater) {
+  Answer(master, 0, true);
+  network.Cut();
+  {
+    const support::FullDisk full;
+    Post(master, {FinalRecord(master, u"Ana_7e1", u"ana@example.org", 0)});
+    Run(1);
+    EXPECT_TRUE(StoredReports(master).empty());
+    Run(35);
+  }
+  EXPECT_TRUE(web.Reports().Bodies().empty());
+  ASSERT_NE(master.device.Find("PostReportData"), nullptr) << "the sender holds the report";
+  EXPECT_TRUE(master.device.Find("PostReportData")->Get<PostDataCtrl>()->HoldsUnsaved());
+  network.Restore();
+  Run(31);
+  EXPECT_EQ(web.Reports().Bodies().size(), 1u);
+  EXPECT_EQ(master.device.Find("PostReportData"), nullptr);
+  EXPECT_TRUE(StoredReports(master).empty());
 }
 
 TEST_F(ReportDelivery, EveryReportThatDidNotArriveIsKept) {

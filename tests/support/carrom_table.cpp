@@ -46,6 +46,9 @@ constexpr float kPocketCorner = 5.58f;  // units from the centre, on both axes
 constexpr float kPocketReach = 0.6f;    // a little past where a pocket catches a disc
 constexpr size_t kLinesKept = 12;       // of the log, with each breach
 constexpr const char* kReportPath = "/api/v1/session_result";
+constexpr double kLobbyWait = 40;        // seconds for a device to get back to the lobby
+constexpr double kReconnectEvery = 3;    // seconds between taps on the reconnect button
+constexpr double kLateReportWait = 240;  // for a kept report: a stalled post's time-out and the next look-up
 
 std::string Name(int player) {
   static const char* const names[] = {"Ana", "Boris", "Chen", "Dara", "Emil", "Farah", "Goran", "Hana"};
@@ -131,6 +134,17 @@ CarromTable::CarromTable(TableSetup setupIn) : setup(std::move(setupIn)) {
   devices->Server().onWebRequest = [this](const server::WebRequest& request) {
     if (request.method == "POST" && request.target.rfind(kReportPath, 0) == 0) reportPosts += 1;
   };
+  reportFaultsLeft = setup.faults.reportFaults;
+  if (setup.faults.reportFault != WebFault::None)
+    devices->Server().webFault = [this](const server::WebRequest& request) {
+      if (request.method != "POST" || request.target.rfind(kReportPath, 0) != 0 || reportFaultsLeft <= 0)
+        return WebFault::None;
+      reportFaultsLeft -= 1;
+      return setup.faults.reportFault;
+    };
+  for (size_t player = 0; player < setup.faults.frameRates.size() && player < static_cast<size_t>(setup.players);
+       ++player)
+    devices->SetFrameRate(static_cast<int>(player), setup.faults.frameRates[player]);
   for (int player = 0; player < setup.players; ++player) {
     BotStyle style;
     bots.push_back(
@@ -197,6 +211,74 @@ bool CarromTable::Meet() {
   return standing;
 }
 
+bool CarromTable::MeetAgain() {
+  GoBackToTheLobby();
+  if (outcome.breaches > 0) return false;
+  reportsBefore = web->Reports().Bodies().size();
+  setup.faults = {};
+  devices->Server().webFault = nullptr;
+  left.assign(left.size(), false);
+  outcome = {};
+  reportPosts = 0;
+  cutDone = restartDone = diskFilled = false;
+  disagreeingSince = -1;
+  lastDisagreement.clear();
+  lastTurn.assign(lastTurn.size(), 0);
+  rightSeen.assign(rightSeen.size(), 0);
+  shotsAtRight.assign(shotsAtRight.size(), 0);
+  rightAt.assign(rightAt.size(), -1);
+  tooManySince.assign(tooManySince.size(), -1);
+  for (int player = 0; player < setup.players; ++player) {
+    devices->On(player, [&] {
+      const std::uint64_t seed = setup.seed * 7919 + static_cast<std::uint64_t>(player) + 1 + reportsBefore * 131;
+      if (auto* quiz = quiz::QuizMngr::Instance.Get()) quiz->random = Random(seed);
+      if (auto* streaks = devices->At(player).FindComponent<quiz::PlayerAnswersOngoingStatistics>())
+        streaks->random = Random(seed + 1);
+    });
+    bots[player] = std::make_unique<CarromBot>(*devices, player,
+                                               setup.seed * 7919 + static_cast<uint64_t>(player) + reportsBefore * 131);
+    // The lobby offers the form as it was sent last time: taken, it is filled in and ticked.
+    const bool offered = devices->PlayUntil(
+        [&] {
+          Node* popup = devices->Find(player, "RegistrationDataFillPopup");
+          return popup && devices->On(player, [&] { return popup->ActiveInHierarchy(); });
+        },
+        3);
+    Node* yes = offered ? devices->Find(player, "RegistrationDataFillPopup")->FindChild("Holder/Card/savedFormYesTxt")
+                        : nullptr;
+    const bool taken = yes && devices->Tap(player, *yes);
+    if (!taken && !bots[player]->Register(Name(player))) {
+      Breach("player " + std::to_string(player + 1) + " could not register again");
+      return false;
+    }
+  }
+  const std::string room = "Table " + std::to_string(setup.seed) + " again " + std::to_string(reportsBefore);
+  if (!bots[0]->Host(room, setup.players)) {
+    Breach("the host could not make its room again");
+    return false;
+  }
+  for (int player = 1; player < setup.players; ++player)
+    if (!bots[player]->Join(room)) {
+      Breach("player " + std::to_string(player + 1) + " could not join again");
+      return false;
+    }
+  devices->Play(1);
+  if (!bots[0]->StartMatch()) {
+    Breach("the host could not start the next match");
+    return false;
+  }
+  const bool standing = devices->PlayUntil(
+      [&] {
+        for (int player = 0; player < setup.players; ++player)
+          if (!InMatch(player)) return false;
+        return true;
+      },
+      20);
+  if (!standing) Breach("the next match did not come up on every device");
+  matchStart = devices->Server().Now();
+  return standing;
+}
+
 // One device's first start, to keep what it downloads for the players who have played before.
 void CarromTable::PrepareStoredContent() {
   SimulatedDevices first(1, 0);
@@ -222,8 +304,108 @@ bool CarromTable::Left(int player) const { return left[static_cast<size_t>(playe
 
 bool CarromTable::AllSeeTheEnd() {
   for (int player = 0; player < setup.players; ++player)
-    if (!Left(player) && !bots[player]->SeesEndPanel()) return false;
+    if (!Left(player) && !bots[player]->SeesEndPanel() && !SeesWayBack(player)) return false;
   return true;
+}
+
+// The message of a lost connection, with its button back to the lobby where a finger can press it: in
+// the match, or on the lobby's screens.
+Node* CarromTable::WayBack(int player) {
+  Node* canvas = devices->Find(player, "MatchCanvas");
+  Node* ok = canvas ? canvas->FindChild("Column/ConnectionLostPanel/Holder/Card/okTxt") : nullptr;
+  Node* popup = devices->Find(player, "DisconnectedPopup");
+  Node* reconnect = popup ? popup->FindChild("Holder/Card/reconnectTxt") : nullptr;
+  for (Node* button : {ok, reconnect}) {
+    const bool pressable = button && devices->On(player, [&] {
+      if (!button->ActiveInHierarchy()) return false;
+      ui::Interface& screen = devices->InterfaceOf(player);
+      screen.Layout();
+      ui::Graphic* hit = screen.HitTest(screen.PixelCentre(*button));
+      for (const Node* up = hit ? &hit->GetNode() : nullptr; up; up = up->Parent())
+        if (up == button) return true;
+      return false;
+    });
+    if (pressable) return button;
+  }
+  return nullptr;
+}
+
+bool CarromTable::SeesWayBack(int player) { return WayBack(player) != nullptr; }
+
+// Out of the room, as a device is once its connection is gone: what it shows no longer has to agree.
+bool CarromTable::OutOfTheRoom(int player) {
+  return Left(player) || !devices->On(player, [] { return RoomLink::Client().InRoom(); });
+}
+
+bool CarromTable::ReportOwed() const {
+  for (const LogLine& line : devices->Lines())
+    if (line.message == "POSTING REPORT") return true;
+  return false;
+}
+
+// Every device still there takes the way back that its screen offers: the end panel's button, or the
+// reconnect button of a lost connection, pressed again while the server can't be reached.
+void CarromTable::GoBackToTheLobby() {
+  std::vector<int> going;
+  for (int player = 0; player < setup.players; ++player)
+    if (!Left(player)) going.push_back(player);
+  std::vector<double> lastTap(static_cast<size_t>(setup.players), -kReconnectEvery);
+  auto inLobby = [&](int player) {
+    return devices->On(player, [&] {
+      Node* form = devices->At(player).Find("RegistrationCanvas");
+      return form && form->ActiveInHierarchy() && RoomLink::Client().IsConnectedAndReady() &&
+             match::GameManager::Get() == nullptr;
+    });
+  };
+  const double start = devices->Server().Now();
+  while (devices->Server().Now() - start < kLobbyWait) {
+    bool all = true;
+    for (int player : going) {
+      if (inLobby(player)) continue;
+      all = false;
+      const double now = devices->Server().Now();
+      if (now - lastTap[static_cast<size_t>(player)] < kReconnectEvery) continue;
+      if (bots[player]->SeesEndPanel()) {
+        Node* again = devices->Find(player, "MatchCanvas");
+        again = again ? again->FindChild("Column/GameOverPanel/Holder/Card/playAgainTxt") : nullptr;
+        if (again && devices->Tap(player, *again)) lastTap[static_cast<size_t>(player)] = now;
+      } else if (Node* back = WayBack(player)) {
+        if (devices->Tap(player, *back)) lastTap[static_cast<size_t>(player)] = now;
+      }
+    }
+    if (all) return;
+    devices->Play(0.25);
+  }
+  for (int player : going)
+    if (!inLobby(player)) Breach("player " + std::to_string(player + 1) + " did not get back to the lobby");
+}
+
+// One report for a finished match reaches the server, at once or, when the post failed, later from the
+// device's stored reports once it is back in the lobby; the server never holds two for one match.
+void CarromTable::SettleReport() {
+  auto stored = [&] { return web->Reports().Bodies().size() - reportsBefore; };
+  devices->PlayUntil([&] { return stored() > 0 || (ReportOwed() && setup.faults.reportFault == WebFault::None); },
+                     kReportWait);
+  bool wentBack = false;
+  if (setup.faults.backToLobby || (ReportOwed() && stored() == 0)) {
+    GoBackToTheLobby();
+    wentBack = true;
+  }
+  outcome.reportOwed = ReportOwed();
+  if (outcome.reportOwed) devices->PlayUntil([&] { return stored() > 0; }, wentBack ? kLateReportWait : kReportWait);
+  devices->Play(kDuplicateWatch);
+  outcome.reports = web->Reports().Bodies();
+  outcome.reports.erase(outcome.reports.begin(), outcome.reports.begin() + static_cast<long>(reportsBefore));
+  const size_t count = outcome.reports.size();
+  const bool allAtTheEndPanel = outcome.cutOff == 0;
+  if (count == 0 && (outcome.reportOwed || allAtTheEndPanel)) {
+    outcome.lostReports += 1;
+    Breach(outcome.reportOwed ? "the report was built but never reached the server" : "no report reached the server");
+  } else if (count > 1) {
+    outcome.duplicateReports += static_cast<int>(count) - 1;
+    Breach(std::to_string(count) + " reports reached the server");
+  }
+  if (count == 1 && reportPosts == 1) CheckReportFigures();
 }
 
 long long CarromTable::Progress() {
@@ -268,7 +450,7 @@ void CarromTable::CheckBoardRules() {
   const double now = devices->Server().Now();
   for (int player = 0; player < setup.players; ++player) {
     double& since = tooManySince[static_cast<size_t>(player)];
-    if (Left(player) || !InMatch(player)) continue;
+    if (OutOfTheRoom(player) || !InMatch(player)) continue;
     std::map<std::string, int> count;
     for (const DiscSeen& disc : DiscsOn(player))
       if (!InAPocket(disc.position)) count[disc.tag] += 1;
@@ -303,7 +485,7 @@ void CarromTable::CheckAgreement() {
   std::vector<Look> looks;
   int shooter = -1;
   for (int player = 0; player < setup.players; ++player) {
-    if (Left(player)) continue;
+    if (OutOfTheRoom(player)) continue;
     Look look = devices->On(player, [&] {
       Look seen;
       match::GameManager* game = match::GameManager::Get();
@@ -339,7 +521,7 @@ void CarromTable::CheckAgreement() {
   std::string disagreement;
   const std::vector<DiscSeen> truth = DiscsOn(shooter);
   for (int player = 0; player < setup.players && disagreement.empty(); ++player) {
-    if (Left(player) || player == shooter) continue;
+    if (OutOfTheRoom(player) || player == shooter) continue;
     const std::vector<DiscSeen> seen = DiscsOn(player);
     if (seen.size() != truth.size()) {
       disagreement = "player " + std::to_string(player + 1) + " sees " + std::to_string(seen.size()) +
@@ -361,7 +543,12 @@ void CarromTable::CheckAgreement() {
   }
   if (disagreeingSince < 0) disagreeingSince = now;
   lastDisagreement = disagreement;
-  if (now - disagreeingSince > kDisagreementGrace) {
+  // A stalled link may hold a pose back for as long as its stall lasts.
+  const double grace =
+      std::max(kDisagreementGrace,
+               setup.faults.delays.maxSeconds +
+                   (setup.faults.delays.spikeShare > 0 ? setup.faults.delays.spikeMaxSeconds + kOneTripLate : 0));
+  if (now - disagreeingSince > grace) {
     outcome.desyncs += 1;
     Breach("the devices disagree: " + disagreement);
     disagreeingSince = -1;
@@ -373,7 +560,7 @@ void CarromTable::CheckAgreement() {
 void CarromTable::CheckRightAnswersKeepTheTurn() {
   const double now = devices->Server().Now();
   for (int player = 0; player < setup.players && player < 2; ++player) {
-    if (Left(player)) continue;
+    if (OutOfTheRoom(player)) continue;
     const size_t p = static_cast<size_t>(player);
     const CarromBot::Tally& counts = bots[p]->Counts();
     const int turn = devices->On(player, [] { return match::TurnManager::CurrentTurnID(); });
@@ -416,6 +603,18 @@ TableOutcome CarromTable::PlayMatch() {
           faults.leaveAfterFinish ? outcome.firstFinisher >= 0 : now - matchStart >= faults.leaveAfterSeconds;
       if (due) Leave(faults.leaver);
     }
+    if (faults.cutter >= 0 && !cutDone && now - matchStart >= faults.cutAfterSeconds && !Left(faults.cutter)) {
+      cutDone = true;
+      devices->NetworkOf(faults.cutter).CutSockets("");
+    }
+    if (faults.restartAfterSeconds >= 0 && !restartDone && now - matchStart >= faults.restartAfterSeconds) {
+      restartDone = true;
+      devices->Server().Restart(faults.restartDownSeconds);
+    }
+    if (faults.fullDisk >= 0 && !diskFilled && now - matchStart >= faults.fullDiskAfterSeconds) {
+      diskFilled = true;
+      devices->SetDiskFull(faults.fullDisk, true);
+    }
     if (setup.sabotage && now - matchStart >= setup.sabotageAfterSeconds) {
       setup.sabotage(*devices);
       setup.sabotage = nullptr;
@@ -433,6 +632,8 @@ TableOutcome CarromTable::PlayMatch() {
     CheckAgreement();
     if (AllSeeTheEnd()) {
       outcome.finished = true;
+      for (int player = 0; player < setup.players; ++player)
+        if (!Left(player) && !bots[player]->SeesEndPanel()) outcome.cutOff += 1;
       break;
     }
     const long long nowProgress = Progress();
@@ -448,19 +649,7 @@ TableOutcome CarromTable::PlayMatch() {
     }
   }
   for (auto& bot : bots) outcome.shots += bot->Counts().shots;
-  if (outcome.finished) {
-    devices->PlayUntil([&] { return reportPosts > 0; }, kReportWait);
-    devices->Play(kDuplicateWatch);
-    if (reportPosts == 0) {
-      outcome.lostReports += 1;
-      Breach("no report reached the server");
-    } else if (reportPosts > 1) {
-      outcome.duplicateReports += reportPosts - 1;
-      Breach(std::to_string(reportPosts) + " reports reached the server");
-    }
-    outcome.reports = web->Reports().Bodies();
-    if (reportPosts == 1) CheckReportFigures();
-  }
+  if (outcome.finished) SettleReport();
   outcome.simulatedSeconds = devices->Server().Now();
   if (const char* dump = std::getenv("FLICKWELL_TABLE_LOG")) {
     std::ofstream out(dump);
@@ -474,7 +663,8 @@ void CarromTable::CheckReportFigures() {
     Breach("the server stored " + std::to_string(outcome.reports.size()) + " reports of one post");
     return;
   }
-  if (setup.faults.leaver >= 0) return;  // a player who left took its answers along
+  // A player who left, or whose connection went, took its answers along.
+  if (setup.faults.leaver >= 0 || outcome.cutOff > 0 || setup.faults.cutter >= 0) return;
   quiz::GeneralStatReport report;
   std::string error;
   if (!ReadJson(outcome.reports[0], report, &error)) {

@@ -20,6 +20,23 @@ struct TableFaults {
   double leaveAfterSeconds = 0;   // ...this long after it began
   bool leaveAfterFinish = false;  // ...or as soon as the first game in the room is over, before the last record
   bool losesNetwork = false;      // it goes by losing its network rather than by the leave button
+  // This player's connections break this long into the match, its network still up: it must say so and
+  // offer the way back to the lobby.
+  int cutter = -1;
+  double cutAfterSeconds = 0;
+  // The server's process dies this long into the match and is down for a while.
+  double restartAfterSeconds = -1;
+  double restartDownSeconds = 2;
+  // The first so many report posts fail this way; the report is then kept on the device and sent later.
+  WebFault reportFault = WebFault::None;
+  int reportFaults = 0;
+  // This player's disk is full from this long into the match on.
+  int fullDisk = -1;
+  double fullDiskAfterSeconds = 0;
+  // Frames a second of each device; empty: 60 everywhere.
+  std::vector<double> frameRates;
+  // Afterwards every device still there goes back to the lobby by the way its screen offers.
+  bool backToLobby = false;
 };
 
 struct TableSetup {
@@ -49,7 +66,9 @@ struct TableOutcome {
   double simulatedSeconds = 0;
   int shots = 0;
   int turnChanges = 0;
-  int firstFinisher = -1;  // the player whose game ended first
+  int firstFinisher = -1;   // the player whose game ended first
+  bool reportOwed = false;  // the master device built a report
+  int cutOff = 0;           // devices that ended on the message of a lost connection
 };
 
 // A room of simulated devices, each with a bot at it, from registration to the match report. After
@@ -67,6 +86,9 @@ class CarromTable {
   bool Meet();
   // Plays the match to its end (or to a breach) and settles the report.
   TableOutcome PlayMatch();
+  // Every device still there goes back to the lobby as its screen offers, and the room meets again for
+  // another match, without faults: the form that the lobby offers to fill again, the room, the start.
+  bool MeetAgain();
 
   const std::vector<std::string>& Notes() const { return outcome.notes; }
   SimulatedDevices& Devices() { return *devices; }
@@ -85,6 +107,12 @@ class CarromTable {
   bool InMatch(int player);
   bool Left(int player) const;
   bool AllSeeTheEnd();
+  bool SeesWayBack(int player);
+  Node* WayBack(int player);
+  bool OutOfTheRoom(int player);
+  bool ReportOwed() const;
+  void SettleReport();
+  void GoBackToTheLobby();
   std::vector<DiscSeen> DiscsOn(int player);
   long long Progress();
   void CheckReportFigures();
@@ -100,6 +128,9 @@ class CarromTable {
   TableOutcome outcome;
   bool newPlayers = false;  // the devices start fresh and download the content
   int reportPosts = 0;
+  size_t reportsBefore = 0;  // stored on the server by the earlier matches of this room
+  int reportFaultsLeft = 0;
+  bool cutDone = false, restartDone = false, diskFilled = false;
   double matchStart = 0;
   double disagreeingSince = -1;
   std::string lastDisagreement;

@@ -76,14 +76,37 @@ std::string ReadFile(const std::filesystem::path& file) {
 }  // namespace
 
 MemoryServer::MemoryServer(std::uint64_t seed, server::RoomServiceSettings settings)
-    : random(seed), services(*this, server::ServicesSettings{.rooms = std::move(settings)}) {}
+    : random(seed),
+      roomSettings(std::move(settings)),
+      services(std::make_unique<server::Services>(*this, server::ServicesSettings{.rooms = roomSettings})) {}
 
 MemoryServer::~MemoryServer() = default;
 
 double MemoryServer::Delay(const LinkDelays& delays) {
   // From the raw generator, so that every standard library gives the same run.
-  const double unit = static_cast<double>(random() >> 11) * (1.0 / 9007199254740992.0);
-  return delays.minSeconds + unit * (delays.maxSeconds - delays.minSeconds);
+  const auto unit = [this] { return static_cast<double>(random() >> 11) * (1.0 / 9007199254740992.0); };
+  double delay = delays.minSeconds + unit() * (delays.maxSeconds - delays.minSeconds);
+  // Drawn only for links that stall, so that the runs of other links stay as they were.
+  if (delays.spikeShare > 0 && unit() < delays.spikeShare)
+    delay += delays.spikeMinSeconds + unit() * (delays.spikeMaxSeconds - delays.spikeMinSeconds);
+  return delay;
+}
+
+void MemoryServer::Restart(double downSeconds) {
+  for (auto& [connection, pipe] : pipes) {
+    pipe->cut = true;
+    pipe->serverSide = false;
+    if (pipe->state == Socket::State::Closed) continue;
+    pipe->state = Socket::State::Closed;
+    pipe->closeReason = "the server went away";
+  }
+  pipes.clear();
+  // Pipes still connecting are not in the map yet: the cut above can't reach them, so their opening
+  // finds the new process, which never heard of them.
+  services.reset();
+  services = std::make_unique<server::Services>(*this, server::ServicesSettings{.rooms = roomSettings});
+  downUntil = now + downSeconds;
+  restarts += 1;
 }
 
 void MemoryServer::At(double delaySeconds, std::function<void()> event) {
@@ -97,14 +120,14 @@ void MemoryServer::Advance(double seconds) {
     events.pop();
     for (; nextTick <= event.time; nextTick += kTickSeconds) {
       now = nextTick;
-      services.Tick(now);
+      services->Tick(now);
     }
     now = event.time;
     event.run();
   }
   for (; nextTick <= target; nextTick += kTickSeconds) {
     now = nextTick;
-    services.Tick(now);
+    services->Tick(now);
   }
   now = target;
 }
@@ -112,17 +135,24 @@ void MemoryServer::Advance(double seconds) {
 std::shared_ptr<MemoryServer::Pipe> MemoryServer::Connect(const LinkDelays& delays, const std::string& url) {
   const std::size_t scheme = url.find("://");
   const std::size_t path = scheme == std::string::npos ? std::string::npos : url.find('/', scheme + 3);
-  server::ConnectionService* service = services.At(path == std::string::npos ? "/ws" : url.substr(path));
-  if (!service) return nullptr;
+  const std::string where = path == std::string::npos ? "/ws" : url.substr(path);
+  if (!services->At(where)) return nullptr;
   auto pipe = std::make_shared<Pipe>();
-  pipe->service = service;
   pipe->connection = nextConnection++;
   pipe->delays = delays;
-  pipes[pipe->connection] = pipe;
   const double delay = Delay(delays);
   pipe->lastUp = now + delay;
-  At(delay, [this, pipe] {
+  At(delay, [this, pipe, where] {
     if (pipe->cut || pipe->deviceGone) return;
+    if (Down()) {
+      pipe->cut = true;
+      pipe->state = Socket::State::Closed;
+      pipe->closeReason = "the connection was refused";
+      return;
+    }
+    // The process that takes the connection is the one that runs when it arrives.
+    pipe->service = services->At(where);
+    pipes[pipe->connection] = pipe;
     pipe->serverSide = true;
     pipe->state = Socket::State::Open;
     pipe->service->Open(pipe->connection, now);
@@ -225,12 +255,21 @@ void MemoryNetwork::Cut() {
 std::unique_ptr<HttpTransfer> MemoryNetwork::StartHttp(HttpRequest request) {
   auto outcome = std::make_shared<MemoryTransfer::Outcome>();
   const double delay = server.Delay(delays) + server.Delay(delays);
-  server::WebApi* web = reachable ? server.Web() : nullptr;
+  const bool sent = reachable;
   MemoryServer* host = &server;
-  server.At(delay, [outcome, web, host, request = std::move(request)] {
+  // A transfer always ends: one left without an answer times out.
+  server.At(server.transferTimeoutSeconds, [outcome] {
+    if (outcome->response) return;
+    HttpResponse response;
+    response.error = "the transfer timed out";
+    outcome->response = std::move(response);
+  });
+  server.At(delay, [outcome, sent, host, request = std::move(request)] {
+    if (outcome->response) return;
     HttpResponse response;
     const std::size_t schemeEnd = request.url.find("://");
-    if (!web || schemeEnd == std::string::npos) {
+    server::WebApi* web = host->Web();
+    if (!sent || !web || host->Down() || schemeEnd == std::string::npos) {
       response.error = "could not connect";
       outcome->response = std::move(response);
       return;
@@ -243,8 +282,18 @@ std::unique_ptr<HttpTransfer> MemoryNetwork::StartHttp(HttpRequest request) {
                           .body = request.body};
     for (const auto& [name, value] : request.headers)
       if (name == "Accept-Encoding") in.acceptEncoding = value;
+    const WebFault fault = host->webFault ? host->webFault(in) : WebFault::None;
+    if (fault == WebFault::Stall) return;
+    if (fault == WebFault::Refuse) {
+      response.status = 503;
+      response.body = "ERROR: the service is unavailable";
+      response.error = "HTTP 503";
+      outcome->response = std::move(response);
+      return;
+    }
     if (host->onWebRequest) host->onWebRequest(in);
     server::WebReply reply = web->Handle(in);
+    if (fault == WebFault::LoseReply) return;
     response.status = reply.status;
     response.body = reply.file.empty() ? std::move(reply.body) : ReadFile(reply.file);
     if (reply.status >= 400) response.error = "HTTP " + std::to_string(reply.status);

@@ -22,6 +22,19 @@ namespace flickwell::support {
 struct LinkDelays {
   double minSeconds = 0.005;
   double maxSeconds = 0.060;
+  // Now and then a link stalls: this share of its messages waits this much longer, and every later
+  // message of that link in the same direction waits behind it.
+  double spikeShare = 0;
+  double spikeMinSeconds = 1;
+  double spikeMaxSeconds = 3;
+};
+
+// What the web API does with one request, beside answering it.
+enum class WebFault {
+  None,
+  Refuse,     // answers 503 with "ERROR", as a server in trouble does
+  Stall,      // never answers; the device's transfer times out
+  LoseReply,  // handles it, but the answer never reaches the device, which times out
 };
 
 class MemoryServer : public server::ServiceOutput {
@@ -37,10 +50,21 @@ class MemoryServer : public server::ServiceOutput {
   void AttachWebApi(server::WebApi* api) { web = api; }
   // Told of every HTTP request as the web API gets it, before it answers.
   std::function<void(const server::WebRequest&)> onWebRequest;
+  // Asked of every HTTP request as it arrives; none given: every request is answered.
+  std::function<WebFault(const server::WebRequest&)> webFault;
+  // A device's HTTP transfer with no answer ends after this long, as a real one does.
+  double transferTimeoutSeconds = 120;
 
-  server::RoomService& Rooms() { return services.Rooms(); }
-  server::ChatService& Chat() { return services.Chat(); }
-  server::VoiceService& Voice() { return services.Voice(); }
+  // The server's process dies and starts again: every connection drops at once (each device sees its
+  // socket close), what the services held is gone, and for `downSeconds` nothing can connect and no
+  // HTTP request is answered. What the web API stored on disk stays.
+  void Restart(double downSeconds);
+  bool Down() const { return now < downUntil; }
+  int Restarts() const { return restarts; }
+
+  server::RoomService& Rooms() { return services->Rooms(); }
+  server::ChatService& Chat() { return services->Chat(); }
+  server::VoiceService& Voice() { return services->Voice(); }
   const std::vector<std::string>& Closes() const { return closes; }  // the reasons, in order
 
   // What the devices' networks use.
@@ -69,7 +93,10 @@ class MemoryServer : public server::ServiceOutput {
   std::mt19937_64 random;
   std::priority_queue<Event, std::vector<Event>, std::greater<Event>> events;
   std::uint64_t nextOrder = 0;
-  server::Services services;
+  server::RoomServiceSettings roomSettings;
+  std::unique_ptr<server::Services> services;
+  double downUntil = -1;
+  int restarts = 0;
   server::WebApi* web = nullptr;
   std::map<server::ConnectionId, std::shared_ptr<Pipe>> pipes;
   server::ConnectionId nextConnection = 1;

@@ -3,12 +3,14 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <thread>
 
 #include "platform/prefs.h"
 #include "platform/resources.h"
 #include "platform/ui/interface.h"
+#include "support/full_disk.h"
 
 namespace flickwell::support {
 
@@ -26,44 +28,62 @@ std::string FreshFolder(const std::string& name) {
   std::filesystem::remove_all(folder);
   return folder.string();
 }
+
 }  // namespace
 
-SimulatedDevices::SimulatedDevices(int count, std::uint64_t seed, std::function<void(Device&)> extraScenes,
+SimulatedDevices::SimulatedDevices(int count, std::uint64_t seed, std::function<void(Device&)> extraScenesIn,
                                    LinkDelays delays)
-    : server(seed) {
-  Add(count, std::move(extraScenes), delays, {});
+    : extraScenes(std::move(extraScenesIn)), server(seed) {
+  AddGames(count, delays);
 }
 
-SimulatedDevices::SimulatedDevices(int count, const RealServer& real) : server(1), wallClock(true) {
-  Add(count, {}, {}, real.url);
+SimulatedDevices::SimulatedDevices(int count, const RealServer& real)
+    : realServer(real.url), wallClock(true), server(1) {
+  AddGames(count, {});
 }
 
-void SimulatedDevices::Add(int count, std::function<void(Device&)> extraScenes, LinkDelays delays,
-                           const std::string& realServer) {
+void SimulatedDevices::AddGames(int count, LinkDelays delays) {
   BuiltInResources::SetFolder(
       (std::filesystem::canonical("/proc/self/exe").parent_path().parent_path() / "resources").string());
   previousSink = Log::SetSink([this](const LogLine& line) { lines.push_back(line); });
   for (int i = 0; i < count; ++i) {
     auto game = std::make_unique<Game>(server, delays);
-    app::GameHostSetup setup;
-    setup.name = "player" + std::to_string(i + 1);
-    setup.dataFolder = game->folder = FreshFolder(setup.name);
-    setup.server = realServer.empty() ? "http://rooms.test" : realServer;
-    setup.input = &game->input;
-    setup.textInput = &game->keyboard;
-    // Null: the back end's own sockets and HTTP.
-    setup.network = realServer.empty() ? &game->network : nullptr;
-    setup.workers = &game->workers;
-    setup.video = &game->video;
-    game->game = std::make_unique<app::GameHost>(setup);
-    // Nobody looks at these screens: they are laid out for hit testing, and not drawn.
-    game->game->Interface().SetPaintingWithoutRenderer(false);
-    if (extraScenes) {
-      Device& device = game->game->GetDevice();
-      device.Run([&] { extraScenes(device); });
-    }
+    game->name = "player" + std::to_string(i + 1);
+    game->folder = FreshFolder(game->name);
+    Start(*game);
     games.push_back(std::move(game));
   }
+}
+
+void SimulatedDevices::Start(Game& game) {
+  app::GameHostSetup setup;
+  setup.name = game.name;
+  setup.dataFolder = game.folder;
+  setup.server = realServer.empty() ? "http://rooms.test" : realServer;
+  setup.input = &game.input;
+  setup.textInput = &game.keyboard;
+  // Null: the back end's own sockets and HTTP.
+  setup.network = realServer.empty() ? &game.network : nullptr;
+  setup.workers = &game.workers;
+  setup.video = &game.video;
+  game.game = std::make_unique<app::GameHost>(setup);
+  // Nobody looks at these screens: they are laid out for hit testing, and not drawn.
+  game.game->Interface().SetPaintingWithoutRenderer(false);
+  if (extraScenes) {
+    Device& device = game.game->GetDevice();
+    device.Run([&] { extraScenes(device); });
+  }
+}
+
+void SimulatedDevices::RestartGame(int player) {
+  Game& game = *games[player];
+  {
+    const FullDisk disk(game.diskFull);
+    game.game.reset();
+  }
+  game.network.Restore();
+  Start(game);
+  game.nextFrame = server.Now() + game.frameSeconds;
 }
 
 SimulatedDevices::~SimulatedDevices() {
@@ -74,29 +94,59 @@ SimulatedDevices::~SimulatedDevices() {
   Log::SetSink(previousSink);
 }
 
+void SimulatedDevices::SetFrameRate(int player, double framesPerSecond) {
+  Game& game = *games[player];
+  game.frameSeconds = 1 / framesPerSecond;
+  game.nextFrame = server.Now() + game.frameSeconds;
+}
+
+void SimulatedDevices::FrameOf(Game& game) {
+  const FullDisk disk(game.diskFull);
+  const double before = ThreadCpuSeconds();
+  game.game->Frame(game.frameSeconds);
+  game.lastFrameCpu = ThreadCpuSeconds() - before;
+}
+
 void SimulatedDevices::Play(double seconds) {
-  for (double left = seconds; left > 1e-9; left -= kFrameSeconds) {
-    server.Advance(kFrameSeconds);
-    for (auto& game : games) {
-      const double before = ThreadCpuSeconds();
-      game->game->Frame(kFrameSeconds);
-      game->lastFrameCpu = ThreadCpuSeconds() - before;
-    }
+  // A frame due within this of the end still belongs to this call, so that sixty calls of a sixtieth
+  // play sixty frames.
+  constexpr double kSlack = 1e-9;
+  const double end = server.Now() + seconds;
+  while (true) {
+    double next = end + 1;
+    for (const auto& game : games) next = std::min(next, game->nextFrame);
+    if (next > end + kSlack) break;
+    if (next > server.Now()) server.Advance(next - server.Now());
+    for (auto& game : games)
+      if (game->nextFrame <= next + kSlack) {
+        FrameOf(*game);
+        game->frames += 1;
+        game->nextFrame += game->frameSeconds;
+      }
     if (wallClock) KeepPace();
   }
+  if (end > server.Now()) server.Advance(end - server.Now());
+}
+
+void SimulatedDevices::PlayFramesOf(int player, int frames) {
+  const long long target = games[player]->frames + frames;
+  while (games[player]->frames < target) Play(kFrameSeconds);
 }
 
 void SimulatedDevices::KeepPace() {
   using Clock = std::chrono::steady_clock;
   const auto now = Clock::now();
-  if (framesPlayed == 0) paceFrom = now;
-  framesPlayed += 1;
+  if (!pacing) {
+    pacing = true;
+    paceFrom = now;
+    paceFromServer = server.Now();
+  }
   const auto due = paceFrom + std::chrono::duration_cast<Clock::duration>(
-                                  std::chrono::duration<double>(static_cast<double>(framesPlayed) * kFrameSeconds));
+                                  std::chrono::duration<double>(server.Now() - paceFromServer));
   // A machine too busy to keep up plays on from where it is, rather than rushing frames to catch up.
   if (now - due > kMostBehind) {
     paceFrom = now;
-    framesPlayed = 0;
+    paceFromServer = server.Now();
     return;
   }
   std::this_thread::sleep_until(due);
@@ -135,7 +185,7 @@ bool SimulatedDevices::Tap(int player, Node& node) {
   }
   game.input.Push({InputEvent::Kind::PointerDown, 1, at});
   game.input.Push({InputEvent::Kind::PointerUp, 1, at});
-  Play(kFrameSeconds);
+  PlayFramesOf(player);
   return true;
 }
 
@@ -148,14 +198,14 @@ void SimulatedDevices::Type(int player, const std::string& text) {
   InputEvent event{InputEvent::Kind::TextTyped};
   event.text = text;
   games[player]->input.Push(event);
-  Play(kFrameSeconds);
+  PlayFramesOf(player);
 }
 
 void SimulatedDevices::Key(int player, flickwell::Key key) {
   InputEvent event{InputEvent::Kind::KeyDown};
   event.key = key;
   games[player]->input.Push(event);
-  Play(kFrameSeconds);
+  PlayFramesOf(player);
 }
 
 bool SimulatedDevices::Fill(int player, Node& field, const std::string& text) {

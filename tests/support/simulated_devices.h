@@ -43,7 +43,15 @@ class SimulatedDevices {
   InputQueue& InputOf(int player) { return games[player]->input; }
   ui::Interface& InterfaceOf(int player) { return games[player]->game->Interface(); }
 
+  // Every device frames at its own rate (60 a second unless set), the server's clock running between.
   void Play(double seconds);
+  void SetFrameRate(int player, double framesPerSecond);
+  // Plays until the player's device has framed this many more times: what a tap or a key needs to be seen.
+  void PlayFramesOf(int player, int frames = 1);
+  // The device's disk is full: from its next frame on, every file it writes fails; false empties it.
+  void SetDiskFull(int player, bool full) { games[player]->diskFull = full; }
+  // The device's game ends, as a player closing it does, and starts again on the same data folder.
+  void RestartGame(int player);
   // The processor time of the player's last frame, in seconds.
   double LastFrameCpuSeconds(int player) const { return games[player]->lastFrameCpu; }
   // Plays until `done` holds (checked after each frame, with every device current in turn) or the time is up.
@@ -89,17 +97,27 @@ class SimulatedDevices {
     InlineWorkers workers;
     FfmpegVideo video{true};
     std::string folder;
+    std::string name;
     std::unique_ptr<app::GameHost> game;
     double lastFrameCpu = 0;
+    double frameSeconds = kFrameSeconds;
+    double nextFrame = kFrameSeconds;  // on the server's clock
+    bool diskFull = false;
+    long long frames = 0;
   };
+  void AddGames(int count, LinkDelays delays);
+  void Start(Game& game);
+  void FrameOf(Game& game);
   void KeepPace();
-  void Add(int count, std::function<void(Device&)> extraScenes, LinkDelays delays, const std::string& realServer);
-
-  MemoryServer server;
+  std::function<void(Device&)> extraScenes;
+  std::string realServer;  // empty: the memory server
+  // On the wall clock: where it and the server's clock stood when the pace was last taken up.
   static constexpr std::chrono::milliseconds kMostBehind{250};
   bool wallClock = false;
-  std::chrono::steady_clock::time_point paceFrom;  // where the wall clock stood at the first frame
-  std::uint64_t framesPlayed = 0;
+  bool pacing = false;
+  std::chrono::steady_clock::time_point paceFrom;
+  double paceFromServer = 0;
+  MemoryServer server;
   std::vector<std::unique_ptr<Game>> games;
   std::vector<LogLine> lines;
   LogSink previousSink;

@@ -1,12 +1,14 @@
 // flickwell-bench: measures the game and its server. `relay` sets the room server against a bare
 // relay in one run; `churn` watches the server's memory while rooms open and close; `frame` plays a match between two
-// simulated devices and reports one device's frame time, draw calls and bytes sent.
+// simulated devices and reports one device's frame time, draw calls and bytes sent; `memory` has two headless
+// devices play match after match and gives the memory after each.
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
 #include <exception>
 
 #include "frame_bench.h"
+#include "memory_bench.h"
 #include "relay_bench.h"
 #include "voice_bench.h"
 
@@ -43,6 +45,14 @@ int main(int argc, char** argv) {
   frameCommand->add_option("--seconds", frame.seconds, "simulated seconds of the match to measure")
       ->capture_default_str();
   frameCommand->add_option("--seed", seed, "the match's seed")->capture_default_str();
+  bench::MemoryBenchOptions memory;
+  unsigned long long memorySeed = memory.seed;
+  CLI::App* memoryCommand =
+      cli.add_subcommand("memory", "two headless devices play match after match; the resident memory after each one");
+  memoryCommand->add_option("--matches", memory.matches, "matches in a row")
+      ->capture_default_str()
+      ->check(CLI::Range(1, 1000));
+  memoryCommand->add_option("--seed", memorySeed, "the first match's seed")->capture_default_str();
   bench::VoiceBenchOptions voice;
   CLI::App* voiceCommand = cli.add_subcommand(
       "voice", "two players in a room on a real server over the loopback: capture to far mixer, and speech bytes");
@@ -63,6 +73,10 @@ int main(int argc, char** argv) {
     if (relayCommand->parsed()) return bench::RunRelayBench(relay);
     if (voiceCommand->parsed()) return bench::RunVoiceBench(voice);
     if (churnCommand->parsed()) return bench::RunChurnBench(churn);
+    if (memoryCommand->parsed()) {
+      memory.seed = memorySeed;
+      return bench::RunMemoryBench(memory);
+    }
     if (frame.seconds <= 0) {
       std::fprintf(stderr, "flickwell-bench: --seconds takes a number above 0\n");
       return 2;

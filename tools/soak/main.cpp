@@ -21,7 +21,9 @@ int main(int argc, char** argv) {
   cli.add_option("--players", options.players, "players in each room, 2 to 45")->capture_default_str();
   cli.add_option("--matches", options.matches, "how many matches")->capture_default_str();
   cli.add_option("--seed", seed, "the first match's seed; the others follow it")->capture_default_str();
-  cli.add_flag("--faults", options.faults, "delays of up to 300 ms on every link, and players who leave");
+  cli.add_flag("--faults", options.faults,
+               "delays of up to 300 ms, each device at its own frame rate, and one fault a match: players who "
+               "leave, stalled links, broken connections, a server restart, a failing web API, a full disk");
   cli.add_option("--campaigns", campaignsFile, "a campaigns document for the server to publish");
   cli.add_option("--keep", keep, "a folder for each report the server got, as <n>.json");
   cli.add_flag("--verbose", options.verbose, "a line per match");
@@ -69,6 +71,7 @@ int main(int argc, char** argv) {
     options.keepFolder = keep;
   }
 
+  soak::StopOnSignals();
   const soak::SoakTotals totals = game == "race" ? soak::RunRaceSoak(options) : soak::RunCarromSoak(options);
   for (const auto& [breachSeed, notes] : totals.breaches) {
     std::fprintf(stderr, "breach in the match of seed %llu; replay it with --seed %llu --matches 1\n",

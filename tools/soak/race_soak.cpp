@@ -31,7 +31,7 @@ SoakTotals RunRaceSoak(const SoakOptions& options) {
   SoakTotals totals;
   const std::clock_t started = std::clock();
   int kept = 0;
-  for (int index = 0; index < options.matches; ++index) {
+  for (int index = 0; index < options.matches && !StopAsked(); ++index) {
     const std::uint64_t seed = MatchSeed(options.seed, index);
     const support::RaceSetup setup = SetupOf(options, seed);
     support::RaceTable table(setup);

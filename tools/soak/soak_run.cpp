@@ -1,8 +1,20 @@
 #include "soak_run.h"
 
+#include <csignal>
 #include <cstdio>
 
 namespace flickwell::soak {
+
+namespace {
+volatile std::sig_atomic_t stopAsked = 0;
+}
+
+bool StopAsked() { return stopAsked != 0; }
+
+void StopOnSignals() {
+  std::signal(SIGINT, [](int) { stopAsked = 1; });
+  std::signal(SIGTERM, [](int) { stopAsked = 1; });
+}
 
 std::uint64_t MatchSeed(std::uint64_t runSeed, int index) { return runSeed + static_cast<std::uint64_t>(index); }
 

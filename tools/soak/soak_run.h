@@ -13,7 +13,7 @@ struct SoakOptions {
   int players = 2;
   int matches = 1;
   std::uint64_t seed = 1;
-  bool faults = false;     // link delays of up to 300 ms, and players who leave
+  bool faults = false;     // link delays, frame rates, and one more fault a match (see SoakFault)
   std::string campaigns;   // the campaigns document's text; empty: none
   std::string keepFolder;  // each report the server got goes to <folder>/<n>.json
   bool verbose = false;    // a line per match on the error stream
@@ -31,6 +31,11 @@ struct SoakTotals {
   // The seed of each match with a breach, and what it was.
   std::vector<std::pair<std::uint64_t, std::vector<std::string>>> breaches;
 };
+
+// Set once the run is asked to stop (SIGINT or SIGTERM): the match under way is the last, and the
+// summary covers the matches played.
+bool StopAsked();
+void StopOnSignals();
 
 // The seed of match `index` of a run.
 std::uint64_t MatchSeed(std::uint64_t runSeed, int index);

@@ -107,6 +107,9 @@ EM_JS(void, PageAttach, (), {
     // Browsers start sound only from a touch, a click or a key.
     const sound = Module.SDL2 && Module.SDL2.audioContext;
     if (sound && sound.state == "suspended") sound.resume();
+    const microphone = Module.flickwellMicrophone;
+    if (microphone && microphone.running && microphone.context && microphone.context.state == "suspended")
+      microphone.context.resume();
     wake();
   };
   for (const kind of ["touchend", "mouseup", "keydown"]) document.addEventListener(kind, unlock, true);

@@ -74,11 +74,13 @@ void VideoPlayer::Play() {
   if (finished && !failed) Rewind();
   playing = true;
   SetVoicePaused(false);
+  FollowPlayer(true);
 }
 
 void VideoPlayer::Pause() {
   playing = false;
   SetVoicePaused(true);
+  FollowPlayer(true);
 }
 
 void VideoPlayer::Rewind() {
@@ -95,6 +97,17 @@ void VideoPlayer::Rewind() {
 void VideoPlayer::SetMute(bool value) {
   mute = value;
   if (Mixer* mixer = FindMixer()) mixer->Change(voice, {volume, mute, false});
+  FollowPlayer(true);
+}
+
+void VideoPlayer::FollowPlayer(bool shown) {
+  if (!stream || !ready || failed) return;
+  const SoundSystem* system = SoundSystem::Of(GetDevice());
+  VideoPlayback playback;
+  playback.playing = shown && playing && !finished && IsActive();
+  playback.volume = std::clamp(volume * (system ? system->listenerVolume : 1.f), 0.f, 1.f);
+  playback.mute = mute;
+  stream->Follow(playback);
 }
 
 void VideoPlayer::SetVoicePaused(bool paused) {
@@ -123,6 +136,7 @@ void VideoPlayer::Frame() {
     if (playing) SetVoicePaused(false);
   }
   FeedSound();
+  FollowPlayer(true);
   if (playing && !finished) AdvanceClock();
 
   std::optional<VideoFrame> picture;
@@ -152,6 +166,10 @@ void VideoPlayer::FeedSound() {
 }
 
 void VideoPlayer::AdvanceClock() {
+  if (std::optional<double> own = stream->OwnClock()) {
+    clock = *own;
+    return;
+  }
   Mixer* mixer = FindMixer();
   if (voice && mixer && mixer->Has(voice)) {
     // What has been heard, not what has been mixed ahead of the loudspeaker.
@@ -189,6 +207,7 @@ void VideoPlayer::ShowFrame(VideoFrame frame) {
 
 void VideoPlayer::Hidden() {
   if (Mixer* mixer = FindMixer()) mixer->SetPaused(voice, true);
+  FollowPlayer(false);
 }
 
 void VideoPlayer::Shown() {

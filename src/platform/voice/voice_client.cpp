@@ -3,6 +3,7 @@
 #include <cmath>
 #include <type_traits>
 
+#include "platform/log.h"
 #include "platform/voice.h"
 #include "platform/voice/speaker_playback.h"
 #include "platform/voice/speech_codec.h"
@@ -138,6 +139,7 @@ void VoiceClient::UpdateCapture() {
   if (!capture) return;
   const bool wanted = Transmitting() && capture->Available();
   if (wanted && !capture->Running()) {
+    Log::Info("the microphone is open: speaking into the voice channel");
     capture->Start();
     resumed = true;  // the microphone was closed: the frame numbers catch up with the clock
   }
@@ -234,6 +236,7 @@ void VoiceClient::Handle(protocol::Message message) {
           if (!speaker.playback || !mixer->HasPulled(speaker.stream)) {
             speaker.playback = std::make_shared<SpeakerPlayback>();
             speaker.stream = mixer->StartPulled(speaker.playback);
+            Log::Info("hearing {} in the voice channel", speaker.name);
           }
           speaker.playback->Put(event.sequence, std::move(event.frame));
         } else if constexpr (std::is_same_v<Event, protocol::VoiceTextFrom>) {

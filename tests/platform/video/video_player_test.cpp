@@ -201,6 +201,99 @@ TEST(VideoPlayer, ABrokenOrCutFileEndsWithoutHangingOrCrashing) {
   std::filesystem::remove_all(folder);
 }
 
+// A back end that plays its videos itself, as the browser's player does: it keeps its own time, shows a
+// picture whenever the test says one is on show, and records what the player asked of it.
+struct SelfPlayingVideos : VideoDecoders {
+  struct Stream : VideoStream {
+    explicit Stream(SelfPlayingVideos& owner) : owner(owner) {}
+    State GetState() const override { return State::Ready; }
+    std::string Error() const override { return {}; }
+    VideoInfo Info() const override { return {4, 2, 2, false}; }
+    std::optional<double> NextFrameTime() const override {
+      return owner.fresh ? std::optional<double>(owner.time) : std::nullopt;
+    }
+    std::optional<VideoFrame> TakeFrame(double) override {
+      if (!owner.fresh) return std::nullopt;
+      owner.fresh = false;
+      return VideoFrame{owner.time, Picture{4, 2, std::vector<uint8_t>(32, 200)}};
+    }
+    int TakeSound(int, std::vector<float>&) override { return 0; }
+    bool PicturesEnded() const override { return owner.ended && !owner.fresh; }
+    bool SoundEnded() const override { return true; }
+    void Rewind() override {
+      owner.time = 0;
+      owner.ended = false;
+      owner.fresh = true;
+    }
+    std::optional<double> OwnClock() const override { return owner.time; }
+    void Follow(const VideoPlayback& playback) override { owner.asked = playback; }
+    SelfPlayingVideos& owner;
+  };
+  std::unique_ptr<VideoStream> Open(const std::string&) override { return std::make_unique<Stream>(*this); }
+
+  double time = 0;
+  bool fresh = true;
+  bool ended = false;
+  VideoPlayback asked;
+};
+
+TEST(VideoPlayer, AVideoThatPlaysItselfFollowsThePlayerAndLeadsItsClock) {
+  Device device;
+  SelfPlayingVideos videos;
+  SoundSystem sound(device, nullptr);
+  VideoSystem system(device, &videos);
+  ui::Image* image = nullptr;
+  VideoPlayer* player = nullptr;
+  device.Run([&] {
+    Node& node = device.CreateNode("screen");
+    image = &node.Add<ui::Image>();
+    player = &node.Add<VideoPlayer>();
+    player->target = image->Self<ui::Image>();
+    player->volume = 0.8f;
+  });
+  sound.listenerVolume = 0.5f;
+  const std::string file = (std::filesystem::temp_directory_path() / "flickwell-self-playing.mp4").string();
+  ASSERT_TRUE(WriteFile(file, Bytes(16, 1)));
+  device.Run([&] { ASSERT_TRUE(player->Open(file, true)); });
+  device.Step(kFrameSeconds);
+  EXPECT_TRUE(player->IsFrameReady());
+  EXPECT_EQ(image->sprite.texture->Width(), 4);
+  EXPECT_TRUE(videos.asked.playing);
+  EXPECT_FLOAT_EQ(videos.asked.volume, 0.4f);
+  EXPECT_FALSE(videos.asked.mute);
+
+  // Its time is the player's, however the device's time runs; each picture on show is taken once.
+  videos.time = 1.25;
+  videos.fresh = true;
+  device.Step(0.001);
+  EXPECT_DOUBLE_EQ(player->Time(), 1.25);
+  EXPECT_DOUBLE_EQ(player->FrameTime(), 1.25);
+
+  device.Run([&] { player->SetMute(true); });
+  EXPECT_TRUE(videos.asked.mute);
+  device.Run([&] { player->GetNode().Hide(); });
+  EXPECT_FALSE(videos.asked.playing);
+  device.Run([&] { player->GetNode().Show(); });
+  device.Step(kFrameSeconds);
+  EXPECT_TRUE(videos.asked.playing);
+  device.Run([&] { player->Pause(); });
+  EXPECT_FALSE(videos.asked.playing);
+
+  // Its end is the player's end; playing again starts it over.
+  device.Run([&] { player->Play(); });
+  videos.ended = true;
+  device.Step(kFrameSeconds);
+  device.Step(kFrameSeconds);
+  EXPECT_TRUE(player->IsFinished());
+  EXPECT_FALSE(videos.asked.playing);
+  device.Run([&] { player->Play(); });
+  device.Step(kFrameSeconds);
+  EXPECT_FALSE(player->IsFinished());
+  EXPECT_TRUE(videos.asked.playing);
+  EXPECT_DOUBLE_EQ(player->Time(), 0);
+  std::filesystem::remove(file);
+}
+
 TEST(Mixer, AStreamPlaysWhatHasArrivedAndWaitsWhenItRunsDry) {
   Mixer mixer;
   auto stream = std::make_shared<SoundStream>();
