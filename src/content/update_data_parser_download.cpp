@@ -231,32 +231,12 @@ Routine UpdateDataParser::DownloadCampainUpdData(std::string url) {
   onUpdateFinished.Raise(true, replyText);
 }
 
-// The consent screen's terms and privacy policy in its five languages, one after the other, into its folders. A
-// text that can't be fetched leaves the one stored before.
+// The consent screen's terms and privacy policy in its five languages, downloaded by the consent screen itself.
+// A text that can't be fetched leaves the one stored before.
 Routine UpdateDataParser::DownloadLegalTexts() {
   lobby::GDRPScreenCtrl* consent = lobby::GDRPScreenCtrl::Instance.Get();
   if (!consent) co_return;
-  const std::pair<std::string, std::string> kinds[] = {
-      {consent->DownloadTermsAndConditionsLink(), consent->TermsAndConditionsLocalFolder()},
-      {consent->DownloadPrivacyPolicyLink(), consent->PrivacyPolicyLocalFolder()}};
-  for (const auto& kind : kinds) CreateFolders(kind.second);
-  for (const char* language : lobby::GDRPScreenCtrl::kLanguages) {
-    for (const auto& kind : kinds) {
-      const std::string file = std::string(language) + ".txt";
-      std::shared_ptr<HttpTransfer> transfer = StartGet(GetDevice(), kind.first + file);
-      if (!transfer) co_return;
-      while (!transfer->Response()) co_await NextFrame{};
-      const HttpResponse& reply = *transfer->Response();
-      std::string error;
-      if (!reply.error.empty())
-        Log::Warning("DownloadGDPRTextFile error: {} {} {}", reply.error, kind.second + file, kind.first + file);
-      else if (kind.second.empty() || !WriteFile(kind.second + file, reply.body, &error))
-        Log::Warning("The legal text {} can't be written: {}", kind.second + file, error);
-      co_await EndOfFrame{};
-      transfer.reset();
-      co_await EndOfFrame{};
-    }
-  }
+  co_await consent->StartRoutine(consent->DownloadGdrpDataFromServer());
   // The screen shows the new texts in the selected language at once.
   if ((consent = lobby::GDRPScreenCtrl::Instance.Get()))
     consent->ChangeGDPRLang(Prefs::GetString("SelectedLanguagePrefs"));

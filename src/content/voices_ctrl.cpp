@@ -11,12 +11,6 @@
 
 namespace flickwell::content {
 
-namespace {
-constexpr const char* kNeedToDownload = "NeedToDownloadVoices";
-constexpr const char* kCurrentLanguage = "CurVoicesBundleLang";
-constexpr const char* kFallbackLanguage = "en";
-}  // namespace
-
 void VoicesCtrl::Wake() {
   Instance = this;
   voicesBundlesStorageFolderPath = Prefs::DataFolder() + "/VoicesStorage/";

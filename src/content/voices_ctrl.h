@@ -73,6 +73,11 @@ class VoicesCtrl : public Component {
   void Begin() override;
 
  private:
+  // The stored settings of the voice-overs, and the language every bundle falls back to.
+  static constexpr const char* kNeedToDownload = "NeedToDownloadVoices";
+  static constexpr const char* kCurrentLanguage = "CurVoicesBundleLang";
+  static constexpr const char* kFallbackLanguage = "en";
+
   Routine StartUp();
   Routine RaisePlayFinished(float seconds);
   void Play(const ClipList* list);

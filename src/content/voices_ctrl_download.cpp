@@ -12,10 +12,6 @@
 namespace flickwell::content {
 
 namespace {
-
-constexpr const char* kNeedToDownload = "NeedToDownloadVoices";
-constexpr const char* kCurrentLanguage = "CurVoicesBundleLang";
-constexpr const char* kFallbackLanguage = "en";
 constexpr const char* kStoragePath = "/distancelearning/voicesbundlesstorage/";
 constexpr double kDownloadDelaySeconds = 5;
 constexpr double kAfterDownloadSeconds = 1;

@@ -110,14 +110,15 @@ Routine GDRPScreenCtrl::DownloadTextFile(std::string link, std::string localPath
   HttpRequest request;
   request.url = link;
   std::shared_ptr<HttpTransfer> transfer = roomLink->GetNetwork().StartHttp(request);
-  co_await Until{[transfer] { return transfer->Response() != nullptr; }};
+  // Polled, not waited for with Until: a wait whose lambda holds the transfer frees it early (see architecture.md).
+  while (!transfer->Response()) co_await NextFrame{};
   const HttpResponse& response = *transfer->Response();
+  std::string error;
   if (!response.error.empty()) {
     // An earlier file stays: a failed download never leaves a player without the texts they had.
     Log::Warning("DownloadGDPRTextFile error: {} {} {}", response.error, localPath, link);
-  } else {
-    std::string error;
-    if (!WriteFile(localPath, response.body, &error)) Log::Warning("{} can't be written: {}", localPath, error);
+  } else if (!WriteFile(localPath, response.body, &error)) {
+    Log::Warning("The legal text {} can't be written: {}", localPath, error);
   }
   co_await EndOfFrame{};
   transfer.reset();

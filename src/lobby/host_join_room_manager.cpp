@@ -17,10 +17,6 @@ void SetShown(const Ref<Node>& node, bool shown) {
   if (node) node->SetActive(shown);
 }
 
-RoomClient* ClientOf(Device& device) {
-  RoomLink* link = RoomLink::Of(device);
-  return link ? &link->Client() : nullptr;
-}
 }  // namespace
 
 void HostJoinRoomManager::HideAllHostingScreens() {
@@ -39,7 +35,7 @@ void HostJoinRoomManager::ShowMainHostJoinScreen() {
 
 Routine HostJoinRoomManager::JoinLobbyAfter(float seconds) {
   co_await Seconds{seconds};
-  RoomClient* client = ClientOf(GetDevice());
+  RoomClient* client = RoomLink::ClientOf(GetDevice());
   if (client && !client->InLobby()) client->JoinLobby();
 }
 
@@ -73,11 +69,11 @@ void HostJoinRoomManager::ShowAvailableRoomsScreen() {
 }
 
 Routine HostJoinRoomManager::RefreshRoomList() {
-  RoomClient* client = ClientOf(GetDevice());
+  RoomClient* client = RoomLink::ClientOf(GetDevice());
   if (!client) co_return;
   if (client->InRoom()) client->LeaveRoom();
-  co_await Until{[this] { return !ClientOf(GetDevice()) || !ClientOf(GetDevice())->InRoom(); }};
-  client = ClientOf(GetDevice());
+  co_await Until{[this] { return !RoomLink::ClientOf(GetDevice()) || !RoomLink::ClientOf(GetDevice())->InRoom(); }};
+  client = RoomLink::ClientOf(GetDevice());
   if (client && !client->InLobby()) client->JoinLobby();
   Log::Info("waiting for the lobby's rooms");
 }
@@ -105,7 +101,8 @@ Routine HostJoinRoomManager::HostRoutine() {
   }
   LobbyManager2* lobby = LobbyManager2::Instance.Get();
   if (!lobby) co_return;
-  if (RoomClient* client = ClientOf(GetDevice()); client && !client->IsConnected()) lobby->ConnectToMasterServer();
+  if (RoomClient* client = RoomLink::ClientOf(GetDevice()); client && !client->IsConnected())
+    lobby->ConnectToMasterServer();
   co_await lobby->StartRoutine(lobby->PreCheckNetworkStatesBeforeJoining());
 
   CustomRoomInfo request;
@@ -115,14 +112,14 @@ Routine HostJoinRoomManager::HostRoutine() {
   ShowWaitingScreen("Create");
   co_await lobby->StartRoutine(lobby->LeaveRoomToJoinNew());
 
-  if (RoomClient* client = ClientOf(GetDevice()); client && !client->InLobby()) client->JoinLobby();
-  co_await Until{[this] { return !ClientOf(GetDevice()) || ClientOf(GetDevice())->InLobby(); }};
+  if (RoomClient* client = RoomLink::ClientOf(GetDevice()); client && !client->InLobby()) client->JoinLobby();
+  co_await Until{[this] { return !RoomLink::ClientOf(GetDevice()) || RoomLink::ClientOf(GetDevice())->InLobby(); }};
   // The name is checked against the lobby's rooms, which come just after the lobby is entered.
   co_await Until{[] { return !LobbyManager2::Instance || LobbyManager2::Instance->roomListHeard; }};
   if (!LobbyManager2::Instance) co_return;
   LobbyManager2::Instance->SetupNewRoomInfo(request);
-  co_await Until{[this] { return !ClientOf(GetDevice()) || ClientOf(GetDevice())->InRoom(); }};
-  if (RoomClient* client = ClientOf(GetDevice()); client && client->Room())
+  co_await Until{[this] { return !RoomLink::ClientOf(GetDevice()) || RoomLink::ClientOf(GetDevice())->InRoom(); }};
+  if (RoomClient* client = RoomLink::ClientOf(GetDevice()); client && client->Room())
     Log::Info("in the room {}", client->Room()->name);
 }
 

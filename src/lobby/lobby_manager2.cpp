@@ -3,13 +3,13 @@
 #include "lobby/host_join_room_manager.h"
 #include "lobby/lobby_partners.h"
 #include "lobby/lobby_texts.h"
+#include "lobby/registration_form.h"
 #include "lobby/service_sockets.h"
 #include "lobby/special_class.h"
 #include "match/client_manager.h"
 #include "match/server_manager.h"
 #include "platform/endpoints.h"
 #include "platform/log.h"
-#include "platform/pattern.h"
 #include "platform/ui/interface.h"
 #include "shell/sfx_manager.h"
 
@@ -53,13 +53,10 @@ void SetShown(const Ref<Node>& node, bool shown) {
 }
 }  // namespace
 
-LobbyManager2::LobbyManager2() = default;
+LobbyManager2::LobbyManager2() : emailCheck(std::make_unique<EmailCheck>()) {}
 LobbyManager2::~LobbyManager2() = default;
 
-RoomClient* LobbyManager2::Client() const {
-  RoomLink* link = RoomLink::Of(GetDevice());
-  return link ? &link->Client() : nullptr;
-}
+RoomClient* LobbyManager2::Client() const { return RoomLink::ClientOf(GetDevice()); }
 
 RoomClientSettings LobbyManager2::ServiceSettings() const {
   RoomClientSettings settings;
@@ -76,7 +73,6 @@ void LobbyManager2::Wake() {
     return;
   }
   Instance = this;
-  emailPattern = std::make_unique<Pattern>(MatchEmailPattern);
 }
 
 void LobbyManager2::Shown() {

@@ -15,11 +15,9 @@
 #include "platform/ui/layout.h"
 #include "platform/ui/scroll_view.h"
 
-namespace flickwell::inline platform {
-class Pattern;
-}
-
 namespace flickwell::lobby {
+
+class EmailCheck;
 
 // The model whose campaigns this game keeps; the campaigns document names it.
 using content::DistributionModel;
@@ -180,10 +178,7 @@ class LobbyManager2 : public Component, public RoomListener {
   RoomClientSettings ServiceSettings() const;
 
   std::string m_PlayerName, m_PlayerEmail, m_PlayerAge, m_PlayerDivision;
-  std::unique_ptr<Pattern> emailPattern;
-  Text lastCheckedEmail;
-  bool lastEmailMatched = false;
-  bool emailChecked = false;
+  std::unique_ptr<EmailCheck> emailCheck;
   bool listening = false;
   std::vector<Ref<Node>> playerRows;
 };

@@ -2,10 +2,10 @@
 #include "lobby/host_join_room_manager.h"
 #include "lobby/lobby_manager2.h"
 #include "lobby/lobby_partners.h"
+#include "lobby/registration_form.h"
 #include "lobby/room_names.h"
 #include "lobby/user_registration_data.h"
 #include "platform/log.h"
-#include "platform/pattern.h"
 #include "platform/prefs.h"
 #include "quiz/learning_records.h"
 #include "quiz/quiz_mngr.h"
@@ -27,16 +27,7 @@ constexpr const char* kFormSavedOnceKey = "isInitialData";
 const char* const LobbyManager2::MatchEmailPattern =
     R"re(^(([\w-]+\.)+[\w-]+|([a-zA-Z]{1}|[\w-]{2,}))@((([0-1]?[0-9]{1,2}|25[0-5]|2[0-4][0-9])\.([0-1]?[0-9]{1,2}|25[0-5]|2[0-4][0-9])\.([0-1]?[0-9]{1,2}|25[0-5]|2[0-4][0-9])\.([0-1]?[0-9]{1,2}|25[0-5]|2[0-4][0-9])){1}|([a-zA-Z][\w-]+\.)+[a-zA-Z]{2,4})$)re";
 
-void LobbyManager2::TabNavBtn() {
-  // One step per press: the field that has the focus now decides, before any other moves it.
-  if (playerNameInput && playerNameInput->IsFocused()) {
-    if (emailInput) emailInput->Activate();
-  } else if (emailInput && emailInput->IsFocused()) {
-    if (divisionInput) divisionInput->Activate();
-  } else if (divisionInput && divisionInput->IsFocused()) {
-    if (playerNameInput) playerNameInput->Activate();
-  }
-}
+void LobbyManager2::TabNavBtn() { TabToNextField(playerNameInput.Get(), emailInput.Get(), divisionInput.Get()); }
 
 void LobbyManager2::CheckForAPISubMenu() {
   RoomClient* client = Client();
@@ -48,25 +39,10 @@ void LobbyManager2::CheckForAPISubMenu() {
     partners.closeApiSubMenu();
 }
 
-bool LobbyManager2::ValidateEmailAddress(const Text& address) {
-  if (address.empty()) return false;
-  // Checked every physics step; the pattern runs only when the text has changed.
-  if (!emailChecked || address != lastCheckedEmail) {
-    lastCheckedEmail = address;
-    lastEmailMatched = emailPattern && emailPattern->MatchesWhole(address);
-    emailChecked = true;
-  }
-  return lastEmailMatched;
-}
+bool LobbyManager2::ValidateEmailAddress(const Text& address) { return emailCheck->Matches(address); }
 
 bool LobbyManager2::HasAllInputFields() {
-  if (!emailInput || emailInput->GetText().empty()) return false;
-  if (!ValidateEmailAddress(emailInput->GetText())) {
-    if (invalidTxt && !invalidTxt->ActiveSelf()) invalidTxt->Show();
-    return false;
-  }
-  if (invalidTxt && invalidTxt->ActiveSelf()) invalidTxt->Hide();
-  return playerNameInput && !playerNameInput->GetText().empty() && divisionInput && !divisionInput->GetText().empty();
+  return FormFieldsReady(*emailCheck, playerNameInput.Get(), emailInput.Get(), divisionInput.Get(), invalidTxt.Get());
 }
 
 void LobbyManager2::EnableSubmitButton() {

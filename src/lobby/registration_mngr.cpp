@@ -1,7 +1,7 @@
 #include "lobby/registration_mngr.h"
 
 #include "lobby/gdrp_screen_ctrl.h"
-#include "lobby/lobby_manager2.h"
+#include "lobby/registration_form.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/ui/interface.h"
@@ -21,8 +21,6 @@ void RegistrationMngr::Wake() {
     return;
   }
   Instance = this;
-  // The same pattern as the lobby's form, character for character.
-  emailPattern = std::make_unique<Pattern>(LobbyManager2::MatchEmailPattern);
 }
 
 void RegistrationMngr::Begin() {
@@ -39,24 +37,10 @@ void RegistrationMngr::Frame() {
   if (auto* interface = ui::Interface::Of(GetDevice()); interface && interface->KeyDown(Key::Tab)) TabNavBtn();
 }
 
-void RegistrationMngr::TabNavBtn() {
-  if (nameInput && nameInput->IsFocused()) {
-    if (emailInput) emailInput->Activate();
-  } else if (emailInput && emailInput->IsFocused()) {
-    if (ageInput) ageInput->Activate();
-  } else if (ageInput && ageInput->IsFocused()) {
-    if (nameInput) nameInput->Activate();
-  }
-}
+void RegistrationMngr::TabNavBtn() { TabToNextField(nameInput.Get(), emailInput.Get(), ageInput.Get()); }
 
 bool RegistrationMngr::HasAllInputFields() {
-  if (!emailInput || emailInput->GetText().empty()) return false;
-  if (!emailPattern || !emailPattern->MatchesWhole(emailInput->GetText())) {
-    if (invalidTxt && !invalidTxt->ActiveSelf()) invalidTxt->Show();
-    return false;
-  }
-  if (invalidTxt && invalidTxt->ActiveSelf()) invalidTxt->Hide();
-  return nameInput && !nameInput->GetText().empty() && ageInput && !ageInput->GetText().empty();
+  return FormFieldsReady(*emailCheck, nameInput.Get(), emailInput.Get(), ageInput.Get(), invalidTxt.Get());
 }
 
 void RegistrationMngr::PhysicsStep() {

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "platform/pattern.h"
+#include "lobby/registration_form.h"
 #include "platform/scene.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/input_field.h"
@@ -49,7 +49,8 @@ class RegistrationMngr : public Component {
 
  private:
   void TabNavBtn();
-  std::unique_ptr<Pattern> emailPattern;
+  // The same pattern as the lobby's form, character for character.
+  std::unique_ptr<EmailCheck> emailCheck = std::make_unique<EmailCheck>();
 };
 
 }  // namespace flickwell::lobby

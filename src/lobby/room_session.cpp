@@ -9,13 +9,6 @@
 
 namespace flickwell::lobby {
 
-namespace {
-RoomClient* ClientOf(Device& device) {
-  RoomLink* link = RoomLink::Of(device);
-  return link ? &link->Client() : nullptr;
-}
-}  // namespace
-
 void RoomSession::Wake() {
   // The newest session takes over: a start scene loaded again brings its own.
   if (room && room.Get() != this) GetDevice().Destroy(&room->GetNode());
@@ -43,7 +36,7 @@ void RoomSession::Begin() {
 
 void RoomSession::StartGame() {
   AssignPlayerDataOnRegistration();
-  RoomClient* client = ClientOf(GetDevice());
+  RoomClient* client = RoomLink::ClientOf(GetDevice());
   if (!client || !client->IsMasterClient()) return;
   auto* settings = MultiplayerSettings::multiplayerSetting.Get();
   std::string scene = settings ? settings->multiplayerScene : std::string("CarromGame");
@@ -53,7 +46,7 @@ void RoomSession::StartGame() {
 void RoomSession::AssignPlayerDataOnRegistration() {
   auto* settings = MultiplayerSettings::multiplayerSetting.Get();
   auto* relay = match::ClientManager::Instance.Get();
-  RoomClient* client = ClientOf(GetDevice());
+  RoomClient* client = RoomLink::ClientOf(GetDevice());
   if (!settings) return;
   std::vector<std::string> players = relay ? relay->InGamePlayersList : std::vector<std::string>();
   std::string own = client ? client->Nickname() : std::string();
@@ -91,7 +84,7 @@ void RoomSession::RPC_LoadedGameScene() {
 
 void RoomSession::RPC_CreatePlayer() {
   Log::Info("a match scene stands: create the players");
-  RoomClient* client = ClientOf(GetDevice());
+  RoomClient* client = RoomLink::ClientOf(GetDevice());
   if (!client || !client->IsMasterClient() || instantiated) return;
   instantiated = true;
   onSpawnBoard.Raise(this);

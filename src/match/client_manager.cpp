@@ -12,13 +12,6 @@ namespace flickwell::match {
 
 using shell::MSG_ID;
 
-namespace {
-RoomClient* ClientOf(Device& device) {
-  RoomLink* link = RoomLink::Of(device);
-  return link ? &link->Client() : nullptr;
-}
-}  // namespace
-
 void ClientManager::Wake() {
   if (Instance && Instance.Get() != this) {
     GetDevice().Destroy(&GetNode());
@@ -59,7 +52,7 @@ void ClientManager::AnswerCalls(NetworkView& view) {
   view.AnswerWith<std::string, std::string>(
       "ReceiveRoomName",
       [this](std::string roomName, std::string nickname) {
-        RoomClient* client = ClientOf(GetDevice());
+        RoomClient* client = RoomLink::ClientOf(GetDevice());
         if (!client || client->Nickname() != nickname) return;
         lobby::LobbyPartners& partners = lobby::LobbyPartners::Current();
         if (partners.switchRoomChat) partners.switchRoomChat(roomName);
@@ -68,7 +61,7 @@ void ClientManager::AnswerCalls(NetworkView& view) {
       CallSenders::MasterOnly);
   view.AnswerWith<>("ReceiveCarromTurnUpdate", [] { onCarromTurnUpdate.Raise(); });
   view.AnswerWith<int>("ReceiveRequestToSpawnCarromPiece", [this](int colorID) {
-    RoomClient* client = ClientOf(GetDevice());
+    RoomClient* client = RoomLink::ClientOf(GetDevice());
     bool master = client && client->IsMasterClient();
     if (master && colorID >= 0 && colorID <= 2)
       onSpawnPieceOnMaster.Raise(colorID);
@@ -111,7 +104,7 @@ void ClientManager::StartTimerOnClient(int time) {
 }
 
 void ClientManager::TimerFinish() {
-  RoomClient* client = ClientOf(GetDevice());
+  RoomClient* client = RoomLink::ClientOf(GetDevice());
   if (client && client->IsMasterClient() && client->InRoom() && !m_IsGameStarted && askStartGameGO)
     askStartGameGO->Show();
 }
@@ -133,7 +126,7 @@ void ClientManager::AskMasterClientTimerStatus() {
 }
 
 void ClientManager::AskMasterClientToGiveRoomName() {
-  RoomClient* client = ClientOf(GetDevice());
+  RoomClient* client = RoomLink::ClientOf(GetDevice());
   if (serverNetView && client)
     serverNetView->Call("SendClientRoomName", CallTargets::MasterClient, {CallArgument::Of(client->Nickname())});
 }

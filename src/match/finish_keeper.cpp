@@ -69,8 +69,8 @@ void FinishKeeper::Destroyed() {
 }
 
 RoomClient* FinishKeeper::Client() const {
-  RoomLink* link = RoomLink::Of(GetDevice());
-  return link && link->Client().InRoom() ? &link->Client() : nullptr;
+  RoomClient* client = RoomLink::ClientOf(GetDevice());
+  return client && client->InRoom() ? client : nullptr;
 }
 
 std::vector<std::string> FinishKeeper::RoomNicknames() const {

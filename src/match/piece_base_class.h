@@ -29,7 +29,6 @@ class PieceBaseClass : public Component, public BodyListener {
   // Slides the body into the pocket whose holding point is `position`.
   void AdjustInSlot(Vec2 position);
   void ResetStrikerColor();
-  bool IsSliding() const { return isPot; }
   float Speed() const;
 
   void OnCollisionEnter(Body& other, const CollisionEvent& event) override;

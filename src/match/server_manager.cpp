@@ -20,13 +20,6 @@ using shell::MSG_ID;
 
 using lobby::ShownPlayerName;
 
-namespace {
-RoomClient* ClientOf(Device& device) {
-  RoomLink* link = RoomLink::Of(device);
-  return link ? &link->Client() : nullptr;
-}
-}  // namespace
-
 std::string ServerManager::SendLinkReport() { return Endpoints::Current().api + "/api/v1/session_result"; }
 
 void ServerManager::Wake() {
@@ -58,7 +51,7 @@ void ServerManager::AnswerCalls(NetworkView& view) {
     ForwardClientRemainingTime(timer ? timer->remaingTime : 0);
   });
   view.AnswerWith<std::string>("SendClientRoomName", [this](std::string nickname) {
-    RoomClient* client = ClientOf(GetDevice());
+    RoomClient* client = RoomLink::ClientOf(GetDevice());
     if (!client || !client->IsMasterClient() || !lobby::LobbyManager2::Instance) return;
     std::string roomName = lobby::LobbyManager2::Instance->CreatedRoomName();
     Send("ReceiveRoomName", CallTargets::Others, {CallArgument::Of(roomName), CallArgument::Of(nickname)});
@@ -82,13 +75,13 @@ void ServerManager::AnswerCalls(NetworkView& view) {
 }
 
 int ServerManager::RoomPlayerCount() const {
-  RoomClient* client = ClientOf(GetDevice());
+  RoomClient* client = RoomLink::ClientOf(GetDevice());
   return client && client->Room() ? static_cast<int>(client->Room()->players.size()) : 0;
 }
 
 std::vector<std::string> ServerManager::RoomNicknames() const {
   std::vector<std::string> names;
-  RoomClient* client = ClientOf(GetDevice());
+  RoomClient* client = RoomLink::ClientOf(GetDevice());
   if (client && client->Room())
     for (const RoomPlayer& player : client->Room()->players) names.push_back(player.nickname);
   return names;
@@ -140,7 +133,7 @@ void ServerManager::ReceiveFinalScoreFromClient(quiz::User user) {
 }
 
 void ServerManager::PostReportWhenAllAreIn() {
-  RoomClient* client = ClientOf(GetDevice());
+  RoomClient* client = RoomLink::ClientOf(GetDevice());
   if (!client || !client->IsMasterClient() || !finalRecords.TakeReportTurn(RoomNicknames())) return;
   // Told to the room first: a master that leaves now leaves no report for the next one to post again.
   RoomProperties mark;
@@ -150,7 +143,7 @@ void ServerManager::PostReportWhenAllAreIn() {
 }
 
 void ServerManager::ReviewTheEnd() {
-  RoomClient* client = ClientOf(GetDevice());
+  RoomClient* client = RoomLink::ClientOf(GetDevice());
   auto* relay = ClientManager::Instance.Get();
   if (!client || !client->IsMasterClient() || !relay) return;
   const FinishPlayerData& list = relay->winPlayerFinishList;

@@ -147,7 +147,8 @@ class RoomLink : public DeviceSystem {
   RoomLink(Device& device, Network& network);
   ~RoomLink() override;
   static RoomLink* Of(Device& device);
-  static RoomClient& Client();  // of the current device; throws when it has none
+  static RoomClient& Client();                  // of the current device; throws when it has none
+  static RoomClient* ClientOf(Device& device);  // null when the device has no link
   Network& GetNetwork() const;
 
   void BeforeFrame() override;

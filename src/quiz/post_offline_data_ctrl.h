@@ -23,7 +23,6 @@ class PostOfflineDataCtrl : public Component {
   void CheckOfflineDataStatus();
   // Sends one stored report; deletes it when the reply says "SUCCESS".
   void POST(const std::string& sendLinkReport, const std::string& filePath);
-  bool Posting() const { return request.Running(); }
 
  protected:
   void Begin() override;

@@ -48,7 +48,6 @@ class QuizLoader : public Component {
   void Wake() override;
 
  private:
-  std::optional<std::string> ReadBankText();
   bool bankRead = false;
 };
 

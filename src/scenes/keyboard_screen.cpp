@@ -179,15 +179,16 @@ void BuildOrientation(Device& device) {
   layouts.quizScreenSetting = {portrait, landscape};
   orientation.quizWebGLUIRef = layouts.Self<quiz::CheckWebGLQuizUI>();
 }
-}  // namespace
 
-void BuildKeyboard(Device& device) {
-  BuildOrientation(device);
+void BuildKeyboardPanel(Device& device) {
   Node& root = device.CreateNode("KeyboardCanvas");
+  root.KeepAcrossScenes();
   auto& canvas = root.Add<Canvas>();
   canvas.sortOrder = kKeyboardSortOrder;
   canvas.matchHeight = 1;
-  auto& keyboard = device.CreateNode("KeyboardScript").Add<shell::KeyboardScript>();
+  Node& script = device.CreateNode("KeyboardScript");
+  script.KeepAcrossScenes();
+  auto& keyboard = script.Add<shell::KeyboardScript>();
 
   Node& panel = Child(root, "Keyboard");
   const float height = kRows * kKeyHeight + (kRows - 1) * kKeyGap + 2 * kPanelPadding;
@@ -212,8 +213,16 @@ void BuildKeyboard(Device& device) {
   keyboard.EngLayoutBig = refs[1];
   keyboard.SymbLayout = refs[2];
   root.Hide();
+}
+}  // namespace
 
-  for (InputField* field : device.FindComponents<InputField>(true)) field->GetNode().Add<shell::DetectInputFocus>();
+void BuildKeyboard(Device& device) {
+  BuildOrientation(device);
+  // One keyboard for the whole run, kept like the chat panels that need it in the match too; a start scene
+  // loaded again finds it there.
+  if (!shell::KeyboardScript::Instance) BuildKeyboardPanel(device);
+  for (InputField* field : device.FindComponents<InputField>(true))
+    if (!field->GetNode().Get<shell::DetectInputFocus>()) field->GetNode().Add<shell::DetectInputFocus>();
 }
 
 }  // namespace flickwell::scenes

@@ -2,7 +2,7 @@
 
 #include "match/camera_adjust.h"
 #include "match/placement_slider.h"
-#include "match/turn_manager.h"
+#include "match/turn_cards.h"
 #include "platform/resources.h"
 #include "platform/ui/canvas.h"
 #include "scenes/texts.h"

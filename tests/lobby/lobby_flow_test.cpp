@@ -178,6 +178,23 @@ TEST_F(LobbyFlow, ConsentIsNeededAndTwoTapsTakeItBack) {
   EXPECT_TRUE(devices->Find(0, "invalidEmailTxt"));
 }
 
+TEST_F(LobbyFlow, TabMovesOneFieldAlongAndRoundToTheName) {
+  Start(1);
+  ASSERT_TRUE(devices->Tap(0, Field(0, "nameTxt")));
+  devices->Type(0, "Ana");
+  for (const char* typed : {"ana@example.org", "7B", "-Lee"}) {
+    devices->Key(0, Key::Tab);
+    devices->Type(0, typed);
+  }
+  devices->Play(0.1);
+  auto text = [&](Ref<ui::InputField> LobbyManager2::*field) {
+    return devices->On(0, [field] { return ToUtf8((LobbyManager2::Instance.Get()->*field)->GetText()); });
+  };
+  EXPECT_EQ(text(&LobbyManager2::playerNameInput), "Ana-Lee");
+  EXPECT_EQ(text(&LobbyManager2::emailInput), "ana@example.org");
+  EXPECT_EQ(text(&LobbyManager2::divisionInput), "7B");
+}
+
 TEST_F(LobbyFlow, TheSavedFormIsOfferedOnlyWithContentAndFillsTheForm) {
   const struct {
     bool campaign;

@@ -66,8 +66,9 @@ await page.waitForTimeout(2500);
 const tutorialBefore = await page.screenshot({ clip: VIDEO });
 await page.waitForTimeout(1500);
 const tutorialAfter = await page.screenshot({ clip: VIDEO });
-const tutorialMoves = !tutorialBefore.equals(tutorialAfter);
-await shot("tutorial");
+// Its card stands where the form had the dark sky: the tutorial is up, and what moved is its video.
+const [cardRed, cardGreen, cardBlue] = await pixel(await shot("tutorial"), [60, 150]);
+const tutorialMoves = cardRed > 240 && cardGreen > 235 && cardBlue > 220 && !tutorialBefore.equals(tutorialAfter);
 await tapAt([195, 662]);  // skip
 await page.waitForTimeout(1000);
 

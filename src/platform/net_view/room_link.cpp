@@ -213,6 +213,11 @@ RoomClient& RoomLink::Client() {
   return link->state->client;
 }
 
+RoomClient* RoomLink::ClientOf(Device& device) {
+  RoomLink* link = Of(device);
+  return link ? &link->state->client : nullptr;
+}
+
 Network& RoomLink::GetNetwork() const { return state->network; }
 
 void RoomLink::BeforeFrame() {
