@@ -17,6 +17,7 @@
 #include "match/shot_rules.h"
 #include "match/turn_manager.h"
 #include "platform/body.h"
+#include "platform/files.h"
 #include "platform/json.h"
 #include "platform/net_view.h"
 #include "platform/prefs.h"
@@ -371,6 +372,20 @@ bool CarromTable::OutOfTheRoom(int player) {
   return Left(player) || !devices->On(player, [] { return RoomLink::Client().InRoom(); });
 }
 
+// A sender with its post under way or its report held, or a report stored to be sent again.
+bool CarromTable::ReportPending() {
+  for (int player = 0; player < setup.players; ++player) {
+    if (Left(player)) continue;
+    const bool pending = devices->On(player, [&] {
+      if (devices->At(player).Find("PostReportData")) return true;
+      const auto kept = ListFolder(Prefs::DataFolder() + "/TempDataLocalSave");
+      return kept && !kept->empty();
+    });
+    if (pending) return true;
+  }
+  return false;
+}
+
 bool CarromTable::ReportOwed() const {
   for (const LogLine& line : devices->Lines())
     if (line.message == "POSTING REPORT") return true;
@@ -420,14 +435,18 @@ void CarromTable::SettleReport() {
   auto stored = [&] { return web->Reports().Bodies().size() - reportsBefore; };
   devices->PlayUntil([&] { return stored() > 0 || (ReportOwed() && setup.faults.reportFault == WebFault::None); },
                      kReportWait);
+  outcome.reportOwed = ReportOwed();
+  // A report still on its way, or kept on a device, may yet arrive a second time: it is watched until
+  // nothing is left to send.
   bool wentBack = false;
-  if (setup.faults.backToLobby || (ReportOwed() && stored() == 0)) {
+  if (setup.faults.backToLobby || (outcome.reportOwed && (stored() == 0 || ReportPending()))) {
     GoBackToTheLobby();
     wentBack = true;
   }
-  outcome.reportOwed = ReportOwed();
-  if (outcome.reportOwed) devices->PlayUntil([&] { return stored() > 0; }, wentBack ? kLateReportWait : kReportWait);
+  if (outcome.reportOwed)
+    devices->PlayUntil([&] { return stored() > 0 && !ReportPending(); }, wentBack ? kLateReportWait : kReportWait);
   devices->Play(kDuplicateWatch);
+  if (ReportPending()) Breach("a report is still waiting on a device to be sent");
   outcome.reports = web->Reports().Bodies();
   outcome.reports.erase(outcome.reports.begin(), outcome.reports.begin() + static_cast<long>(reportsBefore));
   const size_t count = outcome.reports.size();
@@ -577,11 +596,12 @@ void CarromTable::CheckAgreement() {
   }
   if (disagreeingSince < 0) disagreeingSince = now;
   lastDisagreement = disagreement;
-  // A stalled link may hold a pose back for as long as its stall lasts.
-  const double grace =
-      std::max(kDisagreementGrace,
-               setup.faults.delays.maxSeconds +
-                   (setup.faults.delays.spikeShare > 0 ? setup.faults.delays.spikeMaxSeconds + kOneTripLate : 0));
+  // A stalled link may hold a pose back for as long as its stall lasts, on the way up and again on the way
+  // down.
+  const TableFaults& faults = setup.faults;
+  const double grace = std::max(
+      kDisagreementGrace,
+      faults.delays.spikeShare > 0 ? 2 * (faults.delays.maxSeconds + faults.delays.spikeMaxSeconds) + kOneTripLate : 0);
   if (now - disagreeingSince > grace) {
     outcome.desyncs += 1;
     Breach("the devices disagree: " + disagreement);

@@ -111,6 +111,7 @@ class CarromTable {
   Node* WayBack(int player);
   bool OutOfTheRoom(int player);
   bool ReportOwed() const;
+  bool ReportPending();
   void SettleReport();
   void GoBackToTheLobby();
   std::vector<DiscSeen> DiscsOn(int player);
