@@ -238,13 +238,18 @@ void Manager::WatchLeavers() {
       if (Node* marker = board->gameLeftImgList[it->activePlID - 1].Get()) marker->Show();
     it = relay->activePlayerList.erase(it);
   }
-  if (!someoneLeft) return;
-  if (IsMasterClient())
-    if (auto* server = match::ServerManager::Instance.Get()) server->ReviewTheEnd();
-  Win* finish = game ? game->win.Get() : nullptr;
-  if (room.size() == 1 && finish && !finish->MyGameOver()) finish->CallMyGameEnded(false);
-  lastTurnId = playerTurnID;
-  CheckPlayerDisconnectedTurn();
+  if (someoneLeft) {
+    if (IsMasterClient())
+      if (auto* server = match::ServerManager::Instance.Get()) server->ReviewTheEnd();
+    Win* finish = game ? game->win.Get() : nullptr;
+    if (room.size() == 1 && finish && !finish->MyGameOver()) finish->CallMyGameEnded(false);
+  }
+  // The master hands on the turn of a player who has left. A device may hear of the leave before it
+  // hears that it is the master now (the master itself left), so the master looks again every time.
+  if (someoneLeft || (IsMasterClient() && !StillHere(playerTurnID))) {
+    lastTurnId = playerTurnID;
+    CheckPlayerDisconnectedTurn();
+  }
 }
 
 void Manager::Menu() {

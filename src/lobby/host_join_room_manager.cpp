@@ -74,8 +74,14 @@ Routine HostJoinRoomManager::RefreshRoomList() {
   if (client->InRoom()) client->LeaveRoom();
   co_await Until{[this] { return !RoomLink::ClientOf(GetDevice()) || !RoomLink::ClientOf(GetDevice())->InRoom(); }};
   client = RoomLink::ClientOf(GetDevice());
-  if (client && !client->InLobby()) client->JoinLobby();
-  Log::Info("waiting for the lobby's rooms");
+  if (client && !client->InLobby()) {
+    client->JoinLobby();
+    Log::Info("waiting for the lobby's rooms");
+  } else if (client && LobbyManager2::Instance) {
+    // Already in the lobby, the connection has kept its rooms; a lobby screen made since (after the
+    // restart that new content asks for) has heard none of them.
+    LobbyManager2::Instance->OnRoomListUpdate(client->Rooms());
+  }
 }
 
 void HostJoinRoomManager::HideAvailableRoomsScreen() {

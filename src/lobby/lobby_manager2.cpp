@@ -257,6 +257,7 @@ void LobbyManager2::ConnectVoiceChat() {
     partners.joinVoiceChat(m_PlayerName);
   } catch (const std::exception& error) {
     Log::Warning("voice chat login failed ({}): {}", partners.IsVoiceLoggedIn(), error.what());
+    if (partners.reassignVoiceInstance) partners.reassignVoiceInstance();
     StartRoutine(VoiceRetry());
   }
 }

@@ -25,6 +25,7 @@ struct LobbyPartners {
   std::function<bool()> isVoiceLoggedIn;
   std::function<void(const std::string& displayName)> joinVoiceChat;
   std::function<void()> leaveVoiceChat;
+  std::function<void()> reassignVoiceInstance;  // before a failed start is tried again
   // Room text chat.
   std::function<bool()> hasRoomChat;
   std::function<void()> connectRoomChat;

@@ -13,10 +13,7 @@ namespace {
 
 constexpr int kTimeSize = 15;
 
-VoiceClient* Voice() {
-  VoiceServiceManager* manager = VoiceServiceManager::Instance.Get();
-  return manager ? manager->Client() : nullptr;
-}
+VoiceClient* Voice() { return VoiceServiceManager::CurrentClient(); }
 
 // The device's general date and time format, in its own time zone.
 std::string ReceivedTime(double secondsSince1970) {

@@ -14,10 +14,7 @@ namespace {
 
 constexpr float kPulseScale = 0.9f;
 
-VoiceClient* Voice() {
-  VoiceServiceManager* manager = VoiceServiceManager::Instance.Get();
-  return manager ? manager->Client() : nullptr;
-}
+VoiceClient* Voice() { return VoiceServiceManager::CurrentClient(); }
 
 void SetShown(const Ref<Node>& node, bool shown) {
   if (node) node->SetActive(shown);
@@ -46,6 +43,10 @@ void VoiceChatManager::Wake() {
     partners.joinVoiceChat = [](const std::string& name) {
       if (!Instance) throw std::runtime_error("no voice chat on this device");
       Instance->JoinChatBtnClick(name);
+    };
+  if (!partners.reassignVoiceInstance)
+    partners.reassignVoiceInstance = [] {
+      if (VoiceServiceManager::Instance) VoiceServiceManager::Instance->ReassignVoiceInstance();
     };
   if (!partners.leaveVoiceChat)
     partners.leaveVoiceChat = [] {
@@ -161,27 +162,22 @@ void VoiceChatManager::ShowState(Node* button, bool muted) {
   }
 }
 
-void VoiceChatManager::MicBtnClick(bool isBtnClick) {
-  if (isBtnClick && canShowHeadsetPopup) {
-    if (LobbyManager2::Instance) LobbyManager2::Instance->ShowHideExperiencePopup(true);
-    canShowHeadsetPopup = false;
-  }
-  VoiceClient* voice = Voice();
-  if (!voice) return;
-  voice->SetInputMuted(!voice->InputMuted());
-  ShowState(micBtn.Get(), voice->InputMuted());
-  CheckAndNotifyBackgroundSound();
-}
+void VoiceChatManager::MicBtnClick(bool isBtnClick) { ToggleMute(isBtnClick, true); }
 
-void VoiceChatManager::SpeakerBtnClick(bool isBtnClick) {
+void VoiceChatManager::SpeakerBtnClick(bool isBtnClick) { ToggleMute(isBtnClick, false); }
+
+void VoiceChatManager::ToggleMute(bool isBtnClick, bool input) {
   if (isBtnClick && canShowHeadsetPopup) {
     if (LobbyManager2::Instance) LobbyManager2::Instance->ShowHideExperiencePopup(true);
     canShowHeadsetPopup = false;
   }
   VoiceClient* voice = Voice();
   if (!voice) return;
-  voice->SetOutputMuted(!voice->OutputMuted());
-  ShowState(speakerBtn.Get(), voice->OutputMuted());
+  if (input)
+    voice->SetInputMuted(!voice->InputMuted());
+  else
+    voice->SetOutputMuted(!voice->OutputMuted());
+  ShowState(input ? micBtn.Get() : speakerBtn.Get(), input ? voice->InputMuted() : voice->OutputMuted());
   CheckAndNotifyBackgroundSound();
 }
 

@@ -58,6 +58,8 @@ class VoiceChatManager : public Component {
 
  private:
   Routine JoinWhenTheRoomIsNamed();
+  // A mute toggle: the microphone's when input, else the speaker's.
+  void ToggleMute(bool isBtnClick, bool input);
   static void ShowState(Node* button, bool muted);
 };
 

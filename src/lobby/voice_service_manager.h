@@ -27,6 +27,8 @@ class VoiceServiceManager : public Component, public VoiceListener {
   bool IsLoggedIn() const { return LoginState() == VoiceLoginState::LoggedIn; }
   // Null before the first login.
   VoiceClient* Client() const { return client.get(); }
+  // The live manager's client; null without a manager or before its first login.
+  static VoiceClient* CurrentClient() { return Instance ? Instance->Client() : nullptr; }
   void Shutdown();
   // Points the single instance at this object again before a failed start is retried.
   void ReassignVoiceInstance();

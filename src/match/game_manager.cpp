@@ -1,7 +1,9 @@
 #include "match/game_manager.h"
 
 #include "lobby/room_session.h"
+#include "match/board_line.h"
 #include "match/client_manager.h"
+#include "match/disc_sync.h"
 #include "match/finish_order.h"
 #include "match/match_partners.h"
 #include "match/notification_handler.h"
@@ -295,8 +297,10 @@ Routine GameManager::UpdateTurn(int requesterId) {
   co_await Seconds{wait};
   adLastPlayerID = TurnId();
   if (TurnManager* turns = TurnManager::instance.Get()) turns->currentTurnID = NextTurnId(turns->currentTurnID);
-  Log::Info("player {} shoots", TurnId());
   ++turnSerial;
+  // Every device logs the board as the turn changes, when the discs lie still everywhere: two devices'
+  // lines of one turn show whether they agree.
+  Log::Info("turn {}: player {} shoots; the board: {}", turnSerial, TurnId(), DescribeBoard());
   gate.TurnBegan();
   shotInFlight = evaluating = timeUpPending = false;
   awaitingAnswer = questionAsked = false;
@@ -322,6 +326,16 @@ Routine GameManager::UpdateTurn(int requesterId) {
   }
   if (adLastPlayerID != 0 && adLastPlayerID == Partners().PlayerID())
     if (CountHandOverForAdvert(turnCounterForAds, showAdAtTurn) && Partners().showAdvert) Partners().showAdvert();
+}
+
+std::string GameManager::DescribeBoard() const {
+  std::vector<DiscPlace> discs;
+  for (DiscSync* disc : GetDevice().FindComponents<DiscSync>()) {
+    const Node& node = disc->GetNode();
+    const auto* view = node.Get<NetworkView>();
+    if (view && !node.IsDestroying()) discs.push_back({view->viewId, node.tag, node.WorldPosition()});
+  }
+  return BoardLine(std::move(discs));
 }
 
 void GameManager::TakeOwnershipOfBodies() {

@@ -128,6 +128,7 @@ class GameManager : public shell::Singleton<GameManager> {
   void SetPieceColliders(bool enabled);
   void DropDeadPieces();
   void TakeOwnershipOfBodies();
+  std::string DescribeBoard() const;
   Node* MakePiece(const std::string& templateName, Vec2 at);
   bool AnyPieceSliding() const;
   void HearTheRelay();

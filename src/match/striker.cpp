@@ -4,6 +4,7 @@
 #include "match/game_manager.h"
 #include "match/turn_manager.h"
 #include "match/turn_rules.h"
+#include "platform/log.h"
 #include "platform/ui/tween.h"
 
 namespace flickwell::match {
@@ -209,6 +210,7 @@ void Striker::Shoot(Vec2 direction) {
     body->ApplyImpulse(direction * power);
   }
   startPos = GetNode().WorldPosition();
+  Log::Info("the striker is shot from ({:.3f}, {:.3f}) with power {:.2f}", startPos.x, startPos.y, power);
   if (GameManager* game = GameManager::Get()) {
     game->ResetTimer();
     game->ShotTaken();

@@ -117,6 +117,8 @@ void QuizMngr::ShowQuestion(const QuestionRecvFormat& request) {
   currentAskedQuestionIndex = static_cast<int>(found.positions[drawn]);
   currentAskedQuestion = currentCategoryQuestionList[drawn];
   questionOpen = true;
+  Log::Info("asking question {} of category {}, with {} answers", currentAskedQuestion->id, *code,
+            currentAskedQuestion->answers.size());
   ShowVerdict({});
 
   CheckQuestionImageVideo(*currentAskedQuestion, position);

@@ -62,12 +62,14 @@ TEST(RaceRoom, APlayerLeavingMidRaceStillEndsWithOneReport) {
 }
 
 // Whole races, with the soak's faults, that once ended with the devices disagreeing on a captured pin of
-// a player who had left.
+// a player who had left (seeds 25 and 45), or stopped with nobody handing on the turn of a master who
+// left in its own turn (seed 193).
 TEST(RaceRoom, SeededRacesWithALeaverEndAgreeing) {
   const support::LinkDelays slow{.minSeconds = 0, .maxSeconds = 0.3};
   for (const RaceSetup& setup :
        {RaceSetup{.players = 3, .seed = 25, .delays = slow, .leaver = 0, .leaveAfterSeconds = 45},
-        RaceSetup{.players = 4, .seed = 45, .delays = slow, .leaver = 3, .leaveAfterSeconds = 65}}) {
+        RaceSetup{.players = 4, .seed = 45, .delays = slow, .leaver = 3, .leaveAfterSeconds = 65},
+        RaceSetup{.players = 4, .seed = 193, .delays = slow, .leaver = 0, .leaveAfterSeconds = 30}}) {
     const RaceOutcome outcome = Play(setup);
     EXPECT_TRUE(outcome.finished) << setup.seed << "\n" << Notes(outcome.notes);
     EXPECT_EQ(outcome.desyncs, 0) << setup.seed << "\n" << Notes(outcome.notes);

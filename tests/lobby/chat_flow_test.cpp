@@ -4,6 +4,8 @@
 #include "content/update_data_parser.h"
 #include "lobby/chat_manager.h"
 #include "lobby/lobby_manager2.h"
+#include "lobby/lobby_partners.h"
+#include "lobby/special_class.h"
 #include "lobby/text_chat_ui.h"
 #include "lobby/voice_chat_manager.h"
 #include "lobby/voice_service_manager.h"
@@ -117,6 +119,13 @@ TEST(ChatFormats, ALinesBatchAndThePopupTextAreCutAsShown) {
   EXPECT_EQ(ChatManager::Truncate("приветприветприветпривет", 20), "приветприветприветпр...");
 }
 
+TEST(ChatFormats, AVoiceChannelNameKeepsOnlyAsciiLettersDigitsUnderscoreAndDot) {
+  EXPECT_EQ(SpecialClass::RemoveSpecialCharacters("Room_1 grün!"), "Room_1grn");
+  EXPECT_EQ(SpecialClass::RemoveSpecialCharacters("a.b-c/d\\e"), "a.bcde");
+  EXPECT_EQ(SpecialClass::RemoveSpecialCharacters(""), "");
+  EXPECT_EQ(SpecialClass::RemoveSpecialCharacters("Класс مرحبا"), "");
+}
+
 TEST(ChatFormats, VoiceChannelRowsPutNoticesFirstAndKeepWhatWasTyped) {
   const struct {
     const char* sender;
@@ -165,6 +174,18 @@ class VoiceFlow : public ChatFlow {
   void SetUp() override {
     beforeRoom = [this] {
       for (int player = 0; player < 2; ++player) AllowVoice(devices->At(player));
+      if (failFirstVoiceStart)
+        devices->On(1, [this] {
+          LobbyPartners& partners = LobbyPartners::Current();
+          partners.joinVoiceChat = [this, join = partners.joinVoiceChat](const std::string& name) {
+            if (failedStarts++ == 0) throw std::runtime_error("the voice service is not there yet");
+            join(name);
+          };
+          partners.reassignVoiceInstance = [this, reassign = partners.reassignVoiceInstance] {
+            ++reassigned;
+            reassign();
+          };
+        });
       for (int player = 0; player < 2; ++player)
         devices->On(player, [this, player] {
           VoiceChatManager::changeBackgroundMusicState.Subscribe(
@@ -178,7 +199,31 @@ class VoiceFlow : public ChatFlow {
   }
 
   std::vector<bool> music[2];
+  bool failFirstVoiceStart = false;
+  int failedStarts = 0, reassigned = 0;
 };
+
+class VoiceRetryFlow : public VoiceFlow {
+ protected:
+  void SetUp() override {
+    failFirstVoiceStart = true;
+    VoiceFlow::SetUp();
+  }
+};
+
+TEST_F(VoiceRetryFlow, AFailedStartRepointsTheServiceAndIsTriedAgainFiveSecondsLater) {
+  EXPECT_EQ(reassigned, 1) << "the service manager is pointed at again before the retry";
+  devices->Play(3.5);
+  EXPECT_EQ(failedStarts, 1) << "no retry before 5 s";
+  ASSERT_TRUE(devices->PlayUntil(
+      [&] {
+        return devices->On(1,
+                           [] { return VoiceServiceManager::Instance && VoiceServiceManager::Instance->IsLoggedIn(); });
+      },
+      4));
+  EXPECT_EQ(failedStarts, 2);
+  EXPECT_EQ(reassigned, 1);
+}
 
 TEST_F(VoiceFlow, BothJoinTheRoomsChannelMutedAndTheFirstPressShowsTheHeadsetNote) {
   ASSERT_TRUE(devices->PlayUntil(

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "content/update_api_manager.h"
 #include "lobby/game_timer.h"
 #include "lobby/gdrp_screen_ctrl.h"
 #include "lobby/host_join_room_manager.h"
@@ -242,6 +243,21 @@ TEST_F(LobbyFlow, ARoomNameThatIsTakenIsRefusedOnTheHostForm) {
   EXPECT_EQ(notice, "Room with the same name already exist!!!");
   EXPECT_TRUE(devices->Find(1, "HostRoomNameInputScreen"));
   EXPECT_FALSE(InRoom(1));
+}
+
+// New content restarts the start scene with the connection kept in the lobby: the new screens must still list
+// the rooms that the lobby heard of before.
+TEST_F(LobbyFlow, TheRoomListAfterARestartShowsTheRoomsMadeBeforeIt) {
+  Start(2);
+  Register(0, "Ana");
+  Host(0, "Duo");
+  devices->Play(1);
+  ASSERT_TRUE(devices->On(1, [] { return RoomLink::Client().InLobby() && !RoomLink::Client().Rooms().empty(); }));
+  devices->On(1, [&] { content::UpdateAPIManager::Instance->CallToLoadScene(0); });
+  devices->Play(kSplashSeconds);
+  Register(1, "Boris");
+  OpenRoomList(1);
+  EXPECT_TRUE(devices->PlayUntil([&] { return devices->Find(1, "RoomRow") != nullptr; }, 5));
 }
 
 TEST_F(LobbyFlow, WhenTheHostLeavesTheOtherPlayerGetsTheStartButton) {

@@ -1,24 +1,50 @@
-// Drives the browser's game in Chromium as a phone would (390 x 844, touch only), against a running server:
+// Drives the browser's game in Chromium as a phone would (390 x 844, touch only), against a running server
+// where a native player hosts a room:
 //   node browser_page.mjs URL
-// Prints one JSON line: what went over the wire before the first screen, what the page logged as errors,
-// what the data folder held before and after a reload, whether the tutorial video's pictures move, and the
-// colour where the host-or-join screen's "Host a room" button stands once the form was filled in through the
-// game's own keyboard.
+// A line "room" on the standard input says that the native player's room is open. Prints one JSON line:
+// what went over the wire before the first screen, what the page logged (all of it, and its errors), what the
+// data folder held before and after a reload, whether the tutorial video's pictures move, and the colours that
+// show where the game stood at each step.
+//
+// Where to tap comes from the game's layout at 390 x 844 (the same on every device of that size); each step
+// waits for what the game shows (a pixel) or logs (a console line), never for a fixed time alone.
 import { createRequire } from "module";
+import { writeFileSync } from "fs";
+import { createInterface } from "readline";
 
 const require = createRequire(process.env.FLICKWELL_NODE_MODULES + "/");
 const { chromium } = require("playwright-core");
 
 const url = process.argv[2];
-const SETTLE_MS = 45000;
+const started = Date.now();
+const input = createInterface({ input: process.stdin });
+const roomOpen = new Promise((resolve) => { input.on("line", (line) => { if (line.trim() === "room") resolve(); }); });
 const browser = await chromium.launch({ executablePath: process.env.CHROMIUM || "/usr/bin/chromium",
   args: ["--no-sandbox", "--autoplay-policy=no-user-gesture-required"] });
 const context = await browser.newContext({ viewport: { width: 390, height: 844 }, hasTouch: true, isMobile: true,
   deviceScaleFactor: 2, ignoreHTTPSErrors: true });
 const page = await context.newPage();
 const errors = [];
-page.on("console", (message) => { if (message.type() === "error") errors.push(message.text()); });
+const lines = [];
+const stamps = [];  // seconds since the start, for each line
+page.on("console", (message) => {
+  lines.push(message.text().replace(/^\w+ \[[^\]]*\] /, ""));  // the game's lines come as "info [player] ..."
+  stamps.push(((Date.now() - started) / 1000).toFixed(1));
+  if (message.type() === "error") errors.push(message.text());
+});
 page.on("pageerror", (error) => errors.push(String(error)));
+const steps = {};  // seconds since the start at which each step was done
+const done = (step) => { steps[step] = Math.round((Date.now() - started) / 100) / 10; };
+const keepConsole = () => {
+  const file = `${process.env.FLICKWELL_SHOTS || "/tmp"}/flickwell-console.txt`;
+  writeFileSync(file, lines.map((line, i) => `${stamps[i]} ${line}`).join("\n") + "\n");
+  return file;
+};
+const fail = async (what) => {
+  await shot("failed");
+  console.error(`the page's console is in ${keepConsole()}`);
+  throw new Error(`${what} (after ${JSON.stringify(steps)})`);
+};
 
 // Bytes as they went over the wire, packed, until the page took its loading bar away.
 const cdp = await context.newCDPSession(page);
@@ -30,19 +56,11 @@ await page.goto(url);
 await page.waitForFunction(() => document.getElementById("loading").hidden, null, { timeout: 60000 });
 shown = true;
 const firstScreenBytes = wire;
+done("shown");
 
-const folder = () => page.evaluate(() => {
-  const exists = (path) => FS.analyzePath(path).exists;
-  return { settings: exists("/data/settings.json"), content: exists("/data/FlickwellUpdateData/api_json") };
-});
-// The content downloads at the first start; the data folder is written back every two seconds.
-await page.waitForTimeout(SETTLE_MS);
-const before = await folder();
-
-// The first download ends with a popup asking for a restart; after it the registration form shows.
 const shot = (name) => page.screenshot({ path: `${process.env.FLICKWELL_SHOTS || "/tmp"}/flickwell-${name}.png` });
-// The colour of one page pixel in a screenshot, read back through a 2D canvas of the page.
-const pixel = (png, [x, y]) => page.evaluate(async ({ data, x, y }) => {
+// The colour of one page pixel, read back from a screenshot through a 2D canvas of the page.
+const pixel = async ([x, y]) => page.evaluate(async ({ data, x, y }) => {
   const picture = new Image();
   picture.src = "data:image/png;base64," + data;
   await picture.decode();
@@ -52,27 +70,97 @@ const pixel = (png, [x, y]) => page.evaluate(async ({ data, x, y }) => {
   const context = canvas.getContext("2d");
   context.drawImage(picture, 0, 0);
   return Array.from(context.getImageData(x * 2, y * 2, 1, 1).data.slice(0, 3));
-}, { data: png.toString("base64"), x, y });
-const tapAt = async ([x, y]) => { await page.touchscreen.tap(x, y); await page.waitForTimeout(250); };
+}, { data: (await page.screenshot()).toString("base64"), x, y });
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+// Waits until `test` holds, looking again every `every` ms; false when `ms` went by first.
+const until = async (test, ms, every = 250) => {
+  for (const end = Date.now() + ms; Date.now() < end; await sleep(every)) if (await test()) return true;
+  return test();
+};
+// The first console line from `from` on that matches, or null.
+const seen = (pattern, from = 0) => {
+  for (let i = from; i < lines.length; i++) if (pattern.test(lines[i])) return { at: i, match: lines[i].match(pattern) };
+  return null;
+};
+const logged = async (pattern, from, ms, what) => {
+  if (!(await until(() => seen(pattern, from) !== null, ms, 100))) await fail(`the page never logged ${what}`);
+  return seen(pattern, from);
+};
+const orange = ([r, g, b]) => r > 200 && g > 140 && g < 220 && b < 120;  // the primary buttons
+const tapAt = async ([x, y]) => { await page.touchscreen.tap(x, y); await sleep(150); };
+// A finger put down, moved in small steps and lifted, as a drag on a phone.
+const drag = async ([fromX, fromY], [toX, toY], moves = 8) => {
+  const touch = (type, x, y) => cdp.send("Input.dispatchTouchEvent",
+    { type, touchPoints: type === "touchEnd" ? [] : [{ x, y, id: 1 }] });
+  await touch("touchStart", fromX, fromY);
+  for (let i = 1; i <= moves; i++) {
+    await sleep(20);
+    await touch("touchMove", fromX + (toX - fromX) * i / moves, fromY + (toY - fromY) * i / moves);
+  }
+  await sleep(20);
+  await touch("touchEnd", toX, toY);
+};
+
+const folder = () => page.evaluate(() => {
+  const exists = (path) => FS.analyzePath(path).exists;
+  return { settings: exists("/data/settings.json"), content: exists("/data/FlickwellUpdateData/api_json") };
+});
+const savedForm = () => page.evaluate(() => {
+  if (!FS.analyzePath("/data/settings.json").exists) return null;
+  const settings = JSON.parse(FS.readFile("/data/settings.json", { encoding: "utf8" }));
+  return settings.SavedRegFillData ? JSON.parse(settings.SavedRegFillData) : null;
+});
+
+// Places on the screen, in page pixels.
+const RESTART = [195, 442];
+const RESTART_FILL = [120, 442];
+const FIELDS = { name: [195, 336], email: [195, 425], division: [195, 516] };
+const CONSENT = [62, 579];
+const CONTINUE = [195, 646];
+const CONTINUE_FILL = [100, 646];  // beside its word, where the button's colour shows
+const HOST = [100, 253];  // the host-or-join screen's "Host a room", a pixel of its orange
+const JOIN_A_ROOM = [195, 385];
+const ROW_JOIN = [304, 178];  // the first row of the room list
+const ROW_JOIN_FILL = [[274, 178], [304, 162], [304, 194]];
+const GOT_IT = [195, 756];  // the match's rules panel
+const GOT_IT_FILL = [120, 756];
+const ANSWER_A = [195, 557];
+const SLIDER = [195, 675];  // the placement slider's handle, player 2's
+const SLIDE = 40;  // moves the striker 1.24 units, 34 pixels, to the right
+const STRIKER = [229, 564];  // where that leaves the striker, on player 2's base line
+const PULL = 45;  // pixels back towards the player: 1.6 units, a firm shot up the board
+const SAVED_YES = [195, 442];  // the saved-form offer's "Yes, that's me"
+const SAVED_YES_FILL = [120, 442];
+
+// The first start downloads the content and asks for a restart; after it the registration form shows.
+if (!(await until(async () => orange(await pixel(RESTART_FILL)), 90000))) await fail("no restart was asked for");
+done("content");
+const before = await folder();
 await shot("restart");
-await tapAt([195, 440]);
-await page.waitForTimeout(8000);
+await tapAt(RESTART);
+const white = ([r, g, b]) => r > 245 && g > 245 && b > 245;
+if (!(await until(async () => white(await pixel(FIELDS.name)), 30000))) await fail("the form did not show");
 await shot("form");
 
 // The "i" beside the music button plays the game tutorial: its pictures move on the page.
 const VIDEO = { x: 60, y: 210, width: 270, height: 270 };
 await tapAt([299, 38]);
-await page.waitForTimeout(2500);
-const tutorialBefore = await page.screenshot({ clip: VIDEO });
-await page.waitForTimeout(1500);
-const tutorialAfter = await page.screenshot({ clip: VIDEO });
+await sleep(2000);  // the panel opens and the video starts
+let picture = await page.screenshot({ clip: VIDEO });
+const pictureMoves = await until(async () => {
+  const next = await page.screenshot({ clip: VIDEO });
+  const moved = !next.equals(picture);
+  picture = next;
+  return moved;
+}, 10000, 500);
 // Its card stands where the form had the dark sky: the tutorial is up, and what moved is its video.
-const [cardRed, cardGreen, cardBlue] = await pixel(await shot("tutorial"), [60, 150]);
-const tutorialMoves = cardRed > 240 && cardGreen > 235 && cardBlue > 220 && !tutorialBefore.equals(tutorialAfter);
+await shot("tutorial");
+const [cardRed, cardGreen, cardBlue] = await pixel([60, 150]);
+const tutorialMoves = cardRed > 240 && cardGreen > 235 && cardBlue > 220 && pictureMoves;
 await tapAt([195, 662]);  // skip
-await page.waitForTimeout(1000);
+if (!(await until(async () => white(await pixel(FIELDS.name)), 10000))) await fail("the tutorial did not close");
 
-// Key centres in page pixels (390 x 844) while the keyboard stands at the top, clear of the form's fields.
+// Key centres while the keyboard stands at the top, clear of the form's fields.
 // Shift stays on until the letters key, so capitals come last in a field.
 const ROW_Y = [29.6, 80.7, 130.7, 181.8];
 const PITCH = 37.8;
@@ -96,7 +184,6 @@ const type = async (text) => {
     await tapAt([ROW_X[r] + PITCH * ROWS[r].indexOf(lower), ROW_Y[r]]);
   }
 };
-const FIELDS = { name: [195, 336], email: [195, 425], division: [195, 516] };
 await tapAt(FIELDS.name);
 await type("ada");
 await tapAt(FIELDS.email);
@@ -105,16 +192,78 @@ await tapAt(FIELDS.division);
 await type("7B");
 await shot("typed");
 await tapAt(KEYS.done);
-await tapAt([62, 579]);  // consent
-await tapAt([195, 644]);  // continue
-await page.waitForTimeout(3000);
-// The host-or-join screen's "Host a room" button, where the form had the dark sky.
-const HOST = [100, 250];
-const hostButton = await pixel(await shot("lobby"), HOST);
+await tapAt(CONSENT);
+await tapAt(CONTINUE);
+if (!(await until(async () => orange(await pixel(HOST)), 10000))) await fail("the host-or-join screen did not show");
+const hostButton = await pixel(HOST);
+await shot("lobby");
+done("registered");
+
+// The native player's room, from the room list.
+await roomOpen;
+let mark = lines.length;
+await tapAt(JOIN_A_ROOM);
+if (!(await until(async () => (await Promise.all(ROW_JOIN_FILL.map(pixel))).some(orange), 15000))) await fail("the room list showed no room");
+await shot("rooms");
+await tapAt(ROW_JOIN);
+await logged(/^in the room /, mark, 15000, "that it is in the room");
+done("joined");
+
+// The native player starts the match and shoots first; the rules panel comes up on the way in.
+if (!(await until(async () => orange(await pixel(GOT_IT_FILL)), 30000))) await fail("the match's rules panel did not show");
+await shot("rules");
+await tapAt(GOT_IT);
+const myTurn = await logged(/^turn \d+: player 2 shoots/, 0, 60000, "the turn of the page's player");
+done("my turn");
+
+// The question: the answers take taps once they are all typed in; every answer of the test's content is right.
+const asked = await logged(/^asking question /, myTurn.at, 10000, "a question");
+await sleep(500);
+await shot("question");
+const answered = /^Sending (Correct|Wrong) Answer Message/;
+await until(async () => {
+  if (seen(answered, asked.at)) return true;
+  await tapAt(ANSWER_A);
+  return seen(answered, asked.at) !== null;
+}, 25000, 500);
+const answer = await logged(answered, asked.at, 5000, "an answer");
+done("answered");
+
+// The shot: the slider moves the striker along the base line, then a pull back and a release shoot it.
+await sleep(300);
+await drag(SLIDER, [SLIDER[0] + SLIDE, SLIDER[1]]);
+mark = lines.length;
+const shotMade = await until(async () => {
+  if (seen(/^the striker is shot from/, mark)) return true;
+  await sleep(700);  // the striker may still step aside from a piece it was put on
+  await shot("aim");
+  await drag(STRIKER, [STRIKER[0], STRIKER[1] + PULL]);
+  await sleep(300);
+  return seen(/^the striker is shot from/, mark) !== null;
+}, 15000, 0);
+if (!shotMade) await fail("the striker was not shot");
+const judged = await logged(/^shot judged /, mark, 30000, "the shot's judgement");
+const board = await logged(/^turn \d+: player \d shoots; the board: /, judged.at, 20000, "the board at the turn's end");
+await shot("after-shot");
+done("shot");
+
+// A reload: the content and the saved form are still there, and the form is offered again.
 await page.reload();
 await page.waitForFunction(() => document.getElementById("loading").hidden, null, { timeout: 60000 });
-await page.waitForTimeout(15000);
+if (!(await until(async () => orange(await pixel(SAVED_YES_FILL)), 30000))) await fail("the saved form was not offered");
 const after = await folder();
+const form = await savedForm();
+await shot("offer");
+await tapAt(SAVED_YES);
+// The continue button takes taps only with all three fields valid and the consent given.
+const continueLit = await until(async () => orange(await pixel(CONTINUE_FILL)), 5000);
 await shot("reloaded");
+await tapAt(CONTINUE);
+const lobbyAgain = await until(async () => orange(await pixel(HOST)), 10000);
+done("reloaded");
 await browser.close();
-console.log(JSON.stringify({ firstScreenBytes, errors, before, after, hostButton, tutorialMoves }));
+keepConsole();
+input.close();  // the standard input would keep the program running
+process.stdin.destroy();
+console.log(JSON.stringify({ firstScreenBytes, errors, before, after, hostButton, tutorialMoves, form, continueLit,
+  lobbyAgain, answer: answer.match[1], board: lines[board.at], steps, lines }));

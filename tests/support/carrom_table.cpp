@@ -26,17 +26,15 @@
 #include "quiz/learning_records.h"
 #include "quiz/player_answers_ongoing_statistics.h"
 #include "quiz/quiz_mngr.h"
+#include "support/first_start.h"
 
 namespace flickwell::support {
 
 namespace {
 constexpr double kFrame = SimulatedDevices::kFrameSeconds;
-constexpr double kSplashSeconds = 4.6;
 constexpr std::uint64_t kNewPlayersEvery = 10;  // seeds
 constexpr const char* kContentRoot = "FlickwellUpdateData";
 constexpr const char* kSettingsFile = "settings.json";
-constexpr double kContentWait = 60;       // seconds for the first start's download and restart
-constexpr double kContentSettle = 3;      // seconds after the splash, by which the content check has begun
 constexpr double kDisagreementGrace = 3;  // seconds of quiet in which the devices may still differ
 constexpr double kReportWait = 20;        // seconds after the end panels for the report to arrive
 constexpr double kDuplicateWatch = 5;     // and then for a second one to show itself
@@ -101,38 +99,6 @@ void Returning(Device&) {
     if (value.is_string()) Prefs::SetString(key, value.get<std::string>());
     if (value.is_number_integer()) Prefs::SetInt(key, value.get<int>());
   }
-}
-
-// A first start finds new content: the player waits for the download and restarts when asked, as the
-// screen says; a server that can't be reached or has nothing new lets the registration form through.
-bool TakeTheContent(SimulatedDevices& devices, int player) {
-  auto shown = [&](const char* name) {
-    Node* node = devices.Find(player, name);
-    return node && devices.On(player, [&] { return node->ActiveInHierarchy(); });
-  };
-  const double start = devices.Server().Now();
-  while (devices.Server().Now() - start < kContentWait) {
-    if (shown("RestartScreen")) {
-      Node* restart = devices.Find(player, "RestartScreen")->FindChild("Holder/Card/restartTxt");
-      if (!restart || !devices.Tap(player, *restart)) return false;
-      devices.Play(kSplashSeconds);
-      continue;
-    }
-    Node* form = devices.Find(player, "RegistrationCanvas");
-    Node* name = form ? form->FindChild("Column/Form/Card/nameTxt/Input") : nullptr;
-    const bool reachable = name && devices.On(player, [&] {
-      ui::Interface& screen = devices.InterfaceOf(player);
-      screen.Layout();
-      ui::Graphic* hit = screen.HitTest(screen.PixelCentre(*name));
-      for (const Node* up = hit ? &hit->GetNode() : nullptr; up; up = up->Parent())
-        if (up == name) return true;
-      return false;
-    });
-    // Settled: the form takes taps and no download is under way.
-    if (reachable && devices.Server().Now() - start > kContentSettle) return true;
-    devices.Play(0.25);
-  }
-  return false;
 }
 
 }  // namespace

@@ -17,52 +17,18 @@
 #include "quiz/player_answers_ongoing_statistics.h"
 #include "quiz/quiz_mngr.h"
 #include "scenes/race_scenes.h"
+#include "support/first_start.h"
 
 namespace flickwell::support {
 
 namespace {
 constexpr double kFrame = SimulatedDevices::kFrameSeconds;
-constexpr double kSplashSeconds = 4.6;
 constexpr double kQuietSeconds = 1.5;  // the same turn and still pins everywhere
 constexpr double kDisagreementGrace = 3;
 constexpr double kReportWait = 20;
 constexpr double kDuplicateWatch = 5;
 constexpr int kChecksEvery = 6;  // frames
 constexpr const char* kReportPath = "/api/v1/session_result";
-
-constexpr double kContentWait = 60;   // seconds for the first start's download and restart
-constexpr double kContentSettle = 3;  // seconds after the splash, by which the content check has begun
-
-// A first start finds the sample content: the player waits for the download and restarts when asked, as
-// the screen says, until the registration form takes taps.
-bool TakeTheContent(SimulatedDevices& devices, int player) {
-  auto shown = [&](const char* name) {
-    Node* node = devices.Find(player, name);
-    return node && devices.On(player, [&] { return node->ActiveInHierarchy(); });
-  };
-  const double start = devices.Server().Now();
-  while (devices.Server().Now() - start < kContentWait) {
-    if (shown("RestartScreen")) {
-      Node* restart = devices.Find(player, "RestartScreen")->FindChild("Holder/Card/restartTxt");
-      if (!restart || !devices.Tap(player, *restart)) return false;
-      devices.Play(kSplashSeconds);
-      continue;
-    }
-    Node* form = devices.Find(player, "RegistrationCanvas");
-    Node* name = form ? form->FindChild("Column/Form/Card/nameTxt/Input") : nullptr;
-    const bool reachable = name && devices.On(player, [&] {
-      ui::Interface& screen = devices.InterfaceOf(player);
-      screen.Layout();
-      ui::Graphic* hit = screen.HitTest(screen.PixelCentre(*name));
-      for (const Node* up = hit ? &hit->GetNode() : nullptr; up; up = up->Parent())
-        if (up == name) return true;
-      return false;
-    });
-    if (reachable && devices.Server().Now() - start > kContentSettle) return true;
-    devices.Play(0.25);
-  }
-  return false;
-}
 
 constexpr const char* kContentRoot = "FlickwellUpdateData";
 constexpr const char* kSettingsFile = "settings.json";

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <thread>
 
 #include "platform/prefs.h"
 #include "platform/resources.h"
@@ -36,6 +37,15 @@ std::string FreshFolder(const std::string& name) {
 SimulatedDevices::SimulatedDevices(int count, std::uint64_t seed, std::function<void(Device&)> extraScenesIn,
                                    LinkDelays delays)
     : extraScenes(std::move(extraScenesIn)), server(seed) {
+  AddGames(count, delays);
+}
+
+SimulatedDevices::SimulatedDevices(int count, const RealServer& real)
+    : realServer(real.url), wallClock(true), server(1) {
+  AddGames(count, {});
+}
+
+void SimulatedDevices::AddGames(int count, LinkDelays delays) {
   BuiltInResources::SetFolder(
       (std::filesystem::canonical("/proc/self/exe").parent_path().parent_path() / "resources").string());
   // What the devices log is kept for the test, not by them.
@@ -58,10 +68,11 @@ void SimulatedDevices::Start(Game& game) {
   app::GameHostSetup setup;
   setup.name = game.name;
   setup.dataFolder = game.folder;
-  setup.server = "http://rooms.test";
+  setup.server = realServer.empty() ? "http://rooms.test" : realServer;
   setup.input = &game.input;
   setup.textInput = &game.keyboard;
-  setup.network = &game.network;
+  // Null: the back end's own sockets and HTTP.
+  setup.network = realServer.empty() ? &game.network : nullptr;
   setup.workers = &game.workers;
   setup.video = &game.video;
   game.game = std::make_unique<app::GameHost>(setup);
@@ -130,6 +141,7 @@ void SimulatedDevices::Play(double seconds) {
         game->frames += 1;
         game->nextFrame += game->frameSeconds;
       }
+    if (wallClock) KeepPace();
   }
   if (end > server.Now()) server.Advance(end - server.Now());
 }
@@ -137,6 +149,25 @@ void SimulatedDevices::Play(double seconds) {
 void SimulatedDevices::PlayFramesOf(int player, int frames) {
   const long long target = games[player]->frames + frames;
   while (games[player]->frames < target) Play(kFrameSeconds);
+}
+
+void SimulatedDevices::KeepPace() {
+  using Clock = std::chrono::steady_clock;
+  const auto now = Clock::now();
+  if (!pacing) {
+    pacing = true;
+    paceFrom = now;
+    paceFromServer = server.Now();
+  }
+  const auto due = paceFrom + std::chrono::duration_cast<Clock::duration>(
+                                  std::chrono::duration<double>(server.Now() - paceFromServer));
+  // A machine too busy to keep up plays on from where it is, rather than rushing frames to catch up.
+  if (now - due > kMostBehind) {
+    paceFrom = now;
+    paceFromServer = server.Now();
+    return;
+  }
+  std::this_thread::sleep_until(due);
 }
 
 bool SimulatedDevices::PlayUntil(const std::function<bool()>& done, double maxSeconds) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -26,6 +27,13 @@ class SimulatedDevices {
   // `delays` is what every device's link to the server adds to each message.
   explicit SimulatedDevices(int count, std::uint64_t seed = 1, std::function<void(Device&)> extraScenes = {},
                             LinkDelays delays = {});
+  // Devices that meet a game running elsewhere (in a browser, say) on a real server, over this machine's
+  // own sockets and HTTP, played at the pace of the wall clock. The memory server stays unused but keeps
+  // the clock that the bots read.
+  struct RealServer {
+    std::string url;  // http://host:port
+  };
+  SimulatedDevices(int count, const RealServer& real);
   ~SimulatedDevices();
 
   int Count() const { return static_cast<int>(games.size()); }
@@ -99,10 +107,19 @@ class SimulatedDevices {
     bool diskFull = false;
     long long frames = 0;
   };
+  void AddGames(int count, LinkDelays delays);
   void Start(Game& game);
   void FrameOf(Game& game);
   int OwnerOf(const Game& game) const;  // its heap owner
+  void KeepPace();
   std::function<void(Device&)> extraScenes;
+  std::string realServer;  // empty: the memory server
+  // On the wall clock: where it and the server's clock stood when the pace was last taken up.
+  static constexpr std::chrono::milliseconds kMostBehind{250};
+  bool wallClock = false;
+  bool pacing = false;
+  std::chrono::steady_clock::time_point paceFrom;
+  double paceFromServer = 0;
   MemoryServer server;
   std::vector<std::unique_ptr<Game>> games;
   std::vector<LogLine> lines;
