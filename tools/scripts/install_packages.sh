@@ -3,7 +3,8 @@
 #
 #   tools/scripts/install_packages.sh tools/scripts/packages-play.txt [more lists...]
 #
-# A list holds one package a line; '#' starts a comment. A machine that has them all installs nothing and
+# A list holds one package a line; '#' starts a comment. "unless-command:NAME" after a package leaves it out
+# where a command of that name is already there (from another packaging that conflicts with it). A machine that has them all installs nothing and
 # asks nothing, so the commands stay quick once set up. Installing needs apt-get and either root or sudo;
 # without them this says which packages are missing and how to get them, and fails.
 set -euo pipefail
@@ -16,7 +17,10 @@ fi
 wanted=()
 declare -A listed=()
 for list in "$@"; do
-  while read -r name _; do
+  while read -r name condition _; do
+    if [[ $condition == unless-command:* ]] && command -v "${condition#unless-command:}" >/dev/null; then
+      continue
+    fi
     if [[ -n $name && $name != \#* && ! -v listed[$name] ]]; then
       wanted+=("$name")
       listed[$name]=1
