@@ -59,8 +59,9 @@ void* Handed(void* base, size_t offset, size_t size) {
 
 Note* NoteOf(void* block) { return static_cast<Note*>(block) - 1; }
 
-// Forgets the block and gives the C library's block back.
-void* Forget(void* block) {
+// Forgets the block and gives the C library's block back. (This and Aligned go unused where a sanitizer
+// keeps its own allocator.)
+[[maybe_unused]] void* Forget(void* block) {
   Note* note = NoteOf(block);
   held[note->owner].fetch_sub(static_cast<std::int64_t>(note->size), std::memory_order_relaxed);
   return static_cast<char*>(block) - note->offset;
@@ -74,7 +75,7 @@ size_t PowerOfTwoAtLeast(size_t value) {
   return power;
 }
 
-void* Aligned(size_t alignment, size_t size) {
+[[maybe_unused]] void* Aligned(size_t alignment, size_t size) {
   alignment = PowerOfTwoAtLeast(alignment);
   if (!Fits(size, alignment)) {
     errno = ENOMEM;
