@@ -185,31 +185,7 @@ bool CarromTable::Meet() {
       Breach("player " + std::to_string(player + 1) + " could not register");
       return false;
     }
-  const std::string room = "Table " + std::to_string(setup.seed);
-  if (!bots[0]->Host(room, setup.players)) {
-    Breach("the host could not make its room");
-    return false;
-  }
-  for (int player = 1; player < setup.players; ++player)
-    if (!bots[player]->Join(room)) {
-      Breach("player " + std::to_string(player + 1) + " could not join");
-      return false;
-    }
-  devices->Play(1);
-  if (!bots[0]->StartMatch()) {
-    Breach("the host could not start the match");
-    return false;
-  }
-  const bool standing = devices->PlayUntil(
-      [&] {
-        for (int player = 0; player < setup.players; ++player)
-          if (!InMatch(player)) return false;
-        return true;
-      },
-      20);
-  if (!standing) Breach("the match scene did not come up on every device");
-  matchStart = devices->Server().Now();
-  return standing;
+  return GatherAndStart("Table " + std::to_string(setup.seed), false);
 }
 
 bool CarromTable::MeetAgain() {
@@ -253,19 +229,23 @@ bool CarromTable::MeetAgain() {
       return false;
     }
   }
-  const std::string room = "Table " + std::to_string(setup.seed) + " again " + std::to_string(reportsBefore);
+  return GatherAndStart("Table " + std::to_string(setup.seed) + " again " + std::to_string(reportsBefore), true);
+}
+
+bool CarromTable::GatherAndStart(const std::string& room, bool again) {
+  const std::string once = again ? " again" : "";
   if (!bots[0]->Host(room, setup.players)) {
-    Breach("the host could not make its room again");
+    Breach("the host could not make its room" + once);
     return false;
   }
   for (int player = 1; player < setup.players; ++player)
     if (!bots[player]->Join(room)) {
-      Breach("player " + std::to_string(player + 1) + " could not join again");
+      Breach("player " + std::to_string(player + 1) + " could not join" + once);
       return false;
     }
   devices->Play(1);
   if (!bots[0]->StartMatch()) {
-    Breach("the host could not start the next match");
+    Breach(again ? "the host could not start the next match" : "the host could not start the match");
     return false;
   }
   const bool standing = devices->PlayUntil(
@@ -275,7 +255,9 @@ bool CarromTable::MeetAgain() {
         return true;
       },
       20);
-  if (!standing) Breach("the next match did not come up on every device");
+  if (!standing)
+    Breach(again ? "the next match did not come up on every device"
+                 : "the match scene did not come up on every device");
   matchStart = devices->Server().Now();
   return standing;
 }

@@ -95,6 +95,9 @@ class CarromTable {
   CarromBot& Bot(int player) { return *bots[player]; }
 
  private:
+  // The first player hosts `room`, the others join it, and the host starts the match; true once every device
+  // stands in it. `again` words the breaches for a room that meets after a match.
+  bool GatherAndStart(const std::string& room, bool again);
   struct DiscSeen {
     int viewId;
     std::string tag;
