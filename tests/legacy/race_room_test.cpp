@@ -16,9 +16,9 @@
 namespace flickwell::legacy {
 namespace {
 
-using support::RaceOutcome;
-using support::RaceSetup;
 using support::RaceTable;
+using support::TableOutcome;
+using support::TableSetup;
 
 std::string Notes(const std::vector<std::string>& notes) {
   std::string all;
@@ -26,10 +26,10 @@ std::string Notes(const std::vector<std::string>& notes) {
   return all;
 }
 
-RaceOutcome Play(RaceSetup setup) {
+TableOutcome Play(TableSetup setup) {
   RaceTable table(setup);
   EXPECT_TRUE(table.Meet()) << Notes(table.Notes());
-  RaceOutcome outcome = table.PlayRace();
+  TableOutcome outcome = table.PlayMatch();
   std::printf("%d players: %d rolls, %d moves, %d captures, %.0f simulated seconds\n", setup.players, outcome.rolls,
               outcome.moves, outcome.captures, outcome.simulatedSeconds);
   return outcome;
@@ -42,7 +42,7 @@ int UsersIn(const std::string& report) {
 
 TEST(RaceRoom, RoomsOfTwoThreeAndFourRaceToOneReport) {
   for (int players : {2, 3, 4}) {
-    const RaceOutcome outcome = Play({.players = players, .seed = static_cast<std::uint64_t>(40 + players)});
+    const TableOutcome outcome = Play({.players = players, .seed = static_cast<std::uint64_t>(40 + players)});
     EXPECT_TRUE(outcome.finished) << players << "\n" << Notes(outcome.notes);
     EXPECT_EQ(outcome.breaches, 0) << players << "\n" << Notes(outcome.notes);
     EXPECT_GT(outcome.moves, 0);
@@ -53,8 +53,9 @@ TEST(RaceRoom, RoomsOfTwoThreeAndFourRaceToOneReport) {
 
 TEST(RaceRoom, APlayerLeavingMidRaceStillEndsWithOneReport) {
   for (int players : {2, 3}) {
-    const RaceOutcome outcome = Play(
-        {.players = players, .seed = static_cast<std::uint64_t>(60 + players), .leaver = 1, .leaveAfterSeconds = 25});
+    const TableOutcome outcome = Play({.players = players,
+                                       .seed = static_cast<std::uint64_t>(60 + players),
+                                       .faults = {.leaver = 1, .leaveAfterSeconds = 25}});
     EXPECT_TRUE(outcome.finished) << players << "\n" << Notes(outcome.notes);
     EXPECT_EQ(outcome.breaches, 0) << players << "\n" << Notes(outcome.notes);
     EXPECT_EQ(outcome.reports.size(), 1u) << players;
@@ -66,11 +67,11 @@ TEST(RaceRoom, APlayerLeavingMidRaceStillEndsWithOneReport) {
 // left in its own turn (seed 193).
 TEST(RaceRoom, SeededRacesWithALeaverEndAgreeing) {
   const support::LinkDelays slow{.minSeconds = 0, .maxSeconds = 0.3};
-  for (const RaceSetup& setup :
-       {RaceSetup{.players = 3, .seed = 25, .delays = slow, .leaver = 0, .leaveAfterSeconds = 45},
-        RaceSetup{.players = 4, .seed = 45, .delays = slow, .leaver = 3, .leaveAfterSeconds = 65},
-        RaceSetup{.players = 4, .seed = 193, .delays = slow, .leaver = 0, .leaveAfterSeconds = 30}}) {
-    const RaceOutcome outcome = Play(setup);
+  for (const TableSetup& setup :
+       {TableSetup{.players = 3, .seed = 25, .faults = {.delays = slow, .leaver = 0, .leaveAfterSeconds = 45}},
+        TableSetup{.players = 4, .seed = 45, .faults = {.delays = slow, .leaver = 3, .leaveAfterSeconds = 65}},
+        TableSetup{.players = 4, .seed = 193, .faults = {.delays = slow, .leaver = 0, .leaveAfterSeconds = 30}}}) {
+    const TableOutcome outcome = Play(setup);
     EXPECT_TRUE(outcome.finished) << setup.seed << "\n" << Notes(outcome.notes);
     EXPECT_EQ(outcome.desyncs, 0) << setup.seed << "\n" << Notes(outcome.notes);
     EXPECT_EQ(outcome.breaches, 0) << setup.seed << "\n" << Notes(outcome.notes);
@@ -79,8 +80,8 @@ TEST(RaceRoom, SeededRacesWithALeaverEndAgreeing) {
 
 // Turns that only run out are play all the same: the watch for a stopped race must not take them for one.
 TEST(RaceRoom, TurnsLeftToRunOutAreNoStall) {
-  const RaceOutcome outcome =
-      Play({.players = 2, .seed = 7, .maxRaceSeconds = 70, .stallSeconds = 45, .racer = {.idleTurns = 1}});
+  const TableOutcome outcome =
+      Play({.players = 2, .seed = 7, .maxMatchSeconds = 70, .stallSeconds = 45, .racer = {.idleTurns = 1}});
   EXPECT_FALSE(outcome.finished);
   EXPECT_EQ(outcome.rolls, 0);
   EXPECT_EQ(Notes(outcome.notes).find("nothing has happened"), std::string::npos) << Notes(outcome.notes);
@@ -123,7 +124,7 @@ void Choose(support::SimulatedDevices& devices, int player, int colour, int pin)
 // turn on with green's pins as it has them. Every device must end with the captured pin at its start,
 // whichever of the capture and the master's hand-over reaches it first.
 TEST(RaceRoom, ALeaversPinTakenAsItsTurnComesIsHomeOnEveryDevice) {
-  RaceTable table({.players = 3, .seed = 11, .delays = {.minSeconds = 0.1, .maxSeconds = 0.1}});
+  RaceTable table({.players = 3, .seed = 11, .faults = {.delays = {.minSeconds = 0.1, .maxSeconds = 0.1}}});
   ASSERT_TRUE(table.Meet()) << Notes(table.Notes());
   auto& devices = table.Devices();
   BoardPositions board{};
@@ -148,7 +149,7 @@ TEST(RaceRoom, ALeaversPinTakenAsItsTurnComesIsHomeOnEveryDevice) {
 // The same when the pin taken is the next player's, still in the room: the capture is on every device
 // before that player's turn begins, so its own hand-over carries the pin at its start.
 TEST(RaceRoom, APinTakenJustBeforeItsTurnIsHomeOnEveryDevice) {
-  RaceTable table({.players = 3, .seed = 12, .delays = {.minSeconds = 0.1, .maxSeconds = 0.1}});
+  RaceTable table({.players = 3, .seed = 12, .faults = {.delays = {.minSeconds = 0.1, .maxSeconds = 0.1}}});
   ASSERT_TRUE(table.Meet()) << Notes(table.Notes());
   auto& devices = table.Devices();
   BoardPositions board{};
