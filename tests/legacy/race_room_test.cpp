@@ -9,9 +9,11 @@
 #include "legacy/manager.h"
 #include "legacy/player.h"
 #include "legacy/race_client.h"
+#include "legacy/win.h"
 #include "platform/net_view.h"
 #include "quiz/learning_records.h"
 #include "support/race_table.h"
+#include "support/soak_faults.h"
 
 namespace flickwell::legacy {
 namespace {
@@ -20,11 +22,7 @@ using support::RaceTable;
 using support::TableOutcome;
 using support::TableSetup;
 
-std::string Notes(const std::vector<std::string>& notes) {
-  std::string all;
-  for (const std::string& note : notes) all += note + "\n";
-  return all;
-}
+using support::Notes;
 
 TableOutcome Play(TableSetup setup) {
   RaceTable table(setup);
@@ -75,6 +73,32 @@ TEST(RaceRoom, SeededRacesWithALeaverEndAgreeing) {
     EXPECT_TRUE(outcome.finished) << setup.seed << "\n" << Notes(outcome.notes);
     EXPECT_EQ(outcome.desyncs, 0) << setup.seed << "\n" << Notes(outcome.notes);
     EXPECT_EQ(outcome.breaches, 0) << setup.seed << "\n" << Notes(outcome.notes);
+  }
+}
+
+// Races of the soak's seeds under its faults. A device whose connection broke (seed 5), or every device at
+// a server restart (seed 6), stayed on a dead race board with the lobby's message out of reach under it.
+// The master device left as the first colour finished, with every final record in (seed 2003 of three):
+// the new master had none of them and no report was posted.
+TEST(RaceRoom, SeedsUnderFaultsEndWithAWayBackAndOneReport) {
+  const struct {
+    int players;
+    std::uint64_t seed;
+    support::SoakFault fault;
+    const char* logged;
+  } cases[] = {{2, 5, support::SoakFault::ConnectionCut, "the connection to the room was lost in the race"},
+               {2, 6, support::SoakFault::ServerRestart, "the connection to the room was lost in the race"},
+               {3, 2003, support::SoakFault::LeavesAtFinish, "is the race's master device now"}};
+  for (const auto& c : cases) {
+    ASSERT_EQ(support::SoakFaultOf(c.seed), c.fault);
+    RaceTable table({.players = c.players, .seed = c.seed, .faults = support::SoakFaults(c.seed, c.players)});
+    ASSERT_TRUE(table.Meet()) << Notes(table.Notes());
+    const TableOutcome outcome = table.PlayMatch();
+    EXPECT_TRUE(outcome.finished) << c.seed << "\n" << Notes(outcome.notes);
+    EXPECT_EQ(outcome.breaches, 0) << c.seed << "\n" << Notes(outcome.notes);
+    bool logged = false;
+    for (int player = 0; player < c.players; ++player) logged = logged || table.Devices().Logged(player, c.logged);
+    EXPECT_TRUE(logged) << c.seed << ": " << c.logged;
   }
 }
 
@@ -183,6 +207,28 @@ TEST(RaceRoom, ARollUnderWayWhenTheClockRunsOutCountsForNothing) {
   devices.Play(25);  // longer than a question's time
   for (int player : {0, 1})
     EXPECT_EQ(devices.On(player, [] { return Game::instance->manager->playerTurnID; }), 3) << "player " << player + 1;
+}
+
+// The last finisher's request ends a device's game in the frame in which its player presses the die, or
+// while the die rolls (seeds 4 of four players and 2003 of three under faults): the roll asked a question
+// whose answer came after the device's final record had gone, and the report lacked it. Once the game is
+// over the die stays still, and a roll under way counts for nothing.
+TEST(RaceRoom, ARollAsTheGameEndsCountsForNothing) {
+  for (const bool pressedFirst : {false, true}) {
+    RaceTable table({.players = 2, .seed = 14});
+    ASSERT_TRUE(table.Meet()) << Notes(table.Notes());
+    auto& devices = table.Devices();
+    devices.On(0, [&] {
+      Game* board = Game::instance.Get();
+      board->ShowHideRules(false);
+      board->canBounceDice = true;
+      if (pressedFirst) board->buttondice();
+      board->win->FinishLastPlayerGame();
+      board->buttondice();
+    });
+    devices.Play(5);
+    EXPECT_FALSE(devices.Logged(0, "asking question")) << pressedFirst;
+  }
 }
 
 // In a room of two the second player plays blue, across the board, and both devices say so.

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/input.h"
+#include "support/quiz_reader.h"
 #include "support/simulated_devices.h"
 
 namespace flickwell::support {
@@ -27,10 +28,7 @@ struct BotStyle {
 // player's eyes would. The lobby before the match is in support/lobby_steps.
 class CarromBot {
  public:
-  struct Tally {
-    int asked = 0;
-    int right = 0;
-    int wrong = 0;
+  struct Tally : AnswerTally {
     int missed = 0;
     int shots = 0;
     int fouls = 0;

@@ -16,7 +16,6 @@
 namespace flickwell::support {
 
 namespace {
-constexpr double kDisagreementGrace = 3;  // seconds of quiet in which the devices may still differ
 constexpr float kSamePlace = 1e-4f;       // units
 constexpr double kTurnClockSeconds = 30;  // a turn's clock, which a right answer starts again
 constexpr int kMenPerColour = 5;
@@ -75,9 +74,7 @@ void CarromTable::CheckRules() {
   CheckAgreement();
 }
 
-CarromTable::Answered CarromTable::AnswersOf(int player) {
-  return {.asked = bots[player]->Counts().asked, .right = bots[player]->Counts().right};
-}
+AnswerTally CarromTable::AnswersOf(int player) { return bots[player]->Counts(); }
 
 void CarromTable::Ended() {
   for (auto& bot : bots) outcome.shots += bot->Counts().shots;
@@ -222,13 +219,7 @@ void CarromTable::CheckAgreement() {
   }
   if (disagreeingSince < 0) disagreeingSince = now;
   lastDisagreement = disagreement;
-  // A stalled link may hold a pose back for as long as its stall lasts, on the way up and again on the way
-  // down.
-  const TableFaults& faults = setup.faults;
-  const double grace = std::max(
-      kDisagreementGrace,
-      faults.delays.spikeShare > 0 ? 2 * (faults.delays.maxSeconds + faults.delays.spikeMaxSeconds) + kOneTripLate : 0);
-  if (now - disagreeingSince > grace) {
+  if (now - disagreeingSince > DisagreementGrace()) {
     outcome.desyncs += 1;
     Breach("the devices disagree: " + disagreement);
     disagreeingSince = -1;

@@ -34,7 +34,7 @@ class CarromTable : public RoomTable {
   Node* ConnectionLostButton(int player) override;
   void CheckRules() override;
   long long Progress() override;
-  Answered AnswersOf(int player) override;
+  AnswerTally AnswersOf(int player) override;
   void Ended() override;
   void ResetRules() override;
   std::string StallState() override;

@@ -13,6 +13,13 @@ struct QuestionSeen {
   std::u16string right, wrong;
 };
 
+// What a bot answered, which the report must carry.
+struct AnswerTally {
+  int asked = 0;
+  int right = 0;
+  int wrong = 0;
+};
+
 QuestionSeen ReadQuestion(SimulatedDevices& devices, int player);
 // The answer button that shows `answer`, once its answer is all there, it takes presses and a finger
 // would hit it; null until then.

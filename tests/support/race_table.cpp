@@ -14,7 +14,6 @@ namespace flickwell::support {
 
 namespace {
 constexpr double kQuietSeconds = 1.5;  // the same turn and still pins everywhere
-constexpr double kDisagreementGrace = 3;
 }  // namespace
 
 RaceTable::RaceTable(TableSetup setupIn)
@@ -64,9 +63,7 @@ Node* RaceTable::ConnectionLostButton(int player) {
   return board ? board->FindChild("Column/ConnectionLostPanel/Holder/Card/okTxt") : nullptr;
 }
 
-RaceTable::Answered RaceTable::AnswersOf(int player) {
-  return {.asked = racers[player]->Counts().asked, .right = racers[player]->Counts().right};
-}
+AnswerTally RaceTable::AnswersOf(int player) { return racers[player]->Counts(); }
 
 void RaceTable::Ended() {
   for (const auto& racer : racers) {
@@ -152,7 +149,7 @@ void RaceTable::CheckAgreement() {
     return;
   }
   if (disagreeingSince < 0) disagreeingSince = now;
-  if (now - disagreeingSince < kDisagreementGrace) return;
+  if (now - disagreeingSince < DisagreementGrace()) return;
   disagreeingSince = -1;
   outcome.desyncs += 1;
   Breach("the devices disagree on " + disagreement);

@@ -34,7 +34,7 @@ class RaceTable : public RoomTable {
   Node* ConnectionLostButton(int player) override;
   void CheckRules() override { CheckAgreement(); }
   long long Progress() override;
-  Answered AnswersOf(int player) override;
+  AnswerTally AnswersOf(int player) override;
   void Started() override;
   void Ended() override;
   void ResetRules() override;

@@ -32,9 +32,11 @@ constexpr double kDuplicateWatch = 5;  // and then for a second one to show itse
 constexpr int kChecksEvery = 6;        // frames
 constexpr size_t kLinesKept = 12;      // of the log, with each breach
 constexpr const char* kReportPath = "/api/v1/session_result";
-constexpr double kLobbyWait = 40;        // seconds for a device to get back to the lobby
-constexpr double kReconnectEvery = 3;    // seconds between taps on the reconnect button
-constexpr double kLateReportWait = 240;  // for a kept report: a stalled post's time-out and the next look-up
+constexpr double kLobbyWait = 40;         // seconds for a device to get back to the lobby
+constexpr double kReconnectEvery = 3;     // seconds between taps on the reconnect button
+constexpr double kLateReportWait = 240;   // for a kept report: a stalled post's time-out and the next look-up
+constexpr double kDisagreementGrace = 3;  // seconds of quiet in which the devices may still differ
+constexpr double kOneTripLate = 1;        // seconds: longer than any steady link's delay, there and back
 
 std::string Name(int player) {
   static const char* const names[] = {"Ana", "Boris", "Chen", "Dara", "Emil", "Farah", "Goran", "Hana"};
@@ -269,6 +271,12 @@ void RoomTable::Breach(const std::string& what) {
     outcome.notes.push_back("  " + lines[i].channel + ": " + lines[i].message);
 }
 
+double RoomTable::DisagreementGrace() const {
+  const LinkDelays& delays = setup.faults.delays;
+  if (delays.spikeShare <= 0) return kDisagreementGrace;
+  return std::max(kDisagreementGrace, 2 * (delays.maxSeconds + delays.spikeMaxSeconds) + kOneTripLate);
+}
+
 bool RoomTable::OutOfTheRoom(int player) {
   return Left(player) || !devices->On(player, [] { return RoomLink::Client().InRoom(); });
 }
@@ -389,7 +397,7 @@ void RoomTable::CheckReportFigures() {
   }
   int asked = 0, right = 0;
   for (int player = 0; player < setup.players; ++player) {
-    const Answered answered = AnswersOf(player);
+    const AnswerTally answered = AnswersOf(player);
     asked += answered.asked;
     right += answered.right;
     const std::string email = Email(player);

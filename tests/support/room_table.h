@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "server/web_api.h"
+#include "support/quiz_reader.h"
 #include "support/race_bot.h"
 #include "support/simulated_devices.h"
 
@@ -53,13 +54,23 @@ struct TableSetup {
   double sabotageAfterSeconds = 0;
 };
 
-// What one match or race came to.
-struct TableOutcome {
-  bool finished = false;  // every device still in the room shows the end panel or a way back
+// The breaches that a soak adds up over its games.
+struct BreachCounts {
   int stalls = 0;
   int desyncs = 0;
   int lostReports = 0;
   int duplicateReports = 0;
+  void Add(const BreachCounts& other) {
+    stalls += other.stalls;
+    desyncs += other.desyncs;
+    lostReports += other.lostReports;
+    duplicateReports += other.duplicateReports;
+  }
+};
+
+// What one match or race came to.
+struct TableOutcome : BreachCounts {
+  bool finished = false;             // every device still in the room shows the end panel or a way back
   int breaches = 0;                  // stalls, desyncs, lost and doubled reports, and the game's own rules
   std::vector<std::string> notes;    // what each breach was
   std::vector<std::string> reports;  // the bodies that the server got
@@ -74,6 +85,13 @@ struct TableOutcome {
   int moves = 0;
   int captures = 0;
 };
+
+// The notes of a table or an outcome, a line each, for a failed expectation to show.
+inline std::string Notes(const std::vector<std::string>& notes) {
+  std::string all;
+  for (const std::string& note : notes) all += note + "\n";
+  return all;
+}
 
 // A room of simulated devices with a bot at each, from the first start through registration, the room
 // and the game to the report, under the faults of its setup. What both games share lives here: the
@@ -113,16 +131,16 @@ class RoomTable {
   virtual Node* ConnectionLostButton(int player) = 0;  // the game's own message of a lost connection
   virtual void CheckRules() = 0;                       // a few times a second: agreement and the board
   virtual long long Progress() = 0;                    // grows as long as play goes on
-  struct Answered {
-    int asked = 0, right = 0;
-  };
-  virtual Answered AnswersOf(int player) = 0;  // what the bot answered, for the report's figures
-  virtual void Started() {}                    // the game stands on every device
-  virtual void Ended() {}                      // adds what was played to the outcome
-  virtual void ResetRules() {}                 // before a next game
+  virtual AnswerTally AnswersOf(int player) = 0;       // what the bot answered, for the report's figures
+  virtual void Started() {}                            // the game stands on every device
+  virtual void Ended() {}                              // adds what was played to the outcome
+  virtual void ResetRules() {}                         // before a next game
   virtual std::string StallState() { return {}; }
 
   void Breach(const std::string& what);
+  // How long the devices may go on differing in a quiet moment before it counts as a desync: longer than
+  // a stalled link can hold a message back, on the way up and again on the way down.
+  double DisagreementGrace() const;
   bool Left(int player) const { return left[static_cast<size_t>(player)]; }
   // Out of the room, as a device is once its connection is gone: what it shows no longer has to agree.
   bool OutOfTheRoom(int player);

@@ -48,10 +48,7 @@ SoakTotals RunSoak(const SoakOptions& options) {
       outcome.notes = table->Notes(), outcome.breaches = 1, outcome.stalls = 1;
     totals.matches += 1;
     totals.finished += outcome.finished ? 1 : 0;
-    totals.stalls += outcome.stalls;
-    totals.desyncs += outcome.desyncs;
-    totals.lostReports += outcome.lostReports;
-    totals.duplicateReports += outcome.duplicateReports;
+    totals.Add(outcome);
     totals.simulatedSeconds += outcome.simulatedSeconds;
     if (outcome.breaches > 0 || !outcome.finished) totals.breaches.emplace_back(seed, outcome.notes);
     if (!options.keepFolder.empty())

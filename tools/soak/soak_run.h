@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "support/room_table.h"
+
 // Many seeded matches or races of simulated devices with bots at them, each checked as it goes.
 namespace flickwell::soak {
 
@@ -21,13 +23,9 @@ struct SoakOptions {
   bool verbose = false;    // a line per game on the error stream
 };
 
-struct SoakTotals {
+struct SoakTotals : support::BreachCounts {
   int matches = 0;
   int finished = 0;
-  int stalls = 0;
-  int desyncs = 0;
-  int lostReports = 0;
-  int duplicateReports = 0;
   double simulatedSeconds = 0;
   double cpuSeconds = 0;
   // The seed of each game with a breach, and what it was.
