@@ -254,6 +254,31 @@ TEST_F(VoiceFlow, BothJoinTheRoomsChannelMutedAndTheFirstPressShowsTheHeadsetNot
   EXPECT_FALSE(speaker->FindChild("On")->ActiveInHierarchy());
 }
 
+// The voice channel's lines are written from the match as from the waiting room, though the lobby that named
+// the channel stayed behind in the start scene.
+TEST_F(VoiceFlow, TheChannelsLinesAreWrittenInTheMatchToo) {
+  ASSERT_TRUE(devices->PlayUntil(
+      [&] {
+        return Voice(0).ActiveChannels().size() == 1 && Voice(0).ActiveChannels()[0].joined &&
+               Voice(1).ActiveChannels().size() == 1 && Voice(1).ActiveChannels()[0].joined;
+      },
+      5));
+  devices->On(0, [&] { ASSERT_TRUE(devices->At(0).LoadScene("CarromGame")); });
+  devices->Play(0.5);
+  ASSERT_FALSE(devices->On(0, [] { return static_cast<bool>(LobbyManager2::Instance); }));
+  devices->On(0, [] { VoiceChatManager::Instance->TextChatBtnClick(); });
+  devices->Play(0.2);
+  Node& field =
+      *devices->On(0, [&] { return &devices->At(0).FindComponent<TextChatUI>(true)->MessageInputField->GetNode(); });
+  ASSERT_TRUE(devices->Fill(0, field, "well shot"));
+  Node* panel = devices->Find(0, "VoiceTextScreen");
+  ASSERT_TRUE(panel && devices->Tap(0, *panel->FindChild("Holder/Card/sendTxt")));
+  devices->Play(0.5);
+  const auto heard = devices->On(1, [&] { return devices->At(1).FindComponent<TextChatUI>(true)->Messages(); });
+  ASSERT_EQ(heard.size(), 1u);
+  EXPECT_EQ(heard[0].MessageText, "well shot");
+}
+
 TEST_F(VoiceFlow, LeavingTheRoomLogsOutAndGivesTheMusicBack) {
   ASSERT_TRUE(devices->PlayUntil([&] { return Voice(1).LoginState() == VoiceLoginState::LoggedIn; }, 5));
   ASSERT_TRUE(devices->Tap(1, "leaveRoomTxt"));
