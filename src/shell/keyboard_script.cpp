@@ -61,6 +61,8 @@ void KeyboardScript::KeepClearOf(const ui::InputField& field) {
 }
 
 void KeyboardScript::CloseInputKeyboard() {
+  // The field is done with, as after the return key: a tap on it brings the keys back.
+  if (auto* field = TextField.Get()) field->Deactivate();
   if (auto* canvas = keyboardCanvas.Get()) canvas->Hide();
 }
 
