@@ -38,9 +38,13 @@ int UsersIn(const std::string& report) {
   return ReadJson(report, read) ? static_cast<int>(read.users.size()) : -1;
 }
 
+// Whole races from the first roll; the devices frame 30 times a second, which the race's rules don't feel,
+// at half the cost of 60.
 TEST(RaceRoom, RoomsOfTwoThreeAndFourRaceToOneReport) {
   for (int players : {2, 3, 4}) {
-    const TableOutcome outcome = Play({.players = players, .seed = static_cast<std::uint64_t>(40 + players)});
+    const TableOutcome outcome = Play({.players = players,
+                                       .seed = static_cast<std::uint64_t>(40 + players),
+                                       .faults = {.frameRates = std::vector<double>(4, 30)}});
     EXPECT_TRUE(outcome.finished) << players << "\n" << Notes(outcome.notes);
     EXPECT_EQ(outcome.breaches, 0) << players << "\n" << Notes(outcome.notes);
     EXPECT_GT(outcome.moves, 0);
@@ -229,6 +233,29 @@ TEST(RaceRoom, ARollAsTheGameEndsCountsForNothing) {
     devices.Play(5);
     EXPECT_FALSE(devices.Logged(0, "asking question")) << pressedFirst;
   }
+}
+
+// Green finishes with a six, which would earn another roll, so the turn stays green's as the race ends:
+// behind the end panel neither device still names a turn.
+TEST(RaceRoom, AFinishedRaceNamesNoTurn) {
+  RaceTable table({.players = 2, .seed = 14});
+  ASSERT_TRUE(table.Meet()) << Notes(table.Notes());
+  auto& devices = table.Devices();
+  BoardPositions board{};
+  board[0][0] = 51;
+  SetBoard(devices, board, 1);
+  Rolled(devices, 0, 6);
+  Choose(devices, 0, 0, 0);
+  ASSERT_TRUE(devices.PlayUntil(
+      [&] {
+        for (int player : {0, 1})
+          if (!devices.On(player, [] { return Game::instance->endSessionUIObj->ActiveSelf(); })) return false;
+        return true;
+      },
+      10));
+  for (int player : {0, 1})
+    EXPECT_EQ(devices.On(player, [] { return ToUtf8(Game::instance->manager->turnStatusText->GetText()); }), "")
+        << "player " << player + 1;
 }
 
 // In a room of two the second player plays blue, across the board, and both devices say so.

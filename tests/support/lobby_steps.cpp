@@ -1,13 +1,15 @@
 #include "support/lobby_steps.h"
 
 #include "platform/rooms.h"
+#include "platform/ui/controls.h"
 #include "platform/ui/label.h"
 
 namespace flickwell::support {
 
 namespace {
-constexpr double kRoomWait = 10;  // seconds for the room service to answer
-}
+constexpr double kRoomWait = 10;         // seconds for the room service to answer
+constexpr double kStartButtonWait = 20;  // seconds for the host's start button to light up
+}  // namespace
 
 bool Register(SimulatedDevices& devices, int player, const std::string& name) {
   Node* form = devices.Find(player, "RegistrationCanvas");
@@ -59,6 +61,21 @@ bool Join(SimulatedDevices& devices, int player, const std::string& room) {
   return devices.PlayUntil([&] { return devices.On(player, [] { return RoomLink::Client().InRoom(); }); }, kRoomWait);
 }
 
-bool StartMatch(SimulatedDevices& devices, int player) { return devices.Tap(player, "startGameTxt"); }
+// A player waits for the start button to light up before pressing it: the master device enables it only
+// once it has heard that a second player came in, which a stalled link can hold back for seconds. A tap
+// on the greyed button does nothing.
+bool StartMatch(SimulatedDevices& devices, int player) {
+  Node* start = nullptr;
+  const bool lit = devices.PlayUntil(
+      [&] {
+        start = devices.Find(player, "startGameTxt");
+        return start && devices.On(player, [&] {
+          const auto* button = start->GetInParent<ui::Button>();
+          return button && button->Interactable();
+        });
+      },
+      kStartButtonWait);
+  return lit && devices.Tap(player, *start);
+}
 
 }  // namespace flickwell::support

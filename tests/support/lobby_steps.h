@@ -11,6 +11,7 @@ namespace flickwell::support {
 bool Register(SimulatedDevices& devices, int player, const std::string& name);
 bool Host(SimulatedDevices& devices, int player, const std::string& room, int maxPlayers);
 bool Join(SimulatedDevices& devices, int player, const std::string& room);
+// Presses the start button once it can be pressed; false when it never could.
 bool StartMatch(SimulatedDevices& devices, int player);
 
 }  // namespace flickwell::support

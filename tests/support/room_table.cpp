@@ -157,6 +157,11 @@ RoomTable::RoomTable(TableSetup setupIn, std::string roomNameIn, std::function<v
 }
 
 RoomTable::~RoomTable() {
+  // Everything the devices logged, a meeting that failed too, to read a breach by.
+  if (const char* dump = std::getenv("FLICKWELL_TABLE_LOG")) {
+    std::ofstream out(dump);
+    for (const LogLine& line : devices->Lines()) out << line.channel << ": " << line.message << "\n";
+  }
   devices.reset();
   web.reset();
   std::filesystem::remove_all(folder);
@@ -494,10 +499,6 @@ TableOutcome RoomTable::PlayMatch() {
   Ended();
   if (outcome.finished) SettleReport();
   outcome.simulatedSeconds = devices->Server().Now();
-  if (const char* dump = std::getenv("FLICKWELL_TABLE_LOG")) {
-    std::ofstream out(dump);
-    for (const LogLine& line : devices->Lines()) out << line.channel << ": " << line.message << "\n";
-  }
   return outcome;
 }
 
