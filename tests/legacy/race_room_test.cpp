@@ -38,13 +38,9 @@ int UsersIn(const std::string& report) {
   return ReadJson(report, read) ? static_cast<int>(read.users.size()) : -1;
 }
 
-// Whole races from the first roll; the devices frame 30 times a second, which the race's rules don't feel,
-// at half the cost of 60.
 TEST(RaceRoom, RoomsOfTwoThreeAndFourRaceToOneReport) {
   for (int players : {2, 3, 4}) {
-    const TableOutcome outcome = Play({.players = players,
-                                       .seed = static_cast<std::uint64_t>(40 + players),
-                                       .faults = {.frameRates = std::vector<double>(4, 30)}});
+    const TableOutcome outcome = Play({.players = players, .seed = static_cast<std::uint64_t>(40 + players)});
     EXPECT_TRUE(outcome.finished) << players << "\n" << Notes(outcome.notes);
     EXPECT_EQ(outcome.breaches, 0) << players << "\n" << Notes(outcome.notes);
     EXPECT_GT(outcome.moves, 0);
