@@ -213,18 +213,6 @@ void EndPanel(Node& column, Texts& texts, legacy::Game& game, ui::Button*& again
   game.starSheetObj = stars.Self();
 }
 
-// Over the board and its end panel: the message of a lost connection, whose button leads back to the
-// lobby as the leave button does.
-ui::Button& ConnectionLostPanel(Node& column, Texts& texts, legacy::RoomWatch& watch) {
-  Popup popup = MakePopup(column, "ConnectionLostPanel");
-  Node& card = *popup.card;
-  TextLine(card, texts, "disconnectedTitleTxt",
-           {.size = theme::kHeadingSize, .style = FontStyle::Bold, .align = HorizontalAlignment::Centre});
-  TextLine(card, texts, "roomConnectionLostTxt", {.color = theme::kInkSoft, .align = HorizontalAlignment::Centre});
-  watch.connectionLostPanel = popup.root->Self();
-  return PrimaryButton(card, texts, "okTxt");
-}
-
 // A name chip by each yard, with the medal of its place and the marker of a player who has left.
 void Names(Node& column, Texts& texts, legacy::Game& game) {
   game.winMedalPosObj.assign(kColours, {});
@@ -415,7 +403,13 @@ RaceBoard BuildRaceBoard(Device& device, Texts& texts, bool alone) {
   };
   race.leave->onClick.Add(leaveOrMenu);
   again->onClick.Add(leaveOrMenu);
-  if (!alone) ConnectionLostPanel(column, texts, root.Add<legacy::RoomWatch>()).onClick.Add(leaveOrMenu);
+  // Over the board and its end panel: the message of a lost connection, whose OK leads back to the lobby as
+  // the leave button does.
+  if (!alone) {
+    const ConnectionLostMessage lost = MakeConnectionLostPanel(column, texts);
+    root.Add<legacy::RoomWatch>().connectionLostPanel = lost.root->Self();
+    lost.ok->onClick.Add(leaveOrMenu);
+  }
   // The panels and notices lie over the board.
   column.SetAsLastSibling();
   game.winPosMedalSprite = {
