@@ -45,6 +45,7 @@ void Game::VisualizePlayerPositions() {
 }
 
 Routine Game::ShowSessionEndPanel() {
+  if (Manager* turns = manager.Get()) turns->EndTurns();
   if (Node* stars = starSheetObj.Get()) stars->Show();
   if (SoundSource* sound = gameWinAudio.Get()) sound->Play();
   co_await Seconds{kEndPanelDelay};

@@ -122,6 +122,7 @@ void Manager::TurnStatusNotification() {
   ui::Label* line = turnStatusText.Get();
   if (!line) return;
   line->SetText(Text());
+  if (turnsEnded) return;
   const Player* local = player.Get();
   if (local && playerTurnID == local->pl_ID)
     line->SetText(RaceText("yourTurnText"));
@@ -130,12 +131,17 @@ void Manager::TurnStatusNotification() {
 }
 
 void Manager::QuestionStatusNotificationStatus() {
-  if (ui::Label* line = turnStatusText.Get()) {
+  if (ui::Label* line = turnStatusText.Get(); line && !turnsEnded) {
     line->SetText(Text());
     Log::Info("Opponent Answering Question Index : {}", "opponentAnsweringText");
     line->SetText(ToText(NameOf(playerTurnID)) + u" " + RaceText("opponentAnsweringText"));
   }
   if (auto* timer = match::PlayerTurnTimer::Instance.Get()) timer->StopTurnTimer();
+}
+
+void Manager::EndTurns() {
+  turnsEnded = true;
+  TurnStatusNotification();
 }
 
 std::vector<int> Manager::ActiveIds() const {

@@ -41,6 +41,8 @@ class Manager : public Component {
   int TurnsHandedOn() const { return turnsHandedOn; }
   void TurnStatusNotification();
   void QuestionStatusNotificationStatus();
+  // The race is over: from now on the notice names no turn, whatever turn the last moves left behind.
+  void EndTurns();
   void CheckPlayerDisconnectedTurn();
   void SetMinMaxGameTime();
   void Menu();
@@ -63,6 +65,7 @@ class Manager : public Component {
   void RestartClock();
   double turnStartedAt = 0;
   int turnsHandedOn = 0;
+  bool turnsEnded = false;
   std::vector<std::pair<int, std::string>> racers;  // id and full nickname of everyone at the start
 };
 

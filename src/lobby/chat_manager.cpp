@@ -208,8 +208,11 @@ void ChatManager::OnGetMessages(const ChatChannel& channel, const std::vector<st
   Pulse();
 }
 
-void ChatManager::OnUserSubscribed(const ChatChannel&, const std::string& user) {
+void ChatManager::OnUserSubscribed(const ChatChannel& channel, const std::string& user) {
   Log::Info("{} joined the chat", user);
+  // A player enters the campaign's channel and then the room's, and so is heard twice: the log tells of
+  // the channel that this device writes to.
+  if (channel != ChatChannel{channelName, channelIsRoom}) return;
   Append(ToText(user) + u" Joined\n");
 }
 

@@ -28,17 +28,24 @@ struct ShareOutcome {
 class ShareSheet {
  public:
   virtual ~ShareSheet() = default;
-  virtual ShareOutcome Share(const ShareRequest& request) = 0;
+
+  // Refuses a request with no picture, or with a name that is no plain file name (it names a file on
+  // the device, or the one a browser downloads), before any back end sees it.
+  ShareOutcome Share(const ShareRequest& request);
 
   // The current device's; the desktop's kind unless a back end installed its own.
   static ShareSheet& Current();
   static void Install(Device& device, std::unique_ptr<ShareSheet> sheet);
+
+ protected:
+  // A request that passed the checks, with its picture as PNG.
+  virtual ShareOutcome Hand(const ShareRequest& request, const Bytes& png) = 0;
 };
 
 // The desktop's: "<data folder>/<file name>.png", and the message through the device's clipboard.
 class SavedShare : public ShareSheet {
- public:
-  ShareOutcome Share(const ShareRequest& request) override;
+ protected:
+  ShareOutcome Hand(const ShareRequest& request, const Bytes& png) override;
 };
 
 }  // namespace flickwell::inline platform

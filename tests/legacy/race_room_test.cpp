@@ -184,6 +184,29 @@ TEST(RaceRoom, ARollUnderWayWhenTheClockRunsOutCountsForNothing) {
     EXPECT_EQ(devices.On(player, [] { return Game::instance->manager->playerTurnID; }), 3) << "player " << player + 1;
 }
 
+// Green finishes with a six, which would earn another roll, so the turn stays green's as the race ends:
+// behind the end panel neither device still names a turn.
+TEST(RaceRoom, AFinishedRaceNamesNoTurn) {
+  RaceTable table({.players = 2, .seed = 14});
+  ASSERT_TRUE(table.Meet()) << Notes(table.Notes());
+  auto& devices = table.Devices();
+  BoardPositions board{};
+  board[0][0] = 51;
+  SetBoard(devices, board, 1);
+  Rolled(devices, 0, 6);
+  Choose(devices, 0, 0, 0);
+  ASSERT_TRUE(devices.PlayUntil(
+      [&] {
+        for (int player : {0, 1})
+          if (!devices.On(player, [] { return Game::instance->endSessionUIObj->ActiveSelf(); })) return false;
+        return true;
+      },
+      10));
+  for (int player : {0, 1})
+    EXPECT_EQ(devices.On(player, [] { return ToUtf8(Game::instance->manager->turnStatusText->GetText()); }), "")
+        << "player " << player + 1;
+}
+
 // In a room of two the second player plays blue, across the board, and both devices say so.
 TEST(RaceRoom, ARoomOfTwoPlaysGreenAndBlue) {
   RaceTable table({.players = 2, .seed = 3});

@@ -91,6 +91,18 @@ TEST_F(ChatFlow, LinesInThreeScriptsReachBothPanelsAsTyped) {
   }
 }
 
+// The joiner enters the campaign's channel and then the room's, and the host listens to both: the room's
+// own log says once that the player came.
+TEST_F(ChatFlow, AJoiningPlayerIsAnnouncedOnceInTheHostsLog) {
+  const std::string joiner = devices->On(1, [] { return RoomLink::Client().Nickname(); });
+  const std::string log = Log(0);
+  size_t announced = 0;
+  for (size_t at = log.find(joiner + " Joined\n"); at != std::string::npos; at = log.find(joiner + " Joined\n", at + 1))
+    ++announced;
+  EXPECT_EQ(announced, 1u) << log;
+  EXPECT_EQ(Log(1).find(" Joined"), std::string::npos) << Log(1);
+}
+
 TEST_F(ChatFlow, TheChatComesBackAfterItsConnectionIsCut) {
   devices->NetworkOf(1).CutSockets("/ws/chat");
   devices->Play(0.5);

@@ -2,8 +2,6 @@
 
 #include <emscripten/emscripten.h>
 
-#include "platform/files.h"
-
 namespace flickwell::inline platform {
 
 namespace {
@@ -52,17 +50,8 @@ EM_JS(int, PageShare, (const unsigned char* bytes, int size, const char* name, c
 
 }  // namespace
 
-ShareOutcome BrowserShare::Share(const ShareRequest& request) {
+ShareOutcome BrowserShare::Hand(const ShareRequest& request, const Bytes& png) {
   ShareOutcome outcome;
-  if (request.screenshot.Empty()) {
-    outcome.error = "there is no picture of the screen";
-    return outcome;
-  }
-  if (!IsSafePathComponent(request.fileName)) {
-    outcome.error = "the picture's name can't be a file name: " + request.fileName;
-    return outcome;
-  }
-  const Bytes png = EncodePng(request.screenshot);
   PageShare(reinterpret_cast<const unsigned char*>(png.data()), static_cast<int>(png.size()), request.fileName.c_str(),
             request.message.c_str(), request.subject.c_str());
   outcome.shared = true;

@@ -19,7 +19,7 @@ void ShareSheet::Install(Device& device, std::unique_ptr<ShareSheet> sheet) {
   device.Run([&] { *installed = std::move(sheet); });
 }
 
-ShareOutcome SavedShare::Share(const ShareRequest& request) {
+ShareOutcome ShareSheet::Share(const ShareRequest& request) {
   ShareOutcome outcome;
   if (request.screenshot.Empty()) {
     outcome.error = "there is no picture of the screen";
@@ -29,8 +29,13 @@ ShareOutcome SavedShare::Share(const ShareRequest& request) {
     outcome.error = "the picture's name can't be a file name: " + request.fileName;
     return outcome;
   }
+  return Hand(request, EncodePng(request.screenshot));
+}
+
+ShareOutcome SavedShare::Hand(const ShareRequest& request, const Bytes& png) {
+  ShareOutcome outcome;
   std::string path = JoinPath(Prefs::DataFolder(), request.fileName + ".png");
-  if (!WriteFile(path, EncodePng(request.screenshot), &outcome.error)) return outcome;
+  if (!WriteFile(path, png, &outcome.error)) return outcome;
   outcome.savedPath = path;
   if (auto* interface = ui::Interface::Of(Device::Current()); interface && interface->TextInput()) {
     interface->TextInput()->SetClipboardText(request.message);
