@@ -11,6 +11,7 @@
 #include "match/client_manager.h"
 #include "platform/prefs.h"
 #include "platform/ui/input_field.h"
+#include "support/carrom_bot.h"
 #include "support/simulated_devices.h"
 
 namespace flickwell::lobby {
@@ -140,6 +141,29 @@ TEST_F(LobbyFlow, TwoPlayersMeetCountDownAndStandInTheMatchWithTheirIds) {
   // Each device's match scene reported in; the board went up once, on the master device.
   EXPECT_EQ(boards, 1);
   EXPECT_TRUE(devices->On(0, [] { return match::ClientManager::Instance->m_IsGameStarted; }));
+}
+
+// A delay spike on the master device's link: the joiner is in the room seconds before the master device
+// hears of it, and its start button stays greyed until then. The host presses it once it lights up.
+TEST_F(LobbyFlow, TheStartWaitsForTheMasterDeviceToHearTheJoinerThroughAStalledLink) {
+  Start(2);
+  Register(0, "Ana");
+  Register(1, "Boris");
+  Host(0, "Slow Link");
+  OpenRoomList(1);
+  ASSERT_TRUE(devices->PlayUntil([&] { return devices->Find(1, "RoomRow") != nullptr; }, 5));
+  devices->NetworkOf(0).StallIncoming(4);
+  ASSERT_TRUE(devices->Tap(1, *devices->Find(1, "RoomRow")->FindChild("joinTxt")));
+  ASSERT_TRUE(devices->PlayUntil([&] { return InRoom(1); }, 5));
+  auto startLit = [&] {
+    return devices->On(0, [] { return LobbyManager2::Instance->startGameBtn.back()->Interactable(); });
+  };
+  EXPECT_FALSE(startLit());
+
+  support::CarromBot host(*devices, 0, 1);
+  ASSERT_TRUE(host.StartMatch());
+  EXPECT_TRUE(
+      devices->PlayUntil([&] { return devices->Find(0, "MatchStandIn") && devices->Find(1, "MatchStandIn"); }, 5));
 }
 
 TEST_F(LobbyFlow, AFullRoomTurnsAJoinerAwayWithItsOwnText) {

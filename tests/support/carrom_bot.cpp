@@ -26,6 +26,7 @@ constexpr float kPi = 3.14159265f;
 constexpr float kLeastDrag = 0.8f;           // units: a release nearer the striker takes the shot back
 constexpr float kLastMomentSeconds = 0.32f;  // left on the turn's clock when it starts its drag
 constexpr int kDragSteps = 8;
+constexpr double kStartButtonWait = 20;  // seconds for the host's start button to light up
 
 Node* FindBelow(Node& node, std::string_view name) {
   for (Node* child : node.Children()) {
@@ -128,7 +129,22 @@ bool CarromBot::Join(const std::string& room) {
   return devices.PlayUntil([&] { return devices.On(player, [] { return RoomLink::Client().InRoom(); }); }, 10);
 }
 
-bool CarromBot::StartMatch() { return devices.Tap(player, "startGameTxt"); }
+// A player waits for the start button to light up before pressing it: the master device enables it only
+// once it has heard that a second player came in, which a stalled link can hold back for seconds. A tap
+// on the greyed button does nothing.
+bool CarromBot::StartMatch() {
+  Node* start = nullptr;
+  const bool lit = devices.PlayUntil(
+      [&] {
+        start = devices.Find(player, "startGameTxt");
+        return start && devices.On(player, [&] {
+          const auto* button = start->GetInParent<ui::Button>();
+          return button && button->Interactable();
+        });
+      },
+      kStartButtonWait);
+  return lit && devices.Tap(player, *start);
+}
 
 bool CarromBot::SeesEndPanel() {
   return devices.On(player, [&] {

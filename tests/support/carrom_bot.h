@@ -44,6 +44,7 @@ class CarromBot {
   bool Register(const std::string& name);
   bool Host(const std::string& room, int maxPlayers);
   bool Join(const std::string& room);
+  // Presses the start button once it can be pressed; false when it never could.
   bool StartMatch();
 
   // One frame's worth of play: looks at its screen and does the next thing, if any.

@@ -160,6 +160,11 @@ CarromTable::CarromTable(TableSetup setupIn) : setup(std::move(setupIn)) {
 }
 
 CarromTable::~CarromTable() {
+  // Everything the devices logged, a meeting that failed too, to read a breach by.
+  if (const char* dump = std::getenv("FLICKWELL_TABLE_LOG")) {
+    std::ofstream out(dump);
+    for (const LogLine& line : devices->Lines()) out << line.channel << ": " << line.message << "\n";
+  }
   devices.reset();
   web.reset();
   std::filesystem::remove_all(folder);
@@ -653,10 +658,6 @@ TableOutcome CarromTable::PlayMatch() {
   for (auto& bot : bots) outcome.shots += bot->Counts().shots;
   if (outcome.finished) SettleReport();
   outcome.simulatedSeconds = devices->Server().Now();
-  if (const char* dump = std::getenv("FLICKWELL_TABLE_LOG")) {
-    std::ofstream out(dump);
-    for (const LogLine& line : devices->Lines()) out << line.channel << ": " << line.message << "\n";
-  }
   return outcome;
 }
 

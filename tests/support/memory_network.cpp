@@ -240,6 +240,11 @@ void MemoryNetwork::CutSockets(const std::string& part) {
   }
 }
 
+void MemoryNetwork::StallIncoming(double seconds) {
+  for (auto& [url, weak] : pipes)
+    if (const auto pipe = weak.lock()) pipe->lastDown = std::max(pipe->lastDown, server.Now() + seconds);
+}
+
 void MemoryNetwork::Cut() {
   reachable = false;
   for (const auto& [url, weak] : pipes) {

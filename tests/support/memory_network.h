@@ -121,6 +121,9 @@ class MemoryNetwork : public Network {
   // Breaks only the open sockets whose address holds `part` (say "/ws/chat"), as a lost connection
   // does; the network stays up, so they can connect again.
   void CutSockets(const std::string& part);
+  // The device's links stall as in a delay spike: whatever the server sends its open sockets from now on
+  // arrives `seconds` from now at the soonest, in order.
+  void StallIncoming(double seconds);
   // What the device has sent over its sockets, in bytes of messages.
   std::uint64_t BytesSent() const { return bytesSent; }
 
