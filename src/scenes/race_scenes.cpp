@@ -33,12 +33,6 @@ const DeviceLocal<bool> raceWiring;
 
 void OfferBuiltInTexts(const Texts& texts);
 
-Node& Child(Node& parent, const std::string& name, const RectBox& box) {
-  Node& node = parent.GetDevice().CreateNode(name, &parent);
-  node.SetBox(box);
-  return node;
-}
-
 // Closed and hidden, as for a match; then the master shows the race board on every device.
 void StartRace() {
   auto* lobby = lobby::LobbyManager2::Instance.Get();
