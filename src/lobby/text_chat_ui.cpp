@@ -77,7 +77,11 @@ void TextChatUI::Destroyed() {
 
 std::string TextChatUI::FindChannel() const {
   VoiceClient* voice = Voice();
-  if (!voice || !LobbyManager2::Instance) return {};
+  if (!voice) return {};
+  // The lobby, which knows the room's channel, stays behind in the start scene; in the match the channel is
+  // the one this device joined for the room, the only one it is in.
+  if (!LobbyManager2::Instance)
+    return voice->ActiveChannels().empty() ? std::string() : voice->ActiveChannels().front().name;
   const std::string wanted = LobbyManager2::Instance->CreatedRoomNameForVoice();
   for (const auto& channel : voice->ActiveChannels())
     if (channel.name == wanted) return channel.name;

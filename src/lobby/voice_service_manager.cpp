@@ -54,6 +54,17 @@ void VoiceServiceManager::Shutdown() {
   client.reset();
 }
 
+void VoiceServiceManager::OnLoggedIn() {
+  Log::Info("voice logged in as {}", client ? client->DisplayName() : std::string());
+  onLoggedIn.Raise();
+}
+
+void VoiceServiceManager::OnChannelJoined(const std::string& channel) { Log::Info("in the voice channel {}", channel); }
+
+void VoiceServiceManager::OnRefused(int code, const std::string& message) {
+  Log::Warning("the voice server refused ({}): {}", code, message);
+}
+
 void VoiceServiceManager::OnLoggedOut(const std::string& cause) {
   Log::Info("voice logged out: {}", cause);
   onLoggedOut.Raise();

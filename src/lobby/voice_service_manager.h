@@ -39,8 +39,10 @@ class VoiceServiceManager : public Component, public VoiceListener {
   void Destroyed() override;
 
  private:
-  void OnLoggedIn() override { onLoggedIn.Raise(); }
+  void OnLoggedIn() override;
   void OnLoggedOut(const std::string& cause) override;
+  void OnChannelJoined(const std::string& channel) override;
+  void OnRefused(int code, const std::string& message) override;
   void OnParticipantAdded(const std::string& name, const std::string& channel) override {
     onParticipantAdded.Raise(name, channel);
   }

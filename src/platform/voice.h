@@ -121,8 +121,9 @@ class VoiceClient {
   bool outputMuted = false;
   std::vector<float> captured;  // not yet a whole frame
   std::uint32_t nextSequence = 0;
-  double lastSpeechAt = -1;  // when the last frames went out
-  bool resumed = false;      // the microphone opened again since
+  std::size_t droppedSamples = 0;  // let go of since the last whole frame's worth was counted
+  double lastSpeechAt = -1;        // when the last frames went out
+  bool resumed = false;            // the microphone opened again since
   std::uint64_t framesSent = 0;
   std::uint64_t speechBytesSent = 0;
 };

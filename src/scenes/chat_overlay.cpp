@@ -12,6 +12,7 @@
 #include "scenes/texts.h"
 #include "scenes/widgets.h"
 #include "shell/sfx_manager.h"
+#include "shell/ui_anim_controller.h"
 
 namespace flickwell::scenes {
 namespace {
@@ -92,6 +93,8 @@ void BuildChatOverlay(Device& device, Texts& texts) {
   Popup roomPanelPopup = MakePopup(canvas, "RoomChatPanel");
   Node& roomPanel = *roomPanelPopup.root;
   Node& roomCard = *roomPanelPopup.card;
+  // Closing the panel shrinks its first child to nothing; each opening grows it back.
+  if (!roomPanel.Children().empty()) roomPanel.Children()[0]->Add<shell::UIAnimController>();
   TextLine(roomCard, texts, "chatTitleTxt", {.size = theme::kBodySize + 2, .style = FontStyle::Bold});
   Node& logList = ScrollList(roomCard, "RoomChatLog", kLogHeight);
   logList.Add<ui::LinearLayout>().fitContent = true;

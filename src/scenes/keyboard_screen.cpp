@@ -9,6 +9,7 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/input_field.h"
+#include "platform/ui/interface.h"
 #include "platform/ui/label.h"
 #include "platform/ui/layout.h"
 #include "quiz/check_webgl_quiz_ui.h"
@@ -196,6 +197,7 @@ void BuildKeyboardPanel(Device& device) {
   auto& back = panel.Add<Image>();
   back.color = theme::kChip;
   back.pointerTarget = true;  // taps between the keys stay on the keyboard
+  panel.Add<KeepsFocus>();    // and the field being typed into keeps the focus through them
   panel.Add<shell::KeyboardDragHandler>();
 
   Node& small = Layout(panel, "EngLayoutSml");

@@ -61,16 +61,25 @@ void KeyboardScript::KeepClearOf(const ui::InputField& field) {
 }
 
 void KeyboardScript::CloseInputKeyboard() {
+  // The field is done with, as after the return key: a tap on it brings the keys back.
+  if (auto* field = TextField.Get()) field->Deactivate();
   if (auto* canvas = keyboardCanvas.Get()) canvas->Hide();
 }
 
-void DetectInputFocus::Begin() {
+void DetectInputFocus::Wake() {
   auto* field = GetNode().Get<ui::InputField>();
   if (!field) return;
   nativeInput = field->Self<ui::InputField>();
   field->onFocus.Add([field = nativeInput] {
     if (auto* keyboard = KeyboardScript::Instance.Get()) keyboard->FocusInput(field);
   });
+}
+
+void DetectInputFocus::Hidden() {
+  // A field that leaves the screen gives up the focus, so that it takes it, and the keys, again when it is back.
+  if (auto* field = nativeInput.Get(); field && !GetNode().IsDestroying()) field->Deactivate();
+  auto* keyboard = KeyboardScript::Instance.Get();
+  if (keyboard && nativeInput && keyboard->TextField == nativeInput) keyboard->CloseInputKeyboard();
 }
 
 void KeyboardDragHandler::OnDrag(const ui::PointerEventData& data) {

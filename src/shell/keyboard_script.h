@@ -41,13 +41,17 @@ class KeyboardScript : public Component {
   void KeepClearOf(const ui::InputField& field);
 };
 
-// Sits on an input field and hands it to the keyboard when the player touches it.
+// Sits on an input field and hands it to the keyboard when the field takes the focus, and takes the keyboard
+// away when the field goes from the screen with its panel.
 class DetectInputFocus : public Component {
  public:
   Ref<ui::InputField> nativeInput;
 
  protected:
-  void Begin() override;
+  // On waking, which comes as the field's panel is first shown: a panel that focuses its field as it
+  // opens finds the hook already there.
+  void Wake() override;
+  void Hidden() override;
 };
 
 // Moves the keyboard to where the player drags it, so that it never has to cover the field in use.

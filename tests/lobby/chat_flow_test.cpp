@@ -11,6 +11,7 @@
 #include "lobby/voice_service_manager.h"
 #include "platform/prefs.h"
 #include "platform/ui/input_field.h"
+#include "shell/keyboard_script.h"
 #include "support/simulated_devices.h"
 
 namespace flickwell::lobby {
@@ -264,6 +265,66 @@ TEST_F(VoiceFlow, BothJoinTheRoomsChannelMutedAndTheFirstPressShowsTheHeadsetNot
   EXPECT_FALSE(devices->Find(0, "HeadsetExperienceNotePopup")) << "and only the first";
   EXPECT_TRUE(speaker->FindChild("Off")->ActiveInHierarchy());
   EXPECT_FALSE(speaker->FindChild("On")->ActiveInHierarchy());
+}
+
+// The voice channel's lines are written from the match as from the waiting room, though the lobby that named
+// the channel stayed behind in the start scene.
+TEST_F(VoiceFlow, TheChannelsLinesAreWrittenInTheMatchToo) {
+  ASSERT_TRUE(devices->PlayUntil(
+      [&] {
+        return Voice(0).ActiveChannels().size() == 1 && Voice(0).ActiveChannels()[0].joined &&
+               Voice(1).ActiveChannels().size() == 1 && Voice(1).ActiveChannels()[0].joined;
+      },
+      5));
+  devices->On(0, [&] { ASSERT_TRUE(devices->At(0).LoadScene("CarromGame")); });
+  devices->Play(0.5);
+  ASSERT_FALSE(devices->On(0, [] { return static_cast<bool>(LobbyManager2::Instance); }));
+  devices->On(0, [] { VoiceChatManager::Instance->TextChatBtnClick(); });
+  devices->Play(0.2);
+  Node& field =
+      *devices->On(0, [&] { return &devices->At(0).FindComponent<TextChatUI>(true)->MessageInputField->GetNode(); });
+  ASSERT_TRUE(devices->Fill(0, field, "well shot"));
+  Node* panel = devices->Find(0, "VoiceTextScreen");
+  ASSERT_TRUE(panel && devices->Tap(0, *panel->FindChild("Holder/Card/sendTxt")));
+  devices->Play(0.5);
+  const auto heard = devices->On(1, [&] { return devices->At(1).FindComponent<TextChatUI>(true)->Messages(); });
+  ASSERT_EQ(heard.size(), 1u);
+  EXPECT_EQ(heard[0].MessageText, "well shot");
+}
+
+// On a phone the line is typed on the game's keys, which leave the field focused: it goes out once, whole, and
+// not in pieces each time a key takes a tap after the field was touched again.
+TEST_F(VoiceFlow, ALineTypedOnTheGamesKeysGoesOutWhole) {
+  ASSERT_TRUE(devices->PlayUntil(
+      [&] { return Voice(0).ActiveChannels().size() == 1 && Voice(0).ActiveChannels()[0].joined; }, 5));
+  devices->On(0, [] {
+    shell::KeyboardScript::Instance->IsMobileDevice("true");
+    VoiceChatManager::Instance->TextChatBtnClick();
+  });
+  devices->Play(0.2);
+  Node& field =
+      *devices->On(0, [&] { return &devices->At(0).FindComponent<TextChatUI>(true)->MessageInputField->GetNode(); });
+  const auto press = [&](const std::string& key) {
+    Node* found = devices->Find(0, "Key " + key);
+    ASSERT_TRUE(found && devices->Tap(0, *found)) << key;
+  };
+  press("g");
+  press("g");
+  ASSERT_TRUE(devices->Tap(0, field));  // to put the caret back, say
+  press("\u232b");
+  press("o");
+  EXPECT_TRUE(devices->On(0, [&] { return field.Get<ui::InputField>()->IsFocused(); }));
+  devices->Play(0.5);
+  const auto heard = [&] {
+    return devices->On(1, [&] { return devices->At(1).FindComponent<TextChatUI>(true)->Messages(); });
+  };
+  EXPECT_TRUE(heard().empty()) << "a line went out before it was sent: " << heard()[0].MessageText;
+  // The done key ends the editing, as the return key does, and the field's line goes.
+  press("\u2713");
+  devices->Play(0.5);
+  ASSERT_EQ(heard().size(), 1u);
+  EXPECT_EQ(heard()[0].MessageText, "go");
+  EXPECT_FALSE(devices->Find(0, "KeyboardCanvas"));
 }
 
 TEST_F(VoiceFlow, LeavingTheRoomLogsOutAndGivesTheMusicBack) {

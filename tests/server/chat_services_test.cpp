@@ -34,6 +34,10 @@ struct Player : ChatListener, VoiceListener {
   }
 
   void Poll(double now) {
+    // A slow device (a phone's page drawing few frames) is moved only now and then; its microphone and its
+    // output run on meanwhile.
+    if (now - lastPoll < pollEvery) return;
+    lastPoll = now;
     rooms.Poll(now);
     chat.Service(now);
     voice.Poll(now);
@@ -66,6 +70,8 @@ struct Player : ChatListener, VoiceListener {
   std::vector<float> mixed, heard;
   std::vector<std::string> lines, voiceLines, loggedOut;
   std::vector<int> refusals;
+  double pollEvery = 0;
+  double lastPoll = -1;
 };
 
 class ChatServicesTest : public ::testing::Test {
@@ -260,6 +266,33 @@ TEST_F(ChatServicesTest, MutingEitherSideSilencesAndStrangersWithALikeChannelNam
   Run(0.3);
   EXPECT_EQ(bo.voiceLines, std::vector<std::string>{"Ana|hi {0}"});
   EXPECT_TRUE(eve.voiceLines.empty());
+}
+
+// A speaker whose device gets round to its voice only every so often, while its microphone goes on hearing,
+// is heard all along: what it could not send in time is missed, and what comes after is still played.
+TEST_F(ChatServicesTest, ASpeakerOnASlowDeviceIsHeardAllAlong) {
+  Player& ana = Add("Ana_1");
+  Player& bo = Add("Bo_2");
+  Enter(ana, "Flickwell_one");
+  Enter(bo, "Flickwell_one");
+  StartVoice(ana, "Ana");
+  StartVoice(bo, "Bo");
+  const std::vector<float> hum = Humming(8);
+  for (const double frameSeconds : {0.2, 0.45}) {
+    SCOPED_TRACE(frameSeconds);
+    ana.pollEvery = frameSeconds;
+    std::size_t fed = 0;
+    bo.heard.clear();
+    Run(6, [&] {
+      ana.mic.Feed(hum.data() + fed % (hum.size() - kStepSamples), kStepSamples);
+      fed += kStepSamples;
+    });
+    // Tenths of a second with sound in them, after the first two seconds.
+    int sounding = 0, tenths = 0;
+    for (std::size_t at = 2 * 48000; at + 4800 <= bo.heard.size(); at += 4800, ++tenths)
+      if (support::Rms(bo.heard, at, 4800) > 0.02) ++sounding;
+    EXPECT_GE(sounding, tenths * 6 / 10) << sounding << " of " << tenths << " tenths had sound";
+  }
 }
 
 TEST_F(ChatServicesTest, TheVoiceLoginMustBeThePassHoldersNameAndEndsWithTheRoom) {

@@ -214,7 +214,8 @@ void Interface::HandlePointer(const InputEvent& event) {
       focusTarget = FirstUpwards<TextFocusable>(&hit->GetNode(), [](TextFocusable&) { return true; });
       focusComponent = dynamic_cast<Component*>(focusTarget);
     }
-    Focus(focusTarget, focusComponent);
+    const bool keepsFocus = hit && FirstUpwards<KeepsFocus>(&hit->GetNode(), [](KeepsFocus&) { return true; });
+    if (!keepsFocus) Focus(focusTarget, focusComponent);
     presses[event.pointer] = press;
     if (auto* handler = dynamic_cast<PointerHandler*>(press.handler.Get()))
       handler->OnPointerDown({event.pointer, press.start, press.start, {}, {}});

@@ -11,6 +11,10 @@
 
 namespace flickwell::inline platform::ui {
 
+// On a panel whose presses leave the focused field focused, as the keys of an on-screen keyboard must: a
+// press anywhere else gives the focus to what it lands on, or to nothing.
+class KeepsFocus : public Component {};
+
 // The interface of one device: each frame it takes the input, lays out what changed, hands
 // pointer and key events to the elements under them, and draws everything into one list.
 class Interface : public DeviceSystem {

@@ -14,8 +14,8 @@ namespace flickwell::inline platform {
 namespace {
 
 // Speech that piled up while the game stalled is older than anyone wants to hear: only the newest
-// frames of it go out.
-constexpr std::size_t kMostPendingSamples = 5 * kSpeechFrameSamples;
+// frames of it go out. A slow page's frame (a phone's browser under load may draw 5 a second) is no stall.
+constexpr std::size_t kMostPendingSamples = 15 * kSpeechFrameSamples;
 constexpr double kFrameSeconds = double(kSpeechFrameSamples) / kSpeechRate;
 
 double WallClockSeconds() {
@@ -173,16 +173,25 @@ void VoiceClient::ClearSpeakers() {
 void VoiceClient::TakeSpeech() {
   if (!capture || !capture->Running() || !connection) return;
   capture->Read(captured);
-  if (captured.size() > kMostPendingSamples)
-    captured.erase(captured.begin(), captured.end() - static_cast<std::ptrdiff_t>(kMostPendingSamples));
+  // The frames let go of keep their numbers, so that the far side plays what comes after them when it is
+  // due: numbered on without them, every later frame would reach it late, and be dropped as late.
+  std::int64_t skipped = 0;
+  if (captured.size() > kMostPendingSamples) {
+    const std::size_t dropped = captured.size() - kMostPendingSamples;
+    captured.erase(captured.begin(), captured.begin() + static_cast<std::ptrdiff_t>(dropped));
+    droppedSamples += dropped;
+    skipped = static_cast<std::int64_t>(droppedSamples / kSpeechFrameSamples);
+    droppedSamples %= kSpeechFrameSamples;
+  }
   const auto frames = static_cast<std::int64_t>(captured.size() / kSpeechFrameSamples);
   // Frame numbers run on through a mute, so that the far side plays the next words when they are due
   // and not after its own time has run past them. While the microphone is open they only count frames.
   const double now = connection->now;
   if (frames > 0 && resumed && lastSpeechAt >= 0) {
     const auto elapsed = static_cast<std::int64_t>(std::lround((now - lastSpeechAt) / kFrameSeconds));
-    if (elapsed > frames) nextSequence += static_cast<std::uint32_t>(elapsed - frames);
+    if (elapsed > frames + skipped) skipped = elapsed - frames;
   }
+  nextSequence += static_cast<std::uint32_t>(skipped);
   if (frames > 0) {
     lastSpeechAt = now;
     resumed = false;
