@@ -108,6 +108,8 @@ void AddKey(Node& row, const Key& key, float start, float rowWidth, shell::Keybo
     switch (kind) {
       case KeyKind::Type:
         script->alphabetFunction(typed);
+        // A capital is for one letter, as on a phone's own keyboard.
+        if (big && big->ActiveSelf()) script->ShowLayout(small);
         break;
       case KeyKind::Shift:
         script->ShowLayout(big);

@@ -18,16 +18,6 @@ constexpr float kBoardTop = 258, kBoardSize = 383;
 const Color kTrack = Color::Hex(0x061A22);
 const Color kLeftShade = Color::Hex(0x061A22).WithAlpha(0.82f);
 
-Node& Child(Node& parent, const std::string& name, const RectBox& box) {
-  Node& node = parent.GetDevice().CreateNode(name, &parent);
-  node.SetBox(box);
-  return node;
-}
-
-RectBox Top(float y, float height, float inset = theme::kMargin) {
-  return {{0, 0}, {1, 0}, {0.5f, 0}, {0, y}, {-2 * inset, height}};
-}
-
 Image& Sliced(Node& node, const std::string& art, Color color) {
   auto& image = node.Add<Image>();
   image.sprite = BuiltInResources::SpriteOf(art, theme::kCornerTexels);

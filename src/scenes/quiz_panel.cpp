@@ -53,12 +53,6 @@ inline const Color kPictureFrame = Color::Hex(0x1E3A5C);
 constexpr float kOrientationCheckSeconds = 0.25f;
 constexpr const char* kLetters[] = {"A", "B", "C", "D"};
 
-Node& Child(Node& parent, const std::string& name, RectBox box) {
-  Node& node = parent.GetDevice().CreateNode(name, &parent);
-  node.SetBox(box);
-  return node;
-}
-
 Image& Art(Node& node, const std::string& art, Color color, float border = 0) {
   auto& image = node.Add<Image>();
   image.sprite = BuiltInResources::SpriteOf(art, border);

@@ -86,16 +86,6 @@ Vec2 PathCell(int colour, int position) {
 
 Vec2 YardCentre(int colour) { return Turned({2.5f, 2.5f}, QuartersOf(colour)); }
 
-Node& Child(Node& parent, const std::string& name, const RectBox& box) {
-  Node& node = parent.GetDevice().CreateNode(name, &parent);
-  node.SetBox(box);
-  return node;
-}
-
-RectBox Top(float y, float height, float inset = theme::kMargin) {
-  return {{0, 0}, {1, 0}, {0.5f, 0}, {0, y}, {-2 * inset, height}};
-}
-
 Image& Art(Node& node, const std::string& art, Color color = {1, 1, 1, 1}) {
   auto& image = node.Add<Image>();
   image.sprite = BuiltInResources::SpriteOf(art);

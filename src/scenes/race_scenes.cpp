@@ -26,17 +26,12 @@ namespace {
 using namespace ui;
 
 constexpr int kFewestRacers = 2, kMostRacers = 4;
+constexpr int kChatOverRace = 13;  // the chats' row over the board, and under the question with its answers
 constexpr int kQuizOverRace = 14;
 
 const DeviceLocal<bool> raceWiring;
 
 void OfferBuiltInTexts(const Texts& texts);
-
-Node& Child(Node& parent, const std::string& name, const RectBox& box) {
-  Node& node = parent.GetDevice().CreateNode(name, &parent);
-  node.SetBox(box);
-  return node;
-}
 
 // Closed and hidden, as for a match; then the master shows the race board on every device.
 void StartRace() {
@@ -239,10 +234,13 @@ void WireRaceToStartScene(Device& device, Texts& texts) {
     client->playerPinsObj = {};
   }
   if (serverNode && !serverNode->Get<legacy::RaceServer>()) serverNode->Add<legacy::RaceServer>();
-  // The question is asked over the board.
-  for (Node* root : device.Roots())
-    if (root->name == "QuizCanvas")
-      if (auto* canvas = root->Get<ui::Canvas>()) canvas->sortOrder = kQuizOverRace;
+  // The question is asked over the board, and over the chats' row at the foot of the screen, which would
+  // stand on the last answer.
+  for (Node* root : device.Roots()) {
+    auto* canvas = root->Get<ui::Canvas>();
+    if (canvas && root->name == "QuizCanvas") canvas->sortOrder = kQuizOverRace;
+    if (canvas && root->name == "ChatManager") canvas->sortOrder = kChatOverRace;
+  }
 
   if (auto* lobby = device.FindComponent<lobby::LobbyManager2>(true)) {
     for (auto& button : lobby->startGameBtn) {

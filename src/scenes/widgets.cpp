@@ -41,6 +41,14 @@ Label& MakeLabel(Node& node, const LabelOptions& options) {
 }
 }  // namespace
 
+Node& Child(Node& parent, const std::string& name, const RectBox& box) {
+  Node& node = Child(parent, name);
+  node.SetBox(box);
+  return node;
+}
+
+RectBox Top(float y, float height, float inset) { return {{0, 0}, {1, 0}, {0.5f, 0}, {0, y}, {-2 * inset, height}}; }
+
 Node& Screen(Device& device, const std::string& name, Texts&, int sortOrder) {
   Node& root = device.CreateNode(name);
   auto& canvas = root.Add<Canvas>();

@@ -16,6 +16,11 @@ namespace flickwell::scenes {
 
 struct Texts;  // where a scene's labels are registered by identifier
 
+// An empty element under the parent, laid out in this box.
+Node& Child(Node& parent, const std::string& name, const RectBox& box);
+// A band across the parent at this distance from its top, inset from both sides.
+RectBox Top(float y, float height, float inset = theme::kMargin);
+
 // A full-screen canvas with the night background.
 Node& Screen(Device& device, const std::string& name, Texts& texts, int sortOrder = 0);
 

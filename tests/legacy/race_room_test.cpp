@@ -11,7 +11,10 @@
 #include "legacy/race_client.h"
 #include "legacy/win.h"
 #include "platform/net_view.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/interface.h"
 #include "quiz/learning_records.h"
+#include "quiz/quiz_mngr.h"
 #include "support/race_table.h"
 #include "support/soak_faults.h"
 
@@ -252,6 +255,41 @@ TEST(RaceRoom, AFinishedRaceNamesNoTurn) {
   for (int player : {0, 1})
     EXPECT_EQ(devices.On(player, [] { return ToUtf8(Game::instance->manager->turnStatusText->GetText()); }), "")
         << "player " << player + 1;
+}
+
+// The question is asked over the board and over the chats' row at the foot of the screen: a finger finds
+// each answer anywhere along its foot, where the row's buttons stand on the board's screen.
+TEST(RaceRoom, EveryAnswerTakesATapAllAlongItsFoot) {
+  RaceTable table({.players = 2, .seed = 15});
+  ASSERT_TRUE(table.Meet()) << Notes(table.Notes());
+  auto& devices = table.Devices();
+  ASSERT_TRUE(devices.Find(0, "OpenChatBtn"));
+  devices.On(0, [] {
+    Game::instance->ShowHideRules(false);
+    Game::instance->SendMessageToAskQuestion();
+  });
+  devices.Play(1);
+  const std::vector<std::string> missed = devices.On(0, [] {
+    std::vector<std::string> missed;
+    ui::Interface& interface = *ui::Interface::Of(Device::Current());
+    interface.Layout();
+    for (const auto& answer : quiz::QuizMngr::Instance->answerBtnList) {
+      Node& row = answer->GetNode();
+      const Rect rect = row.LaidOutRect();
+      const float scale = interface.CanvasOf(row)->Scale();
+      for (float across = 0.05f; across < 1; across += 0.1f) {
+        const Vec2 at = Vec2{rect.x + rect.width * across, rect.y + rect.height - 4} * scale;
+        const ui::Graphic* hit = interface.HitTest(at);
+        bool reached = false;
+        for (const Node* up = hit ? &hit->GetNode() : nullptr; up; up = up->Parent()) reached = reached || up == &row;
+        if (!reached)
+          missed.push_back(row.name + " at " + std::to_string(across) + ": " +
+                           (hit ? hit->GetNode().name : std::string("nothing")));
+      }
+    }
+    return missed;
+  });
+  EXPECT_TRUE(missed.empty()) << Notes(missed);
 }
 
 // In a room of two the second player plays blue, across the board, and both devices say so.

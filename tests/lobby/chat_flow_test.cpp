@@ -293,7 +293,7 @@ TEST_F(VoiceFlow, TheChannelsLinesAreWrittenInTheMatchToo) {
 }
 
 // On a phone the line is typed on the game's keys, which leave the field focused: it goes out once, whole, and
-// not in pieces each time a key takes a tap after the field was touched again.
+// not in pieces each time a key takes a tap after the field was touched again. The shift key makes one capital.
 TEST_F(VoiceFlow, ALineTypedOnTheGamesKeysGoesOutWhole) {
   ASSERT_TRUE(devices->PlayUntil(
       [&] { return Voice(0).ActiveChannels().size() == 1 && Voice(0).ActiveChannels()[0].joined; }, 5));
@@ -308,7 +308,8 @@ TEST_F(VoiceFlow, ALineTypedOnTheGamesKeysGoesOutWhole) {
     Node* found = devices->Find(0, "Key " + key);
     ASSERT_TRUE(found && devices->Tap(0, *found)) << key;
   };
-  press("g");
+  press("\u21e7");
+  press("G");  // a capital for one letter only
   press("g");
   ASSERT_TRUE(devices->Tap(0, field));  // to put the caret back, say
   press("\u232b");
@@ -323,7 +324,7 @@ TEST_F(VoiceFlow, ALineTypedOnTheGamesKeysGoesOutWhole) {
   press("\u2713");
   devices->Play(0.5);
   ASSERT_EQ(heard().size(), 1u);
-  EXPECT_EQ(heard()[0].MessageText, "go");
+  EXPECT_EQ(heard()[0].MessageText, "Go");
   EXPECT_FALSE(devices->Find(0, "KeyboardCanvas"));
 }
 

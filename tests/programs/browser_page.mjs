@@ -161,7 +161,7 @@ await tapAt([195, 662]);  // skip
 if (!(await until(async () => white(await pixel(FIELDS.name)), 10000))) await fail("the tutorial did not close");
 
 // Key centres while the keyboard stands at the top, clear of the form's fields.
-// Shift stays on until the letters key, so capitals come last in a field.
+// Shift makes a capital of the next letter only.
 const ROW_Y = [29.6, 80.7, 130.7, 181.8];
 const PITCH = 37.8;
 const ROWS = ["qwertyuiop", "asdfghjkl", "zxcvbnm"];
