@@ -210,6 +210,36 @@ TEST(RaceRoom, AFinishedRaceNamesNoTurn) {
         << "player " << player + 1;
 }
 
+// In a room of three green finishes with a six. A six earns another roll, but a finished colour rolls
+// no more: the turn goes to yellow at once on every device, long before green's clock could run out,
+// and the race ends as ever.
+TEST(RaceRoom, APlayerWhoFinishesWithASixHandsTheTurnOnAtOnce) {
+  RaceTable table({.players = 3, .seed = 16});
+  ASSERT_TRUE(table.Meet()) << Notes(table.Notes());
+  auto& devices = table.Devices();
+  BoardPositions board{};
+  board[0][0] = 51;
+  SetBoard(devices, board, 1);
+  Rolled(devices, 0, 6);
+  Choose(devices, 0, 0, 0);
+  EXPECT_TRUE(devices.PlayUntil(
+      [&] {
+        for (int player : {0, 1, 2})
+          if (devices.On(player, [] { return Game::instance->manager->playerTurnID; }) != 2) return false;
+        return true;
+      },
+      3))
+      << Notes(table.Notes());
+  EXPECT_TRUE(devices.PlayUntil(
+      [&] {
+        for (int player : {0, 1, 2})
+          if (!devices.On(player, [] { return Game::instance->endSessionUIObj->ActiveSelf(); })) return false;
+        return true;
+      },
+      10));
+  EXPECT_EQ(devices.On(0, [] { return Game::instance->pp[0][0]; }), kFinish);
+}
+
 // The question is asked over the board and over the chats' row at the foot of the screen: a finger finds
 // each answer anywhere along its foot, where the row's buttons stand on the board's screen.
 TEST(RaceRoom, EveryAnswerTakesATapAllAlongItsFoot) {
