@@ -2,6 +2,7 @@
 #include "legacy/manager.h"
 #include "legacy/player.h"
 #include "legacy/race_room.h"
+#include "legacy/win.h"
 #include "match/player_turn_timer.h"
 #include "platform/log.h"
 #include "quiz/question_choice.h"
@@ -33,8 +34,10 @@ void Game::SetFace(int index) {
 
 int Game::DrawFaceIndex(int lowest) { return random.Range(lowest, kHighestFaceIndex + 1); }
 
+// A press that comes in the frame in which this device's game ended (its last finisher's request, say)
+// finds the roll button still on: once the game is over the die stays still.
 void Game::buttondice() {
-  if (!canBounceDice) return;
+  if (!canBounceDice || (win && win->MyGameOver())) return;
   canBounceDice = false;
   verif = false;
   StartRoutine(delai());
@@ -56,10 +59,15 @@ Routine Game::ShuffleDiceFaceImage(float i) {
 
 // A roll belongs to the turn it began in. When that turn ends while the die is still rolling (its clock
 // ran out), the roll counts for nothing: it would otherwise ask a question, or pass a turn, for the
-// player who has the turn now.
+// player who has the turn now. So when this device's game ends meanwhile: a question asked after its
+// final record went to the master would be missing from the report.
 Routine Game::delai() {
   const int turn = manager ? manager->TurnsHandedOn() : 0;
   auto turnOver = [this, turn] {
+    if (win && win->MyGameOver()) {
+      Log::Info("The game ended while the die rolled: the roll counts for nothing");
+      return true;
+    }
     if (manager && manager->TurnsHandedOn() == turn) return false;
     Log::Info("The turn passed while the die rolled: the roll counts for nothing");
     return true;

@@ -28,11 +28,6 @@ bool MyGameOver() {
   return game && game->isMyGameOver;
 }
 
-std::vector<std::string> FinishedNames(const FinishPlayerData& list) {
-  std::vector<std::string> names;
-  for (const PlayerPosData& entry : list.playerData) names.push_back(entry.playerName);
-  return names;
-}
 }  // namespace
 
 void FinishKeeper::Wake() {
@@ -47,17 +42,11 @@ void FinishKeeper::Begin() {
   ClientManager::onFinishPlayerPositionList.Subscribe(*this, [this] { ReceiveFinishPlayerPositionList(); });
   ClientManager::onLastPlayerFinishRequest.Subscribe(*this, [this] { ReceiveLastPlayerFinishRequest(); });
   // Kept, so that a new master can hear them again.
-  shell::MessageBus::Subscribe(*this, [this](const shell::RXMsg& message) {
-    if (message.msgID == MSG_ID::CC_SEND_GAMEOVER_MESSAGE) {
-      if (const auto* finished = message.Data<WinPlayerData>()) ownFinish = *finished;
-    } else if (message.msgID == MSG_ID::SEND_ADDED_USER_FINAL_DATA) {
-      if (const auto* record = message.Data<quiz::User>()) ownRecord = *record;
-    }
-  });
+  shell::MessageBus::Subscribe(*this, [this](const shell::RXMsg& message) { handover.Keep(message); });
   if (RoomLink* link = RoomLink::Of(GetDevice())) {
     listening = &link->Client();
     listening->AddListener(this);
-    if (const CurrentRoom* room = listening->Room()) ReadReportedMark(room->properties);
+    if (const CurrentRoom* room = listening->Room()) MasterHandover::ReadReportedMark(room->properties);
   }
   InvokeRepeating([this] { CheckActivePlayerCount(); }, kWatchdogFirst, kWatchdogEvery);
 }
@@ -84,12 +73,6 @@ std::vector<std::string> FinishKeeper::RoomNicknames() const {
 
 void FinishKeeper::ReviewOnMaster() {
   if (auto* server = ServerManager::Instance.Get()) server->ReviewTheEnd();
-}
-
-void FinishKeeper::ReadReportedMark(const RoomProperties& properties) {
-  if (const RoomValue* value = protocol::FindProperty(properties, ServerManager::kReportedKey))
-    if (const bool* reported = std::get_if<bool>(value); reported && *reported)
-      if (auto* server = ServerManager::Instance.Get()) server->MarkReported();
 }
 
 // ---- every device ----
@@ -151,23 +134,11 @@ void FinishKeeper::OnDisconnected(const std::string& cause) {
   if (connectionLostPanel) connectionLostPanel->Show();
 }
 
-void FinishKeeper::OnRoomPropertiesChanged(const RoomProperties& changed) { ReadReportedMark(changed); }
+void FinishKeeper::OnRoomPropertiesChanged(const RoomProperties& changed) { MasterHandover::ReadReportedMark(changed); }
 
 void FinishKeeper::OnMasterSwitched(const RoomPlayer& newMaster) {
   Log::Info("{} is the master device now", newMaster.nickname);
-  TellNewMaster();
-  ReviewOnMaster();
-}
-
-void FinishKeeper::TellNewMaster() {
-  auto* relay = ClientManager::Instance.Get();
-  if (!relay) return;
-  if (ownFinish) {
-    const auto finished = FinishedNames(relay->winPlayerFinishList);
-    if (std::find(finished.begin(), finished.end(), ownFinish->winnerName) == finished.end())
-      relay->SendIFinishedGame(*ownFinish);
-  }
-  if (ownRecord) relay->SendFinalUserDataToServer(*ownRecord);
+  handover.TellNewMaster();
 }
 
 }  // namespace flickwell::match

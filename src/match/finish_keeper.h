@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "match/master_handover.h"
 #include "match/match_records.h"
 #include "platform/rooms.h"
 #include "platform/scene.h"
@@ -44,13 +45,9 @@ class FinishKeeper : public Component, public RoomListener {
   RoomClient* Client() const;
   std::vector<std::string> RoomNicknames() const;
   void ReviewOnMaster();
-  void TellNewMaster();
-  void ReadReportedMark(const RoomProperties& properties);
 
   RoomClient* listening = nullptr;
-  // What this device told the master: its end of game and its final learning record.
-  std::optional<WinPlayerData> ownFinish;
-  std::optional<quiz::User> ownRecord;
+  MasterHandover handover;
 };
 
 }  // namespace flickwell::match

@@ -120,13 +120,9 @@ void RulesPanel(Node& column, Texts& texts, MatchScreen& screen) {
 }
 
 void ConnectionLostPanel(Node& column, Texts& texts, MatchScreen& screen) {
-  Popup popup = MakePopup(column, "ConnectionLostPanel");
-  Node& card = *popup.card;
-  TextLine(card, texts, "disconnectedTitleTxt",
-           {.size = theme::kHeadingSize, .style = FontStyle::Bold, .align = HorizontalAlignment::Centre});
-  TextLine(card, texts, "roomConnectionLostTxt", {.color = theme::kInkSoft, .align = HorizontalAlignment::Centre});
-  screen.connectionLostOk = &PrimaryButton(card, texts, "okTxt");
-  screen.connectionLostPanel = popup.root;
+  const ConnectionLostMessage message = MakeConnectionLostPanel(column, texts);
+  screen.connectionLostOk = message.ok;
+  screen.connectionLostPanel = message.root;
 }
 
 void EndPanel(Node& column, Texts& texts, MatchScreen& screen) {

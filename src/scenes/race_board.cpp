@@ -7,6 +7,7 @@
 #include "legacy/manager.h"
 #include "legacy/player.h"
 #include "legacy/race_rules.h"
+#include "legacy/room_watch.h"
 #include "legacy/vspc.h"
 #include "legacy/win.h"
 #include "match/player_turn_timer.h"
@@ -392,6 +393,13 @@ RaceBoard BuildRaceBoard(Device& device, Texts& texts, bool alone) {
   };
   race.leave->onClick.Add(leaveOrMenu);
   again->onClick.Add(leaveOrMenu);
+  // Over the board and its end panel: the message of a lost connection, whose OK leads back to the lobby as
+  // the leave button does.
+  if (!alone) {
+    const ConnectionLostMessage lost = MakeConnectionLostPanel(column, texts);
+    root.Add<legacy::RoomWatch>().connectionLostPanel = lost.root->Self();
+    lost.ok->onClick.Add(leaveOrMenu);
+  }
   // The panels and notices lie over the board.
   column.SetAsLastSibling();
   game.winPosMedalSprite = {

@@ -228,6 +228,15 @@ Popup MakePopup(Node& screen, const std::string& name) {
   return {&root, &card};
 }
 
+ConnectionLostMessage MakeConnectionLostPanel(Node& screen, Texts& texts) {
+  Popup popup = MakePopup(screen, "ConnectionLostPanel");
+  Node& card = *popup.card;
+  TextLine(card, texts, "disconnectedTitleTxt",
+           {.size = theme::kHeadingSize, .style = FontStyle::Bold, .align = HorizontalAlignment::Centre});
+  TextLine(card, texts, "roomConnectionLostTxt", {.color = theme::kInkSoft, .align = HorizontalAlignment::Centre});
+  return {popup.root, &PrimaryButton(card, texts, "okTxt")};
+}
+
 Image& Picture(Node& parent, const std::string& name, const std::string& art, Vec2 size) {
   Node& node = Child(parent, name);
   node.SetSize(size);

@@ -68,6 +68,12 @@ struct Popup {
   Node* card;
 };
 Popup MakePopup(Node& screen, const std::string& name);
+// The message of a lost connection over a game's screen, hidden until shown; its OK leads back to the lobby.
+struct ConnectionLostMessage {
+  Node* root;
+  ui::Button* ok;
+};
+ConnectionLostMessage MakeConnectionLostPanel(Node& screen, Texts& texts);
 
 // A picture from the built-in art, e.g. "art/logo".
 ui::Image& Picture(Node& parent, const std::string& name, const std::string& art, Vec2 size);

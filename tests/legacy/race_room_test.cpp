@@ -9,6 +9,7 @@
 #include "legacy/manager.h"
 #include "legacy/player.h"
 #include "legacy/race_client.h"
+#include "legacy/win.h"
 #include "lobby/chat_manager.h"
 #include "platform/net_view.h"
 #include "platform/rooms.h"
@@ -18,24 +19,21 @@
 #include "quiz/learning_records.h"
 #include "quiz/quiz_mngr.h"
 #include "support/race_table.h"
+#include "support/soak_faults.h"
 
 namespace flickwell::legacy {
 namespace {
 
-using support::RaceOutcome;
-using support::RaceSetup;
 using support::RaceTable;
+using support::TableOutcome;
+using support::TableSetup;
 
-std::string Notes(const std::vector<std::string>& notes) {
-  std::string all;
-  for (const std::string& note : notes) all += note + "\n";
-  return all;
-}
+using support::Notes;
 
-RaceOutcome Play(RaceSetup setup) {
+TableOutcome Play(TableSetup setup) {
   RaceTable table(setup);
   EXPECT_TRUE(table.Meet()) << Notes(table.Notes());
-  RaceOutcome outcome = table.PlayRace();
+  TableOutcome outcome = table.PlayMatch();
   std::printf("%d players: %d rolls, %d moves, %d captures, %.0f simulated seconds\n", setup.players, outcome.rolls,
               outcome.moves, outcome.captures, outcome.simulatedSeconds);
   return outcome;
@@ -48,7 +46,7 @@ int UsersIn(const std::string& report) {
 
 TEST(RaceRoom, RoomsOfTwoThreeAndFourRaceToOneReport) {
   for (int players : {2, 3, 4}) {
-    const RaceOutcome outcome = Play({.players = players, .seed = static_cast<std::uint64_t>(40 + players)});
+    const TableOutcome outcome = Play({.players = players, .seed = static_cast<std::uint64_t>(40 + players)});
     EXPECT_TRUE(outcome.finished) << players << "\n" << Notes(outcome.notes);
     EXPECT_EQ(outcome.breaches, 0) << players << "\n" << Notes(outcome.notes);
     EXPECT_GT(outcome.moves, 0);
@@ -59,8 +57,9 @@ TEST(RaceRoom, RoomsOfTwoThreeAndFourRaceToOneReport) {
 
 TEST(RaceRoom, APlayerLeavingMidRaceStillEndsWithOneReport) {
   for (int players : {2, 3}) {
-    const RaceOutcome outcome = Play(
-        {.players = players, .seed = static_cast<std::uint64_t>(60 + players), .leaver = 1, .leaveAfterSeconds = 25});
+    const TableOutcome outcome = Play({.players = players,
+                                       .seed = static_cast<std::uint64_t>(60 + players),
+                                       .faults = {.leaver = 1, .leaveAfterSeconds = 25}});
     EXPECT_TRUE(outcome.finished) << players << "\n" << Notes(outcome.notes);
     EXPECT_EQ(outcome.breaches, 0) << players << "\n" << Notes(outcome.notes);
     EXPECT_EQ(outcome.reports.size(), 1u) << players;
@@ -72,21 +71,47 @@ TEST(RaceRoom, APlayerLeavingMidRaceStillEndsWithOneReport) {
 // left in its own turn (seed 193).
 TEST(RaceRoom, SeededRacesWithALeaverEndAgreeing) {
   const support::LinkDelays slow{.minSeconds = 0, .maxSeconds = 0.3};
-  for (const RaceSetup& setup :
-       {RaceSetup{.players = 3, .seed = 25, .delays = slow, .leaver = 0, .leaveAfterSeconds = 45},
-        RaceSetup{.players = 4, .seed = 45, .delays = slow, .leaver = 3, .leaveAfterSeconds = 65},
-        RaceSetup{.players = 4, .seed = 193, .delays = slow, .leaver = 0, .leaveAfterSeconds = 30}}) {
-    const RaceOutcome outcome = Play(setup);
+  for (const TableSetup& setup :
+       {TableSetup{.players = 3, .seed = 25, .faults = {.delays = slow, .leaver = 0, .leaveAfterSeconds = 45}},
+        TableSetup{.players = 4, .seed = 45, .faults = {.delays = slow, .leaver = 3, .leaveAfterSeconds = 65}},
+        TableSetup{.players = 4, .seed = 193, .faults = {.delays = slow, .leaver = 0, .leaveAfterSeconds = 30}}}) {
+    const TableOutcome outcome = Play(setup);
     EXPECT_TRUE(outcome.finished) << setup.seed << "\n" << Notes(outcome.notes);
     EXPECT_EQ(outcome.desyncs, 0) << setup.seed << "\n" << Notes(outcome.notes);
     EXPECT_EQ(outcome.breaches, 0) << setup.seed << "\n" << Notes(outcome.notes);
   }
 }
 
+// Races of the soak's seeds under its faults. A device whose connection broke (seed 5), or every device at
+// a server restart (seed 6), stayed on a dead race board with the lobby's message out of reach under it.
+// The master device left as the first colour finished, with every final record in (seed 2003 of three):
+// the new master had none of them and no report was posted.
+TEST(RaceRoom, SeedsUnderFaultsEndWithAWayBackAndOneReport) {
+  const struct {
+    int players;
+    std::uint64_t seed;
+    support::SoakFault fault;
+    const char* logged;
+  } cases[] = {{2, 5, support::SoakFault::ConnectionCut, "the connection to the room was lost in the race"},
+               {2, 6, support::SoakFault::ServerRestart, "the connection to the room was lost in the race"},
+               {3, 2003, support::SoakFault::LeavesAtFinish, "is the race's master device now"}};
+  for (const auto& c : cases) {
+    ASSERT_EQ(support::SoakFaultOf(c.seed), c.fault);
+    RaceTable table({.players = c.players, .seed = c.seed, .faults = support::SoakFaults(c.seed, c.players)});
+    ASSERT_TRUE(table.Meet()) << Notes(table.Notes());
+    const TableOutcome outcome = table.PlayMatch();
+    EXPECT_TRUE(outcome.finished) << c.seed << "\n" << Notes(outcome.notes);
+    EXPECT_EQ(outcome.breaches, 0) << c.seed << "\n" << Notes(outcome.notes);
+    bool logged = false;
+    for (int player = 0; player < c.players; ++player) logged = logged || table.Devices().Logged(player, c.logged);
+    EXPECT_TRUE(logged) << c.seed << ": " << c.logged;
+  }
+}
+
 // Turns that only run out are play all the same: the watch for a stopped race must not take them for one.
 TEST(RaceRoom, TurnsLeftToRunOutAreNoStall) {
-  const RaceOutcome outcome =
-      Play({.players = 2, .seed = 7, .maxRaceSeconds = 70, .stallSeconds = 45, .racer = {.idleTurns = 1}});
+  const TableOutcome outcome =
+      Play({.players = 2, .seed = 7, .maxMatchSeconds = 70, .stallSeconds = 45, .racer = {.idleTurns = 1}});
   EXPECT_FALSE(outcome.finished);
   EXPECT_EQ(outcome.rolls, 0);
   EXPECT_EQ(Notes(outcome.notes).find("nothing has happened"), std::string::npos) << Notes(outcome.notes);
@@ -129,7 +154,7 @@ void Choose(support::SimulatedDevices& devices, int player, int colour, int pin)
 // turn on with green's pins as it has them. Every device must end with the captured pin at its start,
 // whichever of the capture and the master's hand-over reaches it first.
 TEST(RaceRoom, ALeaversPinTakenAsItsTurnComesIsHomeOnEveryDevice) {
-  RaceTable table({.players = 3, .seed = 11, .delays = {.minSeconds = 0.1, .maxSeconds = 0.1}});
+  RaceTable table({.players = 3, .seed = 11, .faults = {.delays = {.minSeconds = 0.1, .maxSeconds = 0.1}}});
   ASSERT_TRUE(table.Meet()) << Notes(table.Notes());
   auto& devices = table.Devices();
   BoardPositions board{};
@@ -154,7 +179,7 @@ TEST(RaceRoom, ALeaversPinTakenAsItsTurnComesIsHomeOnEveryDevice) {
 // The same when the pin taken is the next player's, still in the room: the capture is on every device
 // before that player's turn begins, so its own hand-over carries the pin at its start.
 TEST(RaceRoom, APinTakenJustBeforeItsTurnIsHomeOnEveryDevice) {
-  RaceTable table({.players = 3, .seed = 12, .delays = {.minSeconds = 0.1, .maxSeconds = 0.1}});
+  RaceTable table({.players = 3, .seed = 12, .faults = {.delays = {.minSeconds = 0.1, .maxSeconds = 0.1}}});
   ASSERT_TRUE(table.Meet()) << Notes(table.Notes());
   auto& devices = table.Devices();
   BoardPositions board{};
@@ -188,6 +213,28 @@ TEST(RaceRoom, ARollUnderWayWhenTheClockRunsOutCountsForNothing) {
   devices.Play(25);  // longer than a question's time
   for (int player : {0, 1})
     EXPECT_EQ(devices.On(player, [] { return Game::instance->manager->playerTurnID; }), 3) << "player " << player + 1;
+}
+
+// The last finisher's request ends a device's game in the frame in which its player presses the die, or
+// while the die rolls (seeds 4 of four players and 2003 of three under faults): the roll asked a question
+// whose answer came after the device's final record had gone, and the report lacked it. Once the game is
+// over the die stays still, and a roll under way counts for nothing.
+TEST(RaceRoom, ARollAsTheGameEndsCountsForNothing) {
+  for (const bool pressedFirst : {false, true}) {
+    RaceTable table({.players = 2, .seed = 14});
+    ASSERT_TRUE(table.Meet()) << Notes(table.Notes());
+    auto& devices = table.Devices();
+    devices.On(0, [&] {
+      Game* board = Game::instance.Get();
+      board->ShowHideRules(false);
+      board->canBounceDice = true;
+      if (pressedFirst) board->buttondice();
+      board->win->FinishLastPlayerGame();
+      board->buttondice();
+    });
+    devices.Play(5);
+    EXPECT_FALSE(devices.Logged(0, "asking question")) << pressedFirst;
+  }
 }
 
 // Green finishes with a six, which would earn another roll, so the turn stays green's as the race ends:

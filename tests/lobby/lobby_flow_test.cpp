@@ -11,7 +11,7 @@
 #include "match/client_manager.h"
 #include "platform/prefs.h"
 #include "platform/ui/input_field.h"
-#include "support/carrom_bot.h"
+#include "support/lobby_steps.h"
 #include "support/simulated_devices.h"
 
 namespace flickwell::lobby {
@@ -160,8 +160,7 @@ TEST_F(LobbyFlow, TheStartWaitsForTheMasterDeviceToHearTheJoinerThroughAStalledL
   };
   EXPECT_FALSE(startLit());
 
-  support::CarromBot host(*devices, 0, 1);
-  ASSERT_TRUE(host.StartMatch());
+  ASSERT_TRUE(support::StartMatch(*devices, 0));
   EXPECT_TRUE(
       devices->PlayUntil([&] { return devices->Find(0, "MatchStandIn") && devices->Find(1, "MatchStandIn"); }, 5));
 }

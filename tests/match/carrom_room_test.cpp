@@ -21,11 +21,7 @@ using support::CarromTable;
 using support::TableOutcome;
 using support::TableSetup;
 
-std::string Notes(const std::vector<std::string>& notes) {
-  std::string all;
-  for (const std::string& note : notes) all += note + "\n";
-  return all;
-}
+using support::Notes;
 std::string Notes(const TableOutcome& outcome) { return Notes(outcome.notes); }
 
 TableOutcome Play(TableSetup setup) {

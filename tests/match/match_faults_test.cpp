@@ -12,11 +12,7 @@ namespace {
 using support::CarromTable;
 using support::SoakFault;
 
-std::string Notes(const std::vector<std::string>& notes) {
-  std::string all;
-  for (const std::string& note : notes) all += note + "\n";
-  return all;
-}
+using support::Notes;
 
 bool AnyoneLogged(CarromTable& table, const std::string& part) {
   for (int player = 0; player < table.Devices().Count(); ++player)

@@ -16,6 +16,7 @@
 #include "platform/rooms.h"
 #include "support/carrom_bot.h"
 #include "support/first_start.h"
+#include "support/lobby_steps.h"
 #include "support/simulated_devices.h"
 
 using namespace flickwell;
@@ -37,8 +38,8 @@ class Peer {
   int Run(const std::string& room) {
     devices.Play(support::kSplashSeconds);
     if (!Step(support::TakeTheContent(devices, kPlayer), "take the content")) return 1;
-    if (!Step(bot.Register("Nia"), "register")) return 1;
-    if (!Step(bot.Host(room, 2), "host its room")) return 1;
+    if (!Step(support::Register(devices, kPlayer, "Nia"), "register")) return 1;
+    if (!Step(support::Host(devices, kPlayer, room, 2), "host its room")) return 1;
     Say("the room is open");
     if (!Step(Until([&] { return PlayersInRoom() >= 2; }, seconds), "see a second player in the room")) return 1;
     devices.Play(1);
@@ -66,7 +67,7 @@ class Peer {
   // The waiting room's countdown may have run out before the other player came: its prompt offers the start.
   bool StartMatch() {
     if (devices.Find(kPlayer, "AskStartGame")) return devices.Tap(kPlayer, "startNowTxt");
-    return bot.StartMatch();
+    return support::StartMatch(devices, kPlayer);
   }
   bool Step(bool done, const char* what) {
     Flush();

@@ -8,12 +8,10 @@
 #include "match/shot_rules.h"
 #include "match/striker.h"
 #include "match/turn_manager.h"
-#include "platform/rooms.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/interface.h"
-#include "platform/ui/label.h"
 #include "platform/world.h"
-#include "quiz/quiz_mngr.h"
+#include "support/quiz_reader.h"
 
 namespace flickwell::support {
 
@@ -26,15 +24,6 @@ constexpr float kPi = 3.14159265f;
 constexpr float kLeastDrag = 0.8f;           // units: a release nearer the striker takes the shot back
 constexpr float kLastMomentSeconds = 0.32f;  // left on the turn's clock when it starts its drag
 constexpr int kDragSteps = 8;
-constexpr double kStartButtonWait = 20;  // seconds for the host's start button to light up
-
-Node* FindBelow(Node& node, std::string_view name) {
-  for (Node* child : node.Children()) {
-    if (child->name == name) return child;
-    if (Node* deeper = FindBelow(*child, name)) return deeper;
-  }
-  return nullptr;
-}
 
 Vec2 Turned(Vec2 direction, float degrees) {
   const float radians = degrees * kPi / 180;
@@ -77,75 +66,6 @@ void CarromBot::QueueDrag(Vec2 from, Vec2 to, int steps) {
   Push(InputEvent::Kind::PointerUp, to);
 }
 
-// ---- the lobby ----
-
-bool CarromBot::Register(const std::string& name) {
-  Node* form = devices.Find(player, "RegistrationCanvas");
-  if (!form) return false;
-  const std::pair<const char*, std::string> fields[] = {
-      {"nameTxt", name}, {"emailTxt", name + "@example.org"}, {"divisionTxt", "7B"}};
-  for (const auto& field : fields) {
-    Node* input = form->FindChild(std::string("Column/Form/Card/") + field.first + "/Input");
-    if (!input || !devices.Fill(player, *input, field.second)) return false;
-  }
-  Node* consent = devices.Find(player, "consentTxt");
-  if (!consent || !devices.Tap(player, *consent->FindChild("Box"))) return false;
-  Play(0.2);
-  return true;
-}
-
-bool CarromBot::Host(const std::string& room, int maxPlayers) {
-  if (!devices.Tap(player, "continueTxt") || !devices.Tap(player, "hostRoomTxt")) return false;
-  Node* page = devices.Find(player, "HostRoomNameInputScreen");
-  if (!page) return false;
-  if (!devices.Fill(player, *page->FindChild("Column/Card/roomNameTxt/Input"), room)) return false;
-  if (!devices.Tap(player, *page->FindChild("Column/Card/playersCountTxt/Input"))) return false;
-  devices.Key(player, Key::End);
-  devices.Key(player, Key::Backspace);
-  devices.Key(player, Key::Backspace);
-  devices.Type(player, std::to_string(maxPlayers));
-  if (!devices.Tap(player, "createRoomTxt")) return false;
-  return devices.PlayUntil([&] { return devices.On(player, [] { return RoomLink::Client().InRoom(); }); }, 10);
-}
-
-bool CarromBot::Join(const std::string& room) {
-  if (!devices.Tap(player, "continueTxt") || !devices.Tap(player, "joinRoomTxt")) return false;
-  Node* row = nullptr;
-  // The room list shows one row per room; the bot takes the row that names its room.
-  const bool listed = devices.PlayUntil(
-      [&] {
-        row = nullptr;
-        devices.On(player, [&] {
-          for (ui::Label* label : devices.At(player).FindComponents<ui::Label>()) {
-            if (label->GetNode().name != "RoomName" || ToUtf8(label->GetText()) != room) continue;
-            for (Node* up = label->GetNode().Parent(); up; up = up->Parent())
-              if (up->name == "RoomRow") row = up;
-          }
-        });
-        return row != nullptr;
-      },
-      10);
-  if (!listed || !devices.Tap(player, *row->FindChild("joinTxt"))) return false;
-  return devices.PlayUntil([&] { return devices.On(player, [] { return RoomLink::Client().InRoom(); }); }, 10);
-}
-
-// A player waits for the start button to light up before pressing it: the master device enables it only
-// once it has heard that a second player came in, which a stalled link can hold back for seconds. A tap
-// on the greyed button does nothing.
-bool CarromBot::StartMatch() {
-  Node* start = nullptr;
-  const bool lit = devices.PlayUntil(
-      [&] {
-        start = devices.Find(player, "startGameTxt");
-        return start && devices.On(player, [&] {
-          const auto* button = start->GetInParent<ui::Button>();
-          return button && button->Interactable();
-        });
-      },
-      kStartButtonWait);
-  return lit && devices.Tap(player, *start);
-}
-
 bool CarromBot::SeesEndPanel() {
   return devices.On(player, [&] {
     Node* canvas = devices.At(player).Find("MatchCanvas");
@@ -185,22 +105,7 @@ void CarromBot::Act() {
 
 void CarromBot::LookAtQuestion() {
   const double now = devices.Server().Now();
-  struct Seen {
-    bool open = false;
-    bool hasQuestion = false;
-    std::u16string right, wrong;
-  } seen = devices.On(player, [&] {
-    Seen look;
-    quiz::QuizMngr* quiz = quiz::QuizMngr::Instance.Get();
-    look.open = quiz && quiz->quizCanvas && quiz->quizCanvas->ActiveInHierarchy();
-    if (!look.open || !quiz->currentAskedQuestion) return look;
-    look.hasQuestion = true;
-    for (const quiz::Answer& answer : quiz->currentAskedQuestion->answers) {
-      if (answer.isCorrect && look.right.empty()) look.right = answer.answer;
-      if (!answer.isCorrect && look.wrong.empty()) look.wrong = answer.answer;
-    }
-    return look;
-  });
+  const QuestionSeen seen = ReadQuestion(devices, player);
   if (!seen.open) {
     questionOpen = false;
     return;
@@ -232,25 +137,13 @@ void CarromBot::LookAtQuestion() {
   }
   if (now - questionSeenAt < style.thinkSeconds) return;
   // The row that shows the chosen answer, once it can be pressed.
-  std::optional<Vec2> at = devices.On(player, [&]() -> std::optional<Vec2> {
-    quiz::QuizMngr* quiz = quiz::QuizMngr::Instance.Get();
-    for (const auto& button : quiz->answerBtnList) {
-      // Pressed only once its answer is all there and the button takes presses.
-      if (!button || !button->GetNode().ActiveInHierarchy() || !button->Enabled() || !button->Interactable()) continue;
-      Node* words = FindBelow(button->GetNode(), "AnswerText");
-      auto* label = words ? words->Get<ui::Label>() : nullptr;
-      if (!label || label->GetText() != chosenAnswer) continue;
-      ui::Interface& interface = devices.InterfaceOf(player);
-      interface.Layout();
-      const Vec2 centre = interface.PixelCentre(button->GetNode());
-      ui::Graphic* hit = interface.HitTest(centre);
-      for (const Node* up = hit ? &hit->GetNode() : nullptr; up; up = up->Parent())
-        if (up == &button->GetNode()) return centre;
-    }
-    return std::nullopt;
+  Node* row = AnswerButton(devices, player, chosenAnswer);
+  if (!row) return;
+  const Vec2 at = devices.On(player, [&] {
+    devices.InterfaceOf(player).Layout();
+    return devices.InterfaceOf(player).PixelCentre(*row);
   });
-  if (!at) return;
-  Tap(*at);
+  Tap(at);
   questionDecided = true;
   chosenAnswer.clear();
 }

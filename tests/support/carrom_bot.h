@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/input.h"
+#include "support/quiz_reader.h"
 #include "support/simulated_devices.h"
 
 namespace flickwell::support {
@@ -21,16 +22,13 @@ struct BotStyle {
   double thinkSeconds = 0.6;  // before it answers or shoots, at the least
 };
 
-// A player at one of the simulated devices, acting through the real screens: it taps through the
-// registration and the lobby, then in the match answers the quiz, moves the placement slider, and
-// drags the striker back and lets go, all by pointer events that the interface hit-tests. It reads
-// the screen's state (what the quiz shows, where the discs lie) the way a player's eyes would.
+// A player at the match of one of the simulated devices, acting through the real screens: it answers the
+// quiz, moves the placement slider, and drags the striker back and lets go, all by pointer events that the
+// interface hit-tests. It reads the screen's state (what the quiz shows, where the discs lie) the way a
+// player's eyes would. The lobby before the match is in support/lobby_steps.
 class CarromBot {
  public:
-  struct Tally {
-    int asked = 0;
-    int right = 0;
-    int wrong = 0;
+  struct Tally : AnswerTally {
     int missed = 0;
     int shots = 0;
     int fouls = 0;
@@ -39,13 +37,6 @@ class CarromBot {
   };
 
   CarromBot(SimulatedDevices& devices, int player, std::uint64_t seed, BotStyle style = {});
-
-  // The lobby, each as a player does it; false when a screen did not come as expected.
-  bool Register(const std::string& name);
-  bool Host(const std::string& room, int maxPlayers);
-  bool Join(const std::string& room);
-  // Presses the start button once it can be pressed; false when it never could.
-  bool StartMatch();
 
   // One frame's worth of play: looks at its screen and does the next thing, if any.
   void Act();

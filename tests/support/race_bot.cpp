@@ -6,20 +6,11 @@
 #include "legacy/race_rules.h"
 #include "legacy/win.h"
 #include "platform/ui/controls.h"
-#include "platform/ui/label.h"
-#include "quiz/quiz_mngr.h"
+#include "support/quiz_reader.h"
 
 namespace flickwell::support {
 
 namespace {
-Node* FindBelow(Node& node, std::string_view name) {
-  for (Node* child : node.Children()) {
-    if (child->name == name) return child;
-    if (Node* deeper = FindBelow(*child, name)) return deeper;
-  }
-  return nullptr;
-}
-
 legacy::Game* Board() { return legacy::Game::instance.Get(); }
 }  // namespace
 
@@ -64,21 +55,8 @@ void RaceBot::Act() {
 
 void RaceBot::LookAtQuestion() {
   const double now = devices.Server().Now();
-  struct Seen {
-    bool open = false;
-    std::u16string right, wrong;
-  } seen = devices.On(player, [] {
-    Seen look;
-    quiz::QuizMngr* quiz = quiz::QuizMngr::Instance.Get();
-    look.open = quiz && quiz->quizCanvas && quiz->quizCanvas->ActiveInHierarchy() && quiz->currentAskedQuestion;
-    if (!look.open) return look;
-    for (const quiz::Answer& answer : quiz->currentAskedQuestion->answers) {
-      if (answer.isCorrect && look.right.empty()) look.right = answer.answer;
-      if (!answer.isCorrect && look.wrong.empty()) look.wrong = answer.answer;
-    }
-    return look;
-  });
-  if (!seen.open) {
+  const QuestionSeen seen = ReadQuestion(devices, player);
+  if (!seen.open || !seen.hasQuestion) {
     questionOpen = false;
     return;
   }
@@ -90,16 +68,7 @@ void RaceBot::LookAtQuestion() {
   if (questionAnswered || now - seenAt < style.thinkSeconds) return;
   const bool right = seen.wrong.empty() || !Chance(style.wrongAnswers);
   const std::u16string chosen = right ? seen.right : seen.wrong;
-  Node* button = devices.On(player, [&]() -> Node* {
-    quiz::QuizMngr* quiz = quiz::QuizMngr::Instance.Get();
-    for (const auto& answer : quiz->answerBtnList) {
-      if (!answer || !answer->GetNode().ActiveInHierarchy() || !answer->Enabled() || !answer->Interactable()) continue;
-      Node* words = FindBelow(answer->GetNode(), "AnswerText");
-      auto* label = words ? words->Get<ui::Label>() : nullptr;
-      if (label && label->GetText() == chosen) return &answer->GetNode();
-    }
-    return nullptr;
-  });
+  Node* button = AnswerButton(devices, player, chosen);
   if (!button || !TapNode(*button)) return;
   questionAnswered = true;
   tally.asked += 1;

@@ -4,6 +4,7 @@
 #include <random>
 #include <string>
 
+#include "support/quiz_reader.h"
 #include "support/simulated_devices.h"
 
 namespace flickwell::support {
@@ -19,11 +20,8 @@ struct RacerStyle {
 // button, the answer it chooses and one of its own pins, all by taps that the interface hit-tests.
 class RaceBot {
  public:
-  struct Tally {
+  struct Tally : AnswerTally {
     int rolls = 0;
-    int asked = 0;
-    int right = 0;
-    int wrong = 0;
     int moves = 0;
     int idleTurns = 0;
     int turns = 0;  // turn changes seen, a run-out's too

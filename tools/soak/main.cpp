@@ -7,8 +7,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "carrom_soak.h"
-#include "race_soak.h"
+#include "soak_run.h"
 
 using namespace flickwell;
 
@@ -72,7 +71,8 @@ int main(int argc, char** argv) {
   }
 
   soak::StopOnSignals();
-  const soak::SoakTotals totals = game == "race" ? soak::RunRaceSoak(options) : soak::RunCarromSoak(options);
+  options.game = game == "race" ? soak::SoakGame::Race : soak::SoakGame::Carrom;
+  const soak::SoakTotals totals = soak::RunSoak(options);
   for (const auto& [breachSeed, notes] : totals.breaches) {
     std::fprintf(stderr, "breach in the match of seed %llu; replay it with --seed %llu --matches 1\n",
                  static_cast<unsigned long long>(breachSeed), static_cast<unsigned long long>(breachSeed));

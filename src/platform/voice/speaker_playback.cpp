@@ -13,6 +13,10 @@ constexpr int kConcealedFramesAtMost = 5;
 constexpr int kMaxPacketBytes = 1275;
 // Frames more than this far behind the playout are of no use to anyone: 160 ms.
 constexpr int kLatestUsefulFrames = 8;
+// Frames that stay late for this long are not late: the talker's numbering has fallen behind this
+// playout for good (a gap in their capture, clocks that drift apart), and the playout starts over on
+// their frames, or the speaker would stay silent from then on: 500 ms.
+constexpr int kLateFramesForAResync = 25;
 
 }  // namespace
 
@@ -35,8 +39,10 @@ void SpeakerPlayback::Put(std::uint32_t sequence, std::string packet) {
   const auto pointer = static_cast<spx_uint32_t>(jitter_buffer_get_pointer_timestamp(jitter));
   if (heardAny && static_cast<spx_int32_t>(timestamp - pointer) < -kLatestUsefulFrames * kSpeechFrameSamples) {
     framesLate += 1;
+    lateSincePull = true;
     return;
   }
+  putSincePull = true;
   JitterBufferPacket in{};
   in.data = packet.data();
   in.len = static_cast<spx_uint32_t>(packet.size());
@@ -51,6 +57,16 @@ void SpeakerPlayback::DecodeNext() {
   decoded.assign(kSpeechFrameSamples, 0.f);
   decodedAt = 0;
   if (!heardAny) return;
+  // Only late frames since the last pull, pull after pull: the playout has run past the talker.
+  pullsWithOnlyLateFrames = lateSincePull && !putSincePull ? pullsWithOnlyLateFrames + 1 : 0;
+  lateSincePull = putSincePull = false;
+  if (pullsWithOnlyLateFrames >= kLateFramesForAResync) {
+    jitter_buffer_reset(jitter);  // takes up the next frame put, whatever its number
+    heardAny = false;
+    pullsWithOnlyLateFrames = 0;
+    framesResynced += 1;
+    return;
+  }
   char bytes[kMaxPacketBytes];
   JitterBufferPacket out{};
   out.data = bytes;

@@ -30,6 +30,7 @@ class SpeakerPlayback : public PulledSound {
   std::uint64_t framesPlayed = 0;
   std::uint64_t framesConcealed = 0;
   std::uint64_t framesLate = 0;
+  std::uint64_t framesResynced = 0;      // times the playout started over on a talker left behind
   std::uint32_t lastPlayedSequence = 0;  // of the frame played last
 
  private:
@@ -41,6 +42,9 @@ class SpeakerPlayback : public PulledSound {
   std::size_t decodedAt = 0;
   int missesInARow = 0;
   bool heardAny = false;
+  bool lateSincePull = false;  // a frame came since the last pull, and was dropped as late
+  bool putSincePull = false;   // a frame came since the last pull, and went into the buffer
+  int pullsWithOnlyLateFrames = 0;
   bool ended = false;
 };
 

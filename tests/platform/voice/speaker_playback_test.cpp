@@ -72,5 +72,43 @@ TEST(SpeakerPlayback, ALossIsMadeUpBrieflyThenTheSpeakerFallsSilent) {
   EXPECT_GT(concealed, 0.0) << "the first lost frames carry the speech on";
 }
 
+// Whatever happens to either side for a while, once frames come and go at their pace again, speech is
+// heard again within a moment.
+TEST(SpeakerPlayback, SpeechIsHeardAgainAfterEitherSideStopsForAWhile) {
+  struct Case {
+    const char* what;
+    int framesWithoutPulls;  // the sound output stops, the link goes on
+    int framesWithoutPuts;   // the link stops, the sound output goes on
+    int framesSkipped;       // sequence numbers the talker used up meanwhile
+  };
+  const Case cases[] = {
+      {"the output stops for a second", 50, 0, 0},
+      {"the output stops for ten seconds", 500, 0, 0},
+      {"the output stops for a minute", 3000, 0, 0},
+      {"the talker pauses for ten seconds", 0, 500, 500},
+      {"the talker pauses for a minute", 0, 3000, 3000},
+      {"the talker's numbers stop for ten seconds, then go on where they were", 0, 500, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Talker talker;
+    SpeakerPlayback playback;
+    std::vector<float> out(kFrame);
+    const auto realTime = [&](int frames) {
+      for (int i = 0; i < frames; ++i) {
+        playback.Put(talker.next, talker.Frame());
+        playback.Pull(out.data(), kFrame);
+      }
+    };
+    realTime(100);
+    for (int i = 0; i < c.framesWithoutPulls; ++i) playback.Put(talker.next, talker.Frame());
+    for (int i = 0; i < c.framesWithoutPuts; ++i) playback.Pull(out.data(), kFrame);
+    talker.next += std::uint32_t(c.framesSkipped);
+    const auto before = playback.framesPlayed;
+    realTime(100);
+    EXPECT_GE(playback.framesPlayed - before, 70u);
+  }
+}
+
 }  // namespace
 }  // namespace flickwell

@@ -1,0 +1,41 @@
+#include "match/master_handover.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "match/client_manager.h"
+#include "match/server_manager.h"
+
+namespace flickwell::match {
+
+using shell::MSG_ID;
+
+void MasterHandover::Keep(const shell::RXMsg& message) {
+  if (message.msgID == MSG_ID::CC_SEND_GAMEOVER_MESSAGE) {
+    if (const auto* finished = message.Data<WinPlayerData>()) ownFinish = *finished;
+  } else if (message.msgID == MSG_ID::SEND_ADDED_USER_FINAL_DATA) {
+    if (const auto* record = message.Data<quiz::User>()) ownRecord = *record;
+  }
+}
+
+void MasterHandover::TellNewMaster() const {
+  if (auto* relay = ClientManager::Instance.Get()) {
+    if (ownFinish) {
+      std::vector<std::string> finished;
+      for (const PlayerPosData& entry : relay->winPlayerFinishList.playerData) finished.push_back(entry.playerName);
+      if (std::find(finished.begin(), finished.end(), ownFinish->winnerName) == finished.end())
+        relay->SendIFinishedGame(*ownFinish);
+    }
+    if (ownRecord) relay->SendFinalUserDataToServer(*ownRecord);
+  }
+  if (auto* server = ServerManager::Instance.Get()) server->ReviewTheEnd();
+}
+
+void MasterHandover::ReadReportedMark(const RoomProperties& properties) {
+  if (const RoomValue* value = protocol::FindProperty(properties, ServerManager::kReportedKey))
+    if (const bool* reported = std::get_if<bool>(value); reported && *reported)
+      if (auto* server = ServerManager::Instance.Get()) server->MarkReported();
+}
+
+}  // namespace flickwell::match

@@ -1,0 +1,54 @@
+#include "support/quiz_reader.h"
+
+#include "platform/ui/controls.h"
+#include "platform/ui/interface.h"
+#include "platform/ui/label.h"
+#include "quiz/quiz_mngr.h"
+
+namespace flickwell::support {
+
+namespace {
+Node* FindBelow(Node& node, std::string_view name) {
+  for (Node* child : node.Children()) {
+    if (child->name == name) return child;
+    if (Node* deeper = FindBelow(*child, name)) return deeper;
+  }
+  return nullptr;
+}
+}  // namespace
+
+QuestionSeen ReadQuestion(SimulatedDevices& devices, int player) {
+  return devices.On(player, [] {
+    QuestionSeen look;
+    quiz::QuizMngr* quiz = quiz::QuizMngr::Instance.Get();
+    look.open = quiz && quiz->quizCanvas && quiz->quizCanvas->ActiveInHierarchy();
+    if (!look.open || !quiz->currentAskedQuestion) return look;
+    look.hasQuestion = true;
+    for (const quiz::Answer& answer : quiz->currentAskedQuestion->answers) {
+      if (answer.isCorrect && look.right.empty()) look.right = answer.answer;
+      if (!answer.isCorrect && look.wrong.empty()) look.wrong = answer.answer;
+    }
+    return look;
+  });
+}
+
+Node* AnswerButton(SimulatedDevices& devices, int player, const std::u16string& answer) {
+  return devices.On(player, [&]() -> Node* {
+    quiz::QuizMngr* quiz = quiz::QuizMngr::Instance.Get();
+    if (!quiz) return nullptr;
+    for (const auto& button : quiz->answerBtnList) {
+      if (!button || !button->GetNode().ActiveInHierarchy() || !button->Enabled() || !button->Interactable()) continue;
+      Node* words = FindBelow(button->GetNode(), "AnswerText");
+      auto* label = words ? words->Get<ui::Label>() : nullptr;
+      if (!label || label->GetText() != answer) continue;
+      ui::Interface& interface = devices.InterfaceOf(player);
+      interface.Layout();
+      ui::Graphic* hit = interface.HitTest(interface.PixelCentre(button->GetNode()));
+      for (const Node* up = hit ? &hit->GetNode() : nullptr; up; up = up->Parent())
+        if (up == &button->GetNode()) return &button->GetNode();
+    }
+    return nullptr;
+  });
+}
+
+}  // namespace flickwell::support
