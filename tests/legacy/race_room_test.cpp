@@ -18,6 +18,7 @@
 #include "platform/ui/interface.h"
 #include "quiz/learning_records.h"
 #include "quiz/quiz_mngr.h"
+#include "support/lobby_steps.h"
 #include "support/race_table.h"
 #include "support/soak_faults.h"
 
@@ -330,9 +331,8 @@ TEST(RaceRoom, TheWayBackLeavesOneChatThatWorksInTheNextRoom) {
     ASSERT_TRUE(devices.Tap(player, *popup->FindChild("Holder/Card/savedFormYesTxt")));
   }
 
-  support::CarromBot host(devices, 0, 1), guest(devices, 1, 2);
-  ASSERT_TRUE(host.Host("Again", 2));
-  ASSERT_TRUE(guest.Join("Again"));
+  ASSERT_TRUE(support::Host(devices, 0, "Again", 2));
+  ASSERT_TRUE(support::Join(devices, 1, "Again"));
   auto connected = [&](int player) {
     return devices.On(player, [] { return lobby::ChatManager::Instance && lobby::ChatManager::Instance->isConnectd; });
   };
