@@ -106,6 +106,7 @@ class Game : public Component {
   void GoBackToRegistration();
   void QuitApplicationBtnClick();
   Routine DisconnectAndLoad(bool isQuitting);
+  Routine BackToStart();
 
   int LocalPlayerId() const;
   int ColourInTurn() const;

@@ -2,14 +2,16 @@
 #include "legacy/manager.h"
 #include "legacy/player.h"
 #include "legacy/race_room.h"
+#include "lobby/chat_manager.h"
+#include "lobby/lobby_partners.h"
 #include "match/client_manager.h"
 #include "match/finish_order.h"
-#include "match/match_partners.h"
 #include "match/match_records.h"
 #include "platform/log.h"
 #include "platform/net_view.h"
 #include "platform/rooms.h"
 #include "quiz/quiz_mngr.h"
+#include "shell/carried_objects.h"
 #include "shell/rx_msg.h"
 
 namespace flickwell::legacy {
@@ -49,7 +51,8 @@ Routine Game::ShowSessionEndPanel() {
   if (Node* stars = starSheetObj.Get()) stars->Show();
   if (SoundSource* sound = gameWinAudio.Get()) sound->Play();
   co_await Seconds{kEndPanelDelay};
-  if (auto& hide = match::MatchPartners::Current().hideChat) hide();
+  // The end panel is the one card on the screen: the chats go with the room.
+  if (auto* chat = lobby::ChatManager::Instance.Get()) chat->HideChatCanvas();
   if (Node* panel = endSessionUIObj.Get()) panel->Show();
   if (Node* stars = starSheetObj.Get()) stars->Hide();
   if (Node* quit = gameQuitBtn.Get()) quit->Show();
@@ -93,10 +96,18 @@ void Game::LeaveCurrentRoomGame() {
   Invoke([this] { GoBackToRegistration(); }, kLeaveDelay);
 }
 
+// The way back is the match's: what the start scene carried along goes first, so that the start scene
+// makes its managers and its chat canvas again, once, for the next room.
 void Game::GoBackToRegistration() {
   if (!quitOnce) return;
   quitOnce = false;
-  StartRoutine(DisconnectAndLoad(false));
+  StartRoutine(BackToStart());
+}
+
+Routine Game::BackToStart() {
+  shell::DestroyCarriedObjects(GetDevice());
+  co_await NextFrame{};
+  co_await StartRoutine(DisconnectAndLoad(false));
 }
 
 void Game::QuitApplicationBtnClick() {
@@ -112,7 +123,10 @@ Routine Game::DisconnectAndLoad(bool isQuitting) {
     link->Client().LeaveLobby();
   }
   Log::Info("---------------------------------- Leaving Room ----------------------------------");
+  lobby::LobbyPartners& partners = lobby::LobbyPartners::Current();
+  if (partners.leaveVoiceChat) partners.leaveVoiceChat();
   co_await Until{[] { return !InRoom(); }};
+  if (partners.disconnectRoomChat) partners.disconnectRoomChat();
   if (isQuitting) {
     Log::Info("---------------------------------- Quiting Application ----------------------------------");
     GetDevice().Quit();

@@ -39,9 +39,11 @@ bool AnyPinCanMove(const PinPositions& pins, int face) {
 
 PinChoice ChoosePin(const PinPositions& pins, int pin, int face) {
   if (pin < 0 || pin >= kPinsPerColour || !IsFace(face)) return PinChoice::Refuse;
-  if (MoveTarget(pins[pin], face)) {
+  if (const std::optional<int> target = MoveTarget(pins[pin], face)) {
     if (pins[pin] == kStart) return PinChoice::LeaveStart;
-    return face == kSix ? PinChoice::MoveAgain : PinChoice::Move;
+    // A six earns another roll, except the six that finishes the colour: it has no more turns, so the
+    // turn passes at once instead of waiting out its clock.
+    return face == kSix && *target != kFinish ? PinChoice::MoveAgain : PinChoice::Move;
   }
   // A pin that can't go is refused while another could; with none, the choice passes the turn.
   return AnyPinCanMove(pins, face) ? PinChoice::Refuse : PinChoice::Pass;

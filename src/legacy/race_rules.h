@@ -41,7 +41,7 @@ bool AnyPinCanMove(const PinPositions& pins, int face);
 enum class PinChoice {
   Refuse,      // the pin can't go: another may be chosen
   LeaveStart,  // onto square 1, and the die is rolled again
-  MoveAgain,   // a six along the path: rolled again once the walk ends
+  MoveAgain,   // a six along the path, short of the finish: rolled again once the walk ends
   Move,        // along the path, and the turn passes
   Pass,        // no pin of the colour can go: the turn passes
 };

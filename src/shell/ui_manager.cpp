@@ -2,12 +2,12 @@
 
 #include <tuple>
 
-#include "content/api_data_holder.h"
 #include "match/finish_order.h"
 #include "match/match_partners.h"
 #include "match/match_records.h"
 #include "match/player_turn_timer.h"
 #include "platform/log.h"
+#include "shell/carried_objects.h"
 #include "shell/rx_msg.h"
 #include "shell/sfx_manager.h"
 
@@ -22,12 +22,6 @@ match::MatchPartners& Partners() { return match::MatchPartners::Current(); }
 void Call(const std::function<void()>& call) {
   if (call) call();
 }
-
-// What the start scene brought along; the start scene makes them again.
-const char* const kCarriedObjects[] = {
-    "QuizMngr",           "SFXManager",    "ChatManager",   "VoiceServiceManager (Singleton)",
-    "LobbyManager",       "ClientManager", "ManagerServer", "RoomController",
-    "MultiplayerSettings"};
 }  // namespace
 
 void UIManager::Wake() {
@@ -66,19 +60,7 @@ void UIManager::QuitApplicationBtnClick() {
 }
 
 Routine UIManager::DestroyAllRegObjectsonGameScene() {
-  Device& device = GetDevice();
-  for (const char* name : kCarriedObjects)
-    if (Node* carried = device.Find(name)) device.Destroy(carried);
-  // What the content keeper carried along, the start-up read among it: the start scene's new one reads
-  // the question bank again for the quiz it makes.
-  if (content::APIDataHolder* holder = content::APIDataHolder::instance.Get()) {
-    for (const Ref<Node>& kept :
-         {holder->quizCanvas, holder->chatCanvas, holder->lumbrookAdsObj, holder->voiceChatObj,
-          holder->noInternetCanvas, holder->sfxManagerObject, holder->settingsCanvasObj, holder->roomConnectionLost,
-          holder->deviceOrientationObj, holder->disconnectedServerCanvas, holder->apiDataParserObj})
-      if (kept && kept.Get() != &holder->GetNode()) device.Destroy(kept.Get());
-  }
-  if (Node* holder = device.Find("APIDataHolder")) device.Destroy(holder);
+  DestroyCarriedObjects(GetDevice());
   co_await NextFrame{};
 }
 

@@ -10,11 +10,15 @@
 #include "legacy/player.h"
 #include "legacy/race_client.h"
 #include "legacy/win.h"
+#include "lobby/chat_manager.h"
 #include "platform/net_view.h"
+#include "platform/rooms.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/controls.h"
 #include "platform/ui/interface.h"
 #include "quiz/learning_records.h"
 #include "quiz/quiz_mngr.h"
+#include "support/lobby_steps.h"
 #include "support/race_table.h"
 #include "support/soak_faults.h"
 
@@ -255,6 +259,97 @@ TEST(RaceRoom, AFinishedRaceNamesNoTurn) {
   for (int player : {0, 1})
     EXPECT_EQ(devices.On(player, [] { return ToUtf8(Game::instance->manager->turnStatusText->GetText()); }), "")
         << "player " << player + 1;
+}
+
+// In a room of three green finishes with a six. A six earns another roll, but a finished colour rolls
+// no more: the turn goes to yellow at once on every device, long before green's clock could run out,
+// and the race ends as ever.
+TEST(RaceRoom, APlayerWhoFinishesWithASixHandsTheTurnOnAtOnce) {
+  RaceTable table({.players = 3, .seed = 16});
+  ASSERT_TRUE(table.Meet()) << Notes(table.Notes());
+  auto& devices = table.Devices();
+  BoardPositions board{};
+  board[0][0] = 51;
+  SetBoard(devices, board, 1);
+  Rolled(devices, 0, 6);
+  Choose(devices, 0, 0, 0);
+  EXPECT_TRUE(devices.PlayUntil(
+      [&] {
+        for (int player : {0, 1, 2})
+          if (devices.On(player, [] { return Game::instance->manager->playerTurnID; }) != 2) return false;
+        return true;
+      },
+      3))
+      << Notes(table.Notes());
+  EXPECT_TRUE(devices.PlayUntil(
+      [&] {
+        for (int player : {0, 1, 2})
+          if (!devices.On(player, [] { return Game::instance->endSessionUIObj->ActiveSelf(); })) return false;
+        return true;
+      },
+      10));
+  EXPECT_EQ(devices.On(0, [] { return Game::instance->pp[0][0]; }), kFinish);
+}
+
+// The chat canvases of a device, and their room chat buttons, shown or not.
+std::pair<int, int> ChatCanvases(support::SimulatedDevices& devices, int player) {
+  return devices.On(player, [] {
+    int canvases = 0, buttons = 0;
+    for (Node* root : Device::Current().Roots())
+      if (root->name == "ChatManager" && !root->IsDestroying()) canvases += 1;
+    for (ui::Button* button : Device::Current().FindComponents<ui::Button>(true))
+      if (button->GetNode().name == "OpenChatBtn" && !button->GetNode().IsDestroying()) buttons += 1;
+    return std::make_pair(canvases, buttons);
+  });
+}
+
+// Both players leave the race for the lobby, one by the leave button and the one left alone by its end
+// panel. Each comes back to the registration screen with one chat canvas, the start scene's new one, and
+// in the next room that chat connects and carries a line from one to the other.
+TEST(RaceRoom, TheWayBackLeavesOneChatThatWorksInTheNextRoom) {
+  RaceTable table({.players = 2, .seed = 17});
+  ASSERT_TRUE(table.Meet()) << Notes(table.Notes());
+  auto& devices = table.Devices();
+  devices.On(1, [] { Game::instance->ShowHideRules(false); });
+  ASSERT_TRUE(devices.Tap(1, "leaveTxt"));
+  ASSERT_TRUE(devices.PlayUntil([&] { return devices.Find(0, "playAgainTxt") != nullptr; }, 10));
+  devices.On(0, [] { Game::instance->ShowHideRules(false); });
+  EXPECT_FALSE(devices.On(0, [] { return lobby::ChatManager::Instance->chatCanvas->ActiveSelf(); }))
+      << "the end panel hides the chats";
+  ASSERT_TRUE(devices.Tap(0, "playAgainTxt"));
+  auto backAtTheForm = [&](int player) {
+    return devices.On(player, [] { return !RoomLink::Client().InRoom(); }) &&
+           devices.Find(player, "continueTxt") != nullptr;
+  };
+  ASSERT_TRUE(devices.PlayUntil([&] { return backAtTheForm(0) && backAtTheForm(1); }, 10));
+  devices.Play(1);
+  for (int player : {0, 1}) EXPECT_EQ(ChatCanvases(devices, player), std::make_pair(1, 1)) << "player " << player + 1;
+  // The lobby offers the form as it was sent last time; both take it.
+  for (int player : {0, 1}) {
+    Node* popup = devices.Find(player, "RegistrationDataFillPopup");
+    ASSERT_TRUE(popup) << "player " << player + 1;
+    ASSERT_TRUE(devices.Tap(player, *popup->FindChild("Holder/Card/savedFormYesTxt")));
+  }
+
+  ASSERT_TRUE(support::Host(devices, 0, "Again", 2));
+  ASSERT_TRUE(support::Join(devices, 1, "Again"));
+  auto connected = [&](int player) {
+    return devices.On(player, [] { return lobby::ChatManager::Instance && lobby::ChatManager::Instance->isConnectd; });
+  };
+  ASSERT_TRUE(devices.PlayUntil([&] { return connected(0) && connected(1); }, 5));
+  for (int player : {0, 1}) EXPECT_EQ(ChatCanvases(devices, player), std::make_pair(1, 1)) << "player " << player + 1;
+  ASSERT_TRUE(devices.Tap(1, "OpenChatBtn"));
+  Node& field = *devices.On(1, [] { return &lobby::ChatManager::Instance->msgInput->GetNode(); });
+  ASSERT_TRUE(devices.Fill(1, field, "once more"));
+  Node* panel = devices.Find(1, "RoomChatPanel");
+  ASSERT_TRUE(panel && devices.Tap(1, *panel->FindChild("Holder/Card/sendTxt")));
+  EXPECT_TRUE(devices.PlayUntil(
+      [&] {
+        return devices.On(0, [] {
+          return ToUtf8(lobby::ChatManager::Instance->allMsgTxtArea->GetText()).find("once more") != std::string::npos;
+        });
+      },
+      5));
 }
 
 // The question is asked over the board and over the chats' row at the foot of the screen: a finger finds

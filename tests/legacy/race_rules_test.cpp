@@ -35,6 +35,7 @@ TEST(RaceRules, ChoosingAPin) {
       {{0, 0, 0, 0}, 0, 6, PinChoice::LeaveStart},
       {{10, 0, 0, 0}, 0, 6, PinChoice::MoveAgain},
       {{10, 0, 0, 0}, 0, 4, PinChoice::Move},
+      {{51, 0, 0, 0}, 0, 6, PinChoice::Move},     // a six that finishes the colour earns no roll
       {{10, 0, 0, 0}, 1, 4, PinChoice::Refuse},   // at its start without a six, while pin 0 can go
       {{0, 0, 0, 0}, 2, 4, PinChoice::Pass},      // nobody can go
       {{57, 30, 0, 0}, 0, 3, PinChoice::Refuse},  // finished, while another can go
