@@ -238,24 +238,33 @@ TEST(RaceRoom, ARollAsTheGameEndsCountsForNothing) {
   }
 }
 
-// Green finishes with a six, which would earn another roll, so the turn stays green's as the race ends:
-// behind the end panel neither device still names a turn.
-TEST(RaceRoom, AFinishedRaceNamesNoTurn) {
-  RaceTable table({.players = 2, .seed = 14});
-  ASSERT_TRUE(table.Meet()) << Notes(table.Notes());
-  auto& devices = table.Devices();
+// Green's first pin, six from home, rolls a six and walks home.
+void GreenFinishesWithASix(support::SimulatedDevices& devices) {
   BoardPositions board{};
   board[0][0] = 51;
   SetBoard(devices, board, 1);
   Rolled(devices, 0, 6);
   Choose(devices, 0, 0, 0);
-  ASSERT_TRUE(devices.PlayUntil(
+}
+
+bool EveryEndPanelWithin(support::SimulatedDevices& devices, int players, double seconds) {
+  return devices.PlayUntil(
       [&] {
-        for (int player : {0, 1})
+        for (int player = 0; player < players; ++player)
           if (!devices.On(player, [] { return Game::instance->endSessionUIObj->ActiveSelf(); })) return false;
         return true;
       },
-      10));
+      seconds);
+}
+
+// Green finishes with a six as the race ends: behind the end panel neither device still names a turn,
+// whoever's turn the last moves left behind.
+TEST(RaceRoom, AFinishedRaceNamesNoTurn) {
+  RaceTable table({.players = 2, .seed = 14});
+  ASSERT_TRUE(table.Meet()) << Notes(table.Notes());
+  auto& devices = table.Devices();
+  GreenFinishesWithASix(devices);
+  ASSERT_TRUE(EveryEndPanelWithin(devices, 2, 10));
   for (int player : {0, 1})
     EXPECT_EQ(devices.On(player, [] { return ToUtf8(Game::instance->manager->turnStatusText->GetText()); }), "")
         << "player " << player + 1;
@@ -268,11 +277,7 @@ TEST(RaceRoom, APlayerWhoFinishesWithASixHandsTheTurnOnAtOnce) {
   RaceTable table({.players = 3, .seed = 16});
   ASSERT_TRUE(table.Meet()) << Notes(table.Notes());
   auto& devices = table.Devices();
-  BoardPositions board{};
-  board[0][0] = 51;
-  SetBoard(devices, board, 1);
-  Rolled(devices, 0, 6);
-  Choose(devices, 0, 0, 0);
+  GreenFinishesWithASix(devices);
   EXPECT_TRUE(devices.PlayUntil(
       [&] {
         for (int player : {0, 1, 2})
@@ -281,13 +286,7 @@ TEST(RaceRoom, APlayerWhoFinishesWithASixHandsTheTurnOnAtOnce) {
       },
       3))
       << Notes(table.Notes());
-  EXPECT_TRUE(devices.PlayUntil(
-      [&] {
-        for (int player : {0, 1, 2})
-          if (!devices.On(player, [] { return Game::instance->endSessionUIObj->ActiveSelf(); })) return false;
-        return true;
-      },
-      10));
+  EXPECT_TRUE(EveryEndPanelWithin(devices, 3, 10));
   EXPECT_EQ(devices.On(0, [] { return Game::instance->pp[0][0]; }), kFinish);
 }
 

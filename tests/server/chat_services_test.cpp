@@ -116,6 +116,16 @@ class ChatServicesTest : public ::testing::Test {
     player.voice.JoinChannel(server::VoiceChannelName(player.rooms.Room()->name), true);
     Run(0.3);
   }
+  // Ana and Bo in one room, both logged in to its voice channel.
+  std::pair<Player&, Player&> TwoInOneVoiceChannel() {
+    Player& ana = Add("Ana_1");
+    Player& bo = Add("Bo_2");
+    Enter(ana, "Flickwell_one");
+    Enter(bo, "Flickwell_one");
+    StartVoice(ana, "Ana");
+    StartVoice(bo, "Bo");
+    return {ana, bo};
+  }
 
   MemoryServer server{11};
   std::vector<std::unique_ptr<Player>> players;
@@ -199,12 +209,7 @@ std::vector<float> Humming(double seconds) {
 TEST_F(ChatServicesTest, SpeechComesOutOfTheOtherMixerRecognisably) {
   const std::vector<float> speech = support::SynthesiseSpeech("The queen goes back to the centre of the board");
   ASSERT_GT(speech.size(), 48000u) << "the speech synthesiser did not run";
-  Player& ana = Add("Ana_1");
-  Player& bo = Add("Bo_2");
-  Enter(ana, "Flickwell_one");
-  Enter(bo, "Flickwell_one");
-  StartVoice(ana, "Ana");
-  StartVoice(bo, "Bo");
+  auto [ana, bo] = TwoInOneVoiceChannel();
   bo.heard.clear();
   std::size_t fed = 0;
   Run(speech.size() / 48000.0 + 0.5, [&] {
@@ -271,12 +276,7 @@ TEST_F(ChatServicesTest, MutingEitherSideSilencesAndStrangersWithALikeChannelNam
 // A speaker whose device gets round to its voice only every so often, while its microphone goes on hearing,
 // is heard all along: what it could not send in time is missed, and what comes after is still played.
 TEST_F(ChatServicesTest, ASpeakerOnASlowDeviceIsHeardAllAlong) {
-  Player& ana = Add("Ana_1");
-  Player& bo = Add("Bo_2");
-  Enter(ana, "Flickwell_one");
-  Enter(bo, "Flickwell_one");
-  StartVoice(ana, "Ana");
-  StartVoice(bo, "Bo");
+  auto [ana, bo] = TwoInOneVoiceChannel();
   const std::vector<float> hum = Humming(8);
   for (const double frameSeconds : {0.2, 0.45}) {
     SCOPED_TRACE(frameSeconds);

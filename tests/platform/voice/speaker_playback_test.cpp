@@ -23,17 +23,20 @@ struct Talker {
   }
 };
 
+// The talker sends a frame and the speaker plays one, frame after frame, as they do when all is well.
+void InRealTime(Talker& talker, SpeakerPlayback& playback, int frames) {
+  std::vector<float> out(kFrame);
+  for (int i = 0; i < frames; ++i) {
+    playback.Put(talker.next, talker.Frame());
+    playback.Pull(out.data(), kFrame);
+  }
+}
+
 TEST(SpeakerPlayback, FramesThatComeAfterTheirTurnAreDroppedSoTheDelayNeverBuildsUp) {
   Talker talker;
   SpeakerPlayback playback;
   std::vector<float> out(kFrame);
-  const auto realTime = [&](int frames) {
-    for (int i = 0; i < frames; ++i) {
-      playback.Put(talker.next, talker.Frame());
-      playback.Pull(out.data(), kFrame);
-    }
-  };
-  realTime(100);
+  InRealTime(talker, playback, 100);
   // Frames between the newest put and the one played last.
   const auto lag = [&] { return int(talker.next) - 1 - int(playback.lastPlayedSequence); };
   const int steadyLag = lag();
@@ -45,7 +48,7 @@ TEST(SpeakerPlayback, FramesThatComeAfterTheirTurnAreDroppedSoTheDelayNeverBuild
     playback.Pull(out.data(), kFrame);
   }
   for (auto& [sequence, frame] : held) playback.Put(sequence, std::move(frame));
-  realTime(50);
+  InRealTime(talker, playback, 50);
   EXPECT_LE(lag(), steadyLag + 3) << "the stall's frames were played late";
   EXPECT_GT(playback.framesLate, 40u);
   EXPECT_GT(playback.framesConcealed, 0u);
@@ -94,18 +97,12 @@ TEST(SpeakerPlayback, SpeechIsHeardAgainAfterEitherSideStopsForAWhile) {
     Talker talker;
     SpeakerPlayback playback;
     std::vector<float> out(kFrame);
-    const auto realTime = [&](int frames) {
-      for (int i = 0; i < frames; ++i) {
-        playback.Put(talker.next, talker.Frame());
-        playback.Pull(out.data(), kFrame);
-      }
-    };
-    realTime(100);
+    InRealTime(talker, playback, 100);
     for (int i = 0; i < c.framesWithoutPulls; ++i) playback.Put(talker.next, talker.Frame());
     for (int i = 0; i < c.framesWithoutPuts; ++i) playback.Pull(out.data(), kFrame);
     talker.next += std::uint32_t(c.framesSkipped);
     const auto before = playback.framesPlayed;
-    realTime(100);
+    InRealTime(talker, playback, 100);
     EXPECT_GE(playback.framesPlayed - before, 70u);
   }
 }
