@@ -12,6 +12,7 @@
 #include "platform/prefs.h"
 #include "platform/ui/input_field.h"
 #include "shell/keyboard_script.h"
+#include "support/lobby_steps.h"
 #include "support/simulated_devices.h"
 
 namespace flickwell::lobby {
@@ -335,6 +336,66 @@ TEST_F(VoiceFlow, LeavingTheRoomLogsOutAndGivesTheMusicBack) {
   EXPECT_EQ(Voice(1).LoginState(), VoiceLoginState::LoggedOut);
   EXPECT_TRUE(music[1].back());
   EXPECT_FALSE(devices->Find(1, "ChatMenu"));
+}
+
+}  // namespace
+}  // namespace flickwell::lobby
+
+namespace flickwell::lobby {
+namespace {
+
+// A voice connection that went without a logout, by a cut link or by the server's restart, leaves the client
+// muted; entering the next room logs in again, and that login must not open what the player never opened.
+TEST_F(VoiceFlow, EveryLoginLeavesTheMicrophoneAndTheSpeakerMutedAlsoAfterALostConnection) {
+  const auto loggedIn = [&](int player) {
+    return devices->PlayUntil(
+        [&] {
+          return Voice(player).LoginState() == VoiceLoginState::LoggedIn && !Voice(player).ActiveChannels().empty() &&
+                 Voice(player).ActiveChannels()[0].joined;
+        },
+        10);
+  };
+  const auto shownMuted = [&](int player, const char* button) {
+    Node* found = devices->Find(player, button);
+    return found && found->FindChild("Off")->ActiveInHierarchy() && !found->FindChild("On")->ActiveInHierarchy();
+  };
+  ASSERT_TRUE(loggedIn(1));
+  // The voice link goes; the rooms stay. The player leaves (the full room closed behind it) and hosts its own.
+  devices->NetworkOf(1).CutSockets("/ws/voice");
+  ASSERT_TRUE(devices->PlayUntil([&] { return Voice(1).LoginState() == VoiceLoginState::LoggedOut; }, 20));
+  ASSERT_TRUE(devices->Tap(1, "leaveRoomTxt"));
+  devices->Play(1.5);
+  ASSERT_TRUE(support::Host(*devices, 1, "Second", 2));
+  ASSERT_TRUE(loggedIn(1));
+  EXPECT_TRUE(Voice(1).InputMuted()) << "the microphone opened by itself";
+  EXPECT_TRUE(Voice(1).OutputMuted()) << "the speaker opened by itself";
+  EXPECT_TRUE(music[1].back());
+  ASSERT_TRUE(devices->Tap(1, "VoiceChatBtn"));
+  EXPECT_TRUE(shownMuted(1, "MicBtn") && shownMuted(1, "SpeakerBtn"));
+
+  // The server dies; both come back by the reconnect button, and the host makes a new room that the other joins.
+  devices->Server().Restart(2);
+  ASSERT_TRUE(devices->PlayUntil(
+      [&] { return devices->Find(0, "DisconnectedPopup") && devices->Find(1, "DisconnectedPopup"); }, 20));
+  devices->Play(3);
+  for (int player = 0; player < 2; ++player) {
+    EXPECT_FALSE(devices->Find(player, "VoiceChatScreen")) << player;
+    ASSERT_TRUE(devices->Tap(player, "reconnectTxt"));
+  }
+  ASSERT_TRUE(devices->PlayUntil(
+      [&] {
+        return devices->On(0, [] { return RoomLink::Client().InLobby(); }) &&
+               devices->On(1, [] { return RoomLink::Client().InLobby(); });
+      },
+      10));
+  ASSERT_TRUE(support::Host(*devices, 0, "Again", 2));
+  // The host's form still holds the first room's name, and the new words were typed after it.
+  ASSERT_TRUE(support::Join(*devices, 1, "Класс 7BAgain"));
+  for (int player = 0; player < 2; ++player) {
+    ASSERT_TRUE(loggedIn(player)) << player;
+    EXPECT_TRUE(Voice(player).InputMuted() && Voice(player).OutputMuted()) << player;
+    EXPECT_TRUE(music[player].back()) << player;
+  }
 }
 
 }  // namespace
