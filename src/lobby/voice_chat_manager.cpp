@@ -94,6 +94,7 @@ void VoiceChatManager::LoginToVoice(const std::string& displayName) {
 }
 
 void VoiceChatManager::OnUserLoggedIn() {
+  if (auto* panel = GetDevice().FindComponent<TextChatUI>(true)) panel->StartRoom();
   HideLoginUI();
   OnUserLoggedInLobby();
   // Every login starts closed, whatever the client was left at: a link that dropped or a server that went
