@@ -61,7 +61,8 @@ Routine UITextHolder::LoadUITextFromJson() {
     text = BuiltInResources::Text(jsonFilePathInResources).value_or("");
     Log::Error("Reading UIText From Resources : " + text);
   }
-  co_await NextFrame{};
+  // The table is applied in the frame it is read in, before the right-to-left fixers look at the labels at the
+  // end of a frame in which the language changed: a frame between would let it overwrite what they made.
   if (text.empty()) co_return;
 
   UIInterfaceText loaded;
