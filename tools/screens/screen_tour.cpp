@@ -84,6 +84,8 @@ void Fill(app::GameHost& game, const char* path, const char16_t* text) {
 std::vector<TourStop> ScreenTour() {
   return {
       {"splash", 2.0, nullptr},
+      // The form as it first shows, before the right-to-left copies are made: nothing may move after this.
+      {"registration-first-look", 4.8, nullptr},
       // The right-to-left copies are in place 3 seconds after the language is first read (at 5 s).
       {"registration", 8.5, nullptr},
       {"", 8.8,
