@@ -11,6 +11,7 @@
 #include "platform/net_view.h"
 #include "platform/rooms.h"
 #include "shell/rx_msg.h"
+#include "shell/sfx_manager.h"
 
 namespace flickwell::scenes {
 
@@ -120,6 +121,10 @@ void WireMatchToRoom(Device& device) {
   // The match screen has chat and voice buttons of its own, where the chats' row would cover the board
   // and the answers.
   if (Node* row = device.Find("ChatCorner")) row->Hide();
+  // The music's switch stays, in the free middle of the top row between the leave and rules pills.
+  if (shell::SFXManager* sound = shell::SFXManager::Instance.Get(); sound && sound->bgMusicChangeBtn_Ingame)
+    if (Node* music = sound->bgMusicChangeBtn_Ingame->GetNode().Parent())
+      music->SetBox({{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 20}, {44, 44}});
   RoomLink* link = RoomLink::Of(device);
   if (!link || !link->Client().InRoom()) return;
   WireRoom(partners);

@@ -9,9 +9,12 @@
 #include "match/game_manager.h"
 #include "match/shot_rules.h"
 #include "match/turn_manager.h"
+#include "platform/sound_source.h"
+#include "platform/ui/graphic.h"
 #include "platform/ui/label.h"
 #include "quiz/learning_records.h"
 #include "quiz/quiz_mngr.h"
+#include "shell/sfx_manager.h"
 #include "support/carrom_table.h"
 
 namespace flickwell::match {
@@ -72,6 +75,32 @@ TEST(CarromRoom, EachShooterSeesTheBoardFromItsOwnSide) {
     EXPECT_EQ(std::get<1>(seen), "Ana") << player;
     EXPECT_EQ(std::get<2>(seen), "Boris") << player;
   }
+}
+
+// The music's switch is there in the match as it was in the waiting room, and turns the music off.
+TEST(CarromRoom, TheMusicCanBeSwitchedOffInTheMatch) {
+  CarromTable table({.players = 2, .seed = 5});
+  ASSERT_TRUE(table.Meet()) << Notes(table.Notes());
+  auto& devices = table.Devices();
+  const auto musicOn = [&] {
+    return devices.On(1, [] {
+      SoundSource* music = shell::SFXManager::Instance->bgAudioSource.Get();
+      return music && music->Enabled();
+    });
+  };
+  ASSERT_TRUE(devices.PlayUntil([&] { return devices.Find(1, "BoardTouch") != nullptr; }, 10));
+  ASSERT_TRUE(musicOn());
+  Node* button = devices.Find(1, "MusicBtn");
+  ASSERT_TRUE(button) << "no music button in the match";
+  ASSERT_TRUE(devices.Tap(1, *button));
+  EXPECT_FALSE(musicOn());
+  const bool showsOff = devices.On(1, [&] {
+    auto* icon = button->FindChild("Icon")->Get<ui::Image>();
+    return icon->sprite.texture == shell::SFXManager::Instance->musicOffSprite.texture;
+  });
+  EXPECT_TRUE(showsOff);
+  ASSERT_TRUE(devices.Tap(1, *button));
+  EXPECT_TRUE(musicOn());
 }
 
 // Once the shooter has answered right, the other device no longer says that a question is open.
