@@ -10,6 +10,7 @@
 #include "match/turn_manager.h"
 #include "platform/net_view.h"
 #include "platform/rooms.h"
+#include "quiz/quiz_mngr.h"
 #include "shell/rx_msg.h"
 #include "shell/sfx_manager.h"
 
@@ -87,6 +88,13 @@ void WireRelay(MatchPartners& partners) {
       for (const auto& entry : relay->winPlayerFinishList.playerData)
         entries.push_back({entry.playerID, entry.playerPos, entry.playerName, entry.playerScores});
     return entries;
+  };
+  partners.sendRecordOnLeaving = [](const std::string& playTime) {
+    auto* quiz = quiz::QuizMngr::Instance.Get();
+    auto* relay = match::ClientManager::Instance.Get();
+    if (!quiz || !relay) return;
+    quiz->userInGameDetails.playTime = ToText(playTime);
+    relay->SendFinalUserDataOnLeaving(quiz->userInGameDetails);
   };
   // The relay sends it to the master device.
   partners.sendGameOver = [](int id, const std::string& name, bool isGameLeft, float score) {

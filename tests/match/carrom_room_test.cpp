@@ -177,8 +177,16 @@ TEST(CarromRoom, TheMasterGoingBeforeTheLastRecordStillGivesOneReport) {
   EXPECT_TRUE(table.Devices().Logged(1, "is the master device now"));
 }
 
-// The one who stays sees the other's card marked as left.
+// The one who stays sees the other's card marked as left. The leaver tapped Leave, so its answers are in the
+// report (the table checks its figures as for a player who stayed); so are the host's when the host leaves.
 TEST(CarromRoom, AShooterLeavingEndsTheMatchForTheOther) {
+  TableSetup host{.players = 2, .seed = 6};
+  host.faults = {.leaver = 0, .leaveAfterSeconds = 30};
+  const TableOutcome hosted = Play(host);
+  EXPECT_EQ(hosted.breaches, 0) << Notes(hosted);
+  ASSERT_EQ(hosted.reports.size(), 1u);
+  EXPECT_EQ(UsersIn(hosted.reports[0]), 2) << "the host left, and its answers with it";
+
   TableSetup setup{.players = 2, .seed = 5};
   setup.faults = {.leaver = 1, .leaveAfterSeconds = 40};
   CarromTable table(setup);
@@ -186,7 +194,8 @@ TEST(CarromRoom, AShooterLeavingEndsTheMatchForTheOther) {
   const TableOutcome outcome = table.PlayMatch();
   EXPECT_TRUE(outcome.finished) << Notes(outcome);
   EXPECT_EQ(outcome.breaches, 0) << Notes(outcome);
-  EXPECT_EQ(outcome.reports.size(), 1u);
+  ASSERT_EQ(outcome.reports.size(), 1u);
+  EXPECT_EQ(UsersIn(outcome.reports[0]), 2) << "the leaver's answers are lost";
   auto marked = [&](const char* card) {
     return table.Devices().On(0, [&] {
       Node* canvas = table.Devices().At(0).Find("MatchCanvas");
