@@ -139,6 +139,8 @@ class RoomTable {
   virtual void Ended() {}                              // adds what was played to the outcome
   virtual void ResetRules() {}                         // before a next game
   virtual std::string StallState() { return {}; }
+  // A player who leaves by the leave button sends its final record first, so the report counts its answers.
+  virtual bool LeaverSendsRecord() const { return false; }
 
   void Breach(const std::string& what);
   // How long the devices may go on differing in a quiet moment before it counts as a desync: longer than
