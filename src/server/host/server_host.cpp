@@ -534,7 +534,8 @@ class HttpSession : public std::enable_shared_from_this<HttpSession<Stream>> {
   // The head first: what it names decides how large a body may follow, and whether one is taken at all.
   void Read() {
     parser.emplace();
-    parser->body_limit(kMaxPlainBodyBytes);
+    // A declared length is weighed in OnHeader, against the limit of what the request is.
+    parser->body_limit(boost::none);
     parser->header_limit(kMaxRequestHeaderBytes);
     Arm(kHttpIdleTimeout);
     http::async_read_header(stream, buffer, *parser,
@@ -551,12 +552,15 @@ class HttpSession : public std::enable_shared_from_this<HttpSession<Stream>> {
     const auto& head = parser->get();
     const std::string_view target(head.target().data(), head.target().size());
     report = head.method() == http::verb::post && target.substr(0, target.find('?')) == kReportTarget;
-    if (report) {
-      const auto refuse = [&](unsigned status, std::string text) {
-        timer.cancel();
-        keepAlive = false;
-        Write(TextReply(status, "ERROR: " + std::move(text)));
-      };
+    const auto refuse = [&](unsigned status, std::string text) {
+      timer.cancel();
+      keepAlive = false;
+      Write(TextReply(status, "ERROR: " + std::move(text)));
+    };
+    if (!report) {
+      if (parser->content_length().value_or(0) > kMaxPlainBodyBytes) return refuse(413, "the request is too large");
+      parser->body_limit(kMaxPlainBodyBytes);
+    } else {
       if (!host.Web().AdmitReport(admission->Address())) return refuse(429, "too many reports from this address");
       const std::uint64_t declared = parser->content_length().value_or(kMaxReportBytes);
       if (declared > kMaxReportBytes) return refuse(413, "the report is too large");
