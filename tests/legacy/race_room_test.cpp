@@ -11,6 +11,7 @@
 #include "legacy/race_client.h"
 #include "legacy/win.h"
 #include "lobby/chat_manager.h"
+#include "match/client_manager.h"
 #include "platform/net_view.h"
 #include "platform/rooms.h"
 #include "platform/ui/canvas.h"
@@ -35,8 +36,10 @@ TableOutcome Play(TableSetup setup) {
   RaceTable table(setup);
   EXPECT_TRUE(table.Meet()) << Notes(table.Notes());
   TableOutcome outcome = table.PlayMatch();
-  std::printf("%d players: %d rolls, %d moves, %d captures, %.0f simulated seconds\n", setup.players, outcome.rolls,
-              outcome.moves, outcome.captures, outcome.simulatedSeconds);
+  std::string places;
+  for (int id : table.PlacesGiven()) places += " " + std::to_string(id);
+  std::printf("%d players: %d rolls, %d moves, %d captures, %.0f simulated seconds, places%s\n", setup.players,
+              outcome.rolls, outcome.moves, outcome.captures, outcome.simulatedSeconds, places.c_str());
   return outcome;
 }
 
@@ -45,12 +48,18 @@ int UsersIn(const std::string& report) {
   return ReadJson(report, read) ? static_cast<int>(read.users.size()) : -1;
 }
 
+// A race of three or four goes on after its first finisher until one player is left: the places, and the
+// factors of the scores in the report, follow the race (the table breaches otherwise).
 TEST(RaceRoom, RoomsOfTwoThreeAndFourRaceToOneReport) {
   for (int players : {2, 3, 4}) {
-    const TableOutcome outcome = Play({.players = players, .seed = static_cast<std::uint64_t>(40 + players)});
+    RaceTable table({.players = players, .seed = static_cast<std::uint64_t>(40 + players)});
+    ASSERT_TRUE(table.Meet()) << Notes(table.Notes());
+    const TableOutcome outcome = table.PlayMatch();
     EXPECT_TRUE(outcome.finished) << players << "\n" << Notes(outcome.notes);
     EXPECT_EQ(outcome.breaches, 0) << players << "\n" << Notes(outcome.notes);
     EXPECT_GT(outcome.moves, 0);
+    EXPECT_EQ(table.RaceOrder().size(), static_cast<size_t>(players - 1)) << players;
+    EXPECT_EQ(table.PlacesGiven().size(), static_cast<size_t>(players)) << players;
     ASSERT_EQ(outcome.reports.size(), 1u) << players;
     EXPECT_EQ(UsersIn(outcome.reports[0]), players);
   }
@@ -271,8 +280,8 @@ TEST(RaceRoom, AFinishedRaceNamesNoTurn) {
 }
 
 // In a room of three green finishes with a six. A six earns another roll, but a finished colour rolls
-// no more: the turn goes to yellow at once on every device, long before green's clock could run out,
-// and the race ends as ever.
+// no more: the turn goes to yellow at once on every device, long before green's clock could run out. The
+// race goes on for yellow and blue, with green in first place.
 TEST(RaceRoom, APlayerWhoFinishesWithASixHandsTheTurnOnAtOnce) {
   RaceTable table({.players = 3, .seed = 16});
   ASSERT_TRUE(table.Meet()) << Notes(table.Notes());
@@ -286,7 +295,13 @@ TEST(RaceRoom, APlayerWhoFinishesWithASixHandsTheTurnOnAtOnce) {
       },
       3))
       << Notes(table.Notes());
-  EXPECT_TRUE(EveryEndPanelWithin(devices, 3, 10));
+  EXPECT_FALSE(EveryEndPanelWithin(devices, 3, 10)) << "two are still racing";
+  for (int player : {0, 1, 2}) {
+    const auto list = devices.On(player, [] { return match::ClientManager::Instance->winPlayerFinishList; });
+    ASSERT_EQ(list.playerData.size(), 1u) << "player " << player + 1;
+    EXPECT_EQ(list.playerData[0].playerID, 1);
+    EXPECT_FALSE(list.IsGameSessionEnded);
+  }
   EXPECT_EQ(devices.On(0, [] { return Game::instance->pp[0][0]; }), kFinish);
 }
 
