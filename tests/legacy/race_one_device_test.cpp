@@ -3,15 +3,19 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <random>
+#include <set>
 
 #include "legacy/game.h"
+#include "legacy/kill.h"
 #include "legacy/manager.h"
 #include "legacy/player.h"
 #include "legacy/race_texts.h"
 #include "legacy/vspc.h"
 #include "legacy/win.h"
 #include "lobby/chat_manager.h"
+#include "platform/sound_source.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/label.h"
 #include "support/quiz_reader.h"
@@ -42,6 +46,8 @@ struct Played {
   std::vector<int> finished;            // player ids in the order their colours reached the finish
   std::vector<std::string> panelNames;  // the end panel's names, by place
   std::vector<std::string> faults;
+  std::set<std::string> heard;  // the board's sounds that played
+  int captures = 0;
 };
 
 Game* Board() { return Game::instance.Get(); }
@@ -65,6 +71,7 @@ Played PlayToTheEnd(support::SimulatedDevices& devices, std::uint64_t seed) {
       bool board = false, rules = false, end = false, over = false, computer = false, canRoll = false,
            canChoose = false;
       int turn = 0;
+      std::set<std::string> sounding;  // the board's sources that play now
       BoardPositions pp{};
       Node *rollButton = nullptr, *close = nullptr, *pin = nullptr;
     } look = devices.On(0, [] {
@@ -79,6 +86,10 @@ Played PlayToTheEnd(support::SimulatedDevices& devices, std::uint64_t seed) {
       seen.computer = board->manager->againstComputer;
       seen.turn = board->manager->playerTurnID;
       seen.pp = board->pp;
+      for (const auto& [name, source] : {std::pair{"roll", board->audioDICE}, std::pair{"step", board->audioJump},
+                                         std::pair{"out", board->audioJump1}, std::pair{"end", board->gameWinAudio},
+                                         std::pair{"capture", board->kill->audioKill}})
+        if (source && source->IsPlaying()) seen.sounding.insert(name);
       ui::Button* roll = board->manager->player->buttonBounceDice.Get();
       seen.rollButton = &roll->GetNode();
       seen.canRoll = roll->Interactable();
@@ -93,6 +104,10 @@ Played PlayToTheEnd(support::SimulatedDevices& devices, std::uint64_t seed) {
       return seen;
     });
     if (!look.board) continue;
+    played.heard.insert(look.sounding.begin(), look.sounding.end());
+    for (int colour = 0; colour < kColours; ++colour)
+      for (int pin = 0; pin < kPinsPerColour; ++pin)
+        if (look.pp[colour][pin] == kStart && before[colour][pin] > 1) played.captures += 1;
     // Every move is made by the colour whose turn it was; a capture only sends pins back.
     for (int colour = 0; colour < kColours; ++colour) {
       bool forward = false;
@@ -107,6 +122,7 @@ Played PlayToTheEnd(support::SimulatedDevices& devices, std::uint64_t seed) {
     before = look.pp;
     if (look.end) {
       played.ended = true;
+      // The end's fanfare began a moment before the panel.
       break;
     }
     if (look.rules) {
@@ -229,11 +245,16 @@ TEST(RaceAtOneDevice, EveryColourRollsInItsTurnAndThePanelNamesTheFinishers) {
     EXPECT_EQ(caption, std::string(race.computer ? "VSPc " : "VSPer ") + std::to_string(race.colours));
 
     const Played played = PlayToTheEnd(devices, 90 + static_cast<std::uint64_t>(race.colours));
-    std::printf("%d colours%s: %d turns, %d rolls and %d moves by the person\n", race.colours,
-                race.computer ? " against the computer" : "", played.turns, played.rolls, played.moves);
+    std::printf("%d colours%s: %d turns, %d rolls and %d moves by the person, %d captures\n", race.colours,
+                race.computer ? " against the computer" : "", played.turns, played.rolls, played.moves,
+                played.captures);
     ASSERT_TRUE(played.ended) << Notes(played.faults);
     EXPECT_TRUE(played.faults.empty()) << Notes(played.faults);
     EXPECT_GT(played.rolls, 10);
+    // Rolls, steps, a pin leaving its start, captures and the end are heard.
+    std::set<std::string> sounds{"roll", "step", "out", "end"};
+    if (played.captures > 0) sounds.insert("capture");
+    EXPECT_EQ(played.heard, sounds) << played.captures << " captures";
     // The finishers by place, and the one colour left last.
     ASSERT_EQ(played.finished.size(), static_cast<size_t>(race.colours - 1));
     std::vector<int> places = played.finished;
