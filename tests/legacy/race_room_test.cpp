@@ -206,6 +206,26 @@ TEST(RaceRoom, APinTakenJustBeforeItsTurnIsHomeOnEveryDevice) {
     EXPECT_EQ(devices.On(player, [] { return Game::instance->pp[0][0]; }), 0) << "player " << player + 1;
 }
 
+// Green's pin on square 9 and yellow's on its 48 share one safe square of the board. Whichever colour's
+// turn it is, its pin is drawn over the other and takes its player's tap (seed 31087 of three under
+// faults: yellow's pin lay under blue's, out of reach, and every yellow turn ran out).
+TEST(RaceRoom, APinSharingASafeSquareTakesItsPlayersTap) {
+  RaceTable table({.players = 3, .seed = 18});
+  ASSERT_TRUE(table.Meet()) << Notes(table.Notes());
+  auto& devices = table.Devices();
+  BoardPositions board{};
+  board[0][0] = 9;
+  board[1][0] = 48;
+  ASSERT_EQ(BoardSquare(0, 9), BoardSquare(1, 48));
+  for (int turn : {1, 2, 1}) {
+    SetBoard(devices, board, turn);
+    devices.Play(0.5);
+    const int player = turn - 1;
+    Node* pin = devices.On(player, [&] { return Game::instance->p[turn - 1][0].Get(); });
+    EXPECT_TRUE(devices.Tap(player, *pin)) << "turn " << turn << "\n" << Notes(table.Notes());
+  }
+}
+
 // Green presses the die just as its turn's clock runs out. The turn is blue's from then on: green's roll
 // asks green no question for blue's colour, and no answer of green's takes blue's turn away.
 TEST(RaceRoom, ARollUnderWayWhenTheClockRunsOutCountsForNothing) {
