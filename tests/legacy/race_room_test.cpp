@@ -14,6 +14,7 @@
 #include "match/client_manager.h"
 #include "platform/net_view.h"
 #include "platform/rooms.h"
+#include "platform/ui/animator.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/interface.h"
@@ -436,6 +437,49 @@ TEST(RaceRoom, ARoomOfTwoPlaysGreenAndBlue) {
     EXPECT_EQ(std::get<1>(seen), (std::array<bool, 4>{true, false, true, false}));
     EXPECT_EQ(std::get<2>(seen), "Boris");
   }
+}
+
+// In a room of three every board says what race it is, "VSPer" and "3". Green's roll tumbles the die on
+// its device and on the others as they show its face, and the roll button calls for a press only while it
+// may be pressed.
+TEST(RaceRoom, ARoomOfThreeShowsItsKindAndTheDieRollsEverywhere) {
+  RaceTable table({.players = 3, .seed = 19});
+  ASSERT_TRUE(table.Meet()) << Notes(table.Notes());
+  auto& devices = table.Devices();
+  devices.Play(1);
+  auto caption = [&](int player) {
+    return devices.On(player, [] {
+      Node& canvas = Game::instance->GetNode();
+      return ToUtf8(canvas.FindChild("Column/Mode")->Get<ui::Label>()->GetText()) + " " +
+             ToUtf8(canvas.FindChild("Column/Players")->Get<ui::Label>()->GetText());
+    });
+  };
+  auto calling = [&](int player) {
+    return devices.On(player, [] {
+      ui::Button* roll = Game::instance->manager->player->buttonBounceDice.Get();
+      return roll->Interactable() && roll->GetNode().Get<ui::Animator>()->Enabled();
+    });
+  };
+  for (int player : {0, 1, 2}) {
+    EXPECT_EQ(caption(player), "VSPer 3") << "player " << player + 1;
+    EXPECT_EQ(calling(player), player == 0) << "player " << player + 1;
+  }
+  devices.On(0, [] {
+    Game::instance->ShowHideRules(false);
+    Game::instance->buttondice();
+  });
+  devices.Play(0.1);
+  EXPECT_FALSE(calling(0)) << "rolling";
+  std::array<bool, 3> tumbled{};
+  devices.PlayUntil(
+      [&] {
+        for (int player : {0, 1, 2})
+          tumbled[player] =
+              tumbled[player] || devices.On(player, [] { return Game::instance->Dice->localRotation != 0; });
+        return tumbled == std::array<bool, 3>{true, true, true};
+      },
+      3);
+  EXPECT_EQ(tumbled, (std::array<bool, 3>{true, true, true}));
 }
 
 // What another device sends is checked before it touches the board: a face, pin, position or colour
