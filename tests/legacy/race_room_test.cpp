@@ -12,6 +12,7 @@
 #include "legacy/win.h"
 #include "lobby/chat_manager.h"
 #include "match/client_manager.h"
+#include "match/server_manager.h"
 #include "platform/net_view.h"
 #include "platform/rooms.h"
 #include "platform/ui/animator.h"
@@ -64,6 +65,24 @@ TEST(RaceRoom, RoomsOfTwoThreeAndFourRaceToOneReport) {
     ASSERT_EQ(outcome.reports.size(), 1u) << players;
     EXPECT_EQ(UsersIn(outcome.reports[0]), players);
   }
+}
+
+// The table sees a race that ends before its places are raced: here every device's master logic asks all
+// the others to finish as soon as the first has, as a match's does.
+TEST(RaceRoom, TheTableSeesARaceEndedAtItsFirstFinisher) {
+  RaceTable table({.players = 3,
+                   .seed = 43,
+                   .sabotage =
+                       [](support::SimulatedDevices& devices) {
+                         for (int player = 0; player < devices.Count(); ++player)
+                           devices.On(player, [] {
+                             match::ServerManager::Instance->finishRequest = match::FinishRequest::EveryoneAfterFirst;
+                           });
+                       },
+                   .sabotageAfterSeconds = 1});
+  ASSERT_TRUE(table.Meet()) << Notes(table.Notes());
+  const TableOutcome outcome = table.PlayMatch();
+  EXPECT_NE(Notes(outcome.notes).find("players unfinished"), std::string::npos) << Notes(outcome.notes);
 }
 
 TEST(RaceRoom, APlayerLeavingMidRaceStillEndsWithOneReport) {

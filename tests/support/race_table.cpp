@@ -87,12 +87,18 @@ void RaceTable::CheckPlaces() {
     if (!raced(id)) expected.push_back(id);
   bool numbered = true;
   for (size_t i = 0; i < byPlace.size(); ++i) numbered = numbered && byPlace[i].playerPos == static_cast<int>(i) + 1;
-  if (expected == placesGiven && numbered) return;
   auto ids = [](const std::vector<int>& list) {
     std::string text;
     for (int id : list) text += (text.empty() ? "" : ", ") + std::to_string(id);
     return text;
   };
+  // With everyone still there the race goes on until one is left: every other colour has finished.
+  bool everyoneStayed = outcome.cutOff == 0;
+  for (int player = 0; player < setup.players; ++player) everyoneStayed = everyoneStayed && !OutOfTheRoom(player);
+  if (everyoneStayed && raceOrder.size() + 1 != placesGiven.size())
+    Breach("the race ended with " + std::to_string(placesGiven.size() - raceOrder.size()) +
+           " players unfinished: the colours finished as " + ids(raceOrder) + ", the list gives " + ids(placesGiven));
+  if (expected == placesGiven && numbered) return;
   Breach("the places do not follow the race: the colours finished as " + ids(raceOrder) + ", the list gives " +
          ids(placesGiven));
 }
