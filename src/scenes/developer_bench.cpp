@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "content/interstitial_delegates_test.h"
 #include "match/board_utilities.h"
 #include "platform/resources.h"
 #include "platform/ui/interface.h"
@@ -206,6 +207,14 @@ void BuildDeveloperBench(Device& device) {
   BenchButton(grid, "CheckForPendingUserFiles", "Replay pending", [keeperRef] {
     if (keeperRef) keeperRef->CheckForPendingUserFiles();
   });
+
+  // A dot that takes the colour of the last advert event: green loaded, yellow shown, red closed.
+  Node& adverts =
+      Child(screen, "InterstitialDelegatesTest2", {{1, 0}, {1, 0}, {1, 0}, {-theme::kMargin, 30}, {24, 24}});
+  auto& dot = adverts.Add<Image>();
+  dot.sprite = BuiltInResources::SpriteOf("art/ui/disc");
+  dot.color = theme::kOnNightSoft;
+  adverts.Add<content::InterstitialDelegatesTest2>().indicator = dot.Self<Image>();
 
   // A chip to drag about the screen.
   Node& chip = Child(screen, "DragnMove", RectBox::Centred({110, 44}, {0, 300}));
