@@ -4,6 +4,7 @@
 #include <string>
 
 #include "content/interstitial_delegates_test.h"
+#include "lobby/match_start_parts.h"
 #include "match/board_utilities.h"
 #include "platform/resources.h"
 #include "platform/ui/interface.h"
@@ -215,6 +216,21 @@ void BuildDeveloperBench(Device& device) {
   dot.sprite = BuiltInResources::SpriteOf("art/ui/disc");
   dot.color = theme::kOnNightSoft;
   adverts.Add<content::InterstitialDelegatesTest2>().indicator = dot.Self<Image>();
+
+  // The match start's small parts: the player is "created" in the log, a networked holder of an image,
+  // a delayed switch that shows a line three seconds in, and the voice chat's test login.
+  auto& setup = device.CreateNode("GameSetupController").Add<lobby::GameSetupController>();
+  setup.GetNode().Add<lobby::NetReference>().imageToChange = dot.Self<Image>();
+  Label& shownLater =
+      PlainLabel(column, "VoiceChatActivated", {.size = theme::kCaptionSize, .color = theme::kOnNightSoft});
+  shownLater.SetText(u"Voice chat object shown by its activator");
+  shownLater.GetNode().Hide();
+  device.CreateNode("VoiceChatActivator").Add<lobby::VoiceChatActivator>().voiceChatGO = shownLater.GetNode().Self();
+  auto& voiceTest = device.CreateNode("InitVoiceChat").Add<lobby::InitVoiceChat>();
+  Ref<lobby::InitVoiceChat> voiceTestRef = voiceTest.Self<lobby::InitVoiceChat>();
+  BenchButton(grid, "InitVoiceChat", "Voice test login", [voiceTestRef] {
+    if (voiceTestRef) voiceTestRef->Init_VoiceChat();
+  });
 
   // A chip to drag about the screen.
   Node& chip = Child(screen, "DragnMove", RectBox::Centred({110, 44}, {0, 300}));
