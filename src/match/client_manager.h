@@ -38,6 +38,17 @@ class ClientManager : public Component {
   static inline const Event<> onResetStrikerFoul;
   static inline const Event<std::string> onDestroyPottedPiece;
 
+  // The receivers of the calls that reach this device; each hands on what came, as its event says.
+  void StartTimerAtNewJoinedUser(int seconds);
+  void ReceiveRoomName(const std::string& roomName, const std::string& nickname);
+  void ReceiveCarromTurnUpdate();
+  void ReceiveRequestToSpawnCarromPiece(int colorID);
+  void ReceiveRestartTurnTimerRequest();
+  void ReceiveOpponentAnsweringQuestionStatus();
+  // Throws on a list that does not read, as every receiver of bad data does.
+  void ReceiveFinishPlayerPositionList(const std::string& json);
+  void ReceiveLastPlayerFinishRequest();
+
   void StartTimerOnClient(int time);
   // A countdown belongs to its room: leaving it ends the countdown, and the host's prompt goes with it.
   void StopTimerOnClient();

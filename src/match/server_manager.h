@@ -26,13 +26,17 @@ class ServerManager : public Component {
   FinishRequest finishRequest = FinishRequest::EveryoneAfterFirst;
 
   // The match report's address at the web API.
-  static std::string SendLinkReport();
+  static std::string sendLinkReport();
 
   // Handed to the end of the match, which the match controller subscribes to.
   static inline const Event<WinPlayerData> onPlayerGameFinishData;
   // A final learning record has come in; the end of the match counts them and posts the report.
   static inline const Event<quiz::User> onFinalScoreFromClient;
 
+  // On the master: a joining device asks for the waiting room's time left, and for the room's name (the
+  // answer names the device by its nickname).
+  void SendClientRemainingTime();
+  void SendClientRoomName(const std::string& nickname);
   void ForwardClientRemainingTime(float remainingSeconds);
   // On the master: a finisher joins the finish list, which goes to every device.
   void ReceivePlayerGameFinishData(const WinPlayerData& finished);
