@@ -28,6 +28,8 @@ RoomClient* Rooms(Device& device) {
 
 }  // namespace
 
+Routine ChatManager::SetGameName() { co_await Seconds{1}; }
+
 void ChatManager::Wake() {
   if (Instance && Instance.Get() != this) {
     DestroySelf();

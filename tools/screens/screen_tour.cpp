@@ -6,9 +6,11 @@
 #include "lobby/lobby_manager2.h"
 #include "lobby/lobby_partners.h"
 #include "lobby/registration_mngr.h"
+#include "match/board_utilities.h"
 #include "platform/prefs.h"
 #include "platform/ui/input_field.h"
 #include "quiz/quiz_loader.h"
+#include "scenes/developer_bench.h"
 #include "shell/native_share.h"
 #include "shell/ui_manager.h"
 
@@ -226,6 +228,11 @@ std::vector<TourStop> ScreenTour() {
          if (auto* share = Device::Current().FindComponent<shell::NativeShare>()) share->ShareScreenShotBtn();
        })},
       {"shared", 27.5, nullptr},
+      // The developers' scene, which no player's screen leads to, with its test banner up.
+      {"", 28.0, Lobby([] { Device::Current().LoadScene(scenes::kDeveloperBenchScene); })},
+      {"developer-bench", 28.5, Lobby([] {
+         if (auto* banners = Device::Current().FindComponent<match::NotificationMngr>()) banners->TestNotifyButton();
+       })},
   };
 }
 
