@@ -47,7 +47,7 @@ Routine AutoUpdateFromApiCtrl::CheckForUpdate() {
     CloseAutoUpdCanvas();
     co_return;
   }
-  std::shared_ptr<HttpTransfer> transfer = StartGet(GetDevice(), parser->ApiDownloadLink());
+  std::shared_ptr<HttpTransfer> transfer = StartGet(GetDevice(), parser->ApiDownloadLink(), kMaxDocumentBytes);
   if (!transfer) {
     CloseAutoUpdCanvas();
     co_return;

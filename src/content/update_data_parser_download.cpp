@@ -94,7 +94,7 @@ Routine UpdateDataParser::DownloadCampainUpdData(std::string url) {
     manager->isDownloadingNow = true;
   }
   UpdateCurrentDownloadingTextStatus("downloadingUpdatesText");
-  std::shared_ptr<HttpTransfer> transfer = StartGet(GetDevice(), url);
+  std::shared_ptr<HttpTransfer> transfer = StartGet(GetDevice(), url, kMaxDocumentBytes);
   if (!transfer) {
     FailDownload("this device has no network");
     co_return;
