@@ -25,6 +25,7 @@ Routine FetchMedium(std::string link, std::string name, std::string folder, bool
   if (!transfer) co_return;
   while (!transfer->Response()) co_await NextFrame{};
   const std::string& error = transfer->Response()->error;
+  medium->error = error;
   if (!error.empty() && video) {
     Log::Warning("DownloadVideo error: " + error);
   } else if (!error.empty()) {
