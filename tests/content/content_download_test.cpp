@@ -225,7 +225,7 @@ TEST_F(Download, ACampaignThatLeavesATextOutShowsTheBuiltInTextNotTheCampaignBef
   plain.distributionModel = "B2B";
   plain.userInterfaceTexts = {{"downldFinishedTxt", {{"en", u"All there"}}}};
   network.Reply(kCampaigns, DocumentText({FullCampaign(), plain}));
-  for (const char* file : {"logo.png", "owl.png", "fern.jpg", "q0.png", "q1.gif"})
+  for (const char* file : {"logo.png", "owl.png", "fern.jpg", "q0.png", "q1.gif", "clip.mp4", "q1.mp4"})
     network.Reply(std::string(kMedia) + file, PngBytes(4, 2));
   Start();
   DownloadNow();
