@@ -32,7 +32,8 @@ struct HttpRequest {
   std::vector<std::pair<std::string, std::string>> headers;
   Bytes body;
   // The largest reply body taken, counted after any unpacking: a larger one fails the transfer with an
-  // empty body, so no reply can take the device's memory.
+  // empty body. The desktop's transfer ends as the reply passes it; the browser, which holds a reply
+  // while it comes, refuses it once it has come.
   std::size_t maxBodyBytes = kDefaultMaxBodyBytes;
   static constexpr std::size_t kDefaultMaxBodyBytes = 16 * 1024 * 1024;
 };

@@ -127,7 +127,6 @@ class BrowserTransfer : public HttpTransfer {
     attributes.userData = this;
     attributes.onsuccess = OnDone;
     attributes.onerror = OnDone;
-    attributes.onprogress = OnProgress;
     for (const auto& [name, value] : this->request.headers) {
       headerTexts.push_back(name.c_str());
       headerTexts.push_back(value.c_str());
@@ -163,6 +162,8 @@ class BrowserTransfer : public HttpTransfer {
     if (!transfer) return;
     HttpResponse& reply = transfer->response.emplace();
     reply.status = done->status;
+    // The browser has held the reply while it came (closing a fetch under way does not stop its request
+    // here): one over the limit is refused before the game takes it in.
     if (done->numBytes > transfer->request.maxBodyBytes) {
       reply.error = ReplyTooLarge(transfer->request.maxBodyBytes);
       transfer->fetch = nullptr;
@@ -176,18 +177,6 @@ class BrowserTransfer : public HttpTransfer {
       reply.error = "the server answered " + std::to_string(reply.status) + " to " + transfer->request.url;
     transfer->fetch = nullptr;
     emscripten_fetch_close(done);
-  }
-
-  // A reply that grows past the limit is given up as it comes, before the browser holds all of it.
-  static void OnProgress(emscripten_fetch_t* loading) {
-    auto* transfer = static_cast<BrowserTransfer*>(loading->userData);
-    if (!transfer) return;
-    const std::size_t limit = transfer->request.maxBodyBytes;
-    if (loading->dataOffset + loading->numBytes <= limit && loading->totalBytes <= limit) return;
-    transfer->response.emplace().error = ReplyTooLarge(limit);
-    loading->userData = nullptr;
-    transfer->fetch = nullptr;
-    emscripten_fetch_close(loading);
   }
 
   HttpRequest request;  // its texts and body must outlive the fetch
