@@ -194,6 +194,12 @@ bool RoomTable::ReachTheForm() {
       Breach("player " + std::to_string(player + 1) + " did not get past the content download");
       return false;
     }
+  if (!setup.language.empty())
+    for (int player = 0; player < setup.players; ++player)
+      if (!ChooseLanguage(*devices, player, setup.language)) {
+        Breach("player " + std::to_string(player + 1) + " could not choose the language " + setup.language);
+        return false;
+      }
   return true;
 }
 
@@ -399,8 +405,10 @@ void RoomTable::SettleReport() {
 }
 
 void RoomTable::CheckReportFigures() {
-  // A player who left, or whose connection went, took its answers along.
-  if (setup.faults.leaver >= 0 || outcome.cutOff > 0 || setup.faults.cutter >= 0) return;
+  // A player whose connection went took its answers along; one who tapped Leave sent them first, where the
+  // game does so.
+  const bool leaverUntold = setup.faults.leaver >= 0 && (setup.faults.losesNetwork || !LeaverSendsRecord());
+  if (leaverUntold || outcome.cutOff > 0 || setup.faults.cutter >= 0) return;
   quiz::GeneralStatReport report;
   std::string error;
   if (!ReadJson(outcome.reports[0], report, &error)) {

@@ -46,6 +46,9 @@ struct TableSetup {
   // The server publishes the sample content, with this campaigns document in place of the sample's when
   // it is not empty. Every device downloads it at its first start, as a new player's does.
   std::string campaignsDocument;
+  // Every device picks this language of the campaign in the content menu before it registers; empty: the
+  // campaign's first.
+  std::string language;
   double maxMatchSeconds = 3600;  // simulated
   double stallSeconds = 90;       // with nothing played anywhere
   RacerStyle racer;               // how every racer plays, in a race
@@ -138,6 +141,8 @@ class RoomTable {
   virtual void Ended() {}                              // adds what was played to the outcome
   virtual void ResetRules() {}                         // before a next game
   virtual std::string StallState() { return {}; }
+  // A player who leaves by the leave button sends its final record first, so the report counts its answers.
+  virtual bool LeaverSendsRecord() const { return false; }
   virtual void ReportSettled() {}  // the one report of a finished game is in `outcome.reports`, or none is
 
   // The address a player registers with.
