@@ -1,7 +1,10 @@
 #include "legacy/race_client.h"
 
+#include <algorithm>
+
 #include "legacy/game.h"
 #include "legacy/manager.h"
+#include "legacy/player.h"
 #include "legacy/race_records.h"
 #include "legacy/race_room.h"
 #include "lobby/lobby_manager2.h"
@@ -153,10 +156,46 @@ void RaceClient::InstantiatePins() {
   board->StartRoutine(board->SetPlayerPinsBtnReferences());
 }
 
+// The master device runs its own call to show the board at once, and may do so before it has heard of a
+// player whose join the server took just before the start; the others hear of the join first. While no
+// turn has been handed on, a player who turns up in the room after the board stood here is taken into the
+// race: the roster, the colours, the pins and the names are set up again, as on the other devices.
+void RaceClient::TakeLateJoiners(Game& board) {
+  Manager* turns = board.manager.Get();
+  if (!turns || turns->playsAlone || turns->TurnsHandedOn() > 0 || !InRoom()) return;
+  const std::vector<std::string> room = RoomNicknames();
+  const std::vector<std::string> racing = turns->RacerNicknames();
+  bool someoneNew = false;
+  for (const std::string& nickname : room)
+    someoneNew = someoneNew || std::find(racing.begin(), racing.end(), nickname) == racing.end();
+  if (!someoneNew || room.size() > kColours) return;
+  Log::Warning("{} joined as the race began here: it is set up again for {} players", room.back(), room.size());
+  auto* relay = match::ClientManager::Instance.Get();
+  if (!relay) return;
+  relay->InGamePlayersList = room;
+  for (int colour = 0; colour < kColours; ++colour) {
+    if (groupsMade[colour])
+      if (Node* group = GetDevice().Find(playerPinsList[colour] + "(Clone)")) {
+        group->name += " (replaced)";  // its new copy takes the name before this one is gone
+        GetDevice().Destroy(group);
+      }
+    groupsMade[colour] = false;
+    board.pinAddedUnderChild[colour] = false;
+    board.p[colour] = {};
+  }
+  playerPinsObj = {};
+  SetupLudoGameData(RoomPlayerCount());
+  turns->TakeRoster();
+  turns->SetMinMaxGameTime();
+  if (Player* local = turns->player.Get()) local->StartRoutine(local->SetPlayerData());
+  board.automatiquescale(turns->playerTurnID);
+}
+
 // The pin groups go under the board, one colour a frame, each once.
 void RaceClient::Frame() {
   Game* board = gameScriptRef.Get();
   if (!ludoGameCanvas || !board) return;
+  TakeLateJoiners(*board);
   Node* holder = ludoGameCanvas->FindChild("Board_Holder");
   for (int colour = 0; colour < kColours; ++colour) {
     if (board->pinAddedUnderChild[colour] || !groupsMade[colour]) continue;

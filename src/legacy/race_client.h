@@ -41,6 +41,7 @@ class RaceClient : public Component {
   void AnswerCalls(NetworkView& view);
   void ReceiveMove(const std::string& json);
   Node& MakePinGroup(int colour);
+  void TakeLateJoiners(Game& board);
   std::array<bool, kColours> groupsMade{};  // the colours whose pin groups the set-up made
 };
 
