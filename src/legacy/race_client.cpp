@@ -141,7 +141,10 @@ void RaceClient::InstantiatePins() {
   for (int position = 0; position < kColours && position < static_cast<int>(players.size()); ++position) {
     if (players[position].empty()) continue;
     const bool mine = players[position] == own;
-    Log::Info("{} Player {}", mine ? "Mine" : "Opponent", position + 1);
+    if (mine)
+      Log::Info("Mine Player {}", position + 1);
+    else
+      Log::Info("Opponent Player {}", position + 1);
     Node& group = MakePinGroup(position);
     groupsMade[position] = true;
     if (mine) playerPinsObj = group.Self();
