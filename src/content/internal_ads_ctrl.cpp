@@ -99,11 +99,14 @@ void InternalAdsCtrl::LoadAd() {
   preparing = StartRoutine(PrepareAd());
 }
 
+bool InternalAdsCtrl::SameAdvert(const AdsData& one, const AdsData& other) {
+  return one.id == other.id && one.type == other.type && one.campaignName == other.campaignName &&
+         one.language == other.language;
+}
+
 AdsData* InternalAdsCtrl::ListEntryOf(const AdsData& ad) {
   for (AdsData& entry : adsDataContainer.adsList)
-    if (entry.id == ad.id && entry.type == ad.type && entry.campaignName == ad.campaignName &&
-        entry.language == ad.language)
-      return &entry;
+    if (SameAdvert(entry, ad)) return &entry;
   return nullptr;
 }
 
@@ -206,8 +209,10 @@ Routine InternalAdsCtrl::ShowAdRoutine() {
       text->SetText(u"");
     }
   }
+  // The wait for a video's first picture may have let a poll prepare another advert in the meantime: the
+  // showing is counted on this advert's own entries only.
   if (AdsData* entry = ListEntryOf(ad)) entry->impressionsNum += 1;
-  adToShow->impressionsNum += 1;
+  if (adToShow && SameAdvert(*adToShow, ad)) adToShow->impressionsNum += 1;
   Raise(onAdShowed, ad.type);
 
   co_await Seconds{timeToShow};

@@ -78,6 +78,7 @@ class InternalAdsCtrl : public Component {
   Routine StoreMedium(std::string link, std::string name, std::string folder, bool video, std::string target);
   // The prepared advert's entry in the list, whose count of showings grows.
   AdsData* ListEntryOf(const AdsData& ad);
+  static bool SameAdvert(const AdsData& one, const AdsData& other);
 
   RoutineRun preparing;
   int prepareSerial = 0;  // a newer preparation makes an older one stop

@@ -71,12 +71,15 @@ Routine UpdateAPIManager::SaveUITextToJsonFile(std::optional<CampaignsUpdateData
   if (campaignData) {
     FrameBudget budget;
     const std::vector<std::string> slots = SlotIdentifiers();
-    // A slot that no campaign of the run names keeps the built-in text, so a campaign that leaves a text out
-    // never shows an empty label.
-    shell::UIInterfaceText table;
-    if (std::optional<std::string> builtIn = BuiltInResources::Text(BuiltInTextTable())) ReadJson(*builtIn, table);
-    table.textContent.resize(slots.size());
+    // Each campaign's table starts from the built-in texts: a slot that the campaign leaves out shows the
+    // built-in text, never an empty label nor the text of the campaign written before it. Within a campaign a
+    // language keeps what the language before it had for a slot that it lacks.
+    shell::UIInterfaceText builtInTable;
+    if (std::optional<std::string> builtIn = BuiltInResources::Text(BuiltInTextTable()))
+      ReadJson(*builtIn, builtInTable);
+    builtInTable.textContent.resize(slots.size());
     for (const CampaignData& campaign : campaignData->campaigns) {
+      shell::UIInterfaceText table = builtInTable;
       for (size_t language = 0; language < campaign.translations.size(); ++language) {
         FillUITexts(campaign, language, slots, table.textContent);
         const std::optional<std::string> path =

@@ -81,6 +81,8 @@ class VoicesCtrl : public Component {
   static constexpr const char* kFallbackLanguage = "en";
 
   Routine StartUp();
+  // At the start: the stored selection's language is the one to speak, whatever was in use before.
+  void FollowSelectedLanguage();
   Routine RaisePlayFinished(float seconds);
   void Play(const ClipList* list);
   void PlayList(ClipList VoiceClips::*list);

@@ -185,6 +185,8 @@ void RaceServer::Wake() {
 }
 
 void RaceServer::Begin() {
+  // The race goes on after its first finisher: the master asks only the last one left to finish.
+  if (auto* server = match::ServerManager::Instance.Get()) server->finishRequest = match::FinishRequest::LastOneLeft;
   MessageBus::Subscribe(*this, [](const RXMsg& message) {
     auto* server = match::ServerManager::Instance.Get();
     if (!server || !InRoom()) return;

@@ -169,6 +169,13 @@ void ClientManager::SendIFinishedGame(const WinPlayerData& data) {
     serverNetView->Call("ReceivePlayerGameFinishData", CallTargets::MasterClient, {CallArgument::Of(WriteJson(data))});
 }
 
+void ClientManager::SendFinalUserDataOnLeaving(const quiz::User& user) {
+  RoomClient* client = RoomLink::ClientOf(GetDevice());
+  if (!serverNetView || !client) return;
+  const CallTargets to = client->IsMasterClient() ? CallTargets::Others : CallTargets::MasterClient;
+  serverNetView->Call("ReceiveFinalScoreFromClient", to, {CallArgument::Of(WriteJson(user, JsonStyle::Indented))});
+}
+
 void ClientManager::SendFinalUserDataToServer(const quiz::User& user) {
   if (serverNetView)
     serverNetView->Call("ReceiveFinalScoreFromClient", CallTargets::MasterClient,

@@ -73,6 +73,9 @@ class ClientManager : public Component {
   void SendIFinishedGame(const WinPlayerData& data);
   // The local player's final learning record, sent to the master device.
   void SendFinalUserDataToServer(const quiz::User& user);
+  // The same as this device leaves the match by its leave button: a master that leaves hands it to the
+  // others, one of whom is the next master.
+  void SendFinalUserDataOnLeaving(const quiz::User& user);
 
  protected:
   void Wake() override;

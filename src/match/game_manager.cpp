@@ -493,6 +493,14 @@ void GameManager::OnBusMessage(const shell::RXMsg& message) {
   }
 }
 
+void GameManager::SendRecordOnLeaving() {
+  if (!overOnce) return;
+  overOnce = false;
+  const NotificationHandler* notices = notificationHandlerRef.Get();
+  const double played = notices ? GetDevice().Time() - notices->startTime : 0;
+  if (Partners().sendRecordOnLeaving) Partners().sendRecordOnLeaving(PlayTime(played));
+}
+
 void GameManager::SendUserDataToClientManager() {
   if (Partners().sendFinalRecord) Partners().sendFinalRecord();
 }

@@ -124,6 +124,9 @@ class GameManager : public shell::Singleton<GameManager> {
   bool TurnGoesOn() const { return IsShooter() && !gate.Asked() && !gate.ChangePending(); }
   TurnGate& Gate() { return gate; }
 
+  // The leave button: the final learning record goes out now, unless it went already.
+  void SendRecordOnLeaving();
+
  protected:
   void Wake() override;
   void Begin() override;

@@ -142,10 +142,14 @@ void ServerManager::SpreadFinishList() {
   const std::vector<std::string> room = RoomNicknames();
   list.IsGameSessionEnded = IsSessionEnded(finishedNames, room);
   SendPlayerFinishListToAllClients(list);
-  if (!askedTheRest && ShouldAskRemainingToFinish(finishedNames, room)) {
-    askedTheRest = true;
-    SendLastPlayerToSendFinishData();
-  }
+  AskTheRestWhenDue(finishedNames, room);
+}
+
+void ServerManager::AskTheRestWhenDue(const std::vector<std::string>& finishedNames,
+                                      const std::vector<std::string>& room) {
+  if (askedTheRest || !ShouldAskToFinish(finishRequest, finishedNames, room)) return;
+  askedTheRest = true;
+  SendLastPlayerToSendFinishData();
 }
 
 void ServerManager::ReceiveFinalScoreFromClient(quiz::User user) {
@@ -180,6 +184,9 @@ void ServerManager::ReviewTheEnd() {
   std::vector<std::string> finishedNames;
   for (const PlayerPosData& entry : list.playerData) finishedNames.push_back(entry.playerName);
   if (!list.IsGameSessionEnded && IsSessionEnded(finishedNames, RoomNicknames())) SpreadFinishList();
+  // In a race a leave may leave one player of the room unfinished: that one is asked now.
+  if (finishRequest == FinishRequest::LastOneLeft && !list.IsGameSessionEnded)
+    AskTheRestWhenDue(finishedNames, RoomNicknames());
   PostReportWhenAllAreIn();
 }
 

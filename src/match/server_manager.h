@@ -22,6 +22,8 @@ class ServerManager : public Component {
   bool m_IsGameOver = false;  // read by the lobby; nothing sets it
   int m_TotalFinalPlayersScoreSubmitted = 0;
   std::vector<quiz::User> AllUsersDataList;  // the final learning records received, for the match report
+  // Whom the master asks to finish once a player has: the race sets its own rule.
+  FinishRequest finishRequest = FinishRequest::EveryoneAfterFirst;
 
   // The match report's address at the web API.
   static std::string sendLinkReport();
@@ -76,6 +78,7 @@ class ServerManager : public Component {
   int RoomPlayerCount() const;
   std::vector<std::string> RoomNicknames() const;
   void SpreadFinishList();
+  void AskTheRestWhenDue(const std::vector<std::string>& finishedNames, const std::vector<std::string>& room);
   void PostReportWhenAllAreIn();
 
   // One place per finisher and one record per sender, whoever is master when they come; the report

@@ -125,6 +125,11 @@ TEST_F(LobbyFlow, TwoPlayersMeetCountDownAndStandInTheMatchWithTheirIds) {
   auto player = devices->On(1, [] { return match::ClientManager::Instance->m_Player; });
   EXPECT_EQ(ToUtf8(player.username.value_or(Text())).substr(0, 6), "Boris_");
   EXPECT_EQ(ToUtf8(player.division.value_or(Text())), "7B");
+  // The music's switch came with the room, on both devices; back at the form it goes.
+  for (int player = 0; player < 2; ++player) EXPECT_TRUE(devices->Find(player, "MusicBtn")) << player;
+  ASSERT_TRUE(devices->Tap(1, "MusicBtn"));
+  EXPECT_EQ(devices->On(1, [] { return Prefs::GetInt("BgMusicAudioSourceActive"); }), 0);
+  ASSERT_TRUE(devices->Tap(1, "MusicBtn"));
   // Only the host may start, and only now that a second player is in.
   EXPECT_EQ(devices->Find(1, "startGameTxt"), nullptr);
   ASSERT_TRUE(devices->Find(0, "startGameTxt"));

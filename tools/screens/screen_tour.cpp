@@ -9,6 +9,7 @@
 #include "match/board_utilities.h"
 #include "platform/prefs.h"
 #include "platform/ui/input_field.h"
+#include "quiz/quiz_loader.h"
 #include "scenes/developer_bench.h"
 #include "shell/native_share.h"
 #include "shell/ui_manager.h"
@@ -86,6 +87,8 @@ void Fill(app::GameHost& game, const char* path, const char16_t* text) {
 std::vector<TourStop> ScreenTour() {
   return {
       {"splash", 2.0, nullptr},
+      // The form as it first shows, before the right-to-left copies are made: nothing may move after this.
+      {"registration-first-look", 4.8, nullptr},
       // The right-to-left copies are in place 3 seconds after the language is first read (at 5 s).
       {"registration", 8.5, nullptr},
       {"", 8.8,
@@ -183,11 +186,18 @@ std::vector<TourStop> ScreenTour() {
          Device& device = game.GetDevice();
          device.Run([&] {
            Showing("QuizCanvas")(game);
-           if (!Arabic()) return;
-           SetLabel(device, "QuizCanvas/Column/QuestionCard/Card/QuestionBox/QuestionText", kArabicQuestion);
-           for (int i = 0; i < 4; ++i)
+           // A question of the stored bank, in the tour's language; the long Arabic one shows three lines.
+           const quiz::QuizLoader* loader = quiz::QuizLoader::Instance.Get();
+           const quiz::Question* stored = nullptr;
+           if (loader && loader->quiz)
+             for (const quiz::Question& question : loader->quiz->questionList)
+               if (!stored && question.answers.size() >= 4) stored = &question;
+           if (!stored && !Arabic()) return;
+           SetLabel(device, "QuizCanvas/Column/QuestionCard/Card/QuestionBox/QuestionText",
+                    Arabic() ? Text(kArabicQuestion) : stored->question);
+           for (size_t i = 0; i < 4; ++i)
              SetLabel(device, "QuizCanvas/Column/AnswerButtons/" + std::to_string(i) + "/Face/AnswerText",
-                      kArabicAnswers[i]);
+                      Arabic() ? Text(kArabicAnswers[i]) : stored->answers[i].answer);
          });
        }},
       {"rules", 26.0,
