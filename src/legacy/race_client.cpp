@@ -40,14 +40,15 @@ void RaceClient::Wake() {
 }
 
 void RaceClient::Begin() {
-  if (auto* own = GetNode().Get<NetworkView>()) AnswerCalls(*own);
+  ListenToTheRelay();
   MessageBus::Subscribe(*this, [this](const RXMsg& message) {
     if (message.msgID == MSG_ID::CC_LOAD_LUDO_GAME) SendServerToLoadLudoGame();
   });
 }
 
-void RaceClient::AnswerCalls(NetworkView& view) {
-  view.AnswerWith<std::string>("ReceiveOpponentDiceFaceData", [this](std::string json) {
+void RaceClient::ListenToTheRelay() {
+  using match::ClientManager;
+  ClientManager::onOpponentDiceFaceData.Subscribe(*this, [this](const std::string& json) {
     Log::Info("Receiving Request for the updating the opponent's Dice Face in our view");
     int face = 0;
     if (json.empty() || !Read(json, face)) return;
@@ -57,21 +58,20 @@ void RaceClient::AnswerCalls(NetworkView& view) {
     }
     if (Game* board = gameScriptRef.Get()) board->VisualizeOpponentDiceFace(face);
   });
-  view.AnswerWith<std::string>("ReceivePlayerMovedRequest", [this](std::string json) { ReceiveMove(json); });
-  view.AnswerWith<std::string>("ReceiveKillPlayerData", [this](std::string json) {
+  ClientManager::onPlayerMovedRequest.Subscribe(*this, [this](const std::string& json) { ReceiveMove(json); });
+  ClientManager::onKillPlayerData.Subscribe(*this, [this](const std::string& json) {
     if (json.empty()) return;
     Log::Info("Received Kill Data : {}", json);
     KillPinData data;
     if (Read(json, data)) MessageBus::Publish(RXMsg::Create(this, MSG_ID::CC_RECEIVE_MESSAGE_TO_GET_KILLED, data));
   });
-  view.AnswerWith<std::string>("ReceiveUpdateTurn", [this](std::string json) {
+  ClientManager::onUpdateTurn.Subscribe(*this, [this](const std::string& json) {
     Log::Info("Receiving Last Player Pins Index on Client Side : {}", json);
     if (json.empty()) return;
     PlayerPinsData data;
     if (Read(json, data)) MessageBus::Publish(RXMsg::Create(this, MSG_ID::CC_RECEIVE_UPDATE_TURN_WAIT, data));
   });
-  view.AnswerWith<>(
-      "LoadLudoGameData", [this] { LoadLudoGameData(); }, CallSenders::MasterOnly);
+  ClientManager::onLoadLudoGameData.Subscribe(*this, [this] { LoadLudoGameData(); });
 }
 
 // Another device's move: its pin walks here too. A colour, pin or position that is not on the board
@@ -96,8 +96,7 @@ void RaceClient::ReceiveMove(const std::string& json) {
 }
 
 void RaceClient::SendServerToLoadLudoGame() {
-  auto* relay = match::ClientManager::Instance.Get();
-  if (relay && relay->serverNetView) relay->serverNetView->Call("ReceiveLudoLoadFromClient", CallTargets::MasterClient);
+  if (auto* relay = match::ClientManager::Instance.Get()) relay->SendServerToLoadLudoGame();
 }
 
 void RaceClient::LoadLudoGameData() {
@@ -145,7 +144,10 @@ void RaceClient::InstantiatePins() {
   for (int position = 0; position < kColours && position < static_cast<int>(players.size()); ++position) {
     if (players[position].empty()) continue;
     const bool mine = players[position] == own;
-    Log::Info("{} Player {}", mine ? "Mine" : "Opponent", position + 1);
+    if (mine)
+      Log::Info("Mine Player {}", position + 1);
+    else
+      Log::Info("Opponent Player {}", position + 1);
     Node& group = MakePinGroup(position);
     groupsMade[position] = true;
     if (mine) playerPinsObj = group.Self();
@@ -224,56 +226,39 @@ void RaceServer::Wake() {
 void RaceServer::Begin() {
   // The race goes on after its first finisher: the master asks only the last one left to finish.
   if (auto* server = match::ServerManager::Instance.Get()) server->finishRequest = match::FinishRequest::LastOneLeft;
-  if (auto* own = GetNode().Get<NetworkView>())
-    own->AnswerWith<>("ReceiveLudoLoadFromClient", [this] {
-      if (!IsMasterClient()) return;
-      Log::Info("Starting Ludo game for all clients");
-      LoadLudoGameForClients();
-    });
-  MessageBus::Subscribe(*this, [this](const RXMsg& message) {
+  MessageBus::Subscribe(*this, [](const RXMsg& message) {
+    auto* server = match::ServerManager::Instance.Get();
+    if (!server || !InRoom()) return;
     switch (message.msgID) {
       case MSG_ID::CC_SEND_DICEFACE_NUMBER:
         Log::Info("Inside SendMyDiceFaceID()");
         if (const int* face = message.Data<int>()) {
           Log::Info("Sending Message to all clients to update the dice face in their view");
-          Send("ReceiveOpponentDiceFaceData", CallTargets::Others, {CallArgument::Of(WriteJson(*face))});
+          server->SendMyDiceFaceID(*face);
         }
         break;
       case MSG_ID::CC_SEND_MESSAGE_TO_MOVE_PIN_ONOTHERS_DEVICES:
         Log::Info("Inside SendIMove()");
         if (const auto* move = message.Data<PlayerMove>()) {
           Log::Info("Sending Message to all clients to update the position of a player in their view");
-          Send("ReceivePlayerMovedRequest", CallTargets::Others, {CallArgument::Of(WriteJson(*move))});
+          server->SendIMoved(WriteJson(*move));
         }
         break;
       case MSG_ID::CC_SEND_MESSAGE_TO_KILL:
         Log::Info("Inside Server -> Sending message to other client to kill player");
-        if (const auto* kill = message.Data<KillPinData>())
-          Send("ReceiveKillPlayerData", CallTargets::All, {CallArgument::Of(WriteJson(*kill))});
+        if (const auto* kill = message.Data<KillPinData>()) server->KillOthersPlayerPin(WriteJson(*kill));
         break;
       case MSG_ID::CC_SEND_UPDATE_TURN_WAIT:
         Log::Info("Inside Turn Update Server");
         if (const auto* pins = message.Data<PlayerPinsData>()) {
           Log::Info("Sending Message to update the turn For all the Clients : PlayerPinsData");
-          Send("ReceiveUpdateTurn", CallTargets::Others, {CallArgument::Of(WriteJson(*pins))});
+          server->UpdateTurnForClients(WriteJson(*pins));
         }
         break;
       default:
         break;
     }
   });
-}
-
-void RaceServer::LoadLudoGameForClients() { Send("LoadLudoGameData", CallTargets::All); }
-
-void RaceServer::Send(const std::string& method, CallTargets targets, CallArguments arguments) {
-  if (!InRoom()) return;
-  auto* server = match::ServerManager::Instance.Get();
-  if (!server || !server->clientNetView) {
-    Log::Error("the server relay has no view to send {} through", method);
-    return;
-  }
-  server->clientNetView->Call(method, targets, std::move(arguments));
 }
 
 }  // namespace flickwell::legacy
