@@ -40,6 +40,13 @@ bool RaceBot::SeesEndPanel() {
 
 void RaceBot::Act() {
   if (!SeesBoard()) return;
+  if (!gameOver && devices.On(player, [] {
+        legacy::Game* board = Board();
+        return board && board->win && board->win->MyGameOver();
+      })) {
+    gameOver = true;
+    atGameEnd = tally;
+  }
   if (!rulesClosed) {
     Node* close = devices.On(player, [] {
       legacy::Game* board = Board();

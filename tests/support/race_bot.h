@@ -33,6 +33,8 @@ class RaceBot {
   bool SeesBoard();
   bool SeesEndPanel();
   const Tally& Counts() const { return tally; }
+  // What it had answered when its device's game ended, which the game's score is made of.
+  const Tally& CountsAtGameEnd() const { return gameOver ? atGameEnd : tally; }
 
  private:
   bool Chance(double share);
@@ -51,6 +53,8 @@ class RaceBot {
   double seenAt = -1;
   int turnSeen = -1;
   bool idleThisTurn = false;
+  bool gameOver = false;
+  Tally atGameEnd;
 };
 
 }  // namespace flickwell::support

@@ -118,7 +118,8 @@ void RaceTable::ReportSettled() {
       auto* loader = quiz::QuizLoader::Instance.Get();
       return loader && loader->quiz ? static_cast<int>(loader->quiz->questionList.size()) : 1;
     });
-    const AnswerTally answered = AnswersOf(player);
+    // The score is made when the player's game ends; a question still open then is answered after it.
+    const AnswerTally answered = racers[player]->CountsAtGameEnd();
     const int expected =
         match::ShownScore(match::QuizScore(answered.right, answered.asked, bank, static_cast<int>(place)));
     const std::string email = EmailOf(player);
