@@ -45,6 +45,18 @@ int UsersIn(const std::string& report) {
   return ReadJson(report, read) ? static_cast<int>(read.users.size()) : -1;
 }
 
+// The rooms' music switch, which would stand on the board's rules pill, stays behind in the waiting room.
+TEST(RaceRoom, TheBoardsRulesPillIsFreeOfTheRoomsMusicSwitch) {
+  RaceTable table({.players = 2, .seed = 4});
+  ASSERT_TRUE(table.Meet()) << Notes(table.Notes());
+  auto& devices = table.Devices();
+  EXPECT_FALSE(devices.Find(1, "MusicBtn"));
+  if (Node* panel = devices.Find(1, "RaceRulesPanel")) panel->Hide();
+  Node* rules = devices.Find(1, "rulesTxt");
+  ASSERT_TRUE(rules);
+  EXPECT_TRUE(devices.Tap(1, *rules));
+}
+
 TEST(RaceRoom, RoomsOfTwoThreeAndFourRaceToOneReport) {
   for (int players : {2, 3, 4}) {
     const TableOutcome outcome = Play({.players = players, .seed = static_cast<std::uint64_t>(40 + players)});
