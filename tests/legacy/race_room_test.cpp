@@ -51,6 +51,18 @@ int UsersIn(const std::string& report) {
   return ReadJson(report, read) ? static_cast<int>(read.users.size()) : -1;
 }
 
+// The rooms' music switch, which would stand on the board's rules pill, stays behind in the waiting room.
+TEST(RaceRoom, TheBoardsRulesPillIsFreeOfTheRoomsMusicSwitch) {
+  RaceTable table({.players = 2, .seed = 4});
+  ASSERT_TRUE(table.Meet()) << Notes(table.Notes());
+  auto& devices = table.Devices();
+  EXPECT_FALSE(devices.Find(1, "MusicBtn"));
+  if (Node* panel = devices.Find(1, "RaceRulesPanel")) panel->Hide();
+  Node* rules = devices.Find(1, "rulesTxt");
+  ASSERT_TRUE(rules);
+  EXPECT_TRUE(devices.Tap(1, *rules));
+}
+
 // A race of three or four goes on after its first finisher until one player is left: the places, and the
 // factors of the scores in the report, follow the race (the table breaches otherwise).
 TEST(RaceRoom, RoomsOfTwoThreeAndFourRaceToOneReport) {

@@ -107,6 +107,17 @@ void CarromBot::LookAtQuestion() {
   const double now = devices.Server().Now();
   const QuestionSeen seen = ReadQuestion(devices, player);
   if (!seen.open) {
+    // A question left to run out counts once its time is up; one that the end of the game closed first was
+    // never answered.
+    const bool gameOver = devices.On(player, [] {
+      match::GameManager* game = match::GameManager::Get();
+      return !game || game->isMyGameOver;
+    });
+    if (runningOut && !gameOver) {
+      tally.asked += 1;
+      tally.missed += 1;
+    }
+    runningOut = false;
     questionOpen = false;
     return;
   }
@@ -122,10 +133,7 @@ void CarromBot::LookAtQuestion() {
     answersRight = seen.wrong.empty() || !Chance(style.wrongAnswers);
     chosenAnswer = answersRight ? seen.right : seen.wrong;
     // An answer counts once it is pressed: a question that the end of the game cuts short was never answered.
-    if (letItRunOut) {
-      tally.asked += 1;
-      tally.missed += 1;
-    }
+    runningOut = letItRunOut;
   }
   if (letItRunOut) {
     questionDecided = true;

@@ -76,6 +76,7 @@ class CarromBot {
   bool questionDecided = false;
   bool answersRight = false;
   bool letItRunOut = false;
+  bool runningOut = false;  // this question was left to run out, and is still open
   double questionSeenAt = 0;
   std::u16string chosenAnswer;
   // The turn.
