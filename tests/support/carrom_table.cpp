@@ -9,6 +9,7 @@
 #include "match/game_manager.h"
 #include "match/match_partners.h"
 #include "match/shot_rules.h"
+#include "match/striker.h"
 #include "match/turn_manager.h"
 #include "platform/body.h"
 #include "platform/net_view.h"
@@ -45,6 +46,34 @@ void CarromTable::ResetRules() {
   shotsAtRight.assign(players, 0);
   rightAt.assign(players, -1);
   tooManySince.assign(players, -1);
+  aimingOutOfTurnSince.assign(players, -1);
+  shotsSent.assign(players, 0);
+  inFlight.assign(players, false);
+}
+
+// A shot is in flight from its release until it has been judged, longer than the checks' interval.
+void CarromTable::CountShots() {
+  for (int player = 0; player < setup.players; ++player) {
+    if (OutOfTheRoom(player)) continue;
+    const bool flying = devices->On(player, [] {
+      match::GameManager* game = match::GameManager::Get();
+      return game && game->ShotInFlight();
+    });
+    const auto p = static_cast<size_t>(player);
+    if (flying && !inFlight[p]) shotsSent[p] += 1;
+    inFlight[p] = flying;
+  }
+}
+
+bool CarromTable::Engaged(int player) {
+  if (ReadQuestion(*devices, player).open) return true;
+  return devices->On(player, [] {
+    match::GameManager* game = match::GameManager::Get();
+    match::Striker* striker = match::Striker::Instance.Get();
+    if (!game) return false;
+    if (game->isMyGameOver || game->endGameSession) return true;
+    return striker && game->IsShooter() && game->ShotAllowed() && striker->canDrag;
+  });
 }
 
 bool CarromTable::InGame(int player) {
@@ -69,9 +98,40 @@ Node* CarromTable::ConnectionLostButton(int player) {
 }
 
 void CarromTable::CheckRules() {
+  CountShots();
   CheckBoardRules();
   CheckRightAnswersKeepTheTurn();
+  CheckOnlyTheShooterAims();
   CheckAgreement();
+}
+
+// Only the shooter's device lets a finger aim the striker or sends it off. A device that has just handed
+// the turn on may still finish what it was doing for a moment.
+void CarromTable::CheckOnlyTheShooterAims() {
+  const double now = devices->Server().Now();
+  for (int player = 0; player < setup.players; ++player) {
+    double& since = aimingOutOfTurnSince[static_cast<size_t>(player)];
+    if (OutOfTheRoom(player)) {
+      since = -1;
+      continue;
+    }
+    const std::string doing = devices->On(player, [] {
+      match::GameManager* game = match::GameManager::Get();
+      match::Striker* striker = match::Striker::Instance.Get();
+      if (!game || !striker || match::TurnManager::CurrentTurnID() == 0 || game->IsShooter()) return std::string();
+      if (striker->isDragging) return std::string("aims the striker");
+      if (game->ShotInFlight()) return std::string("has a shot in flight");
+      return std::string();
+    });
+    if (doing.empty()) {
+      since = -1;
+      continue;
+    }
+    if (since < 0) since = now;
+    if (now - since < kOneTripLate) continue;
+    since = -1;
+    Breach("player " + std::to_string(player + 1) + "'s device " + doing + " on another player's turn");
+  }
 }
 
 AnswerTally CarromTable::AnswersOf(int player) { return bots[player]->Counts(); }
@@ -182,6 +242,8 @@ void CarromTable::CheckAgreement() {
       lastTurn[static_cast<size_t>(player)] = look.turn;
       if (player == 0) outcome.turnChanges += 1;
     }
+    // A page in the background shows the board as it last framed; it catches up when it comes back.
+    if (devices->Frozen(player)) look.busy = true;
     if (look.turn != 0 && look.me == look.turn) shooter = player;
     looks.push_back(look);
   }
@@ -237,10 +299,10 @@ void CarromTable::CheckRightAnswersKeepTheTurn() {
     const int turn = devices->On(player, [] { return match::TurnManager::CurrentTurnID(); });
     if (counts.right != rightSeen[p]) {
       rightSeen[p] = counts.right;
-      if (turn == player + 1) rightAt[p] = now, shotsAtRight[p] = counts.shots;
+      if (turn == player + 1) rightAt[p] = now, shotsAtRight[p] = shotsSent[p];
     }
     if (rightAt[p] < 0 || turn == player + 1) continue;
-    if (counts.shots == shotsAtRight[p] && now - rightAt[p] < kTurnClockSeconds)
+    if (shotsSent[p] == shotsAtRight[p] && now - rightAt[p] < kTurnClockSeconds)
       Breach("player " + std::to_string(player + 1) + "'s turn passed " +
              std::to_string(static_cast<int>(now - rightAt[p])) + " s after a right answer, with no shot");
     rightAt[p] = -1;

@@ -38,10 +38,13 @@ class CarromTable : public RoomTable {
   void Ended() override;
   void ResetRules() override;
   std::string StallState() override;
+  bool BotBusy(int player) override { return bots[player]->Busy(); }
+  bool Engaged(int player) override;
 
   void CheckBoardRules();
   void CheckAgreement();
   void CheckRightAnswersKeepTheTurn();
+  void CheckOnlyTheShooterAims();
   std::vector<DiscSeen> DiscsOn(int player);
 
   std::vector<std::unique_ptr<CarromBot>> bots;
@@ -53,6 +56,11 @@ class CarromTable : public RoomTable {
   // its shots by then.
   std::vector<int> rightSeen, shotsAtRight;
   std::vector<double> rightAt;
+  std::vector<double> aimingOutOfTurnSince;  // per player, or -1
+  // Per player: the shots its device has sent off, whoever's finger made them, and whether one is in flight.
+  std::vector<int> shotsSent;
+  std::vector<bool> inFlight;
+  void CountShots();
 };
 
 }  // namespace flickwell::support

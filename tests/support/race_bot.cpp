@@ -40,13 +40,15 @@ bool RaceBot::SeesEndPanel() {
 
 void RaceBot::Act() {
   if (!SeesBoard()) return;
-  if (!rulesClosed) {
-    Node* close = devices.On(player, [] {
-      legacy::Game* board = Board();
-      Node* rules = board ? board->rulesTutorialHolder.Get() : nullptr;
-      return rules && rules->ActiveInHierarchy() ? rules->FindChild("Holder/Card/gotItTxt") : nullptr;
-    });
-    if (close && TapNode(*close)) rulesClosed = true;
+  // The rules come up first, and whoever opens them again later closes them to play on.
+  Node* close = devices.On(player, [] {
+    legacy::Game* board = Board();
+    Node* rules = board ? board->rulesTutorialHolder.Get() : nullptr;
+    return rules && rules->ActiveInHierarchy() ? rules->FindChild("Holder/Card/gotItTxt") : nullptr;
+  });
+  if (!rulesClosed && !close) return;
+  if (close) {
+    if (TapNode(*close)) rulesClosed = true;
     return;
   }
   LookAtQuestion();
@@ -60,7 +62,10 @@ void RaceBot::LookAtQuestion() {
     questionOpen = false;
     return;
   }
-  if (!questionOpen) {
+  // A question that follows another while the bot looked away (its explorer's long gesture) is new too.
+  const bool another = seen.hasQuestion && (seen.right != questionRight || seen.wrong != questionWrong);
+  if (seen.hasQuestion) questionRight = seen.right, questionWrong = seen.wrong;
+  if (!questionOpen || another) {
     questionOpen = true;
     questionAnswered = false;
     seenAt = now;

@@ -33,6 +33,8 @@ class RaceBot {
   bool SeesBoard();
   bool SeesEndPanel();
   const Tally& Counts() const { return tally; }
+  // Not yet at play: the rules that open the race are still to be closed.
+  bool Busy() const { return !rulesClosed; }
 
  private:
   bool Chance(double share);
@@ -47,6 +49,7 @@ class RaceBot {
   Tally tally;
   bool rulesClosed = false;
   bool questionOpen = false;
+  std::u16string questionRight, questionWrong;  // the answers of the question seen last
   bool questionAnswered = false;
   double seenAt = -1;
   int turnSeen = -1;

@@ -14,6 +14,7 @@ namespace flickwell::support {
 
 namespace {
 constexpr double kQuietSeconds = 1.5;  // the same turn and still pins everywhere
+constexpr double kOutOfTurnGrace = 1;  // seconds: a turn handed on reaches the devices of the others
 }  // namespace
 
 RaceTable::RaceTable(TableSetup setupIn)
@@ -32,6 +33,50 @@ void RaceTable::ResetRules() {
   quietSince = -1;
   disagreeingSince = -1;
   lastSignature.clear();
+  outOfTurnSince.assign(static_cast<size_t>(setup.players), -1);
+}
+
+bool RaceTable::Engaged(int player) {
+  if (ReadQuestion(*devices, player).open) return true;
+  return devices->On(player, [] {
+    legacy::Game* board = legacy::Game::instance.Get();
+    legacy::Manager* turns = board ? board->manager.Get() : nullptr;
+    legacy::Player* me = turns ? turns->player.Get() : nullptr;
+    if (!board || !turns || !me) return false;
+    if (board->win && board->win->MyGameOver()) return true;
+    if (board->endSessionUIObj && board->endSessionUIObj->ActiveInHierarchy()) return true;
+    if (turns->playerTurnID != me->pl_ID) return false;
+    auto* roll = me->buttonBounceDice.Get();
+    return (roll && roll->Interactable()) || (board->verif && !board->questionOpen);
+  });
+}
+
+// Only the device whose turn it is may roll or pick a pin; one that has just handed the turn on may still
+// be finishing a move for a moment.
+void RaceTable::CheckOnlyTheTurnMoves() {
+  const double now = devices->Server().Now();
+  outOfTurnSince.resize(static_cast<size_t>(setup.players), -1);
+  for (int player = 0; player < setup.players; ++player) {
+    double& since = outOfTurnSince[static_cast<size_t>(player)];
+    const std::string doing = OutOfTheRoom(player) ? std::string() : devices->On(player, [] {
+      legacy::Game* board = legacy::Game::instance.Get();
+      legacy::Manager* turns = board ? board->manager.Get() : nullptr;
+      legacy::Player* me = turns ? turns->player.Get() : nullptr;
+      if (!board || !turns || !me || turns->playerTurnID == me->pl_ID || turns->playerTurnID == 0) return std::string();
+      if (board->win && board->win->MyGameOver()) return std::string();
+      auto* roll = me->buttonBounceDice.Get();
+      if (roll && roll->Interactable() && roll->GetNode().ActiveInHierarchy()) return std::string("offers its die");
+      return std::string();
+    });
+    if (doing.empty()) {
+      since = -1;
+      continue;
+    }
+    if (since < 0) since = now;
+    if (now - since < kOutOfTurnGrace) continue;
+    since = -1;
+    Breach("player " + std::to_string(player + 1) + "'s device " + doing + " on another player's turn");
+  }
 }
 
 // Each device seeds its die from the race's seed too, and from how many races the room has begun.

@@ -32,13 +32,19 @@ class RaceTable : public RoomTable {
   bool SeesEndPanel(int player) override { return racers[player]->SeesEndPanel(); }
   Node* PlayAgainButton(int player) override;
   Node* ConnectionLostButton(int player) override;
-  void CheckRules() override { CheckAgreement(); }
+  void CheckRules() override {
+    CheckAgreement();
+    CheckOnlyTheTurnMoves();
+  }
+  void CheckOnlyTheTurnMoves();
   long long Progress() override;
   AnswerTally AnswersOf(int player) override;
   void Started() override;
   void Ended() override;
   void ResetRules() override;
   std::string StallState() override;
+  bool Engaged(int player) override;
+  bool BotBusy(int player) override { return racers[player]->Busy(); }
 
   Seen Look(int player);
   void CheckAgreement();
@@ -47,6 +53,7 @@ class RaceTable : public RoomTable {
   double quietSince = -1;
   double disagreeingSince = -1;
   std::string lastSignature;
+  std::vector<double> outOfTurnSince;  // per player, or -1
   std::uint64_t racesBegun = 0;
 };
 

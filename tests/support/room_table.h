@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "server/web_api.h"
+#include "support/explorer.h"
 #include "support/quiz_reader.h"
 #include "support/race_bot.h"
 #include "support/simulated_devices.h"
@@ -49,6 +50,10 @@ struct TableSetup {
   double maxMatchSeconds = 3600;  // simulated
   double stallSeconds = 90;       // with nothing played anywhere
   RacerStyle racer;               // how every racer plays, in a race
+  // Beside its purposeful play every bot explores, as people do (see Explorer); now and then, by the seed,
+  // one player also leaves by its button or restarts its game on its data folder at a random moment.
+  bool explore = false;
+  ExploreStyle exploreStyle;
   // Done to the devices once, this long into the game: for showing that the checks catch a fault.
   std::function<void(SimulatedDevices&)> sabotage;
   double sabotageAfterSeconds = 0;
@@ -136,6 +141,10 @@ class RoomTable {
   virtual void Ended() {}                              // adds what was played to the outcome
   virtual void ResetRules() {}                         // before a next game
   virtual std::string StallState() { return {}; }
+  // The bot is in the middle of a gesture of its own, which an explorer does not cut into.
+  virtual bool BotBusy(int /*player*/) { return false; }
+  // The device's player answers a question, may shoot or roll, or its game is over: play is not stuck.
+  virtual bool Engaged(int player) = 0;
 
   void Breach(const std::string& what);
   // How long the devices may go on differing in a quiet moment before it counts as a desync: longer than
@@ -163,6 +172,14 @@ class RoomTable {
   void CheckReportFigures();
   void GoBackToTheLobby();
   void PrepareStoredContent();
+  void PlanExploring();
+  void ExploreFrame(int frame);
+  // The checks that hold at every moment, in both games.
+  void CheckEveryMoment(int frame);
+  void CheckLog();
+  void CheckProgress();
+  void CheckPopups();
+  void CheckCarriedObjects();
 
   std::string roomName;
   std::string folder;
@@ -173,6 +190,14 @@ class RoomTable {
   size_t reportsBefore = 0;  // stored on the server by the earlier games of this room
   int reportFaultsLeft = 0;
   bool cutDone = false, restartDone = false, diskFilled = false;
+  std::vector<std::unique_ptr<Explorer>> explorers;
+  int restarter = -1;              // an explorer's player who restarts its game...
+  double restartAfterSeconds = 0;  // ...this long into it
+  bool restarted = false;
+  size_t linesChecked = 0;
+  double engagedAt = -1;
+  std::vector<double> wayBackMissingSince;  // per player: since when a popup has stood with no control
+  std::vector<std::string> carriedTwice;    // per player: the duplicate already told
 };
 
 }  // namespace flickwell::support

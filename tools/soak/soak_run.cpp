@@ -40,6 +40,7 @@ SoakTotals RunSoak(const SoakOptions& options) {
     setup.seed = seed;
     setup.campaignsDocument = options.campaigns;
     if (options.faults) setup.faults = support::SoakFaults(seed, options.players);
+    setup.explore = options.explore;
     const auto table = TableOf(options.game, setup);
     support::TableOutcome outcome;
     if (table->Meet())
@@ -63,6 +64,8 @@ SoakTotals RunSoak(const SoakOptions& options) {
     // Told at once, so that a run cut short still names its breaches.
     if (options.verbose && (outcome.breaches > 0 || !outcome.finished))
       for (const std::string& note : outcome.notes) std::fprintf(stderr, "  %s\n", note.c_str());
+    // An explored game stops the run at its first breach, to be replayed by its seed.
+    if (options.explore && (outcome.breaches > 0 || !outcome.finished)) break;
   }
   totals.cpuSeconds = static_cast<double>(std::clock() - started) / CLOCKS_PER_SEC;
   return totals;
