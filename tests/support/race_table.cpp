@@ -165,6 +165,11 @@ void RaceTable::CheckAgreement() {
     if (OutOfTheRoom(player)) continue;
     Seen look = Look(player);
     if (!look.onBoard) return;
+    // A page in the background shows the board as it last framed; it catches up when it comes back.
+    if (devices->Frozen(player)) {
+      quietSince = now;
+      return;
+    }
     signature += std::to_string(look.turn) + ":";
     for (const auto& colour : look.positions)
       for (int position : colour) signature += std::to_string(position) + ",";
