@@ -47,6 +47,7 @@ void CarromTable::ResetRules() {
   rightAt.assign(players, -1);
   tooManySince.assign(players, -1);
   aimingOutOfTurnSince.assign(players, -1);
+  aimingTurn.assign(players, 0);
   shotsSent.assign(players, 0);
   inFlight.assign(players, false);
 }
@@ -115,22 +116,28 @@ void CarromTable::CheckOnlyTheShooterAims() {
       since = -1;
       continue;
     }
-    const std::string doing = devices->On(player, [] {
+    struct Seen {
+      int turn = 0;
+      std::string doing;
+    } seen = devices->On(player, [] {
+      Seen look;
       match::GameManager* game = match::GameManager::Get();
       match::Striker* striker = match::Striker::Instance.Get();
-      if (!game || !striker || match::TurnManager::CurrentTurnID() == 0 || game->IsShooter()) return std::string();
-      if (striker->isDragging) return std::string("aims the striker");
-      if (game->ShotInFlight()) return std::string("has a shot in flight");
-      return std::string();
+      look.turn = match::TurnManager::CurrentTurnID();
+      if (!game || !striker || look.turn == 0 || game->IsShooter()) return look;
+      if (striker->isDragging) look.doing = "aims the striker";
+      if (game->ShotInFlight()) look.doing = "has a shot in flight";
+      return look;
     });
-    if (doing.empty()) {
-      since = -1;
-      continue;
+    // `since`: when the device's turn last changed.
+    if (seen.turn != aimingTurn[static_cast<size_t>(player)] || since < 0) {
+      aimingTurn[static_cast<size_t>(player)] = seen.turn;
+      since = now;
     }
-    if (since < 0) since = now;
-    if (now - since < kOneTripLate) continue;
-    since = -1;
+    const std::string& doing = seen.doing;
+    if (doing.empty() || now - since < kOneTripLate) continue;
     Breach("player " + std::to_string(player + 1) + "'s device " + doing + " on another player's turn");
+    since = now;
   }
 }
 

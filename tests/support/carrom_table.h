@@ -56,7 +56,8 @@ class CarromTable : public RoomTable {
   // its shots by then.
   std::vector<int> rightSeen, shotsAtRight;
   std::vector<double> rightAt;
-  std::vector<double> aimingOutOfTurnSince;  // per player, or -1
+  std::vector<double> aimingOutOfTurnSince;  // per player: when its turn last changed, or -1
+  std::vector<int> aimingTurn;
   // Per player: the shots its device has sent off, whoever's finger made them, and whether one is in flight.
   std::vector<int> shotsSent;
   std::vector<bool> inFlight;

@@ -50,9 +50,7 @@ std::vector<Node*> OpenPopups(Device& device) {
   for (ui::Image* shade : device.FindComponents<ui::Image>()) {
     Node& node = shade->GetNode();
     Node* holder = node.FindChild("Holder");
-    if (!shade->pointerTarget || node.IsDestroying() || !holder || holder->Parent() != &node ||
-        !holder->FindChild("Card"))
-      continue;
+    if (node.IsDestroying() || !holder || holder->Parent() != &node || !holder->FindChild("Card")) continue;
     open.push_back(&node);
   }
   return open;
