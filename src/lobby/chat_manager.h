@@ -68,8 +68,11 @@ class ChatManager : public Component, public ChatListener {
                      const std::vector<std::string>& messages) override;
   void OnUserSubscribed(const ChatChannel& channel, const std::string& user) override;
 
+  Routine FollowNewestLine();
+
   std::unique_ptr<ChatClient> retired;  // a client replaced inside its own callback ends next frame
   bool wantConnected = false;
+  std::string logRoom;  // the room entry whose lines the log holds, by its room pass
 };
 
 }  // namespace flickwell::lobby

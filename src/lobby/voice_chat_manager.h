@@ -60,6 +60,8 @@ class VoiceChatManager : public Component {
   Routine JoinWhenTheRoomIsNamed();
   // A mute toggle: the microphone's when input, else the speaker's.
   void ToggleMute(bool isBtnClick, bool input);
+  // Mutes or opens the microphone (input) or the speaker, and its button shows which.
+  void SetMuted(bool input, bool muted);
   static void ShowState(Node* button, bool muted);
 };
 

@@ -103,6 +103,11 @@ void ClientManager::StartTimerOnClient(int time) {
     Log::Error("the client relay carries no countdown");
 }
 
+void ClientManager::StopTimerOnClient() {
+  if (auto* timer = GetNode().Get<lobby::GameTimer>()) timer->EndCountdown();
+  if (askStartGameGO) askStartGameGO->Hide();
+}
+
 void ClientManager::TimerFinish() {
   RoomClient* client = RoomLink::ClientOf(GetDevice());
   if (client && client->IsMasterClient() && client->InRoom() && !m_IsGameStarted && askStartGameGO)

@@ -39,7 +39,8 @@ class ClientManager : public Component {
   static inline const Event<std::string> onDestroyPottedPiece;
 
   void StartTimerOnClient(int time);
-  void StopTimerOnClient() {}  // leaving keeps the countdown running to zero, where it does nothing
+  // A countdown belongs to its room: leaving it ends the countdown, and the host's prompt goes with it.
+  void StopTimerOnClient();
   void TimerFinish();
   void WaitMoreOnContinue(int val);
   void AskMasterClientTimerStatus();

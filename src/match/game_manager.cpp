@@ -2,6 +2,7 @@
 
 #include "lobby/room_session.h"
 #include "match/board_line.h"
+#include "match/board_utilities.h"
 #include "match/client_manager.h"
 #include "match/disc_sync.h"
 #include "match/finish_order.h"
@@ -444,8 +445,10 @@ void GameManager::StrikerRef_strikerState(StrikerState state, float data) {
   }
 }
 
+// Only the old board's fill timers stop; the turn clock keeps running.
 void GameManager::ResetTimer() {
-  // The per-player fill timers of the old board are gone; the turn clock keeps running.
+  for (Timer* fill : {p1Timer.Get(), p2Timer.Get()})
+    if (fill) fill->DisableTimer();
 }
 
 void GameManager::TimerOver() {

@@ -16,6 +16,7 @@ namespace flickwell::match {
 class NotificationHandler;
 class PieceBaseClass;
 class Striker;
+class Timer;
 enum class StrikerState;
 
 // The match controller: every device of the room runs one. The master makes the pieces and the
@@ -33,6 +34,7 @@ class GameManager : public shell::Singleton<GameManager> {
   Ref<Striker> strikerRef;
   ShotState shot;  // the counts, the cover and the potted list of this device's turns
   Ref<ui::Image> timerImg_P1, timerImg_P2;
+  Ref<Timer> p1Timer, p2Timer;  // the old board's fill timers, stopped at every shot
   bool isMyGameOver = false;
   bool sessionTimeOut = false;
   bool endGameSession = false;

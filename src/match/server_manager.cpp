@@ -159,6 +159,8 @@ void ServerManager::PostReportData() {
   quiz::PostDataCtrl::PostReportData(GetDevice(), AllUsersDataList, SendLinkReport());
 }
 
+void ServerManager::PostReportDataTest() { quiz::PostDataCtrl::PostTestReport(GetDevice(), SendLinkReport()); }
+
 void ServerManager::Send(const std::string& method, CallTargets targets, CallArguments arguments) {
   if (!clientNetView) {
     Log::Error("the server relay has no view to send {} through", method);

@@ -37,6 +37,8 @@ class ServerManager : public Component {
   // On the master: a final learning record; the report is posted once every player's is in.
   void ReceiveFinalScoreFromClient(quiz::User user);
   void PostReportData();
+  // Posts the built-in sample report in place of the collected records; for developers, no flow calls it.
+  void PostReportDataTest();
   // On the master, after someone has left: the finish list or the records may now cover the room.
   void ReviewTheEnd();
   // Another master device posted this match's report before it left (the room says so).

@@ -21,6 +21,9 @@ constexpr std::size_t kMaxMethodBytes = 128;   // names of remote calls, scenes 
 constexpr std::size_t kMaxPropertyCount = 64;  // per room
 constexpr std::size_t kMaxObjectStateBytes = 1024;
 constexpr std::size_t kMaxObjectsPerRoom = 512;
+// No game's world reaches this far, nor turns or moves this fast (in its units, radians and per second):
+// the server drops a state with a pose or speed beyond it, whose arithmetic could overflow on the others.
+constexpr float kMaxObjectStateValue = 1e6f;
 
 constexpr std::size_t kMaxChatLineBytes = 2048;  // one line of either chat
 // The largest frame the speech codec makes; 20 ms at the rate used are about 80 bytes.

@@ -63,8 +63,7 @@ void HostRaceRoom() {
 // The race menu: against the computer or together at this device, for 2 to 4, and the sound.
 void BuildRaceMenu(Device& device) {
   static std::vector<shell::UITextField> slots;
-  slots.clear();
-  Texts texts = Texts::ForTable(slots);
+  Texts texts = Texts::ForLaterScene(slots);
   Node& screen = Screen(device, "LudoMainCanvas", texts);
   auto& menu = screen.Add<legacy::Main>();
   Node& column = Child(screen, "Column", {{0.5f, 0}, {0.5f, 1}, {0.5f, 0}, {}, {390 - 2 * theme::kMargin, 0}});
@@ -140,13 +139,13 @@ void BuildRaceMenu(Device& device) {
   menu.PanelOn = soundOn.Self();
   menu.PanelOf = soundOff.Self();
   menu.num = number.Self<Label>();
+  texts.Apply();
 }
 
 // The board of the menu's choice, at this one device.
 void BuildAloneBoard(Device& device) {
   static std::vector<shell::UITextField> slots;
-  slots.clear();
-  Texts texts = Texts::ForTable(slots);
+  Texts texts = Texts::ForLaterScene(slots);
   OfferBuiltInTexts(texts);
   RegisterRacePinTemplates(device);
   RaceBoard race = BuildRaceBoard(device, texts, true);
@@ -168,13 +167,13 @@ void BuildAloneBoard(Device& device) {
       name->SetText(legacy::RaceText("raceColour" + std::to_string(id) + "Txt"));
   }
   race.game->HideAbsentColours();
+  texts.Apply();
 }
 
 // A loading screen that hands over to the main game on its first physics step.
 void BuildLoadingScene(Device& device) {
   static std::vector<shell::UITextField> slots;
-  slots.clear();
-  Texts texts = Texts::ForTable(slots);
+  Texts texts = Texts::ForLaterScene(slots);
   Node& screen = Screen(device, "CorvaneCanvas", texts);
   auto& loading = screen.Add<legacy::Loading>();
   auto& line = TextLine(screen, texts, "loadingTxt",
@@ -186,6 +185,7 @@ void BuildLoadingScene(Device& device) {
     if (live) live->Touched();
   });
   device.CreateNode("ReloadMainScene").Add<legacy::ReloadMainScene>();
+  texts.Apply();
 }
 }  // namespace
 
@@ -199,10 +199,10 @@ void UseRaceWiring(Device& device) {
 bool RaceWiring() { return raceWiring.Get(); }
 
 namespace {
-// The race's own slots, until a table is applied, as the match scene does for its own.
-void OfferBuiltInTexts(const Texts& texts) {
-  auto& partners = match::MatchPartners::Current();
-  if (!partners.uiText) partners.uiText = [texts](const std::string& identifier) { return texts.BuiltIn(identifier); };
+// The race's texts by identifier, from the table that the start scene brought along, as the match scene
+// has them.
+void OfferBuiltInTexts(const Texts&) {
+  match::MatchPartners::Current().uiText = [](const std::string& identifier) { return Texts::Current(identifier); };
 }
 }  // namespace
 

@@ -1,6 +1,7 @@
 #include "server/room.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "protocol/limits.h"
 #include "protocol/message_codec.h"
@@ -28,6 +29,13 @@ SharedMessage Restamped(std::string_view asSent, std::int32_t sender) {
   head.Signed(sender);
   message.append(head.Bytes()).append(rest);
   return std::make_shared<const std::string>(std::move(message));
+}
+
+bool WithinReach(const protocol::ObjectState& state) {
+  for (const float value :
+       {state.pose.x, state.pose.y, state.pose.rotation, state.velocityX, state.velocityY, state.angularVelocity})
+    if (!(std::fabs(value) <= protocol::kMaxObjectStateValue)) return false;
+  return true;
 }
 
 Refusal NotMaster(const char* what) { return {ErrorCode::NotMaster, std::string("only the master may ") + what}; }
@@ -200,6 +208,7 @@ std::optional<Refusal> Room::CreateObject(std::int32_t actor, protocol::CreateOb
     return Refusal{ErrorCode::InvalidRequest, "the template name is empty or too long"};
   if (object.state.custom.size() > protocol::kMaxObjectStateBytes)
     return Refusal{ErrorCode::InvalidRequest, "the object's state is too large"};
+  if (!WithinReach(object.state)) return Refusal{ErrorCode::InvalidRequest, "the object's state is out of reach"};
   object.creator = actor;
   object.owner = actor;
   object.state.viewId = viewId;
@@ -234,7 +243,7 @@ void Room::UpdateStates(std::int32_t actor, protocol::ObjectStates update, std::
   for (auto& state : update.states) {
     const auto found = objects.find(state.viewId);
     if (found == objects.end() || found->second.info.owner != actor) continue;
-    if (state.custom.size() > protocol::kMaxObjectStateBytes) continue;
+    if (state.custom.size() > protocol::kMaxObjectStateBytes || !WithinReach(state)) continue;
     found->second.info.state = state;
     if (&*kept != &state) *kept = std::move(state);
     ++kept;

@@ -12,12 +12,14 @@ namespace flickwell::shell {
 using content::UpdateAPIManager;
 using content::UpdateDataParser;
 
+// The table goes along into the match scene, whose labels join its slots. A start scene loaded again
+// brings a holder of its own with the labels of its screens: that one takes over, and the holder
+// brought along goes with its object.
 void UITextHolder::Wake() {
-  if (Instance && Instance.Get() != this) {
-    DestroySelf();
-    return;
-  }
+  if (UITextHolder* brought = Instance.Get(); brought && brought != this && &brought->GetNode() != &GetNode())
+    GetDevice().Destroy(&brought->GetNode());
   Instance = this;
+  GetNode().KeepAcrossScenes();
 }
 
 void UITextHolder::Begin() {
@@ -59,7 +61,8 @@ Routine UITextHolder::LoadUITextFromJson() {
     text = BuiltInResources::Text(jsonFilePathInResources).value_or("");
     Log::Error("Reading UIText From Resources : " + text);
   }
-  co_await NextFrame{};
+  // The table is applied in the frame it is read in, before the right-to-left fixers look at the labels at the
+  // end of a frame in which the language changed: a frame between would let it overwrite what they made.
   if (text.empty()) co_return;
 
   UIInterfaceText loaded;

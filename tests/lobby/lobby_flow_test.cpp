@@ -319,6 +319,41 @@ TEST_F(LobbyFlow, ALostServerIsShownAndReconnectBringsTheLobbyBack) {
   EXPECT_TRUE(devices->Find(0, "continueTxt"));
 }
 
+// A countdown belongs to its room: the one of a room that was left must not end the next room's early, on
+// the host's side (the prompt) or the joiner's (the number it shows).
+TEST_F(LobbyFlow, LeavingARoomEndsItsCountdownAndTheNextRoomCountsItsOwnNinetySeconds) {
+  Start(2);
+  Register(0, "Ana");
+  Register(1, "Boris");
+  Host(0, "First");
+  OpenRoomList(1);
+  ASSERT_TRUE(devices->PlayUntil([&] { return devices->Find(1, "RoomRow") != nullptr; }, 5));
+  ASSERT_TRUE(devices->Tap(1, *devices->Find(1, "RoomRow")->FindChild("joinTxt")));
+  ASSERT_TRUE(devices->PlayUntil([&] { return InRoom(1); }, 5));
+  devices->Play(40);
+  ASSERT_LT(Remaining(0), 52);
+  for (int player : {1, 0}) {
+    ASSERT_TRUE(devices->Tap(player, "leaveRoomTxt"));
+    ASSERT_TRUE(devices->PlayUntil([&] { return !InRoom(player); }, 5));
+  }
+  // The host's form keeps the first room's name; what it types now follows it.
+  Host(0, "Second");
+  const double hosted = devices->Server().Now();
+  ASSERT_TRUE(support::Join(*devices, 1, "FirstSecond"));
+  const auto shown = [&](int player) {
+    Node* label = devices->Find(player, "Countdown");
+    return label ? std::stoi(ToUtf8(label->Get<ui::Label>()->GetText())) : -1;
+  };
+  ASSERT_TRUE(devices->PlayUntil([&] { return devices->Server().Now() - hosted > 60; }, 70));
+  EXPECT_EQ(devices->Find(0, "AskStartGame"), nullptr) << "the first room's countdown ended the second's";
+  for (int player = 0; player < 2; ++player) {
+    EXPECT_GT(Remaining(player), 25) << player;
+    EXPECT_NEAR(shown(player), 30, 2) << player;
+  }
+  ASSERT_TRUE(devices->PlayUntil([&] { return devices->Find(0, "AskStartGame") != nullptr; }, 35));
+  EXPECT_NEAR(devices->Server().Now() - hosted, 90, 1);
+}
+
 TEST_F(LobbyFlow, AtTheEndOfTheCountdownTheHostWaitsLongerOrStarts) {
   Start(2);
   Register(0, "Ana");

@@ -4,6 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <set>
 #include <tuple>
 
 #include "match/game_manager.h"
@@ -12,6 +17,7 @@
 #include "platform/ui/label.h"
 #include "quiz/learning_records.h"
 #include "quiz/quiz_mngr.h"
+#include "scenes/texts.h"
 #include "support/carrom_table.h"
 
 namespace flickwell::match {
@@ -123,6 +129,82 @@ TEST(CarromRoom, TheOtherDeviceSaysWhoPlaysOnceTheShooterHasAnswered) {
     shooter = -1;
   }
   EXPECT_GT(checked, 0) << "no right answer in four minutes of play";
+}
+
+// The interface texts of the sample's first campaign in one language, by slot identifier.
+std::map<std::string, std::string> SampleTexts(const std::string& language) {
+  const auto sample = std::filesystem::canonical("/proc/self/exe").parent_path().parent_path() / "campaigns";
+  std::ifstream in(sample / "campaigns.json");
+  const nlohmann::json document = nlohmann::json::parse(in);
+  std::map<std::string, std::string> texts;
+  for (const auto& slot : document["campaigns"][0]["userInterfaceTexts"])
+    for (const auto& translation : slot["translations"])
+      if (translation["language"] == language && translation["text"].is_string())
+        texts[slot["identifier"]] = translation["text"];
+  return texts;
+}
+
+// The words of every label on the match screen, its panels too, that are still the built-in English one
+// where the language has its own.
+std::vector<std::string> EnglishLeftOn(support::SimulatedDevices& devices, int player,
+                                       const std::map<std::string, std::string>& translated) {
+  std::vector<shell::UITextField> slots;
+  const scenes::Texts builtIn = scenes::Texts::ForTable(slots);
+  std::set<std::string> english;
+  for (const auto& slot : slots) {
+    const std::string text = ToUtf8(builtIn.BuiltIn(slot.uiTextIdentifiers));
+    const auto own = translated.find(slot.uiTextIdentifiers);
+    if (!text.empty() && own != translated.end() && own->second != text) english.insert(text);
+  }
+  std::vector<std::string> left;
+  devices.On(player, [&] {
+    Node* canvas = devices.At(player).Find("MatchCanvas");
+    if (!canvas) return left.push_back("no match screen");
+    for (ui::Label* label : canvas->GetAllInChildren<ui::Label>(true))
+      if (english.count(ToUtf8(label->GetText()))) left.push_back(ToUtf8(label->GetText()));
+  });
+  return left;
+}
+
+std::string LabelOf(support::SimulatedDevices& devices, int player, const std::string& path) {
+  return devices.On(player, [&] {
+    Node* canvas = devices.At(player).Find("MatchCanvas");
+    Node* node = canvas ? canvas->FindChild(path) : nullptr;
+    ui::Label* label = node ? node->GetInChildren<ui::Label>(true) : nullptr;
+    return label ? ToUtf8(label->GetText()) : std::string("(no label at " + path + ")");
+  });
+}
+
+// Players who chose another language of the campaign see the match screen, its rules and its end in that
+// language, and the report names the game as the campaign does.
+TEST(CarromRoom, TheMatchSpeaksTheLanguageChosenAndTheReportNamesTheGame) {
+  for (const char* language : {"ru", "ar"}) {
+    SCOPED_TRACE(language);
+    const auto translated = SampleTexts(language);
+    CarromTable table({.players = 2, .seed = 12, .language = language});
+    ASSERT_TRUE(table.Meet()) << Notes(table.Notes());
+    auto& devices = table.Devices();
+    for (int player = 0; player < 2; ++player) {
+      EXPECT_EQ(EnglishLeftOn(devices, player, translated), std::vector<std::string>()) << player;
+      EXPECT_EQ(LabelOf(devices, player, "Column/leaveTxt"), translated.at("leaveTxt")) << player;
+      EXPECT_EQ(LabelOf(devices, player, "Column/RulesPanel"), translated.at("rulesTitleTxt")) << player;
+    }
+    devices.PlayUntil([&] { return devices.On(0, [] { return TurnManager::CurrentTurnID() == 1; }); }, 10);
+    devices.Play(0.5);
+    EXPECT_EQ(devices.On(0, [] { return ToUtf8(TurnManager::instance->turnStatusText->GetText()); }),
+              translated.at("yourTurnText"));
+    const TableOutcome outcome = table.PlayMatch();
+    EXPECT_TRUE(outcome.finished) << Notes(outcome);
+    for (int player = 0; player < 2; ++player) {
+      EXPECT_EQ(EnglishLeftOn(devices, player, translated), std::vector<std::string>()) << player;
+      EXPECT_EQ(LabelOf(devices, player, "Column/GameOverPanel"), translated.at("gameOverTitleTxt")) << player;
+    }
+    ASSERT_EQ(outcome.reports.size(), 1u);
+    quiz::GeneralStatReport report;
+    ASSERT_TRUE(ReadJson(outcome.reports[0], report));
+    EXPECT_EQ(report.gameName, std::optional<Text>(u"Flickwell"));
+    EXPECT_EQ(ToUtf8(report.language), language);
+  }
 }
 
 // Players 3 and up watch; the match still ends for all of them, with everyone's record in one report.

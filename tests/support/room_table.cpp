@@ -248,6 +248,12 @@ bool RoomTable::Meet() {
       Breach("player " + std::to_string(player + 1) + " did not get past the content download");
       return false;
     }
+  if (!setup.language.empty())
+    for (int player = 0; player < setup.players; ++player)
+      if (!ChooseLanguage(*devices, player, setup.language)) {
+        Breach("player " + std::to_string(player + 1) + " could not choose the language " + setup.language);
+        return false;
+      }
   for (int player = 0; player < setup.players; ++player)
     if (!Register(*devices, player, Name(player))) {
       Breach("player " + std::to_string(player + 1) + " could not register");

@@ -47,6 +47,9 @@ struct TableSetup {
   // The server publishes the sample content, with this campaigns document in place of the sample's when
   // it is not empty. Every device downloads it at its first start, as a new player's does.
   std::string campaignsDocument;
+  // Every device picks this language of the campaign in the content menu before it registers; empty: the
+  // campaign's first.
+  std::string language;
   double maxMatchSeconds = 3600;  // simulated
   double stallSeconds = 90;       // with nothing played anywhere
   RacerStyle racer;               // how every racer plays, in a race
