@@ -37,6 +37,11 @@ void Striker::CheckIfCanDrag() {
   auto& sliders = game->playInformation.sliders;
   const bool shooter = game->IsShooter();
   canDrag = shooter;
+  // A finger still on the striker when the turn has gone elsewhere aims no more: letting go sends nothing.
+  if (!shooter && isDragging) {
+    isDragging = noPower = false;
+    ClearAimLine();
+  }
   if (shooter) Invoke([this] { CheckForColliderEnable(); }, kColliderCheckDelay);
   for (size_t i = 0; i < sliders.size(); ++i) {
     if (!sliders[i]) continue;
@@ -163,13 +168,17 @@ bool Striker::PressAt(Vec2 world) {
 }
 
 void Striker::DragTo(Vec2 world) {
-  if (!isDragging) return;
+  if (!isDragging || !canDrag) return;
   pointerWorld = world;
   noPower = IsUnder(world);
 }
 
 void Striker::ReleaseAt(Vec2 world) {
-  if (!isDragging) return;
+  // The pointer handling is the shooter's alone.
+  if (!isDragging || !canDrag) {
+    isDragging = noPower = false;
+    return;
+  }
   pointerWorld = world;
   noPower = IsUnder(world);
   if (noPower) {
