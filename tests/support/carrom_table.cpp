@@ -50,6 +50,8 @@ void CarromTable::ResetRules() {
   aimingTurn.assign(players, 0);
   shotsSent.assign(players, 0);
   inFlight.assign(players, false);
+  shotLinesRead = devices->Lines().size();
+  unjudgedShots.clear();
 }
 
 // A shot is in flight from its release until it has been judged, longer than the checks' interval.
@@ -103,7 +105,22 @@ void CarromTable::CheckRules() {
   CheckBoardRules();
   CheckRightAnswersKeepTheTurn();
   CheckOnlyTheShooterAims();
+  CheckOneShotAtATime();
   CheckAgreement();
+}
+
+// A shot is one shot: a device sends the striker off once, and not again before that shot has been judged
+// or the turn has moved on.
+void CarromTable::CheckOneShotAtATime() {
+  const auto& lines = devices->Lines();
+  for (; shotLinesRead < lines.size(); ++shotLinesRead) {
+    const LogLine& line = lines[shotLinesRead];
+    if (line.message.rfind("shot judged with ", 0) == 0 || line.message.rfind("turn ", 0) == 0) {
+      unjudgedShots[line.channel] = 0;
+    } else if (line.message.rfind("the striker is shot from ", 0) == 0 && ++unjudgedShots[line.channel] == 2) {
+      Breach(line.channel + " sent the striker off a second time before its shot was judged");
+    }
+  }
 }
 
 // Only the shooter's device lets a finger aim the striker or sends it off. A device that has just handed

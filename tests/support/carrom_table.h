@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -45,6 +46,7 @@ class CarromTable : public RoomTable {
   void CheckAgreement();
   void CheckRightAnswersKeepTheTurn();
   void CheckOnlyTheShooterAims();
+  void CheckOneShotAtATime();
   std::vector<DiscSeen> DiscsOn(int player);
 
   std::vector<std::unique_ptr<CarromBot>> bots;
@@ -62,6 +64,9 @@ class CarromTable : public RoomTable {
   std::vector<int> shotsSent;
   std::vector<bool> inFlight;
   void CountShots();
+  // The log read so far for the shots, and per device the shots sent off since its last judgement.
+  size_t shotLinesRead = 0;
+  std::map<std::string, int> unjudgedShots;
 };
 
 }  // namespace flickwell::support

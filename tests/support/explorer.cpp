@@ -19,6 +19,7 @@ namespace {
 constexpr double kFirstMoveWithin = 3;  // seconds after the explorer comes to its device
 constexpr int kMostDragSteps = 14;
 constexpr int kMostBackspaces = 6;
+constexpr const char* kMicrophoneButton = "MicBtn";
 
 // The control's node is where a finger at its centre lands.
 bool Reachable(ui::Interface& screen, Node& node, Vec2& at) {
@@ -215,8 +216,18 @@ bool Explorer::TapControl() {
     PushPointer(InputEvent::Kind::PointerDown, chosen.at, true);
     PushPointer(InputEvent::Kind::PointerUp, chosen.at);
   }
+  if (chosen.name == kMicrophoneButton) micPresses += twice ? 2 : 1;
   lastMove = std::string(twice ? "tapped twice on " : "tapped ") + chosen.name;
   return true;
+}
+
+bool Explorer::OnTheMicrophone(Vec2 at) {
+  return devices.On(player, [&] {
+    ui::Interface& screen = devices.InterfaceOf(player);
+    screen.Layout();
+    ui::Graphic* hit = screen.HitTest(at);
+    return hit && Under(hit->GetNode(), kMicrophoneButton);
+  });
 }
 
 // The spot is on a way out, which the table takes on purpose.
@@ -240,6 +251,7 @@ void Explorer::TapAnywhere() {
     if (!OnAWayOut(at)) break;
     if (tries == kTries - 1) return;
   }
+  if (OnTheMicrophone(at)) micPresses += 1;
   PushPointer(InputEvent::Kind::PointerDown, at, true);
   PushPointer(InputEvent::Kind::PointerUp, at);
   lastMove =
@@ -270,6 +282,7 @@ void Explorer::Drag() {
     lastMove = "did not drag: it would have started or ended on a way out";
     return;
   }
+  if (OnTheMicrophone(from)) micPresses += 1;
   const int moves = 1 + static_cast<int>(Uniform(0, kMostDragSteps));
   PushPointer(InputEvent::Kind::PointerDown, from);
   for (int i = 1; i <= moves; ++i)

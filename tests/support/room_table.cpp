@@ -10,11 +10,13 @@
 #include <nlohmann/json.hpp>
 #include <random>
 
+#include "lobby/voice_service_manager.h"
 #include "platform/files.h"
 #include "platform/json.h"
 #include "platform/prefs.h"
 #include "platform/rooms.h"
 #include "platform/ui/interface.h"
+#include "platform/voice.h"
 #include "quiz/learning_records.h"
 #include "quiz/player_answers_ongoing_statistics.h"
 #include "quiz/quiz_mngr.h"
@@ -185,6 +187,8 @@ RoomTable::RoomTable(TableSetup setupIn, std::string roomNameIn, std::function<v
   left.assign(static_cast<size_t>(setup.players), false);
   wayBackMissingSince.assign(static_cast<size_t>(setup.players), -1);
   carriedTwice.assign(static_cast<size_t>(setup.players), "");
+  voiceLoggedIn.assign(static_cast<size_t>(setup.players), false);
+  micPressesAtLogin.assign(static_cast<size_t>(setup.players), 0);
   if (setup.explore) PlanExploring();
 }
 
@@ -555,6 +559,7 @@ void RoomTable::CheckEveryMoment(int frame) {
   if (frame % kScreenChecksEvery != 0) return;
   CheckPopups();
   CheckCarriedObjects();
+  CheckMicrophones();
 }
 
 // Nothing the engine caught: a component's call, a routine, a callback or a scene that failed.
@@ -647,6 +652,33 @@ void RoomTable::CheckCarriedObjects() {
     if (!twice.empty() && twice != told)
       Breach("player " + std::to_string(player + 1) + "'s device carries two of " + twice);
     told = twice;
+  }
+}
+
+// A microphone is open only once its owner has pressed its button since the device last logged in to voice.
+void RoomTable::CheckMicrophones() {
+  for (int player = 0; player < setup.players; ++player) {
+    const auto p = static_cast<size_t>(player);
+    if (Left(player)) continue;
+    struct Seen {
+      bool loggedIn = false;
+      bool open = false;
+    } seen = devices->On(player, [] {
+      Seen look;
+      VoiceClient* voice = lobby::VoiceServiceManager::CurrentClient();
+      look.loggedIn = voice && voice->LoginState() == VoiceLoginState::LoggedIn;
+      look.open = look.loggedIn && !voice->InputMuted();
+      return look;
+    });
+    const int presses = explorers.empty() ? 0 : explorers[p]->MicPresses();
+    if (seen.loggedIn && !voiceLoggedIn[p]) micPressesAtLogin[p] = presses;
+    voiceLoggedIn[p] = seen.loggedIn;
+    if (seen.open && presses == micPressesAtLogin[p]) {
+      Breach("player " + std::to_string(player + 1) +
+             "'s microphone is open, and its owner has not pressed its button since the device logged in to voice");
+      // Told once a login.
+      micPressesAtLogin[p] = -1;
+    }
   }
 }
 

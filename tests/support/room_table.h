@@ -183,6 +183,7 @@ class RoomTable {
   void CheckProgress();
   void CheckPopups();
   void CheckCarriedObjects();
+  void CheckMicrophones();
 
   std::string roomName;
   std::string folder;
@@ -201,6 +202,9 @@ class RoomTable {
   double engagedAt = -1;
   std::vector<double> wayBackMissingSince;  // per player: since when a popup has stood with no control
   std::vector<std::string> carriedTwice;    // per player: the duplicate already told
+  // Per player: logged in to voice at the last look, and its explorer's presses on the microphone by then.
+  std::vector<bool> voiceLoggedIn;
+  std::vector<int> micPressesAtLogin;
 };
 
 }  // namespace flickwell::support
