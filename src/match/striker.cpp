@@ -161,7 +161,10 @@ bool Striker::IsUnder(Vec2 world) const { return Distance(world, GetNode().World
 
 bool Striker::PressAt(Vec2 world) {
   GameManager* game = GameManager::Get();
-  if (!canDrag || AmMoving || isGettingPositioned || !IsUnder(world) || !game || !game->ShotAllowed()) return false;
+  // A shot is one shot: the striker at rest or in a pocket while its shot is still being judged stays put.
+  if (!canDrag || AmMoving || isGettingPositioned || !IsUnder(world) || !game || !game->ShotAllowed() ||
+      game->ShotInFlight())
+    return false;
   isDragging = noPower = true;
   dirInitialPosition = pointerWorld = world;
   return true;

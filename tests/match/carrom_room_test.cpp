@@ -322,6 +322,60 @@ TEST(CarromRoom, AStrikerHeldPastTheTurnSendsNothingOffWhenLetGo) {
   EXPECT_TRUE(asked) << "the new shooter's turn did not go on";
 }
 
+// A shot is one shot: once the striker has come to rest (or dropped into a pocket) while the shot is still
+// being judged, pressing it and dragging back sends nothing off.
+TEST(CarromRoom, AStrikerAtRestBeforeItsShotIsJudgedCannotBeShotAgain) {
+  CarromTable table({.players = 2, .seed = 3});
+  ASSERT_TRUE(table.Meet()) << Notes(table.Notes());
+  auto& devices = table.Devices();
+  const double frame = support::SimulatedDevices::kFrameSeconds;
+  auto shotsBy = [&](int player) {
+    int shots = 0;
+    for (const LogLine& line : devices.Lines())
+      if (line.channel == "player" + std::to_string(player + 1) && line.message.rfind("the striker is shot", 0) == 0)
+        shots += 1;
+    return shots;
+  };
+  auto pointer = [&](int player, InputEvent::Kind kind, Vec2 at) {
+    InputEvent event{kind};
+    event.pointer = 1;
+    event.position = at;
+    devices.InputOf(player).Push(event);
+  };
+  int tried = 0;
+  int before[2] = {0, 0};
+  for (double t = 0; t < 400 && tried < 3; t += frame) {
+    devices.Play(frame);
+    for (int player = 0; player < 2; ++player) {
+      if (shotsBy(player) == before[player]) {
+        table.Bot(player).Act();
+        continue;
+      }
+      // Its shot is away: the player waits for the striker to stop while the shot is still being judged.
+      const auto seen = devices.On(player, [] {
+        GameManager* game = GameManager::Get();
+        Striker* striker = Striker::Instance.Get();
+        const bool resting = game && striker && game->ShotInFlight() && striker->Speed() == 0;
+        return std::make_pair(resting, resting ? WorldToScreen(striker->GetNode().WorldPosition()) : Vec2{});
+      });
+      const bool judged = !devices.On(player, [] { return GameManager::Get()->ShotInFlight(); });
+      if (!seen.first && !judged) continue;
+      const int shots = shotsBy(player);
+      if (seen.first) {
+        pointer(player, InputEvent::Kind::PointerDown, seen.second);
+        for (int step = 1; step <= 6; ++step)
+          pointer(player, InputEvent::Kind::PointerMove, seen.second + Vec2{0, 20.f * static_cast<float>(step)});
+        pointer(player, InputEvent::Kind::PointerUp, seen.second + Vec2{0, 120});
+        devices.Play(0.2);
+        EXPECT_EQ(shotsBy(player), shots) << "a second shot went off before the first was judged";
+        tried += 1;
+      }
+      before[player] = shotsBy(player);
+    }
+  }
+  EXPECT_GE(tried, 1) << "no striker came to rest before its shot was judged";
+}
+
 // The checks themselves: a piece that one device loses without the room knowing is a disagreement.
 TEST(CarromRoom, ADiscLostOnOneDeviceIsCaughtAsADesync) {
   TableSetup setup{.players = 2, .seed = 3, .maxMatchSeconds = 60};

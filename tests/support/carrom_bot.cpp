@@ -90,8 +90,11 @@ void CarromBot::Act() {
   Node* canvas = devices.Find(player, "MatchCanvas");
   Node* gotIt = canvas ? canvas->FindChild("Column/RulesPanel/Holder/Card/gotItTxt") : nullptr;
   const bool shown = gotIt && devices.On(player, [&] { return gotIt->ActiveInHierarchy(); });
-  if (!rulesClosed && !shown) return;
-  if (shown) {
+  // A question stands over the rules: it is answered first, as its countdown runs, and no tap goes where
+  // the rules' button lies hidden under it.
+  const bool asked = ReadQuestion(devices, player).open;
+  if (!rulesClosed && !shown && !asked) return;
+  if (shown && !asked) {
     Vec2 at = devices.On(player, [&] {
       devices.InterfaceOf(player).Layout();
       return devices.InterfaceOf(player).PixelCentre(*gotIt);
