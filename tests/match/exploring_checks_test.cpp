@@ -83,6 +83,22 @@ TEST(ExploringChecks, EachCatchesAFaultPlantedInAMatch) {
            });
        },
        "sent the striker off a second time before its shot was judged"},
+      {"a device that leaves its room's voice channel",
+       [](SimulatedDevices& devices) {
+         devices.On(1, [] {
+           if (VoiceClient* voice = lobby::VoiceServiceManager::CurrentClient()) voice->DisconnectAllChannels();
+         });
+       },
+       "'s device is not in its room's voice channel"},
+      {"a device that joins another room's voice channel too",
+       [](SimulatedDevices& devices) {
+         devices.On(0, [] {
+           if (VoiceClient* voice = lobby::VoiceServiceManager::CurrentClient())
+             voice->JoinChannel("AnotherRoom42", false);
+         });
+       },
+       // The service lets a device into one channel at a time: it leaves its room's.
+       "'s device is not in its room's voice channel"},
       {"a device that aims on the other's turn",
        [](SimulatedDevices& devices) {
          const int watcher = Watcher(devices);
@@ -106,7 +122,8 @@ TEST(ExploringChecks, AMatchWithoutAPlantBreaksNone) {
   CarromTable table({.players = 2, .seed = 3, .maxMatchSeconds = 60});
   ASSERT_TRUE(table.Meet()) << Notes(table.Notes());
   const TableOutcome outcome = table.PlayMatch();
-  for (const char* part : {"the engine caught", "carries two of", "microphone", "a second time", "aims the striker"})
+  for (const char* part :
+       {"the engine caught", "carries two of", "microphone", "a second time", "aims the striker", "voice channel"})
     EXPECT_FALSE(Told(outcome, part)) << part << "\n" << Notes(outcome.notes);
 }
 

@@ -172,7 +172,9 @@ bool Explorer::Act(bool botBusy) {
   lastMoveAt = now;
   const double roll = Uniform(0, 1);
   double edge = style.frozenShare;
-  if (roll < edge) {
+  // A page back from the background stays in the foreground a while before it goes again: two stays back
+  // to back would be one silence past what the services wait for a page that has not said it goes away.
+  if (roll < edge && now >= backInFrontAt + style.mostFrozenSeconds) {
     GoToTheBackground();
     Told();
     return true;
@@ -370,6 +372,7 @@ bool Explorer::CloseWhatCovers(double patienceSeconds) {
 void Explorer::GoToTheBackground() {
   const double seconds = Uniform(0.5, style.mostFrozenSeconds);
   devices.Freeze(player, seconds);
+  backInFrontAt = devices.Server().Now() + seconds;
   lastMove = "sent its page to the background for " + std::to_string(seconds) + " s";
 }
 

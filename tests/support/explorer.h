@@ -97,6 +97,7 @@ class Explorer {
   double coveredSince = -1;
   double patience = 0;
   double lastMoveAt = 0;
+  double backInFrontAt = -1e9;  // when its page last came back from the background
 };
 
 }  // namespace flickwell::support

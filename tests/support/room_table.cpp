@@ -10,6 +10,8 @@
 #include <nlohmann/json.hpp>
 #include <random>
 
+#include "lobby/special_class.h"
+#include "lobby/voice_chat_manager.h"
 #include "lobby/voice_service_manager.h"
 #include "platform/files.h"
 #include "platform/json.h"
@@ -42,6 +44,7 @@ constexpr double kLateReportWait = 240;         // for a kept report: a stalled 
 constexpr double kDisagreementGrace = 3;        // seconds of quiet in which the devices may still differ
 constexpr double kOneTripLate = 1;              // seconds: longer than any steady link's delay, there and back
 constexpr double kEngagedWithin = 30;           // seconds: some device answers, may shoot or roll, or the game is over
+constexpr double kVoiceJoinWithin = 15;         // seconds for a device in a room to be in its voice channel
 constexpr double kWayBackWithin = 30;           // seconds that a popup may stand with nothing to press
 constexpr int kScreenChecksEvery = 30;          // frames
 constexpr double kCoverPatience = 6;            // seconds at most that an explorer looks at a panel over its board
@@ -189,6 +192,7 @@ RoomTable::RoomTable(TableSetup setupIn, std::string roomNameIn, std::function<v
   carriedTwice.assign(static_cast<size_t>(setup.players), "");
   voiceLoggedIn.assign(static_cast<size_t>(setup.players), false);
   micPressesAtLogin.assign(static_cast<size_t>(setup.players), 0);
+  voiceAstraySince.assign(static_cast<size_t>(setup.players), -1);
   if (setup.explore) PlanExploring();
 }
 
@@ -560,6 +564,7 @@ void RoomTable::CheckEveryMoment(int frame) {
   CheckPopups();
   CheckCarriedObjects();
   CheckMicrophones();
+  CheckVoiceChannels();
 }
 
 // Nothing the engine caught: a component's call, a routine, a callback or a scene that failed.
@@ -679,6 +684,44 @@ void RoomTable::CheckMicrophones() {
       // Told once a login.
       micPressesAtLogin[p] = -1;
     }
+  }
+}
+
+// Every device in a room whose campaign allows voice is in that room's voice channel, named by the room,
+// and in nobody else's. Logging in and joining take a moment, and a page in the background joins nothing.
+void RoomTable::CheckVoiceChannels() {
+  const double now = devices->Server().Now();
+  for (int player = 0; player < setup.players; ++player) {
+    double& since = voiceAstraySince[static_cast<size_t>(player)];
+    if (Left(player) || devices->Frozen(player)) {
+      since = -1;
+      continue;
+    }
+    const std::string astray = devices->On(player, [] {
+      const CurrentRoom* room = RoomLink::Client().InRoom() ? RoomLink::Client().Room() : nullptr;
+      if (!room || !lobby::VoiceChatManager::IsVoiceChatAllowedInCampaign()) return std::string();
+      const std::string channel = lobby::SpecialClass::RemoveSpecialCharacters(room->name);
+      VoiceClient* voice = lobby::VoiceServiceManager::CurrentClient();
+      bool in = false;
+      std::string other;
+      for (const VoiceChannelConnection& connection :
+           voice ? voice->ActiveChannels() : std::vector<VoiceChannelConnection>{})
+        if (connection.name == channel)
+          in = in || connection.joined;
+        else if (connection.joined && other.empty())
+          other = connection.name;
+      if (!other.empty()) return "is in the voice channel " + other + " beside its room's " + channel;
+      return in ? std::string() : "is not in its room's voice channel " + channel;
+    });
+    if (astray.empty()) {
+      since = -1;
+      continue;
+    }
+    if (since < 0) since = now;
+    if (now - since <= kVoiceJoinWithin) continue;
+    Breach("player " + std::to_string(player + 1) + "'s device " + astray + " for " +
+           std::to_string(static_cast<int>(now - since)) + " s");
+    since = -1;
   }
 }
 

@@ -184,6 +184,7 @@ class RoomTable {
   void CheckPopups();
   void CheckCarriedObjects();
   void CheckMicrophones();
+  void CheckVoiceChannels();
 
   std::string roomName;
   std::string folder;
@@ -205,6 +206,8 @@ class RoomTable {
   // Per player: logged in to voice at the last look, and its explorer's presses on the microphone by then.
   std::vector<bool> voiceLoggedIn;
   std::vector<int> micPressesAtLogin;
+  // Per player: since when it has been out of its room's voice channel, or in another one, or -1.
+  std::vector<double> voiceAstraySince;
 };
 
 }  // namespace flickwell::support
