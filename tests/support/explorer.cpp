@@ -142,6 +142,7 @@ void Explorer::PushPointer(InputEvent::Kind kind, Vec2 at, bool sameFrameAsNext)
   event.pointer = 1;
   event.position = at;
   Push(event, sameFrameAsNext);
+  steps.back().onTheMicrophone = kind == InputEvent::Kind::PointerDown && pressingMicrophone;
 }
 
 void Explorer::NextMoment() {
@@ -160,6 +161,7 @@ bool Explorer::Act(bool botBusy) {
     bool more = true;
     while (more && Busy()) {
       more = steps.front().sameFrameAsNext;
+      if (steps.front().onTheMicrophone) micPresses += 1;
       devices.InputOf(player).Push(steps.front().event);
       steps.pop_front();
     }
@@ -212,13 +214,13 @@ bool Explorer::TapControl() {
   if (seen.empty()) return false;
   const Seen& chosen = seen[Pick(seen.size())];
   const bool twice = Chance(style.doubleTapShare);
+  pressingMicrophone = chosen.name == kMicrophoneButton;
   PushPointer(InputEvent::Kind::PointerDown, chosen.at, true);
   PushPointer(InputEvent::Kind::PointerUp, chosen.at, twice && Chance(0.5));
   if (twice) {
     PushPointer(InputEvent::Kind::PointerDown, chosen.at, true);
     PushPointer(InputEvent::Kind::PointerUp, chosen.at);
   }
-  if (chosen.name == kMicrophoneButton) micPresses += twice ? 2 : 1;
   lastMove = std::string(twice ? "tapped twice on " : "tapped ") + chosen.name;
   return true;
 }
@@ -253,7 +255,7 @@ void Explorer::TapAnywhere() {
     if (!OnAWayOut(at)) break;
     if (tries == kTries - 1) return;
   }
-  if (OnTheMicrophone(at)) micPresses += 1;
+  pressingMicrophone = OnTheMicrophone(at);
   PushPointer(InputEvent::Kind::PointerDown, at, true);
   PushPointer(InputEvent::Kind::PointerUp, at);
   lastMove =
@@ -284,7 +286,7 @@ void Explorer::Drag() {
     lastMove = "did not drag: it would have started or ended on a way out";
     return;
   }
-  if (OnTheMicrophone(from)) micPresses += 1;
+  pressingMicrophone = OnTheMicrophone(from);
   const int moves = 1 + static_cast<int>(Uniform(0, kMostDragSteps));
   PushPointer(InputEvent::Kind::PointerDown, from);
   for (int i = 1; i <= moves; ++i)
@@ -316,6 +318,7 @@ bool Explorer::TypeAwkward() {
   });
   if (fields.empty()) return false;
   const Field& field = fields[Pick(fields.size())];
+  pressingMicrophone = false;
   const std::vector<std::string>& texts = AwkwardTexts();
   const size_t which = Pick(texts.size());
   PushPointer(InputEvent::Kind::PointerDown, field.at, true);
@@ -362,6 +365,7 @@ bool Explorer::CloseWhatCovers(double patienceSeconds) {
   }
   if (now - coveredSince < patience) return false;
   coveredSince = -1;
+  pressingMicrophone = false;
   PushPointer(InputEvent::Kind::PointerDown, *closer, true);
   PushPointer(InputEvent::Kind::PointerUp, *closer);
   lastMove = "closed what covered its board";

@@ -53,7 +53,8 @@ class Explorer {
   // What it did last and when, for a breach's note.
   std::string LastMove() const;
   int Moves() const { return moves; }
-  // Its presses on the microphone's button, by aim or by chance: the one way its microphone may open.
+  // Its presses on the microphone's button, by aim or by chance, once the finger has gone down: the one way
+  // its microphone may open.
   int MicPresses() const { return micPresses; }
   // A player who wants to play on closes a panel that covers its board once it has looked long enough:
   // true when it pressed the panel's closing button.
@@ -68,6 +69,7 @@ class Explorer {
   struct Step {
     InputEvent event;
     bool sameFrameAsNext = false;
+    bool onTheMicrophone = false;  // a finger going down on the microphone's button
   };
   bool Chance(double share);
   double Uniform(double low, double high);
@@ -92,7 +94,8 @@ class Explorer {
   std::deque<Step> steps;
   double nextMoveAt = 0;
   int moves = 0;
-  int micPresses = 0;
+  int micPresses = 0;               // counted as the finger goes down
+  bool pressingMicrophone = false;  // the gesture being queued starts on the microphone's button
   std::string lastMove;
   double coveredSince = -1;
   double patience = 0;

@@ -190,8 +190,8 @@ RoomTable::RoomTable(TableSetup setupIn, std::string roomNameIn, std::function<v
   left.assign(static_cast<size_t>(setup.players), false);
   wayBackMissingSince.assign(static_cast<size_t>(setup.players), -1);
   carriedTwice.assign(static_cast<size_t>(setup.players), "");
-  voiceLoggedIn.assign(static_cast<size_t>(setup.players), false);
-  micPressesAtLogin.assign(static_cast<size_t>(setup.players), 0);
+  micOpen.assign(static_cast<size_t>(setup.players), false);
+  micPressesSeen.assign(static_cast<size_t>(setup.players), 0);
   voiceAstraySince.assign(static_cast<size_t>(setup.players), -1);
   if (setup.explore) PlanExploring();
 }
@@ -560,10 +560,10 @@ void RoomTable::ExploreFrame(int frame) {
 void RoomTable::CheckEveryMoment(int frame) {
   CheckLog();
   CheckProgress();
+  CheckMicrophones();
   if (frame % kScreenChecksEvery != 0) return;
   CheckPopups();
   CheckCarriedObjects();
-  CheckMicrophones();
   CheckVoiceChannels();
 }
 
@@ -660,30 +660,22 @@ void RoomTable::CheckCarriedObjects() {
   }
 }
 
-// A microphone is open only once its owner has pressed its button since the device last logged in to voice.
+// A microphone is open only once its owner has pressed its button since the device last logged in to voice:
+// every login closes it, so it may only open, at login or later, in a stretch in which its owner pressed it.
 void RoomTable::CheckMicrophones() {
   for (int player = 0; player < setup.players; ++player) {
     const auto p = static_cast<size_t>(player);
     if (Left(player)) continue;
-    struct Seen {
-      bool loggedIn = false;
-      bool open = false;
-    } seen = devices->On(player, [] {
-      Seen look;
+    const bool open = devices->On(player, [] {
       VoiceClient* voice = lobby::VoiceServiceManager::CurrentClient();
-      look.loggedIn = voice && voice->LoginState() == VoiceLoginState::LoggedIn;
-      look.open = look.loggedIn && !voice->InputMuted();
-      return look;
+      return voice && voice->LoginState() == VoiceLoginState::LoggedIn && !voice->InputMuted();
     });
     const int presses = explorers.empty() ? 0 : explorers[p]->MicPresses();
-    if (seen.loggedIn && !voiceLoggedIn[p]) micPressesAtLogin[p] = presses;
-    voiceLoggedIn[p] = seen.loggedIn;
-    if (seen.open && presses == micPressesAtLogin[p]) {
+    if (open && !micOpen[p] && presses == micPressesSeen[p])
       Breach("player " + std::to_string(player + 1) +
              "'s microphone is open, and its owner has not pressed its button since the device logged in to voice");
-      // Told once a login.
-      micPressesAtLogin[p] = -1;
-    }
+    micOpen[p] = open;
+    micPressesSeen[p] = presses;
   }
 }
 

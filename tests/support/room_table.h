@@ -203,9 +203,9 @@ class RoomTable {
   double engagedAt = -1;
   std::vector<double> wayBackMissingSince;  // per player: since when a popup has stood with no control
   std::vector<std::string> carriedTwice;    // per player: the duplicate already told
-  // Per player: logged in to voice at the last look, and its explorer's presses on the microphone by then.
-  std::vector<bool> voiceLoggedIn;
-  std::vector<int> micPressesAtLogin;
+  // Per player: its microphone open at the last look, and its explorer's presses on the microphone by then.
+  std::vector<bool> micOpen;
+  std::vector<int> micPressesSeen;
   // Per player: since when it has been out of its room's voice channel, or in another one, or -1.
   std::vector<double> voiceAstraySince;
 };
