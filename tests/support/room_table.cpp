@@ -192,6 +192,7 @@ RoomTable::RoomTable(TableSetup setupIn, std::string roomNameIn, std::function<v
   carriedTwice.assign(static_cast<size_t>(setup.players), "");
   micOpen.assign(static_cast<size_t>(setup.players), false);
   micPressesSeen.assign(static_cast<size_t>(setup.players), 0);
+  micPressesPlayed.assign(static_cast<size_t>(setup.players), 0);
   voiceAstraySince.assign(static_cast<size_t>(setup.players), -1);
   if (setup.explore) PlanExploring();
 }
@@ -670,7 +671,7 @@ void RoomTable::CheckMicrophones() {
       VoiceClient* voice = lobby::VoiceServiceManager::CurrentClient();
       return voice && voice->LoginState() == VoiceLoginState::LoggedIn && !voice->InputMuted();
     });
-    const int presses = explorers.empty() ? 0 : explorers[p]->MicPresses();
+    const int presses = micPressesPlayed[p];
     if (open && !micOpen[p] && presses == micPressesSeen[p])
       Breach("player " + std::to_string(player + 1) +
              "'s microphone is open, and its owner has not pressed its button since the device logged in to voice");
@@ -724,6 +725,8 @@ TableOutcome RoomTable::PlayMatch() {
   while (true) {
     devices->Play(kFrame);
     const double now = devices->Server().Now();
+    for (size_t player = 0; player < explorers.size(); ++player)
+      micPressesPlayed[player] = explorers[player]->MicPresses();
     for (int player = 0; player < setup.players; ++player) {
       if (Left(player) || devices->Frozen(player)) continue;
       if (!explorers.empty() && explorers[static_cast<size_t>(player)]->Act(BotBusy(player))) continue;

@@ -206,6 +206,7 @@ class RoomTable {
   // Per player: its microphone open at the last look, and its explorer's presses on the microphone by then.
   std::vector<bool> micOpen;
   std::vector<int> micPressesSeen;
+  std::vector<int> micPressesPlayed;  // what the devices have been through: pushed before the last frame played
   // Per player: since when it has been out of its room's voice channel, or in another one, or -1.
   std::vector<double> voiceAstraySince;
 };
