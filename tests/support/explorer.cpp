@@ -161,6 +161,14 @@ bool Explorer::Act(bool botBusy) {
     bool more = true;
     while (more && Busy()) {
       more = steps.front().sameFrameAsNext;
+      // What lies under the finger may have changed since the gesture was planned (a double tap's second
+      // tap on what the first uncovered): a finger going down on an answer or a way out is held back.
+      const InputEvent& next = steps.front().event;
+      if (next.kind == InputEvent::Kind::PointerDown && OnAWayOut(next.position)) {
+        steps.clear();
+        lastMove += ", held back from what now lay under its finger";
+        break;
+      }
       if (steps.front().onTheMicrophone) micPresses += 1;
       devices.InputOf(player).Push(steps.front().event);
       steps.pop_front();
