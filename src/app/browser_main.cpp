@@ -8,6 +8,7 @@
 
 #include "app/game_host.h"
 #include "app/page_calls.h"
+#include "platform/browser/browser_display.h"
 #include "platform/browser/browser_microphone.h"
 #include "platform/browser/browser_network.h"
 #include "platform/browser/browser_page.h"
@@ -56,8 +57,10 @@ void StartGame() {
   setup.width = browser.window->GetRenderer().Width();
   setup.height = browser.window->GetRenderer().Height();
   browser.game = std::make_unique<app::GameHost>(setup);
+  browser.game->GetDevice().canQuit = false;
   browser.game->GetDevice().Run([] { *shell::DeviceOrientation::onWebPage = true; });
   ShareSheet::Install(browser.game->GetDevice(), std::make_unique<BrowserShare>());
+  DisplayScale::Install(browser.game->GetDevice(), std::make_unique<BrowserDisplay>());
   app::DeliverPageCalls(browser.game->GetDevice());
   browser.lastMilliseconds = emscripten_get_now();
 }

@@ -381,7 +381,10 @@ void GameManager::SetSliders() {
 }
 
 void GameManager::SetTimer() {
-  if (!IsShooter()) return;
+  if (IsShooter()) SendRequestToResetTimer();
+}
+
+void GameManager::SendRequestToResetTimer() {
   shell::MessageBus::Publish(shell::RXMsg::Create(this, shell::MSG_ID::CC_SEND_MESSAGE_TO_RESTART_TURN_TIMER));
 }
 
@@ -488,6 +491,14 @@ void GameManager::OnBusMessage(const shell::RXMsg& message) {
     default:
       break;
   }
+}
+
+void GameManager::SendRecordOnLeaving() {
+  if (!overOnce) return;
+  overOnce = false;
+  const NotificationHandler* notices = notificationHandlerRef.Get();
+  const double played = notices ? GetDevice().Time() - notices->startTime : 0;
+  if (Partners().sendRecordOnLeaving) Partners().sendRecordOnLeaving(PlayTime(played));
 }
 
 void GameManager::SendUserDataToClientManager() {

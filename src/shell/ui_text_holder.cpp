@@ -46,8 +46,13 @@ Routine UITextHolder::LoadUITextFromJson() {
     Log::Error("UIText Directory Not Found ---- Now Downloading from apijson.json File");
     if (UpdateDataParser* parser = UpdateDataParser::Instance.Get())
       co_await content->StartRoutine(content->SaveUITextToJsonFile(parser->campaignsUpdateData));
-    if (UpdateAPIManager* again = UpdateAPIManager::Instance.Get()) again->LoadUIInterfaceText();
-    co_return;
+    // One repair a load: a folder that can't be made (a full disk, a file in its place) would otherwise start
+    // the load over on every frame. This load goes on with the built-in table.
+    if (FolderExists(folder)) {
+      if (UpdateAPIManager* again = UpdateAPIManager::Instance.Get()) again->LoadUIInterfaceText();
+      co_return;
+    }
+    Log::Error("The interface texts' folder " + folder + " can't be made: the built-in interface texts are shown");
   }
 
   std::string text;

@@ -125,6 +125,11 @@ TEST_F(LobbyFlow, TwoPlayersMeetCountDownAndStandInTheMatchWithTheirIds) {
   auto player = devices->On(1, [] { return match::ClientManager::Instance->m_Player; });
   EXPECT_EQ(ToUtf8(player.username.value_or(Text())).substr(0, 6), "Boris_");
   EXPECT_EQ(ToUtf8(player.division.value_or(Text())), "7B");
+  // The music's switch came with the room, on both devices; back at the form it goes.
+  for (int player = 0; player < 2; ++player) EXPECT_TRUE(devices->Find(player, "MusicBtn")) << player;
+  ASSERT_TRUE(devices->Tap(1, "MusicBtn"));
+  EXPECT_EQ(devices->On(1, [] { return Prefs::GetInt("BgMusicAudioSourceActive"); }), 0);
+  ASSERT_TRUE(devices->Tap(1, "MusicBtn"));
   // Only the host may start, and only now that a second player is in.
   EXPECT_EQ(devices->Find(1, "startGameTxt"), nullptr);
   ASSERT_TRUE(devices->Find(0, "startGameTxt"));
@@ -304,8 +309,10 @@ TEST_F(LobbyFlow, ALostServerIsShownAndReconnectBringsTheLobbyBack) {
   Start(1);
   Register(0, "Ana");
   Host(0, "Gone");
+  EXPECT_TRUE(devices->Find(0, "MusicBtn"));
   devices->NetworkOf(0).Cut();
   ASSERT_TRUE(devices->PlayUntil([&] { return devices->Find(0, "DisconnectedPopup") != nullptr; }, 20));
+  EXPECT_FALSE(devices->Find(0, "MusicBtn")) << "the room's music switch stays over the form";
   // Reconnecting while the network is still away fails again, and says so again.
   ASSERT_TRUE(devices->Tap(0, "reconnectTxt"));
   devices->Play(0.5);

@@ -150,9 +150,9 @@ TEST(ExploringChecks, SessionsThatOnceBrokeACheckPlayClean) {
 }
 
 // Race 9021: player 2's page goes to the background as its pin walks; when it comes back the turn has
-// passed to it again, and the walk's end darkens its die until the clock hands the turn on. It waits for the
-// mend that lets a walk's end free or darken the die only while the turn is still the mover's.
-TEST(ExploringChecks, DISABLED_ARaceWhosePageCameBackDuringItsWalkPlaysOn) {
+// passed to it again, and the walk's end used to darken its die until the clock handed the turn on. A walk's
+// end frees or darkens the die only while the turn is still the mover's.
+TEST(ExploringChecks, ARaceWhosePageCameBackDuringItsWalkPlaysOn) {
   RaceTable table({.players = 2, .seed = 9021, .explore = true});
   ASSERT_TRUE(table.Meet()) << Notes(table.Notes());
   const TableOutcome outcome = table.PlayMatch();

@@ -41,6 +41,7 @@ class CarromTable : public RoomTable {
   std::string StallState() override;
   bool BotBusy(int player) override { return bots[player]->Busy(); }
   bool Engaged(int player) override;
+  bool LeaverSendsRecord() const override { return true; }
 
   void CheckBoardRules();
   void CheckAgreement();

@@ -142,7 +142,6 @@ void Explorer::PushPointer(InputEvent::Kind kind, Vec2 at, bool sameFrameAsNext)
   event.pointer = 1;
   event.position = at;
   Push(event, sameFrameAsNext);
-  steps.back().onTheMicrophone = kind == InputEvent::Kind::PointerDown && pressingMicrophone;
 }
 
 void Explorer::NextMoment() {
@@ -169,7 +168,10 @@ bool Explorer::Act(bool botBusy) {
         lastMove += ", held back from what now lay under its finger";
         break;
       }
-      if (steps.front().onTheMicrophone) micPresses += 1;
+      // The microphone's button as it lies now, an animated panel's included.
+      if (next.kind != InputEvent::Kind::PointerMove && next.kind != InputEvent::Kind::TextTyped &&
+          next.kind != InputEvent::Kind::KeyDown && OnTheMicrophone(next.position))
+        micPresses += 1;
       devices.InputOf(player).Push(steps.front().event);
       steps.pop_front();
     }
@@ -222,7 +224,6 @@ bool Explorer::TapControl() {
   if (seen.empty()) return false;
   const Seen& chosen = seen[Pick(seen.size())];
   const bool twice = Chance(style.doubleTapShare);
-  pressingMicrophone = chosen.name == kMicrophoneButton;
   PushPointer(InputEvent::Kind::PointerDown, chosen.at, true);
   PushPointer(InputEvent::Kind::PointerUp, chosen.at, twice && Chance(0.5));
   if (twice) {
@@ -263,7 +264,6 @@ void Explorer::TapAnywhere() {
     if (!OnAWayOut(at)) break;
     if (tries == kTries - 1) return;
   }
-  pressingMicrophone = OnTheMicrophone(at);
   PushPointer(InputEvent::Kind::PointerDown, at, true);
   PushPointer(InputEvent::Kind::PointerUp, at);
   lastMove =
@@ -294,7 +294,6 @@ void Explorer::Drag() {
     lastMove = "did not drag: it would have started or ended on a way out";
     return;
   }
-  pressingMicrophone = OnTheMicrophone(from);
   const int moves = 1 + static_cast<int>(Uniform(0, kMostDragSteps));
   PushPointer(InputEvent::Kind::PointerDown, from);
   for (int i = 1; i <= moves; ++i)
@@ -326,7 +325,6 @@ bool Explorer::TypeAwkward() {
   });
   if (fields.empty()) return false;
   const Field& field = fields[Pick(fields.size())];
-  pressingMicrophone = false;
   const std::vector<std::string>& texts = AwkwardTexts();
   const size_t which = Pick(texts.size());
   PushPointer(InputEvent::Kind::PointerDown, field.at, true);
@@ -373,7 +371,6 @@ bool Explorer::CloseWhatCovers(double patienceSeconds) {
   }
   if (now - coveredSince < patience) return false;
   coveredSince = -1;
-  pressingMicrophone = false;
   PushPointer(InputEvent::Kind::PointerDown, *closer, true);
   PushPointer(InputEvent::Kind::PointerUp, *closer);
   lastMove = "closed what covered its board";

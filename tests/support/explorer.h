@@ -69,7 +69,6 @@ class Explorer {
   struct Step {
     InputEvent event;
     bool sameFrameAsNext = false;
-    bool onTheMicrophone = false;  // a finger going down on the microphone's button
   };
   bool Chance(double share);
   double Uniform(double low, double high);
@@ -94,8 +93,7 @@ class Explorer {
   std::deque<Step> steps;
   double nextMoveAt = 0;
   int moves = 0;
-  int micPresses = 0;               // counted as the finger goes down
-  bool pressingMicrophone = false;  // the gesture being queued starts on the microphone's button
+  int micPresses = 0;  // counted as the finger goes down
   std::string lastMove;
   double coveredSince = -1;
   double patience = 0;

@@ -33,6 +33,7 @@ class RaceTable : public RoomTable {
   Node* PlayAgainButton(int player) override;
   Node* ConnectionLostButton(int player) override;
   void CheckRules() override {
+    NoteFinishers();
     CheckAgreement();
     CheckOnlyTheTurnMoves();
   }
@@ -46,8 +47,24 @@ class RaceTable : public RoomTable {
   bool Engaged(int player) override;
   bool BotBusy(int player) override { return racers[player]->Busy(); }
 
+  void ReportSettled() override;
+
   Seen Look(int player);
   void CheckAgreement();
+  // The order in which the colours reached the finish, by player id, as any device first shows it.
+  void NoteFinishers();
+  // The finish list that the room ended with must give its places in that order: each finisher of the race
+  // before anyone whose game ended otherwise (asked as the last one, or left alone).
+  void CheckPlaces();
+
+ public:
+  const std::vector<int>& RaceOrder() const { return raceOrder; }
+  const std::vector<int>& PlacesGiven() const { return placesGiven; }
+
+ private:
+  std::vector<int> raceOrder;
+  std::vector<int> placesGiven;  // player ids by place, from the room's final finish list
+  std::array<int, 4> playerOfId{-1, -1, -1, -1};
 
   std::vector<std::unique_ptr<RaceBot>> racers;
   double quietSince = -1;

@@ -17,7 +17,9 @@
 #include "platform/json.h"
 #include "platform/prefs.h"
 #include "platform/rooms.h"
+#include "platform/ui/input_field.h"
 #include "platform/ui/interface.h"
+#include "platform/ui/label.h"
 #include "platform/voice.h"
 #include "quiz/learning_records.h"
 #include "quiz/player_answers_ongoing_statistics.h"
@@ -249,7 +251,7 @@ void RoomTable::SeedQuizzes(std::uint64_t salt) {
     });
 }
 
-bool RoomTable::Meet() {
+bool RoomTable::ReachTheForm() {
   devices->Play(kSplashSeconds);
   SeedQuizzes(0);
   for (int player = 0; player < setup.players; ++player)
@@ -263,6 +265,13 @@ bool RoomTable::Meet() {
         Breach("player " + std::to_string(player + 1) + " could not choose the language " + setup.language);
         return false;
       }
+  return true;
+}
+
+std::string RoomTable::EmailOf(int player) { return Email(player); }
+
+bool RoomTable::Meet() {
+  if (!ReachTheForm()) return false;
   for (int player = 0; player < setup.players; ++player)
     if (!Register(*devices, player, Name(player))) {
       Breach("player " + std::to_string(player + 1) + " could not register");
@@ -474,8 +483,10 @@ void RoomTable::SettleReport() {
 }
 
 void RoomTable::CheckReportFigures() {
-  // A player who left, or whose connection went, took its answers along.
-  if (setup.faults.leaver >= 0 || outcome.cutOff > 0 || setup.faults.cutter >= 0 || restarted) return;
+  // A player whose connection went took its answers along; one who tapped Leave sent them first, where the
+  // game does so. A game restarted on its data folder took them along too.
+  const bool leaverUntold = setup.faults.leaver >= 0 && (setup.faults.losesNetwork || !LeaverSendsRecord());
+  if (leaverUntold || outcome.cutOff > 0 || setup.faults.cutter >= 0 || restarted) return;
   quiz::GeneralStatReport report;
   std::string error;
   if (!ReadJson(outcome.reports[0], report, &error)) {
@@ -769,7 +780,10 @@ TableOutcome RoomTable::PlayMatch() {
       devices->Play(kFrame);
     }
   Ended();
-  if (outcome.finished) SettleReport();
+  if (outcome.finished) {
+    SettleReport();
+    ReportSettled();
+  }
   outcome.simulatedSeconds = devices->Server().Now();
   return outcome;
 }

@@ -15,6 +15,7 @@ namespace flickwell::soak {
 
 namespace {
 volatile std::sig_atomic_t stopAsked = 0;
+constexpr std::uint64_t kArabicEvery = 4;  // exploring seeds
 
 std::unique_ptr<support::RoomTable> TableOf(SoakGame game, support::TableSetup setup) {
   if (game == SoakGame::Race) return std::make_unique<support::RaceTable>(std::move(setup));
@@ -41,6 +42,8 @@ SoakTotals RunSoak(const SoakOptions& options) {
     setup.campaignsDocument = options.campaigns;
     if (options.faults) setup.faults = support::SoakFaults(seed, options.players);
     setup.explore = options.explore;
+    // Every fourth exploring game is played in Arabic, the language that is laid out right to left.
+    if (options.explore && seed % kArabicEvery == 1) setup.language = "ar";
     const auto table = TableOf(options.game, setup);
     support::TableOutcome outcome;
     if (table->Meet())

@@ -127,6 +127,7 @@ class BrowserTransfer : public HttpTransfer {
     attributes.userData = this;
     attributes.onsuccess = OnDone;
     attributes.onerror = OnDone;
+    attributes.onprogress = OnProgress;
     for (const auto& [name, value] : this->request.headers) {
       headerTexts.push_back(name.c_str());
       headerTexts.push_back(value.c_str());
@@ -155,14 +156,19 @@ class BrowserTransfer : public HttpTransfer {
   HttpResponse* Response() override { return response ? &*response : nullptr; }
 
  private:
+  // Without user data the fetch is being closed by its transfer, which called this from inside the close:
+  // closing it again would call this once more.
   static void OnDone(emscripten_fetch_t* done) {
     auto* transfer = static_cast<BrowserTransfer*>(done->userData);
-    if (!transfer) {
+    if (!transfer) return;
+    HttpResponse& reply = transfer->response.emplace();
+    reply.status = done->status;
+    if (done->numBytes > transfer->request.maxBodyBytes) {
+      reply.error = ReplyTooLarge(transfer->request.maxBodyBytes);
+      transfer->fetch = nullptr;
       emscripten_fetch_close(done);
       return;
     }
-    HttpResponse& reply = transfer->response.emplace();
-    reply.status = done->status;
     if (done->data) reply.body.assign(done->data, static_cast<size_t>(done->numBytes));
     if (reply.status == 0)
       reply.error = "no reply from " + transfer->request.url;
@@ -170,6 +176,18 @@ class BrowserTransfer : public HttpTransfer {
       reply.error = "the server answered " + std::to_string(reply.status) + " to " + transfer->request.url;
     transfer->fetch = nullptr;
     emscripten_fetch_close(done);
+  }
+
+  // A reply that grows past the limit is given up as it comes, before the browser holds all of it.
+  static void OnProgress(emscripten_fetch_t* loading) {
+    auto* transfer = static_cast<BrowserTransfer*>(loading->userData);
+    if (!transfer) return;
+    const std::size_t limit = transfer->request.maxBodyBytes;
+    if (loading->dataOffset + loading->numBytes <= limit && loading->totalBytes <= limit) return;
+    transfer->response.emplace().error = ReplyTooLarge(limit);
+    loading->userData = nullptr;
+    transfer->fetch = nullptr;
+    emscripten_fetch_close(loading);
   }
 
   HttpRequest request;  // its texts and body must outlive the fetch
