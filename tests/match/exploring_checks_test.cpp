@@ -10,6 +10,7 @@
 #include "match/game_manager.h"
 #include "match/striker.h"
 #include "platform/log.h"
+#include "platform/ui/graphic.h"
 #include "platform/voice.h"
 #include "support/carrom_table.h"
 #include "support/race_table.h"
@@ -99,6 +100,19 @@ TEST(ExploringChecks, EachCatchesAFaultPlantedInAMatch) {
        },
        // The service lets a device into one channel at a time: it leaves its room's.
        "'s device is not in its room's voice channel"},
+      {"a popup whose shade lets taps through",
+       [](SimulatedDevices& devices) {
+         devices.On(0, [&] {
+           Node* canvas = devices.At(0).Find("MatchCanvas");
+           Node* rules = canvas ? canvas->FindChild("Column/RulesPanel") : nullptr;
+           if (!rules) return;
+           rules->Show();
+           if (auto* shade = rules->Get<ui::Image>()) shade->pointerTarget = false;
+           // Left open: its own button is gone.
+           if (Node* gotIt = rules->FindChild("Holder/Card/gotItTxt")) gotIt->Hide();
+         });
+       },
+       " under the open RulesPanel"},
       {"a device that aims on the other's turn",
        [](SimulatedDevices& devices) {
          const int watcher = Watcher(devices);
