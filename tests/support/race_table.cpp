@@ -107,8 +107,8 @@ void RaceTable::CheckPlaces() {
 
 // Each player's score in the report carries the factor of the place the race gave it.
 void RaceTable::ReportSettled() {
-  if (outcome.reports.size() != 1 || setup.faults.leaver >= 0 || outcome.cutOff > 0 || setup.faults.cutter >= 0 ||
-      placesGiven.empty())
+  if (outcome.reports.size() != 1 || setup.faults.leaver >= 0 || Restarted() || outcome.cutOff > 0 ||
+      setup.faults.cutter >= 0 || placesGiven.empty())
     return;
   quiz::GeneralStatReport report;
   if (!ReadJson(outcome.reports[0], report)) return;  // the table's own check says so

@@ -162,6 +162,8 @@ class RoomTable {
   // a stalled link can hold a message back, on the way up and again on the way down.
   double DisagreementGrace() const;
   bool Left(int player) const { return left[static_cast<size_t>(player)]; }
+  // An explorer's player restarted its game on its data folder: it left the room, as a leaver does.
+  bool Restarted() const { return restarted; }
   // Out of the room, as a device is once its connection is gone: what it shows no longer has to agree.
   bool OutOfTheRoom(int player);
 
