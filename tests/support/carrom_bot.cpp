@@ -86,11 +86,15 @@ void CarromBot::Act() {
     }
     return;
   }
-  if (!rulesClosed) {
-    Node* canvas = devices.Find(player, "MatchCanvas");
-    Node* gotIt = canvas ? canvas->FindChild("Column/RulesPanel/Holder/Card/gotItTxt") : nullptr;
-    bool shown = gotIt && devices.On(player, [&] { return gotIt->ActiveInHierarchy(); });
-    if (!shown) return;
+  // The rules come up first, and whoever opens them again later closes them to play on.
+  Node* canvas = devices.Find(player, "MatchCanvas");
+  Node* gotIt = canvas ? canvas->FindChild("Column/RulesPanel/Holder/Card/gotItTxt") : nullptr;
+  const bool shown = gotIt && devices.On(player, [&] { return gotIt->ActiveInHierarchy(); });
+  // A question stands over the rules: it is answered first, as its countdown runs, and no tap goes where
+  // the rules' button lies hidden under it.
+  const bool asked = ReadQuestion(devices, player).open;
+  if (!rulesClosed && !shown && !asked) return;
+  if (shown && !asked) {
     Vec2 at = devices.On(player, [&] {
       devices.InterfaceOf(player).Layout();
       return devices.InterfaceOf(player).PixelCentre(*gotIt);
@@ -121,10 +125,14 @@ void CarromBot::LookAtQuestion() {
     questionOpen = false;
     return;
   }
-  if (!questionOpen) {
+  // A question that follows another while the bot looked away (its explorer's long gesture) is new too.
+  const bool another = seen.hasQuestion && (seen.right != questionRight || seen.wrong != questionWrong);
+  if (seen.hasQuestion) questionRight = seen.right, questionWrong = seen.wrong;
+  if (!questionOpen || another) {
     questionOpen = true;
     questionDecided = false;
     questionSeenAt = now;
+    if (another) chosenAnswer.clear(), letItRunOut = false;
   }
   if (questionDecided || !seen.hasQuestion) return;
   // The choice is made once the question is on the screen, and kept.
