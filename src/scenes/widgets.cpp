@@ -160,6 +160,17 @@ Button& MakeButton(Node& parent, Texts& texts, const std::string& identifier, Co
   texts.Register(identifier, label);
   return button;
 }
+
+// A check box's row grows with its words where they wrap to more lines than a finger's height holds,
+// as they do in the longer languages.
+class CheckBoxRowHeight : public Component, public SizeSource {
+ public:
+  Ref<Label> words;
+  float indent = 0;
+  float PreferredHeight(float width) override {
+    return std::max(theme::kTouch, words ? words->PreferredHeight(width - indent) : 0);
+  }
+};
 }  // namespace
 
 Button& PrimaryButton(Node& parent, Texts& texts, const std::string& identifier) {
@@ -212,6 +223,9 @@ Toggle& CheckBox(Node& parent, Texts& texts, const std::string& identifier, Rich
   label.vertical = VerticalAlignment::Middle;
   texts.Register(identifier, label);
   if (text) *text = &label;
+  auto& height = row.Add<CheckBoxRowHeight>();
+  height.words = label.Self<Label>();
+  height.indent = 40;
   return toggle;
 }
 
