@@ -51,7 +51,7 @@ void InternalAdsCtrl::Begin() { StartRoutine(StartUp()); }
 
 Routine InternalAdsCtrl::StartUp() {
   co_await Seconds{kStartDelaySeconds};
-  adsSaveFolderPath = JoinPath(Prefs::DataFolder(), "Ads") + "/";
+  adsSaveFolderPath = Prefs::DataFolder() + "/Ads/";
   if (UpdateAPIManager* paths = UpdateAPIManager::Instance.Get()) apiJsonFilePath = paths->allApiFilePath;
   if (apiJsonFilePath.empty())
     apiJsonFilePath = JoinPath(JoinPath(Prefs::DataFolder(), kContentRootFolder), "api_json");
@@ -126,7 +126,7 @@ Routine InternalAdsCtrl::PrepareAd() {
       const std::string name = "adimg" + ad.id;
       co_await StartRoutine(DownloadImage(ad.imgAdLink, name, *folder));
       const std::string file = *folder + name + ".png";
-      if (FileExists(file)) ad.imgAd = UpdateAPIManager::LoadPNG(file);
+      if (FileExists(file)) ad.imgAd = LoadPNG(file);
     }
     if (ad.type == AdType::VIDEO_AD && !ad.videoAdLink.empty()) {
       ad.videoPath = *folder + "advideo" + ad.id + ".mp4";
@@ -153,6 +153,10 @@ bool InternalAdsCtrl::IsAdsAllowedInCampaign() const {
   if (!parser || !parser->campaignsUpdateData || parser->campaignsUpdateData->campaigns.empty()) return false;
   const CampaignData* campaign = FindCampaign(*parser->campaignsUpdateData, Prefs::GetString("SelectedCampaignPrefs"));
   return campaign && campaign->adsActive;
+}
+
+std::shared_ptr<const Texture> InternalAdsCtrl::LoadPNG(const std::string& path) {
+  return UpdateAPIManager::LoadPNG(path);
 }
 
 bool InternalAdsCtrl::IsVideoPathCorrect(const AdsData& ad) const {

@@ -17,6 +17,10 @@ namespace flickwell::content {
 class InternalAdsCtrl : public Component {
  public:
   static inline LiveInstance<InternalAdsCtrl> Instance;
+  // The handlers of the three advert events, each given the advert's type.
+  using AdLoaded = Event<AdType>::Handler;
+  using AdShowed = Event<AdType>::Handler;
+  using AdClosed = Event<AdType>::Handler;
   static inline const Event<AdType> onAdLoaded;
   static inline const Event<AdType> onAdShowed;
   static inline const Event<AdType> onAdClosed;
@@ -55,6 +59,8 @@ class InternalAdsCtrl : public Component {
   void ActivateAdUIElements(AdType type);
   bool IsAdsAllowedInCampaign() const;
   bool IsVideoPathCorrect(const AdsData& ad) const;
+  // A stored advert picture, or null when the file holds none.
+  static std::shared_ptr<const Texture> LoadPNG(const std::string& path);
   Text TryGetDummyAdText() const;
 
  protected:

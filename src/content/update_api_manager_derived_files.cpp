@@ -117,6 +117,10 @@ Routine UpdateAPIManager::SaveTextTips(std::optional<CampaignsUpdateData> campai
   co_await NextFrame{};
 }
 
+int UpdateAPIManager::GetQuestTypeIndex(const CampaignData& campaign, TextView catgryName, int characterLanguage) {
+  return CategoryCharacterCode(campaign, catgryName, characterLanguage);
+}
+
 Routine UpdateAPIManager::SaveQuestionsToJsonFile(std::optional<CampaignsUpdateData> campaignData, bool hardUpdate) {
   MakeFolder(quizJsonFilePath);
   if (campaignData) {
@@ -127,17 +131,18 @@ Routine UpdateAPIManager::SaveQuestionsToJsonFile(std::optional<CampaignsUpdateD
       totalNumOfQuestion += static_cast<int>(campaign.questions.size() * campaign.translations.size());
     const QuestionMediaFolders folders{questionImagesPath, questionVideosPath};
 
+    categoriesByCampaigns.clear();
     for (const CampaignData& campaign : campaignData->campaigns) {
       Log::Info("Campaign Downloading Now : " + campaign.name);
       // Categories meet their characters through the characters' names in the selected language.
       const int characterLanguage = TranslationPosition(campaign, Prefs::GetString("SelectedLanguagePrefs"));
-      std::vector<Text> pictured;
+      std::vector<Text>& pictured = categoriesByCampaigns[campaign.name];
       for (const QuestionsUpdateData& question : campaign.questions) {
         if (!question.category ||
             std::find(pictured.begin(), pictured.end(), question.category->name) != pictured.end())
           continue;
         pictured.push_back(question.category->name);
-        if (CategoryCharacterCode(campaign, question.category->name, characterLanguage) < 0)
+        if (GetQuestTypeIndex(campaign, question.category->name, characterLanguage) < 0)
           Log::Error(
               "!!!!!!!!!!!! Error: Something wrong with the character translation on API Server !!!!!!!!!!!! "
               "(category \"{}\" of campaign \"{}\")",

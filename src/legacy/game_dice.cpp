@@ -5,6 +5,7 @@
 #include "legacy/win.h"
 #include "match/player_turn_timer.h"
 #include "platform/log.h"
+#include "platform/ui/animator.h"
 #include "quiz/question_choice.h"
 #include "quiz/question_recv_format.h"
 #include "quiz/quiz_loader.h"
@@ -38,6 +39,7 @@ int Game::DrawFaceIndex(int lowest) { return random.Range(lowest, kHighestFaceIn
 // finds the roll button still on: once the game is over the die stays still.
 void Game::buttondice() {
   if (!canBounceDice || (win && win->MyGameOver())) return;
+  AnimateDie();
   canBounceDice = false;
   verif = false;
   StartRoutine(delai());
@@ -104,12 +106,21 @@ void Game::AfterRoll(int rolled) {
   const int colour = ColourInTurn();
   Manager* turns = manager.Get();
   if (colour < 0 || !turns) return;
+  const bool canMove = AnyPinCanMove(pp[colour], rolled);
+  if (!initial)
+    Log::Info(rolled == kSix ? "Dice Rolled -> Again 6" : "Dice Roll -> First Time");
+  else if (rolled == kSix)
+    Log::Info("Dice Rolled -> Got 6");
   if (rolled == kSix && firstTurnTime[colour]) {
     Log::Info("Got 6 on First Turn");
     firstTurnTime[colour] = false;
+  } else if (initial && rolled == kSix) {
+    Log::Info(canMove ? "Got 6 -> Can Ask Question" : "Got 6 -> But Final Position Limit Exceeding So Changing Turn");
+  } else if (initial) {
+    Log::Info(canMove ? "Dice Rolled First time -> So Roll Again" : "Roll Dice -> Not the First Turn");
   }
   initial = true;
-  if (!AnyPinCanMove(pp[colour], rolled)) {
+  if (!canMove) {
     Log::Info("Roll Dice -> No pin can move, so changing turn");
     StartRoutine(wait());
     return;
@@ -165,8 +176,13 @@ Routine Game::wait() {
   }
 }
 
+void Game::AnimateDie() {
+  if (auto* animator = Dice ? Dice->Get<ui::Animator>() : nullptr) animator->SetTrigger(kDiceFaceTrigger);
+}
+
 void Game::VisualizeOpponentDiceFace(int diceFaceID) {
   Log::Info("Opponent Dice Face : {}", diceFaceID);
+  AnimateDie();  // another player's die rolls here too
   for (float x = 0; x < kShufflesUpTo;) {
     x += kShuffleStep;
     StartRoutine(OpponentDiceVisulaizer(x));

@@ -8,6 +8,7 @@
 #include "match/client_manager.h"
 #include "match/finish_order.h"
 #include "platform/log.h"
+#include "platform/ui/animator.h"
 #include "quiz/quiz_mngr.h"
 #include "shell/rx_msg.h"
 
@@ -48,6 +49,7 @@ Routine Player::SetPlayerData() {
   std::vector<std::string> players;
   if (auto* relay = match::ClientManager::Instance.Get()) players = relay->InGamePlayersList;
   const bool pair = RoomPlayerCount() == 2 || (players.size() == 3 && players[1].empty());
+  pl_ID = 0;
   for (size_t i = 0; i < players.size(); ++i) {
     Log::Info("{}\tPl_Name : {}", players[i], pl_name);
     if (players[i].empty() || players[i] != pl_name) continue;
@@ -64,6 +66,11 @@ Routine Player::SetPlayerData() {
   co_await Seconds{kIdentityDelay};
   co_await Until{[this] { return static_cast<bool>(game); }};
   Game& board = *game;
+  ShowNames(board, players, pair);
+  if (pl_ID != 1) board.initial = true;
+}
+
+void Player::ShowNames(Game& board, const std::vector<std::string>& players, bool pair) {
   int label = 0;
   for (size_t i = 0; i < players.size() && label < kColours; ++i, ++label) {
     if (players[i].empty()) continue;
@@ -72,7 +79,6 @@ Routine Player::SetPlayerData() {
     if (ui::Label* name = board.playernamesTextbox[at].Get()) name->SetText(match::ShortName(ToText(players[i])));
     if (pair && i == 1) break;
   }
-  if (pl_ID != 1) board.initial = true;
 }
 
 void Player::Frame() {
@@ -83,7 +89,10 @@ void Player::Frame() {
   const bool mine = manager->playerTurnID == pl_ID && !(finish && finish->MyGameOver()) &&
                     !(manager->againstComputer && pl_ID != manager->playerTurnID);
   const bool can = board->canBounceDice && mine;
+  // The button and its call to press it go on and off together.
+  ui::Animator* attention = dice->GetNode().Get<ui::Animator>();
   if (dice->Interactable() != can) dice->SetInteractable(can);
+  if (attention && attention->Enabled() != can) attention->SetEnabled(can);
 }
 
 // The choice of a pin after a roll, by a click on one of the own pins or by the computer.

@@ -46,6 +46,9 @@ class ChatManager : public Component, public ChatListener {
   void ShowHideChatBtn(bool activeStatus);
   void ShowNewChatPopup(const std::string& textToShow);
   void TestShowMiniPopup();
+  // Two old entries that no flow calls: the connection is GetConnected's, and the game name a setting.
+  void Connect() {}
+  Routine SetGameName();  // waits a second, and that is all
   static std::string Truncate(const std::string& value, int maxChars);
   // The log line of one batch: each sender (cut at its first "_") with the line, then a line break.
   static Text BatchLine(const std::vector<std::string>& senders, const std::vector<std::string>& messages);

@@ -251,6 +251,7 @@ void LobbyManager2::ConnectVoiceChat() {
     Log::Info("Voice chat feature not allowed for this campaign!!!");
     return;
   }
+  Log::Info("Voice chat feature is allowed for this campaign");
   Log::Info("voice chat logged in: {}", partners.IsVoiceLoggedIn());
   if (partners.IsVoiceLoggedIn() || !partners.joinVoiceChat) return;
   try {

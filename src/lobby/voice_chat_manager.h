@@ -17,6 +17,7 @@ class VoiceChatManager : public Component {
  public:
   static inline LiveInstance<VoiceChatManager> Instance;
   // False: voice is open, lower the music. True: both muted, or voice chat left.
+  using BackgroundMusicStateChange = Event<bool>::Handler;
   static inline const Event<bool> changeBackgroundMusicState;
 
   Ref<Node> LoginGO;

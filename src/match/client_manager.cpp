@@ -48,43 +48,21 @@ void ClientManager::Begin() {
 
 void ClientManager::AnswerCalls(NetworkView& view) {
   view.AnswerWith<int>(
-      "StartTimerAtNewJoinedUser", [this](int seconds) { StartTimerOnClient(seconds); }, CallSenders::MasterOnly);
-  view.AnswerWith<std::string, std::string>(
-      "ReceiveRoomName",
-      [this](std::string roomName, std::string nickname) {
-        RoomClient* client = RoomLink::ClientOf(GetDevice());
-        if (!client || client->Nickname() != nickname) return;
-        lobby::LobbyPartners& partners = lobby::LobbyPartners::Current();
-        if (partners.switchRoomChat) partners.switchRoomChat(roomName);
-        if (lobby::LobbyManager2::Instance) lobby::LobbyManager2::Instance->UpdateChannelName(roomName);
-      },
+      "StartTimerAtNewJoinedUser", [this](int seconds) { StartTimerAtNewJoinedUser(seconds); },
       CallSenders::MasterOnly);
-  view.AnswerWith<>("ReceiveCarromTurnUpdate", [] { onCarromTurnUpdate.Raise(); });
-  view.AnswerWith<int>("ReceiveRequestToSpawnCarromPiece", [this](int colorID) {
-    RoomClient* client = RoomLink::ClientOf(GetDevice());
-    bool master = client && client->IsMasterClient();
-    if (master && colorID >= 0 && colorID <= 2)
-      onSpawnPieceOnMaster.Raise(colorID);
-    else if (!master && colorID == 0)
-      onQueenCoverCleared.Raise();
-  });
-  view.AnswerWith<>("ReceiveRestartTurnTimerRequest", [] { onRestartTurnTimer.Raise(); });
-  view.AnswerWith<>("ReceiveOpponentAnsweringQuestionStatus", [this] {
-    shell::MessageBus::Publish(shell::RXMsg::Create(this, MSG_ID::CC_RECEIVE_OPPONENT_ANSWERING_A_QUESTION_STATUS));
-  });
+  view.AnswerWith<std::string, std::string>(
+      "ReceiveRoomName", [this](std::string roomName, std::string nickname) { ReceiveRoomName(roomName, nickname); },
+      CallSenders::MasterOnly);
+  view.AnswerWith<>("ReceiveCarromTurnUpdate", [this] { ReceiveCarromTurnUpdate(); });
+  view.AnswerWith<int>("ReceiveRequestToSpawnCarromPiece",
+                       [this](int colorID) { ReceiveRequestToSpawnCarromPiece(colorID); });
+  view.AnswerWith<>("ReceiveRestartTurnTimerRequest", [this] { ReceiveRestartTurnTimerRequest(); });
+  view.AnswerWith<>("ReceiveOpponentAnsweringQuestionStatus", [this] { ReceiveOpponentAnsweringQuestionStatus(); });
   view.AnswerWith<std::string>(
-      "ReceiveFinishPlayerPositionList",
-      [this](std::string json) {
-        if (json.empty()) return;
-        FinishPlayerData list;
-        std::string error;
-        if (!ReadJson(json, list, &error)) throw std::invalid_argument("a finish list that does not read: " + error);
-        winPlayerFinishList = std::move(list);
-        onFinishPlayerPositionList.Raise();
-      },
+      "ReceiveFinishPlayerPositionList", [this](std::string json) { ReceiveFinishPlayerPositionList(json); },
       CallSenders::MasterOnly);
   view.AnswerWith<>(
-      "ReceiveLastPlayerFinishRequest", [] { onLastPlayerFinishRequest.Raise(); }, CallSenders::MasterOnly);
+      "ReceiveLastPlayerFinishRequest", [this] { ReceiveLastPlayerFinishRequest(); }, CallSenders::MasterOnly);
   view.AnswerWith<std::string>("ReceivePiecesScoreData", [](std::string json) {
     CarromPieceScoreData scores;
     std::string error;
@@ -94,7 +72,57 @@ void ClientManager::AnswerCalls(NetworkView& view) {
   view.AnswerWith<>("ReceiveRequestResetStrikerFoul", [] { onResetStrikerFoul.Raise(); });
   view.AnswerWith<std::string>("DestroyPottedPeice",
                                [](std::string pieceName) { onDestroyPottedPiece.Raise(pieceName); });
+  view.AnswerWith<std::string>("ReceiveOpponentDiceFaceData",
+                               [this](std::string json) { ReceiveOpponentDiceFaceData(json); });
+  view.AnswerWith<std::string>("ReceivePlayerMovedRequest",
+                               [this](std::string json) { ReceivePlayerMovedRequest(json); });
+  view.AnswerWith<std::string>("ReceiveKillPlayerData", [this](std::string json) { ReceiveKillPlayerData(json); });
+  view.AnswerWith<std::string>("ReceiveUpdateTurn", [this](std::string json) { ReceiveUpdateTurn(json); });
+  view.AnswerWith<>(
+      "LoadLudoGameData", [this] { LoadLudoGameData(); }, CallSenders::MasterOnly);
 }
+
+void ClientManager::SendServerToLoadLudoGame() {
+  if (serverNetView) serverNetView->Call("ReceiveLudoLoadFromClient", CallTargets::MasterClient);
+}
+
+void ClientManager::StartTimerAtNewJoinedUser(int seconds) { StartTimerOnClient(seconds); }
+
+void ClientManager::ReceiveRoomName(const std::string& roomName, const std::string& nickname) {
+  RoomClient* client = RoomLink::ClientOf(GetDevice());
+  if (!client || client->Nickname() != nickname) return;
+  lobby::LobbyPartners& partners = lobby::LobbyPartners::Current();
+  if (partners.switchRoomChat) partners.switchRoomChat(roomName);
+  if (lobby::LobbyManager2::Instance) lobby::LobbyManager2::Instance->UpdateChannelName(roomName);
+}
+
+void ClientManager::ReceiveCarromTurnUpdate() { onCarromTurnUpdate.Raise(); }
+
+void ClientManager::ReceiveRequestToSpawnCarromPiece(int colorID) {
+  RoomClient* client = RoomLink::ClientOf(GetDevice());
+  bool master = client && client->IsMasterClient();
+  if (master && colorID >= 0 && colorID <= 2)
+    onSpawnPieceOnMaster.Raise(colorID);
+  else if (!master && colorID == 0)
+    onQueenCoverCleared.Raise();
+}
+
+void ClientManager::ReceiveRestartTurnTimerRequest() { onRestartTurnTimer.Raise(); }
+
+void ClientManager::ReceiveOpponentAnsweringQuestionStatus() {
+  shell::MessageBus::Publish(shell::RXMsg::Create(this, MSG_ID::CC_RECEIVE_OPPONENT_ANSWERING_A_QUESTION_STATUS));
+}
+
+void ClientManager::ReceiveFinishPlayerPositionList(const std::string& json) {
+  if (json.empty()) return;
+  FinishPlayerData list;
+  std::string error;
+  if (!ReadJson(json, list, &error)) throw std::invalid_argument("a finish list that does not read: " + error);
+  winPlayerFinishList = std::move(list);
+  onFinishPlayerPositionList.Raise();
+}
+
+void ClientManager::ReceiveLastPlayerFinishRequest() { onLastPlayerFinishRequest.Raise(); }
 
 void ClientManager::StartTimerOnClient(int time) {
   if (auto* timer = GetNode().Get<lobby::GameTimer>())

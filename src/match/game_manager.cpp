@@ -384,7 +384,10 @@ void GameManager::SetSliders() {
 }
 
 void GameManager::SetTimer() {
-  if (!IsShooter()) return;
+  if (IsShooter()) SendRequestToResetTimer();
+}
+
+void GameManager::SendRequestToResetTimer() {
   shell::MessageBus::Publish(shell::RXMsg::Create(this, shell::MSG_ID::CC_SEND_MESSAGE_TO_RESTART_TURN_TIMER));
 }
 

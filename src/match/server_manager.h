@@ -22,15 +22,21 @@ class ServerManager : public Component {
   bool m_IsGameOver = false;  // read by the lobby; nothing sets it
   int m_TotalFinalPlayersScoreSubmitted = 0;
   std::vector<quiz::User> AllUsersDataList;  // the final learning records received, for the match report
+  // Whom the master asks to finish once a player has: the race sets its own rule.
+  FinishRequest finishRequest = FinishRequest::EveryoneAfterFirst;
 
   // The match report's address at the web API.
-  static std::string SendLinkReport();
+  static std::string sendLinkReport();
 
   // Handed to the end of the match, which the match controller subscribes to.
   static inline const Event<WinPlayerData> onPlayerGameFinishData;
   // A final learning record has come in; the end of the match counts them and posts the report.
   static inline const Event<quiz::User> onFinalScoreFromClient;
 
+  // On the master: a joining device asks for the waiting room's time left, and for the room's name (the
+  // answer names the device by its nickname).
+  void SendClientRemainingTime();
+  void SendClientRoomName(const std::string& nickname);
   void ForwardClientRemainingTime(float remainingSeconds);
   // On the master: a finisher joins the finish list, which goes to every device.
   void ReceivePlayerGameFinishData(const WinPlayerData& finished);
@@ -54,6 +60,14 @@ class ServerManager : public Component {
   void SendLastPlayerToSendFinishData();
   void SendPiecesPotScoresToAllClients(const CarromPieceScoreData& scores);
   void RequestResetStrikerFoul();
+  // The dice race's sends, their records already JSON.
+  void SendMyDiceFaceID(int face);
+  void SendIMoved(const std::string& moveJson);
+  void KillOthersPlayerPin(const std::string& killJson);
+  void UpdateTurnForClients(const std::string& pinsJson);
+  // On the master: a device asked for the race board, which every device then shows.
+  void ReceiveLudoLoadFromClient();
+  void LoadLudoGameForClients();
 
  protected:
   void Wake() override;
@@ -64,6 +78,7 @@ class ServerManager : public Component {
   int RoomPlayerCount() const;
   std::vector<std::string> RoomNicknames() const;
   void SpreadFinishList();
+  void AskTheRestWhenDue(const std::vector<std::string>& finishedNames, const std::vector<std::string>& room);
   void PostReportWhenAllAreIn();
 
   // One place per finisher and one record per sender, whoever is master when they come; the report

@@ -38,6 +38,26 @@ bool WithinReach(const protocol::ObjectState& state) {
   return true;
 }
 
+}  // namespace
+
+std::optional<Refusal> WeighProperties(const protocol::Properties& properties,
+                                       const std::vector<std::string>& lobbyKeys) {
+  std::size_t all = 0;
+  std::size_t listed = 0;
+  for (const auto& property : properties) {
+    const std::size_t weight = protocol::WeightOf(property);
+    all += weight;
+    if (std::find(lobbyKeys.begin(), lobbyKeys.end(), property.key) != lobbyKeys.end()) listed += weight;
+  }
+  if (all > protocol::kMaxPropertyBytesPerRoom)
+    return Refusal{ErrorCode::InvalidRequest, "the room's properties are too large"};
+  if (listed > protocol::kMaxListedBytesPerRoom)
+    return Refusal{ErrorCode::InvalidRequest, "the properties listed in the lobby are too large"};
+  return std::nullopt;
+}
+
+namespace {
+
 Refusal NotMaster(const char* what) { return {ErrorCode::NotMaster, std::string("only the master may ") + what}; }
 
 }  // namespace
@@ -59,8 +79,11 @@ protocol::RoomInfo Room::Listing() const {
                           .removed = !IsListed(),
                           .playerCount = static_cast<std::uint32_t>(members.size()),
                           .maxPlayers = maxPlayers};
+  // A key listed twice is shown once.
   for (const auto& key : lobbyKeys)
-    if (const auto* value = protocol::FindProperty(properties, key)) info.properties.push_back({key, *value});
+    if (const auto* value = protocol::FindProperty(properties, key);
+        value && !protocol::FindProperty(info.properties, key))
+      info.properties.push_back({key, *value});
   return info;
 }
 
@@ -153,6 +176,7 @@ std::optional<Refusal> Room::SetProperties(std::int32_t actor, protocol::SetRoom
   if (changed.size() > protocol::kMaxPropertyCount) return Refusal{ErrorCode::InvalidRequest, "too many properties"};
   if (request.lobbyKeys && request.lobbyKeys->size() > protocol::kMaxPropertyCount)
     return Refusal{ErrorCode::InvalidRequest, "too many listed properties"};
+  if (auto refusal = WeighProperties(changed, request.lobbyKeys ? *request.lobbyKeys : lobbyKeys)) return refusal;
   properties = std::move(changed);
   if (request.open) open = *request.open;
   if (request.visible) visible = *request.visible;

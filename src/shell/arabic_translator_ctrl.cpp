@@ -77,6 +77,10 @@ void ArabicTranslatorCtrl::Wake() {
 void ArabicTranslatorCtrl::Begin() {
   content::UpdateAPIManager::onLangChanged.Subscribe(*this, [this](const std::string& code) { SetupAllTexts(code); });
   content::UpdateAPIManager::onCampaignChanged.Subscribe(*this, [this](const std::string&) { SetupAllTexts(); });
+  // A player who reads Arabic meets the screens right to left as the splash gives way (it stands longer than
+  // the attaching takes): set up after the splash, the form would flip under their eyes. The set-up after
+  // the start then only switches.
+  if (Prefs::GetString("SelectedLanguagePrefs") == "ar") SetupAllTexts("ar");
   StartRoutine(SetupAfterStart());
 }
 

@@ -14,6 +14,7 @@
 #include "scenes/one_game.h"
 #include "shell/arabic_translator_ctrl.h"
 #include "shell/ui_text_holder.h"
+#include "support/first_start.h"
 #include "support/sample_content.h"
 
 namespace flickwell::scenes {
@@ -247,11 +248,45 @@ class StoredArabic : public RightToLeft {
       }
     });
   }
+  // Each label of the registration form as it stands on the screen: the words drawn and their side.
+  std::vector<Seen> TheForm() {
+    std::vector<Seen> seen;
+    Run([&] {
+      Node* form = game->GetDevice().Find("RegistrationCanvas");
+      for (ui::Label* label : form->GetAllInChildren<ui::Label>()) {
+        if (IsCopy(label->GetNode()) || !label->Enabled()) continue;
+        ui::Label* shown = label;
+        if (Node* copy = label->GetNode().FindChild(label->Name() + ArabicTranslatorCtrl::kCopySuffix);
+            copy && copy->ActiveInHierarchy())
+          shown = copy->Get<ui::Label>();
+        else if (label->color.a == 0)
+          continue;
+        const Text drawn = shown->shapesRightToLeft && !shown->richText && HasRightToLeft(shown->GetText())
+                               ? ShapeArabic(shown->GetText())
+                               : shown->GetText();
+        seen.push_back({PathOf(label->GetNode()), drawn, {}, true, shown->horizontal});
+      }
+    });
+    return seen;
+  }
   void ExpectHintsShaped(const std::string& when) {
     for (const char* identifier : {"namePlaceholderTxt", "divisionPlaceholderTxt", "consentTxt"})
       ExpectShownShaped(identifier, when);
   }
 };
+
+TEST_F(StoredArabic, TheFormStandsRightToLeftAsTheSplashGivesWayAndNothingMovesAfter) {
+  Play(support::kSplashSeconds + 0.2);
+  const std::vector<Seen> first = TheForm();
+  ExpectHintsShaped("as the form shows");
+  Play(5);  // past the controller's set-up after the start
+  const std::vector<Seen> later = TheForm();
+  ASSERT_EQ(first.size(), later.size());
+  for (size_t i = 0; i < first.size(); ++i)
+    EXPECT_TRUE(first[i] == later[i]) << first[i].path << ": \"" << ToUtf8(first[i].text) << "\" became \""
+                                      << ToUtf8(later[i].text) << "\", alignment " << int(first[i].horizontal) << " -> "
+                                      << int(later[i].horizontal);
+}
 
 TEST_F(StoredArabic, HintsAndTheConsentLineReadRightToLeftAtTheStartAndAfterEachChangeOfLanguage) {
   Play(8);  // past the splash and the controller's set-up, 5 s in, and its copies 2 s later

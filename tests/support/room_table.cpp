@@ -186,7 +186,7 @@ void RoomTable::SeedQuizzes(std::uint64_t salt) {
     });
 }
 
-bool RoomTable::Meet() {
+bool RoomTable::ReachTheForm() {
   devices->Play(kSplashSeconds);
   SeedQuizzes(0);
   for (int player = 0; player < setup.players; ++player)
@@ -200,6 +200,13 @@ bool RoomTable::Meet() {
         Breach("player " + std::to_string(player + 1) + " could not choose the language " + setup.language);
         return false;
       }
+  return true;
+}
+
+std::string RoomTable::EmailOf(int player) { return Email(player); }
+
+bool RoomTable::Meet() {
+  if (!ReachTheForm()) return false;
   for (int player = 0; player < setup.players; ++player)
     if (!Register(*devices, player, Name(player))) {
       Breach("player " + std::to_string(player + 1) + " could not register");
@@ -505,7 +512,10 @@ TableOutcome RoomTable::PlayMatch() {
     }
   }
   Ended();
-  if (outcome.finished) SettleReport();
+  if (outcome.finished) {
+    SettleReport();
+    ReportSettled();
+  }
   outcome.simulatedSeconds = devices->Server().Now();
   return outcome;
 }
