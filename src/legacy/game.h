@@ -142,6 +142,7 @@ class Game : public Component {
   double walksEndAt = 0;
   bool sessionPanelShown = false;
   bool finalRecordSent = false;
+  double gameOverAt = -1;
 };
 
 }  // namespace flickwell::legacy

@@ -41,6 +41,7 @@ void Unwire(MatchPartners& partners) {
   alone.setLocalScore = partners.setLocalScore;
   alone.sendFinalRecord = partners.sendFinalRecord;
   alone.markGameStart = partners.markGameStart;
+  alone.closeQuestion = partners.closeQuestion;
   alone.uiText = partners.uiText;
   alone.showAdvert = partners.showAdvert;
   partners = alone;

@@ -265,9 +265,9 @@ MatchScreen BuildMatchScreen(Device& device, Texts& texts) {
   screen.notice->GetNode().SetBox(Top(kBoardTop + kBoardSize + 104, 22));
 
   screen.chat = &Pill(column, texts, "chatTxt", false, 0, kFootPillWidth);
-  screen.chat->GetNode().SetBox({{0, 1}, {0, 1}, {0, 1}, {14, -20}, {80, 44}});
+  screen.chat->GetNode().SetBox({{0, 1}, {0, 1}, {0, 1}, {14, -20}, {kFootPillWidth, 44}});
   screen.voice = &Pill(column, texts, "voiceTxt", true, 0, kFootPillWidth);
-  screen.voice->GetNode().SetBox({{1, 1}, {1, 1}, {1, 1}, {-14, -20}, {80, 44}});
+  screen.voice->GetNode().SetBox({{1, 1}, {1, 1}, {1, 1}, {-14, -20}, {kFootPillWidth, 44}});
 
   RulesPanel(column, texts, screen);
   EndPanel(column, texts, screen);

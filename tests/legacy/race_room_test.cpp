@@ -22,6 +22,7 @@
 #include "quiz/learning_records.h"
 #include "quiz/quiz_mngr.h"
 #include "support/lobby_steps.h"
+#include "support/quiz_reader.h"
 #include "support/race_table.h"
 #include "support/soak_faults.h"
 
@@ -48,6 +49,18 @@ TableOutcome Play(TableSetup setup) {
 int UsersIn(const std::string& report) {
   quiz::GeneralStatReport read;
   return ReadJson(report, read) ? static_cast<int>(read.users.size()) : -1;
+}
+
+// The rooms' music switch, which would stand on the board's rules pill, stays behind in the waiting room.
+TEST(RaceRoom, TheBoardsRulesPillIsFreeOfTheRoomsMusicSwitch) {
+  RaceTable table({.players = 2, .seed = 4});
+  ASSERT_TRUE(table.Meet()) << Notes(table.Notes());
+  auto& devices = table.Devices();
+  EXPECT_FALSE(devices.Find(1, "MusicBtn"));
+  if (Node* panel = devices.Find(1, "RaceRulesPanel")) panel->Hide();
+  Node* rules = devices.Find(1, "rulesTxt");
+  ASSERT_TRUE(rules);
+  EXPECT_TRUE(devices.Tap(1, *rules));
 }
 
 // A race of three or four goes on after its first finisher until one player is left: the places, and the
@@ -288,6 +301,42 @@ TEST(RaceRoom, ARollAsTheGameEndsCountsForNothing) {
     devices.Play(5);
     EXPECT_FALSE(devices.Logged(0, "asking question")) << pressedFirst;
   }
+}
+
+// The master asks the last one to finish while its question is open (seed 44059 of four under delay
+// spikes): the answer came after the final record had gone, and the report lacked it. The record waits for
+// the answer, and carries it.
+TEST(RaceRoom, AQuestionOpenAsTheGameEndsIsInTheFinalRecord) {
+  RaceTable table({.players = 2, .seed = 20});
+  ASSERT_TRUE(table.Meet()) << Notes(table.Notes());
+  auto& devices = table.Devices();
+  devices.On(0, [] {
+    Game::instance->ShowHideRules(false);
+    Game::instance->SendMessageToAskQuestion();
+  });
+  devices.Play(0.5);
+  devices.On(0, [] { Game::instance->win->FinishLastPlayerGame(); });
+  devices.Play(1);
+  EXPECT_FALSE(devices.Logged(0, "Inside SendUserDataToClientManager")) << "sent before the answer";
+  Node* answer = nullptr;
+  ASSERT_TRUE(devices.PlayUntil(
+      [&] {
+        const support::QuestionSeen seen = support::ReadQuestion(devices, 0);
+        answer = seen.open && seen.hasQuestion ? support::AnswerButton(devices, 0, seen.right) : nullptr;
+        return answer != nullptr;
+      },
+      5));
+  ASSERT_TRUE(devices.Tap(0, *answer));
+  // The master (this device) holds the record that went, with the answer in it.
+  auto sent = [&] {
+    return devices.On(0, [] {
+      for (const quiz::User& user : match::ServerManager::Instance->AllUsersDataList)
+        if (user.username && ToUtf8(*user.username) == "Ana") return static_cast<int>(user.answersResponseStats.size());
+      return -1;
+    });
+  };
+  ASSERT_TRUE(devices.PlayUntil([&] { return sent() >= 0; }, 10));
+  EXPECT_EQ(sent(), 1);
 }
 
 // Green's first pin, six from home, rolls a six and walks home.

@@ -86,11 +86,15 @@ void CarromBot::Act() {
     }
     return;
   }
-  if (!rulesClosed) {
-    Node* canvas = devices.Find(player, "MatchCanvas");
-    Node* gotIt = canvas ? canvas->FindChild("Column/RulesPanel/Holder/Card/gotItTxt") : nullptr;
-    bool shown = gotIt && devices.On(player, [&] { return gotIt->ActiveInHierarchy(); });
-    if (!shown) return;
+  // The rules come up first, and whoever opens them again later closes them to play on.
+  Node* canvas = devices.Find(player, "MatchCanvas");
+  Node* gotIt = canvas ? canvas->FindChild("Column/RulesPanel/Holder/Card/gotItTxt") : nullptr;
+  const bool shown = gotIt && devices.On(player, [&] { return gotIt->ActiveInHierarchy(); });
+  // A question stands over the rules: it is answered first, as its countdown runs, and no tap goes where
+  // the rules' button lies hidden under it.
+  const bool asked = ReadQuestion(devices, player).open;
+  if (!rulesClosed && !shown && !asked) return;
+  if (shown && !asked) {
     Vec2 at = devices.On(player, [&] {
       devices.InterfaceOf(player).Layout();
       return devices.InterfaceOf(player).PixelCentre(*gotIt);
@@ -107,13 +111,28 @@ void CarromBot::LookAtQuestion() {
   const double now = devices.Server().Now();
   const QuestionSeen seen = ReadQuestion(devices, player);
   if (!seen.open) {
+    // A question left to run out counts once its time is up; one that the end of the game closed first was
+    // never answered.
+    const bool gameOver = devices.On(player, [] {
+      match::GameManager* game = match::GameManager::Get();
+      return !game || game->isMyGameOver;
+    });
+    if (runningOut && !gameOver) {
+      tally.asked += 1;
+      tally.missed += 1;
+    }
+    runningOut = false;
     questionOpen = false;
     return;
   }
-  if (!questionOpen) {
+  // A question that follows another while the bot looked away (its explorer's long gesture) is new too.
+  const bool another = seen.hasQuestion && (seen.right != questionRight || seen.wrong != questionWrong);
+  if (seen.hasQuestion) questionRight = seen.right, questionWrong = seen.wrong;
+  if (!questionOpen || another) {
     questionOpen = true;
     questionDecided = false;
     questionSeenAt = now;
+    if (another) chosenAnswer.clear(), letItRunOut = false;
   }
   if (questionDecided || !seen.hasQuestion) return;
   // The choice is made once the question is on the screen, and kept.
@@ -122,10 +141,7 @@ void CarromBot::LookAtQuestion() {
     answersRight = seen.wrong.empty() || !Chance(style.wrongAnswers);
     chosenAnswer = answersRight ? seen.right : seen.wrong;
     // An answer counts once it is pressed: a question that the end of the game cuts short was never answered.
-    if (letItRunOut) {
-      tally.asked += 1;
-      tally.missed += 1;
-    }
+    runningOut = letItRunOut;
   }
   if (letItRunOut) {
     questionDecided = true;
