@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "content/content_paths.h"
 #include "content/update_data_parser.h"
 #include "match/finish_order.h"
 #include "quiz/match_report.h"
@@ -55,7 +56,7 @@ User FinalRecord(QuizDevice& phone, const char16_t* nickname, const char16_t* em
 void ChooseCampaign(QuizDevice& phone) {
   phone.device.Run([&] {
     WallClock::Set([] { return kMatchEnd; });
-    Prefs::SetString("SelectedCampaignPrefs", "Quorlings");
+    Prefs::SetString(content::kSelectedCampaignPref, "Quorlings");
     Prefs::SetString("SelectedLanguagePrefs", "en");
     phone.quiz->gameStartTime = kMatchStart;
     phone.quiz->gameEndTime = kMatchEnd;
@@ -273,7 +274,7 @@ TEST_F(ReportDelivery, EveryReportThatDidNotArriveIsKept) {
 
 TEST_F(ReportDelivery, NoReportWithoutADownloadedCampaign) {
   Answer(master, 0, true);
-  master.device.Run([&] { Prefs::DeleteKey("SelectedCampaignPrefs"); });
+  master.device.Run([&] { Prefs::DeleteKey(content::kSelectedCampaignPref); });
   Post(master, {master.quiz->userInGameDetails});
   Run(1);
   EXPECT_TRUE(web.Reports().Bodies().empty());
