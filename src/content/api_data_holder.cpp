@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "content/content_paths.h"
 #include "content/update_api_manager.h"
 #include "content/update_data_parser.h"
 #include "platform/files.h"
@@ -120,7 +121,7 @@ Routine APIDataHolder::SaveCampaignReferences() {
   Log::Info("Keeping the campaign");
   if (UpdateDataParser* parser = UpdateDataParser::Instance.Get()) {
     campaignNames = parser->campaignNames;
-    campaignID = parser->GetCampaignIDByName(Prefs::GetString("SelectedCampaignPrefs"));
+    campaignID = parser->GetCampaignIDByName(Prefs::GetString(content::kSelectedCampaignPref));
   }
   co_await NextFrame{};
 }

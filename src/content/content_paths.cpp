@@ -18,11 +18,12 @@ std::optional<std::string> CampaignContentPath(std::string_view folder, std::str
 
 std::optional<std::string> SelectedContentPath(std::string_view folder, std::string_view fileName) {
   const std::string language = Prefs::GetString("SelectedLanguagePrefs");
-  return CampaignContentPath(folder, Prefs::GetString("SelectedCampaignPrefs"), std::string_view(language), fileName);
+  return CampaignContentPath(folder, Prefs::GetString(content::kSelectedCampaignPref), std::string_view(language),
+                             fileName);
 }
 
 std::optional<std::string> SelectedCampaignPath(std::string_view folder, std::string_view fileName) {
-  return CampaignContentPath(folder, Prefs::GetString("SelectedCampaignPrefs"), std::nullopt, fileName);
+  return CampaignContentPath(folder, Prefs::GetString(content::kSelectedCampaignPref), std::nullopt, fileName);
 }
 
 }  // namespace flickwell::content

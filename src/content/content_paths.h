@@ -6,6 +6,9 @@
 
 namespace flickwell::content {
 
+// The setting that holds the name of the campaign the player chose. Stored settings carry it under this name.
+inline constexpr char kSelectedCampaignPref[] = "SelectedCampaignPrefs";
+
 // Where a stored file of one campaign lives: folder/campaign/language/file, or folder/campaign/file for what a
 // campaign has in every language (pass no language). An empty file name gives the folder itself.
 //
@@ -15,7 +18,7 @@ namespace flickwell::content {
 std::optional<std::string> CampaignContentPath(std::string_view folder, std::string_view campaign,
                                                std::optional<std::string_view> language, std::string_view fileName);
 
-// The same for the stored selection, "SelectedCampaignPrefs" and "SelectedLanguagePrefs".
+// The same for the stored selection, kSelectedCampaignPref and "SelectedLanguagePrefs".
 std::optional<std::string> SelectedContentPath(std::string_view folder, std::string_view fileName);
 // For what a campaign has in every language, such as its character pictures.
 std::optional<std::string> SelectedCampaignPath(std::string_view folder, std::string_view fileName);

@@ -1,6 +1,7 @@
 // The advert list, its preparation and its showing.
 #include "content/internal_ads_ctrl.h"
 
+#include "content/content_paths.h"
 #include "content/update_api_manager.h"
 #include "content/update_data_parser.h"
 #include "match/match_partners.h"
@@ -65,7 +66,7 @@ Routine InternalAdsCtrl::StartUp() {
 void InternalAdsCtrl::PhysicsStep() {
   const double now = GetDevice().PhysicsTime();
   if (now > nextIterTime) {
-    if (Prefs::GetString("SelectedCampaignPrefs") != curCampaignName ||
+    if (Prefs::GetString(content::kSelectedCampaignPref) != curCampaignName ||
         Prefs::GetString("SelectedLanguagePrefs") != curCampaignLang)
       LoadAd();
     nextIterTime = static_cast<float>(now) + iterDelay;
@@ -114,7 +115,7 @@ Routine InternalAdsCtrl::PrepareAd() {
   const int serial = prepareSerial;
   isAdsReady = false;
   adToShow.reset();
-  curCampaignName = Prefs::GetString("SelectedCampaignPrefs");
+  curCampaignName = Prefs::GetString(content::kSelectedCampaignPref);
   curCampaignLang = Prefs::GetString("SelectedLanguagePrefs");
   const std::optional<size_t> chosen = ChooseAd(adsDataContainer, curCampaignName, curCampaignLang);
   if (!chosen) co_return;
@@ -151,7 +152,8 @@ bool InternalAdsCtrl::IsAdActive() const {
 bool InternalAdsCtrl::IsAdsAllowedInCampaign() const {
   const UpdateDataParser* parser = UpdateDataParser::Instance.Get();
   if (!parser || !parser->campaignsUpdateData || parser->campaignsUpdateData->campaigns.empty()) return false;
-  const CampaignData* campaign = FindCampaign(*parser->campaignsUpdateData, Prefs::GetString("SelectedCampaignPrefs"));
+  const CampaignData* campaign =
+      FindCampaign(*parser->campaignsUpdateData, Prefs::GetString(content::kSelectedCampaignPref));
   return campaign && campaign->adsActive;
 }
 

@@ -90,7 +90,7 @@ void UpdateAPIManager::SetStoredTexToUI_IMG(const Ref<ui::Image>& image, const S
 
 bool UpdateAPIManager::LoadCharacterImages() {
   UpdateDataParser* parser = UpdateDataParser::Instance.Get();
-  const std::string selected = Prefs::GetString("SelectedCampaignPrefs");
+  const std::string selected = Prefs::GetString(content::kSelectedCampaignPref);
   const CampaignData* campaign =
       parser && parser->campaignsUpdateData ? FindCampaign(*parser->campaignsUpdateData, selected) : nullptr;
   quiz::QuizLoader* loader = quiz::QuizLoader::Instance.Get();

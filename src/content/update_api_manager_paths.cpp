@@ -1,4 +1,5 @@
 // The content root and the fixed paths under it.
+#include "content/content_paths.h"
 #include "content/update_api_manager.h"
 #include "content/update_data_parser.h"
 #include "lobby/gdrp_screen_ctrl.h"
@@ -55,7 +56,7 @@ void UpdateAPIManager::SetAllFilesPath() {
   videoTipsPath = under(videoTipsFolderName);
   Log::Info("Loading Path : " + root);
 
-  const std::string selected = Prefs::GetString("SelectedCampaignPrefs");
+  const std::string selected = Prefs::GetString(content::kSelectedCampaignPref);
   if (!selected.empty()) {
     if (UpdateDataParser* parser = UpdateDataParser::Instance.Get()) campaignID = parser->GetCampaignIDByName(selected);
   }

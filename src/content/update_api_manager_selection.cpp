@@ -1,5 +1,6 @@
 // The content menu: its sub-menu and views, its lock during a download, the player's choice of campaign and
 // language, and the events that announce it.
+#include "content/content_paths.h"
 #include "content/update_api_manager.h"
 #include "content/update_data_parser.h"
 #include "platform/log.h"
@@ -134,8 +135,8 @@ void UpdateAPIManager::FillDropDownValues() {
   UpdateDataParser* parser = Parser();
   if (!parser || !parser->campaignsUpdateData || parser->campaignsUpdateData->campaigns.empty()) return;
   const CampaignsUpdateData& document = *parser->campaignsUpdateData;
-  const CampaignData* chosen = Prefs::HasKey("SelectedCampaignPrefs")
-                                   ? FindCampaign(document, Prefs::GetString("SelectedCampaignPrefs"))
+  const CampaignData* chosen = Prefs::HasKey(content::kSelectedCampaignPref)
+                                   ? FindCampaign(document, Prefs::GetString(content::kSelectedCampaignPref))
                                    : nullptr;
   if (!chosen) chosen = &document.campaigns.front();
   campaignID = chosen->id;
@@ -154,11 +155,12 @@ void UpdateAPIManager::FillDropDownValues() {
 
   // The values are set as code sets them: no handler runs, so filling the lists is never taken for a choice.
   if (campaignDropDown) {
-    if (Prefs::GetString("SelectedCampaignPrefs").empty() && !campaignDropDown->Options().empty()) {
-      Prefs::SetString("SelectedCampaignPrefs", campaignDropDown->Options().front());
+    if (Prefs::GetString(content::kSelectedCampaignPref).empty() && !campaignDropDown->Options().empty()) {
+      Prefs::SetString(content::kSelectedCampaignPref, campaignDropDown->Options().front());
       Prefs::Save();
     }
-    campaignDropDown->SetValueWithoutNotify(PositionOf(*campaignDropDown, Prefs::GetString("SelectedCampaignPrefs")));
+    campaignDropDown->SetValueWithoutNotify(
+        PositionOf(*campaignDropDown, Prefs::GetString(content::kSelectedCampaignPref)));
   }
   if (languageDropDown) {
     if (Prefs::GetString("SelectedLanguagePrefs").empty() && !languageDropDown->Options().empty()) {
@@ -170,16 +172,16 @@ void UpdateAPIManager::FillDropDownValues() {
 }
 
 void UpdateAPIManager::CampaignSelectionChange() {
-  Log::Info("Pressing -> Previous Campaign : " + Prefs::GetString("SelectedCampaignPrefs"));
+  Log::Info("Pressing -> Previous Campaign : " + Prefs::GetString(content::kSelectedCampaignPref));
   if (!campaignDropDown) return;
   const std::string chosen = campaignDropDown->CurrentText();
-  Prefs::SetString("SelectedCampaignPrefs", chosen);
+  Prefs::SetString(content::kSelectedCampaignPref, chosen);
   Prefs::Save();
   if (UpdateDataParser* parser = Parser()) parser->StartRoutine(parser->CheckCampaignFile());
   Prefs::DeleteKey("SelectedLanguagePrefs");
   FillDropDownValues();
   onCampaignChanged.Raise(chosen);
-  needToShowContentUpdMsg = ArmIfNew("LastSelectedCampaignPrefs", Prefs::GetString("SelectedCampaignPrefs"));
+  needToShowContentUpdMsg = ArmIfNew("LastSelectedCampaignPrefs", Prefs::GetString(content::kSelectedCampaignPref));
 }
 
 void UpdateAPIManager::LanguageSelectionChange() {

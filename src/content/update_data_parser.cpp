@@ -2,6 +2,7 @@
 #include "content/update_data_parser.h"
 
 #include "content/campaign_names_file.h"
+#include "content/content_paths.h"
 #include "content/update_api_manager.h"
 #include "platform/endpoints.h"
 #include "platform/files.h"
@@ -100,7 +101,7 @@ void UpdateDataParser::SetAsideBrokenDocument(const std::string& path, const std
   if (!DeleteFile(path, &deleteError)) Log::Error(deleteError);
   // A selection of the broken document would have the readers take its old derived files; without one they
   // take the built-in content.
-  Prefs::DeleteKey("SelectedCampaignPrefs");
+  Prefs::DeleteKey(content::kSelectedCampaignPref);
   Prefs::DeleteKey("SelectedLanguagePrefs");
   // As after a download that broke off: the content check fetches the document again at once.
   Prefs::SetString("DownloadStatus", "Downloading");
@@ -114,9 +115,9 @@ void UpdateDataParser::SetAsideBrokenDocument(const std::string& path, const std
 void UpdateDataParser::CheckCampaignPrefs() {
   if (!campaignsUpdateData || campaignsUpdateData->campaigns.empty()) return;
   const CampaignData& first = campaignsUpdateData->campaigns.front();
-  const std::string selected = Prefs::GetString("SelectedCampaignPrefs");
+  const std::string selected = Prefs::GetString(content::kSelectedCampaignPref);
   if (selected.empty() || !FindCampaign(*campaignsUpdateData, selected)) {
-    Prefs::SetString("SelectedCampaignPrefs", first.name);
+    Prefs::SetString(content::kSelectedCampaignPref, first.name);
     Prefs::Save();
   }
   if (Prefs::GetString("SelectedLanguagePrefs").empty() && !first.translations.empty()) {
@@ -127,7 +128,7 @@ void UpdateDataParser::CheckCampaignPrefs() {
 
 bool UpdateDataParser::IsCampaingInfoMissing() const {
   if (!campaignsUpdateData || campaignsUpdateData->campaigns.empty()) return true;
-  const std::string selected = Prefs::GetString("SelectedCampaignPrefs");
+  const std::string selected = Prefs::GetString(content::kSelectedCampaignPref);
   for (const CampaignData& campaign : campaignsUpdateData->campaigns)
     if (campaign.name == selected && campaign.questions.empty()) return true;
   return LastDownloadBrokeOff();
@@ -135,7 +136,7 @@ bool UpdateDataParser::IsCampaingInfoMissing() const {
 
 Text UpdateDataParser::CheckCampaignMissingData() const {
   if (!campaignsUpdateData || campaignsUpdateData->campaigns.empty()) return noCampaignErrorText;
-  const std::string selected = Prefs::GetString("SelectedCampaignPrefs");
+  const std::string selected = Prefs::GetString(content::kSelectedCampaignPref);
   for (const CampaignData& campaign : campaignsUpdateData->campaigns)
     if (campaign.name == selected && campaign.questions.empty())
       return u"Error: No questions are linked to this campaign";

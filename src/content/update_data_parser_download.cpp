@@ -1,6 +1,7 @@
 // The content download: the campaigns document from the web API, filtered to this game, stored with everything
 // derived from it, step by step under a progress bar; and the wipe that goes before it.
 #include "content/content_fetch.h"
+#include "content/content_paths.h"
 #include "content/derived_files.h"
 #include "content/update_api_manager.h"
 #include "content/update_data_parser.h"
@@ -291,8 +292,8 @@ void UpdateDataParser::SetToDefault() {
 }
 
 void UpdateDataParser::DeleteAllSelectionSettings() {
-  for (const char* key :
-       {"SelectedCampaignPrefs", "SelectedLanguagePrefs", "LastSelectedCampaignPrefs", "LastSelectedLanguagePrefs"})
+  for (const char* key : {content::kSelectedCampaignPref, "SelectedLanguagePrefs", "LastSelectedCampaignPrefs",
+                          "LastSelectedLanguagePrefs"})
     Prefs::DeleteKey(key);
   Prefs::Save();
 }
@@ -314,7 +315,7 @@ void UpdateDataParser::SaveDefaultSelectedCampaignAndLanguageSettings(
     const std::optional<CampaignsUpdateData>& document) {
   if (!document || document->campaigns.empty()) return;
   const CampaignData& first = document->campaigns.front();
-  Prefs::SetString("SelectedCampaignPrefs", first.name);
+  Prefs::SetString(content::kSelectedCampaignPref, first.name);
   std::string language;
   if (!first.translations.empty()) {
     language = first.translations.front().language;

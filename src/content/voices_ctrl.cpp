@@ -1,6 +1,7 @@
 // The voice-over controller's start, its event handlers and the playing of clips.
 #include "content/voices_ctrl.h"
 
+#include "content/content_paths.h"
 #include "content/update_api_manager.h"
 #include "content/update_data_parser.h"
 #include "content/voices_holder.h"
@@ -124,7 +125,7 @@ void VoicesCtrl::PlayStartGameVoice() { PlayList(&VoiceClips::startGameVoices); 
 std::string VoicesCtrl::GetDownloadVoicesStorageURL() const {
   const UpdateDataParser* parser = UpdateDataParser::Instance.Get();
   if (!parser || !parser->campaignsUpdateData) return "";
-  const std::string selected = Prefs::GetString("SelectedCampaignPrefs");
+  const std::string selected = Prefs::GetString(content::kSelectedCampaignPref);
   for (const CampaignData& campaign : parser->campaignsUpdateData->campaigns)
     if (campaign.name == selected) return campaign.voicesBundleLink;
   return "";

@@ -5,9 +5,9 @@
 #include "legacy/player.h"
 #include "match/client_manager.h"
 #include "match/finish_order.h"
+#include "match/match_partners.h"
 #include "match/match_records.h"
 #include "platform/log.h"
-#include "quiz/quiz_loader.h"
 #include "quiz/quiz_mngr.h"
 #include "quiz/wall_clock.h"
 #include "shell/rx_msg.h"
@@ -135,19 +135,12 @@ void Win::EndMyGame(bool isGameLeft) {
 float Win::CalculateQuizScores() {
   quiz::QuizMngr* quiz = quiz::QuizMngr::Instance.Get();
   if (quiz) quiz->gameEndTime = quiz::WallClock::Now();
-  int right = 0, answered = 0;
-  if (quiz)
-    for (const auto& answer : quiz->userInGameDetails.answersResponseStats) {
-      answered += 1;
-      right += answer.isCorrect ? 1 : 0;
-    }
-  int bank = 1;
-  if (auto* loader = quiz::QuizLoader::Instance.Get(); loader && loader->quiz)
-    bank = static_cast<int>(loader->quiz->questionList.size());
+  // The quiz counts its answers and its bank for the race as it does for the match.
+  const match::QuizTally tally = match::MatchPartners::Current().Tally();
   int finishedBefore = 0;
   if (auto* relay = match::ClientManager::Instance.Get())
     finishedBefore = static_cast<int>(relay->winPlayerFinishList.playerData.size());
-  const float score = match::QuizScore(right, answered, bank, finishedBefore);
+  const float score = match::QuizScore(tally.correct, tally.answered, tally.bankQuestions, finishedBefore);
   if (quiz) {
     quiz->userInGameDetails.playTime = ToText(match::PlayTime(GetDevice().Time() - startTime));
     quiz->userInGameDetails.scores = static_cast<float>(match::ShownScore(score));

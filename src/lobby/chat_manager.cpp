@@ -1,5 +1,6 @@
 #include "lobby/chat_manager.h"
 
+#include "content/content_paths.h"
 #include "lobby/chat_pulse.h"
 #include "lobby/lobby_partners.h"
 #include "lobby/service_sockets.h"
@@ -56,7 +57,7 @@ void ChatManager::Wake() {
 }
 
 void ChatManager::Begin() {
-  channelName = gameNameForRoom + "_" + Prefs::GetString("SelectedCampaignPrefs");
+  channelName = gameNameForRoom + "_" + Prefs::GetString(content::kSelectedCampaignPref);
   channelIsRoom = false;
   if (chatAppId.empty()) {
     Log::Info("No chatapp id provided ");
@@ -93,7 +94,7 @@ void ChatManager::GetConnected() {
   if (room && room->pass != logRoom) {
     logRoom = room->pass;
     if (allMsgTxtArea) allMsgTxtArea->SetText(Text());
-    channelName = gameNameForRoom + "_" + Prefs::GetString("SelectedCampaignPrefs");
+    channelName = gameNameForRoom + "_" + Prefs::GetString(content::kSelectedCampaignPref);
     channelIsRoom = false;
   }
   wantConnected = true;
@@ -216,7 +217,7 @@ void ChatManager::OnConnected() {
   isConnectd = true;
   Log::Info("connected to chat successfully {}", channelName);
   // The campaign channel stays on after the room's name came, so lines written there still show.
-  const std::string campaign = gameNameForRoom + "_" + Prefs::GetString("SelectedCampaignPrefs");
+  const std::string campaign = gameNameForRoom + "_" + Prefs::GetString(content::kSelectedCampaignPref);
   chatClient->Subscribe({campaign, false});
   if (channelIsRoom) chatClient->Subscribe({channelName, true});
   chatClient->SetOnlineStatus(ChatStatus::Online, "Connected");

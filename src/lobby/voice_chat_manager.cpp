@@ -1,5 +1,6 @@
 #include "lobby/voice_chat_manager.h"
 
+#include "content/content_paths.h"
 #include "content/update_data_parser.h"
 #include "lobby/chat_pulse.h"
 #include "lobby/lobby_manager2.h"
@@ -234,7 +235,7 @@ void VoiceChatManager::ShowNewMsgNotification() {
 bool VoiceChatManager::IsVoiceChatAllowedInCampaign() {
   content::UpdateDataParser* parser = content::UpdateDataParser::Instance.Get();
   if (!parser || !parser->campaignsUpdateData || parser->campaignsUpdateData->campaigns.empty()) return false;
-  const std::string selected = Prefs::GetString("SelectedCampaignPrefs");
+  const std::string selected = Prefs::GetString(content::kSelectedCampaignPref);
   for (const auto& campaign : parser->campaignsUpdateData->campaigns)
     if (campaign.name == selected) return campaign.isVoiceChatAvailable;
   return false;

@@ -1,5 +1,6 @@
 #include "quiz/post_data_ctrl.h"
 
+#include "content/content_paths.h"
 #include "content/update_data_parser.h"
 #include "platform/files.h"
 #include "platform/log.h"
@@ -95,7 +96,7 @@ void PostDataCtrl::CreateUserReports(const std::vector<User>& allUsersDataList) 
   Log::Info("Inside CreateUserReport");
   content::UpdateDataParser* parser = content::UpdateDataParser::Instance.Get();
   if (parser) Log::Info("CreateUserReports. Num of campaignNames: {}", parser->campaignNames.size());
-  if (!parser || parser->campaignNames.empty() || !Prefs::HasKey("SelectedCampaignPrefs")) {
+  if (!parser || parser->campaignNames.empty() || !Prefs::HasKey(content::kSelectedCampaignPref)) {
     Log::Error(
         "The report wasn't generated because number of the downloaded campaigns is zero. Need to download even one "
         "campaign");
@@ -108,7 +109,7 @@ void PostDataCtrl::CreateUserReports(const std::vector<User>& allUsersDataList) 
   QuizLoader* loader = QuizLoader::Instance.Get();
   if (loader && loader->quiz) inputs.categoryKeys = CategoryKeys(*loader->quiz);
   inputs.language = Prefs::GetString("SelectedLanguagePrefs");
-  inputs.campaign = Prefs::GetString("SelectedCampaignPrefs");
+  inputs.campaign = Prefs::GetString(content::kSelectedCampaignPref);
   inputs.campaignID = parser->GetCampaignIDByName(inputs.campaign);
   Log::Info("report.campaignID: {}", inputs.campaignID);
   inputs.gameName = GameName();

@@ -126,7 +126,7 @@ Routine QuizMngr::TyperText(Ref<ui::Label> label, Text text, float delay, int qu
   Text shown;
   for (size_t i = 0; i < text.size(); ++i) {
     // A character beyond the 16-bit range takes two units: both go at once, after both waits.
-    const bool pair = i + 1 < text.size() && text[i] >= 0xD800 && text[i] < 0xDC00;
+    const bool pair = i + 1 < text.size() && IsLeadSurrogate(text[i]);
     if (pair) {
       co_await Seconds{delay};
       if (question != questionSerial || !label) co_return;

@@ -1,5 +1,6 @@
 #include "shell/ui_text_holder.h"
 
+#include "content/content_paths.h"
 #include "content/update_api_manager.h"
 #include "content/update_data_parser.h"
 #include "platform/files.h"
@@ -38,7 +39,7 @@ Routine UITextHolder::LoadUITextFromJson() {
   uIInterfaceText = UIInterfaceText{};
   UpdateAPIManager* content = UpdateAPIManager::Instance.Get();
   std::string folder = content ? content->uiTextJsonFilePath : std::string();
-  std::string path = folder + "/" + Prefs::GetString("SelectedCampaignPrefs") + "/" +
+  std::string path = folder + "/" + Prefs::GetString(content::kSelectedCampaignPref) + "/" +
                      Prefs::GetString("SelectedLanguagePrefs") + "/" +
                      (content ? content->uiInteraceTextFileName : std::string("UIText.json"));
 
@@ -57,7 +58,7 @@ Routine UITextHolder::LoadUITextFromJson() {
 
   std::string text;
   // A stored file is read only under names that are safe as folder names.
-  bool safeSelection = IsSafePathComponent(Prefs::GetString("SelectedCampaignPrefs")) &&
+  bool safeSelection = IsSafePathComponent(Prefs::GetString(content::kSelectedCampaignPref)) &&
                        IsSafePathComponent(Prefs::GetString("SelectedLanguagePrefs"));
   if (content && safeSelection && FileExists(path)) {
     text = ReadFile(path).value_or("");
@@ -80,7 +81,8 @@ Routine UITextHolder::LoadUITextFromJson() {
   Log::Error("Read UIText File : " + text);
   UpdateTextComponents();
   if (UpdateAPIManager* manager = UpdateAPIManager::Instance.Get(); manager && manager->needToShowContentUpdMsg)
-    manager->StartRoutine(manager->ShowHideCampaignContentLoadedMessage(Prefs::GetString("SelectedCampaignPrefs")));
+    manager->StartRoutine(
+        manager->ShowHideCampaignContentLoadedMessage(Prefs::GetString(content::kSelectedCampaignPref)));
   co_await NextFrame{};
 }
 

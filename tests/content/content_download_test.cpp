@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "content/auto_update_from_api_ctrl.h"
+#include "content/content_paths.h"
 #include "content/content_test_fixture.h"
 #include "content/fake_network.h"
 #include "lobby/gdrp_screen_ctrl.h"
@@ -168,7 +169,7 @@ TEST_F(Download, StoresTheKeptCampaignsWithTheirFilesMediaAndLegalTexts) {
 
   ASSERT_THAT(finished, ElementsAre(std::pair<bool, std::string>{true, reply}));
   EXPECT_EQ(Pref("DownloadStatus"), "Successful");
-  EXPECT_EQ(Pref("SelectedCampaignPrefs"), "Stars");
+  EXPECT_EQ(Pref(content::kSelectedCampaignPref), "Stars");
   EXPECT_EQ(Pref("SelectedLanguagePrefs"), "en");
   EXPECT_TRUE(RestartShown());
   EXPECT_FALSE(PopupShown());
@@ -234,7 +235,7 @@ TEST_F(Download, ACampaignThatLeavesATextOutShowsTheBuiltInTextNotTheCampaignBef
   EXPECT_EQ(Stored("UIText/Plain/en/UIText.json").find("Numele"), std::string::npos);
 
   // The player picks it: its labels show its own texts and the built-in ones.
-  SetPref("SelectedCampaignPrefs", "Plain");
+  SetPref(content::kSelectedCampaignPref, "Plain");
   SetPref("SelectedLanguagePrefs", "en");
   On([] { Manager().LoadUIInterfaceText(); });
   Run(0.5);

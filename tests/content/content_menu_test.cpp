@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "content/content_drop_down.h"
+#include "content/content_paths.h"
 #include "content/content_test_fixture.h"
 #include "content/derived_files.h"
 
@@ -64,13 +65,13 @@ TEST_F(Menu, FillingTheListsRunsNoHandlerAndPickingOneRunsItOnce) {
   EXPECT_EQ(changed, 0);
   EXPECT_THAT(Options(false), ElementsAre("First", "Second"));
   EXPECT_THAT(Options(true), ElementsAre("en", "ro"));
-  EXPECT_EQ(Pref("SelectedCampaignPrefs"), "First");
+  EXPECT_EQ(Pref(content::kSelectedCampaignPref), "First");
 
   // The player picks the second campaign: only its languages with every question are offered.
   On([] { UpdateAPIManager::Instance->campaignDropDown->Pick(1); });
   EXPECT_EQ(picks, 1);
   EXPECT_EQ(changed, 1);
-  EXPECT_EQ(Pref("SelectedCampaignPrefs"), "Second");
+  EXPECT_EQ(Pref(content::kSelectedCampaignPref), "Second");
   EXPECT_EQ(Pref("SelectedLanguagePrefs"), "en");
   EXPECT_THAT(Options(true), ElementsAre("en"));
   On([&] {

@@ -2,6 +2,7 @@
 #include <thread>
 
 #include "content/ads_list.h"
+#include "content/content_paths.h"
 #include "content/content_test_fixture.h"
 #include "content/fake_network.h"
 #include "content/internal_ads_ctrl.h"
@@ -98,7 +99,7 @@ class Adverts : public ContentTest {
 
   void Start(const std::string& document) {
     PutContent("api_json", document);
-    SetPref("SelectedCampaignPrefs", "lumen");
+    SetPref(content::kSelectedCampaignPref, "lumen");
     SetPref("SelectedLanguagePrefs", "en");
     link = std::make_unique<RoomLink>(*device, network);
     video = std::make_unique<VideoSystem>(*device, decodersInUse ? decodersInUse : &decoders);
@@ -215,7 +216,7 @@ TEST_F(Adverts, EachAdvertOfTheSelectionShowsInTurnForFifteenSecondsWithItsMedia
   Play(0.1);
   EXPECT_EQ(AdText(), u"Bea apă înainte de joc.");
   Play(15.5);
-  SetPref("SelectedCampaignPrefs", "quiet");
+  SetPref(content::kSelectedCampaignPref, "quiet");
   SetPref("SelectedLanguagePrefs", "en");
   Play(10.5);
   ShowAd();

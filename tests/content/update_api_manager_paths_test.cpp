@@ -36,10 +36,10 @@ TEST_F(ContentRoot, BuildsEveryPathUnderTheContentRootAndLooksTheCampaignUp) {
     // Writers make the folders they write into; the paths make only the root.
     EXPECT_EQ(ListFolder(root).value().size(), 1u);
 
-    Prefs::SetString("SelectedCampaignPrefs", "Lumbrook");
+    Prefs::SetString(content::kSelectedCampaignPref, "Lumbrook");
     paths.SetAllFilesPath();
     EXPECT_EQ(paths.campaignID, 3);
-    Prefs::SetString("SelectedCampaignPrefs", "Elsewhere");
+    Prefs::SetString(content::kSelectedCampaignPref, "Elsewhere");
     paths.SetAllFilesPath();
     EXPECT_EQ(paths.campaignID, -1) << "a name the names file lacks";
     (void)parser;

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "content/content_paths.h"
 #include "content/content_test_fixture.h"
 #include "platform/log.h"
 #include "platform/ui/label.h"
@@ -96,7 +97,7 @@ TEST_F(StartUp, BrokenStoredDocumentGivesTheBuiltInContentTheAlertAndAFreshDownl
   // The broken document's own derived bank must not be taken for good.
   PutContent("Questions/Lumbrook/en/Question.json", R"({"questionList":[{"id":900,"catgryCode":"1"}]})");
   PutContent("UIText/Lumbrook/en/UIText.json", R"({"textContent":["Stored name"]})");
-  SetPref("SelectedCampaignPrefs", "Lumbrook");
+  SetPref(content::kSelectedCampaignPref, "Lumbrook");
   SetPref("SelectedLanguagePrefs", "en");
   SetPref("DownloadStatus", "Successful");
 
@@ -114,7 +115,7 @@ TEST_F(StartUp, BrokenStoredDocumentGivesTheBuiltInContentTheAlertAndAFreshDownl
   EXPECT_FALSE(FileExists(JoinPath(Root(), "api_json")));
   EXPECT_EQ(ReadFile(JoinPath(Root(), "api_json.bad")), kBroken);
   EXPECT_EQ(Pref("DownloadStatus"), "Downloading");
-  EXPECT_EQ(Pref("SelectedCampaignPrefs"), "");
+  EXPECT_EQ(Pref(content::kSelectedCampaignPref), "");
 
   // The next start is a first start, and no longer shows the alert.
   Restart();
@@ -172,10 +173,10 @@ TEST_F(StartUp, RepairsASelectionThatTheDocumentDoesNotHold) {
     SCOPED_TRACE(c.campaign);
     StartOver();
     PutContent("api_json", DocumentText({first, SmallCampaign("Quorlings", 6, "ar")}));
-    SetPref("SelectedCampaignPrefs", c.campaign);
+    SetPref(content::kSelectedCampaignPref, c.campaign);
     SetPref("SelectedLanguagePrefs", c.language);
     Start();
-    EXPECT_EQ(Pref("SelectedCampaignPrefs"), c.wantCampaign);
+    EXPECT_EQ(Pref(content::kSelectedCampaignPref), c.wantCampaign);
     EXPECT_EQ(Pref("SelectedLanguagePrefs"), c.wantLanguage);
     On([&] { EXPECT_EQ(Parser().campaignNames, (std::vector<std::string>{"Lumbrook", "Quorlings"})); });
   }

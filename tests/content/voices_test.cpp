@@ -7,6 +7,7 @@
 #include <set>
 
 #include "content/content_drop_down.h"
+#include "content/content_paths.h"
 #include "content/content_test_fixture.h"
 #include "content/fake_network.h"
 #include "content/open_bundle_test.h"
@@ -356,7 +357,7 @@ TEST_F(Voices, ACampaignChangeThatChangesTheLanguageChangesTheVoiceOvers) {
   Store("ru", SampleBundle("ru"));
   CampaignData stars = SmallCampaign("Stars", 1, "ru");
   CampaignData plain = SmallCampaign("Plain", 2, "en");
-  SetPref("SelectedCampaignPrefs", "Stars");
+  SetPref(content::kSelectedCampaignPref, "Stars");
   SetPref("SelectedLanguagePrefs", "ru");
   SetPref("CurVoicesBundleLang", "ru");
   Start(CampaignsUpdateData{{stars, plain}});

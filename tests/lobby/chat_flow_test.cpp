@@ -1,6 +1,7 @@
 // The room chat as players use it: through the real scenes and the real server logic in memory.
 #include <gtest/gtest.h>
 
+#include "content/content_paths.h"
 #include "content/update_data_parser.h"
 #include "lobby/chat_manager.h"
 #include "lobby/lobby_manager2.h"
@@ -225,7 +226,7 @@ class VoiceFlow : public ChatFlow {
       content::CampaignsUpdateData document;
       document.campaigns.push_back(campaign);
       content::UpdateDataParser::Instance->campaignsUpdateData = document;
-      Prefs::SetString("SelectedCampaignPrefs", "Starlight");
+      Prefs::SetString(content::kSelectedCampaignPref, "Starlight");
     });
   }
   void SetUp() override {

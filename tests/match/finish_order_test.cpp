@@ -11,14 +11,24 @@ TEST(FinishOrder, QuizScoreByPlaceAndAnswers) {
     float score;
   } cases[] = {
       {3, 4, 10, 0, 4285.714f},  // the worked example
-      {3, 4, 10, 1, 3214.2856f}, {3, 4, 10, 4, 107.14285f}, {3, 4, 10, 9, 107.14285f}, {0, 0, 10, 0, 0},  // no answers
-      {0, 3, 10, 0, 0},        // only wrong ones
-      {10, 10, 10, 0, 40000},  // every question of the bank: the divisor stays 1
-      {12, 12, 10, 0, 40000},  // more right answers than the bank holds: never less
+      {3, 4, 10, 1, 3214.2856f}, {3, 4, 10, 2, 2142.857f}, {3, 4, 10, 4, 107.14285f},
+      {3, 4, 10, 9, 107.14285f}, {0, 0, 10, 0, 0},  // no answers
+      {0, 3, 10, 0, 0},                             // only wrong ones
+      {10, 10, 10, 0, 40000},                       // every question of the bank: the divisor stays 1
+      {12, 12, 10, 0, 40000},                       // more right answers than the bank holds: never less
+      {2, 2, 0, 0, 0},                              // no bank loaded: the bank's share is nothing
   };
   for (const auto& c : cases)
     EXPECT_NEAR(QuizScore(c.correct, c.answered, c.bank, c.before), c.score, 1e-3)
         << c.correct << "/" << c.answered << " of " << c.bank << " after " << c.before;
+}
+
+TEST(FinishOrder, MoreRightAnswersNeverGiveLess) {
+  for (int bank : {1, 5, 12})
+    for (int answered = 1; answered <= 15; ++answered)
+      for (int right = 1; right <= answered; ++right)
+        EXPECT_GE(QuizScore(right, answered, bank, 0), QuizScore(right - 1, answered, bank, 0))
+            << right << "/" << answered << " of " << bank;
 }
 
 TEST(FinishOrder, PlayTimeDropsHours) {

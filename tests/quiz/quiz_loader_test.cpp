@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "content/content_paths.h"
 #include "content/content_test_fixture.h"
 #include "platform/ui/label.h"
 #include "platform/ui/layout.h"
@@ -72,7 +73,7 @@ TEST_F(Loading, BuiltInBankServesWhereNoStoredBankDoes) {
     StoreLumbrook();
     // A file where the unsafe name would lead, to show that nobody goes there.
     PutContent("Lumbrook/en/Question.json", Bank({{41, 1}}));
-    SetPref("SelectedCampaignPrefs", c.campaign);
+    SetPref(content::kSelectedCampaignPref, c.campaign);
     SetPref("SelectedLanguagePrefs", "en");
     On([&] {
       auto& paths = device->CreateNode("UpdateAPIManager").Add<content::UpdateAPIManager>();

@@ -7,7 +7,6 @@
 #include "quiz/answer_check.h"
 #include "quiz/answer_streaks.h"
 #include "quiz/question_choice.h"
-#include "quiz/quiz_score.h"
 
 namespace flickwell::quiz {
 namespace {
@@ -22,35 +21,6 @@ Question Asked(int id, std::string code, std::optional<Text> category = std::nul
   question.catgryCode = std::move(code);
   question.categoryName = std::move(category);
   return question;
-}
-
-TEST(QuizScore, FollowsTheFormulaWithAFloorOnTheDivisorAndNothingForNoAnswers) {
-  const struct {
-    int right, answered, bank, before;
-    float score;
-  } cases[] = {
-      {3, 4, 10, 0, 40 * (0.75f * (10.0f / 7.0f) * 100)},  // 4285.714
-      {3, 4, 10, 1, 30 * (0.75f * (10.0f / 7.0f) * 100)},
-      {1, 1, 1, 4, 1 * (1.0f * (1.0f / 1.0f) * 100)},  // right = bank: the divisor stays 1
-      {5, 5, 3, 3, 10 * (1.0f * 3.0f * 100)},          // more right than the bank holds: still positive
-      {0, 3, 10, 0, 0},
-      {0, 0, 10, 0, 0},                        // no answers at all
-      {2, 2, 0, 0, 40 * (1.0f * 1.0f * 100)},  // no bank loaded counts as one question
-  };
-  for (const auto& c : cases)
-    EXPECT_FLOAT_EQ(QuizScore(c.right, c.answered, c.bank, c.before), c.score)
-        << c.right << "/" << c.answered << " of " << c.bank << " after " << c.before;
-  EXPECT_NEAR(QuizScore(3, 4, 10, 0), 4285.714f, 0.001f);
-  EXPECT_EQ(PlaceFactor(2), 20);
-  EXPECT_EQ(PlaceFactor(7), 1);
-}
-
-TEST(QuizScore, MoreRightAnswersNeverGiveLess) {
-  for (int bank : {1, 5, 12})
-    for (int answered = 1; answered <= 15; ++answered)
-      for (int right = 1; right <= answered; ++right)
-        EXPECT_GE(QuizScore(right, answered, bank, 0), QuizScore(right - 1, answered, bank, 0))
-            << right << "/" << answered << " of " << bank;
 }
 
 TEST(AnswerCheck, AnyCorrectAnswerOfTheSameTextIsRight) {

@@ -1,12 +1,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "content/content_paths.h"
 #include "content/update_data_parser.h"
+#include "match/finish_order.h"
 #include "quiz/match_report.h"
 #include "quiz/post_data_ctrl.h"
 #include "quiz/post_offline_data_ctrl.h"
 #include "quiz/quiz_fixture.h"
-#include "quiz/quiz_score.h"
 #include "quiz/wall_clock.h"
 #include "server/web_api.h"
 #include "support/full_disk.h"
@@ -46,8 +47,8 @@ User FinalRecord(QuizDevice& phone, const char16_t* nickname, const char16_t* em
   record.username = nickname;
   record.userEmail = email;
   record.playTime = u"09:30";
-  record.scores = QuizScore(record.totalCorrectAnswers, static_cast<int>(record.answersResponseStats.size()),
-                            static_cast<int>(phone.loader->quiz->questionList.size()), finishedBefore);
+  record.scores = match::QuizScore(record.totalCorrectAnswers, static_cast<int>(record.answersResponseStats.size()),
+                                   static_cast<int>(phone.loader->quiz->questionList.size()), finishedBefore);
   return CollectedRecord(record);
 }
 
@@ -55,7 +56,7 @@ User FinalRecord(QuizDevice& phone, const char16_t* nickname, const char16_t* em
 void ChooseCampaign(QuizDevice& phone) {
   phone.device.Run([&] {
     WallClock::Set([] { return kMatchEnd; });
-    Prefs::SetString("SelectedCampaignPrefs", "Quorlings");
+    Prefs::SetString(content::kSelectedCampaignPref, "Quorlings");
     Prefs::SetString("SelectedLanguagePrefs", "en");
     phone.quiz->gameStartTime = kMatchStart;
     phone.quiz->gameEndTime = kMatchEnd;
@@ -155,8 +156,8 @@ TEST_F(ReportDelivery, TheServerGetsOneReportOfWhatBothDevicesAnswered) {
   // Ana: 2 of 3 right over a bank of two, first to finish; Boris: 1 of 2, second.
   ASSERT_EQ(report.leaderboard.size(), 2u);
   EXPECT_EQ(report.leaderboard[0].userName, u"Ana");
-  EXPECT_EQ(report.leaderboard[0].score, static_cast<int>(QuizScore(2, 3, 2, 0)));
-  EXPECT_EQ(report.leaderboard[1].score, static_cast<int>(QuizScore(1, 2, 2, 1)));
+  EXPECT_EQ(report.leaderboard[0].score, static_cast<int>(match::QuizScore(2, 3, 2, 0)));
+  EXPECT_EQ(report.leaderboard[1].score, static_cast<int>(match::QuizScore(1, 2, 2, 1)));
 
   // Delivered: nothing is kept, and the sender is gone.
   EXPECT_TRUE(StoredReports(master).empty());
@@ -273,7 +274,7 @@ TEST_F(ReportDelivery, EveryReportThatDidNotArriveIsKept) {
 
 TEST_F(ReportDelivery, NoReportWithoutADownloadedCampaign) {
   Answer(master, 0, true);
-  master.device.Run([&] { Prefs::DeleteKey("SelectedCampaignPrefs"); });
+  master.device.Run([&] { Prefs::DeleteKey(content::kSelectedCampaignPref); });
   Post(master, {master.quiz->userInGameDetails});
   Run(1);
   EXPECT_TRUE(web.Reports().Bodies().empty());

@@ -4,6 +4,7 @@
 
 #include "content/campaign_names_file.h"
 #include "content/campaigns_update_data.h"
+#include "content/content_paths.h"
 #include "content/derived_files.h"
 #include "content/update_api_manager.h"
 #include "platform/files.h"
@@ -52,7 +53,7 @@ bool StoreSampleContent(const std::string& language, std::string* error) {
   }
   Prefs::SetString("CurApiJsonHashSum", Md5Hex(*text));
   Prefs::SetString("DownloadStatus", "Successful");
-  Prefs::SetString("SelectedCampaignPrefs", kCampaign);
+  Prefs::SetString(content::kSelectedCampaignPref, kCampaign);
   Prefs::SetString("SelectedLanguagePrefs", language);
   Prefs::Save();
   return true;

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the C libraries that the browser build links, from Debian's own sources, with Emscripten:
-# SDL2 (without threads), Box2D, FreeType, PCRE2, Opus, FriBidi, libmd's MD5, SpeexDSP's jitter buffer and zlib
+# SDL2 (without threads), Box2D, FreeType, PCRE2, Opus, FriBidi, libmd's MD5, SpeexDSP's jitter buffer and resampler, and zlib
 # with minizip's unzip, as static libraries in one prefix.
 #
 #   tools/scripts/build_web_libraries.sh [--print-prefix]
@@ -188,23 +188,26 @@ if ! built md; then
   ) >"$work/md.log" 2>&1 || { tail -n 30 "$work/md.log" >&2; exit 1; }
   mark md
 fi
-if ! built speexdsp; then
-  echo "building SpeexDSP's jitter buffer"
+# The mark names the files built, so that a cache made before the resampler came builds SpeexDSP again.
+if ! built speexdsp-jitter-resample; then
+  echo "building SpeexDSP's jitter buffer and resampler"
   source=$(fetch speexdsp)
-  # Only the jitter buffer, which needs nothing of its configure step but the types header that Debian's
-  # package already carries.
+  # Only these two, which need nothing of its configure step but the types header that Debian's package
+  # already carries.
   rm -rf "${work:?}/speexdsp" && mkdir -p "$work/speexdsp"
   (
     cd "$work/speexdsp" || exit 1
     mkdir -p speex && cp /usr/include/speex/*.h speex/ || exit 1
     printf '#define FLOATING_POINT 1\n#define EXPORT\n' >config.h
-    emcc -O2 -DHAVE_CONFIG_H -I. -I"$source/libspeexdsp" -c "$source/libspeexdsp/jitter.c" -o jitter.o || exit 1
-    emar rcs libspeexdsp.a jitter.o || exit 1
+    for file in jitter resample; do
+      emcc -O2 -DHAVE_CONFIG_H -I. -I"$source/libspeexdsp" -c "$source/libspeexdsp/$file.c" -o "$file.o" || exit 1
+    done
+    rm -f libspeexdsp.a && emar rcs libspeexdsp.a jitter.o resample.o || exit 1
     mkdir -p "$prefix/lib" "$prefix/include"
-    cp libspeexdsp.a "$prefix/lib/"
+    cp libspeexdsp.a "$prefix/lib/libspeexdsp.a.new" && mv "$prefix/lib/libspeexdsp.a.new" "$prefix/lib/libspeexdsp.a"
     rm -rf "$prefix/include/speex" && cp -r speex "$prefix/include/speex"
   ) >"$work/speexdsp.log" 2>&1 || { tail -n 30 "$work/speexdsp.log" >&2; exit 1; }
-  mark speexdsp
+  mark speexdsp-jitter-resample
 fi
 if ((SECONDS - started > 1)); then echo "web libraries built in $((SECONDS - started)) s"; fi
 echo "$prefix"

@@ -11,24 +11,9 @@ namespace {
 constexpr char32_t kZeroWidthNoBreakSpace = 0xFEFF;  // what the shaper leaves where a ligature took two letters
 constexpr char32_t kRightToLeftMark = 0x200F;
 
-bool IsArabicMark(char32_t c) {
-  return (c >= 0x064B && c <= 0x065F) || c == 0x0670 || (c >= 0x06D6 && c <= 0x06DC) || (c >= 0x06DF && c <= 0x06E4) ||
-         c == 0x06E7 || c == 0x06E8 || (c >= 0x06EA && c <= 0x06ED) || (c >= 0x08D3 && c <= 0x08FF);
-}
-
 bool IsRightToLeft(char32_t c) {
   return (c >= 0x0590 && c <= 0x08FF) || (c >= 0xFB1D && c <= 0xFDFF) || (c >= 0xFE70 && c <= 0xFEFC) ||
          (c >= 0x10800 && c <= 0x10FFF) || (c >= 0x1E800 && c <= 0x1EFFF);
-}
-
-void Append(Text& out, char32_t c) {
-  if (c < 0x10000) {
-    out.push_back(static_cast<char16_t>(c));
-  } else {
-    c -= 0x10000;
-    out.push_back(static_cast<char16_t>(0xD800 + (c >> 10)));
-    out.push_back(static_cast<char16_t>(0xDC00 + (c & 0x3FF)));
-  }
 }
 
 // One line without its line feed, as characters, less what never shows.
@@ -99,9 +84,9 @@ Text Shape(TextView text, bool showDiacritics, bool hinduDigits, bool reorder,
       std::vector<FriBidiChar> characters = Characters(line, showDiacritics, hinduDigits);
       ShapeLine(characters, reorder, direction);
       for (FriBidiChar c : characters)
-        if (c != kZeroWidthNoBreakSpace) Append(out, c);
+        if (c != kZeroWidthNoBreakSpace) AppendCharacter(out, c);
     } else if (hinduDigits) {
-      for (FriBidiChar c : Characters(line, true, true)) Append(out, c);
+      for (FriBidiChar c : Characters(line, true, true)) AppendCharacter(out, c);
     } else {
       out += line;
     }

@@ -55,8 +55,6 @@ FontMetrics LetterMetrics(FT_Face face) {
           .lineHeight = static_cast<float>(top - bottom)};
 }
 
-bool IsSurrogate(char32_t character) { return character >= 0xD800 && character <= 0xDFFF; }
-
 uint64_t GlyphKey(FontGlyph glyph) { return uint64_t(glyph.face) << 32 | glyph.index; }
 
 }  // namespace

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <unordered_map>
 
-#include "platform/font/shelf_packer.h"
+#include "platform/font/rectangle_packer.h"
 
 namespace flickwell::inline platform {
 namespace {
@@ -26,7 +26,7 @@ uint64_t PlacementKey(FontGlyph glyph, int pixelSize, bool sheared) {
 struct GlyphAtlas::Pages {
   struct Page {
     std::vector<uint8_t> pixels;
-    ShelfPacker packer;
+    RectanglePacker packer;
     uint32_t version = 0;
   };
 
@@ -38,11 +38,11 @@ struct GlyphAtlas::Pages {
   uint32_t lastVersion = 0;
 
   void Open() {
-    page.push_back(Page{std::vector<uint8_t>(size_t(side) * size_t(side)), ShelfPacker(side), ++lastVersion});
+    page.push_back(Page{std::vector<uint8_t>(size_t(side) * size_t(side)), RectanglePacker(side), ++lastVersion});
   }
 
   // Into the first page with room, else a new page, else a fresh atlas.
-  std::pair<int, ShelfPacker::Spot> Reserve(int width, int height, GlyphAtlas& atlas) {
+  std::pair<int, RectanglePacker::Spot> Reserve(int width, int height, GlyphAtlas& atlas) {
     for (size_t i = 0; i < page.size(); ++i) {
       if (auto spot = page[i].packer.Reserve(width, height)) return {static_cast<int>(i), *spot};
     }

@@ -18,11 +18,10 @@ struct CodeRange {
 constexpr CodeRange kInvisible[] = {{0x00, 0x1F},     {0x7F, 0x9F},     {0xAD, 0xAD},     {0x200B, 0x200F},
                                     {0x2028, 0x202E}, {0x2060, 0x2064}, {0xFE00, 0xFE0F}, {0xFEFF, 0xFEFF}};
 
-// Marks that sit on the character before them: breaking between the two would strand the mark.
-constexpr CodeRange kCombining[] = {{0x0300, 0x036F}, {0x0483, 0x0489}, {0x0591, 0x05BD}, {0x0610, 0x061A},
-                                    {0x064B, 0x065F}, {0x0670, 0x0670}, {0x06D6, 0x06DC}, {0x06DF, 0x06E4},
-                                    {0x06E7, 0x06E8}, {0x06EA, 0x06ED}, {0x1AB0, 0x1AFF}, {0x1DC0, 0x1DFF},
-                                    {0x20D0, 0x20FF}, {0xFE20, 0xFE2F}};
+// Marks that sit on the character before them: breaking between the two would strand the mark. Arabic's
+// are IsArabicMark.
+constexpr CodeRange kCombining[] = {{0x0300, 0x036F}, {0x0483, 0x0489}, {0x0591, 0x05BD}, {0x1AB0, 0x1AFF},
+                                    {0x1DC0, 0x1DFF}, {0x20D0, 0x20FF}, {0xFE20, 0xFE2F}};
 
 template <size_t count>
 bool InRanges(char32_t character, const CodeRange (&ranges)[count]) {
@@ -49,7 +48,7 @@ std::vector<Atom> MakeAtoms(FontLibrary& fonts, const std::vector<StyledCharacte
     Atom& atom = atoms.emplace_back();
     atom.character = character;
     atom.kind = KindOf(character.character);
-    atom.combining = InRanges(character.character, kCombining);
+    atom.combining = InRanges(character.character, kCombining) || IsArabicMark(character.character);
     if (atom.kind == AtomKind::LineFeed || atom.kind == AtomKind::Invisible) continue;
     // A tab is as wide as a space: labels have no tab stops.
     atom.glyph = fonts.Find(character.character == u'\t' ? u' ' : character.character, character.bold);

@@ -58,9 +58,6 @@ int EscapedUnit(std::string_view text, size_t at) {
   return unit;
 }
 
-bool IsLead(int unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
-bool IsTrail(int unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
-
 // A text that the library accepts: broken UTF-8 and escapes of lone surrogates, which other ends write when
 // they cut a text between the two halves of a character, become U+FFFD as everywhere else in the game. Also
 // measures the nesting, so that neither reading nor printing can run out of stack.
@@ -85,9 +82,9 @@ bool Prepare(std::string_view text, std::string& prepared, std::string* error) {
       inString = false;
     } else if (c == '\\') {
       const int unit = EscapedUnit(prepared, i);
-      if (IsLead(unit) && IsTrail(EscapedUnit(prepared, i + 6))) {
+      if (IsLeadSurrogate(unit) && IsTrailSurrogate(EscapedUnit(prepared, i + 6))) {
         i += 11;
-      } else if (IsLead(unit) || IsTrail(unit)) {
+      } else if (IsLeadSurrogate(unit) || IsTrailSurrogate(unit)) {
         prepared.replace(i + 2, 4, "fffd");
         i += 5;
       } else {

@@ -1,16 +1,25 @@
 #include "platform/sound/rate_converter.h"
 
-#include <algorithm>
+#include <speex/speex_resampler.h>
+
 #include <cstdint>
 
 namespace flickwell::inline platform {
+namespace {
+
+// Speech from a microphone: the resampler's grade for voice calls, 24 samples of the input late.
+constexpr int kQuality = SPEEX_RESAMPLER_QUALITY_VOIP;
+
+}  // namespace
+
+void RateConverter::Release::operator()(SpeexResamplerState_* state) const { speex_resampler_destroy(state); }
+
+RateConverter::RateConverter() = default;
+RateConverter::~RateConverter() = default;
 
 void RateConverter::Reset() {
   rate = 0;
-  hasLast = false;
-  last = 0;
-  at = 0;
-  sum = missing = 0;
+  resampler.reset();
 }
 
 void RateConverter::Convert(const float* samples, int count, int sampleRate, std::vector<float>& out) {
@@ -18,50 +27,28 @@ void RateConverter::Convert(const float* samples, int count, int sampleRate, std
   if (sampleRate != rate) {
     Reset();
     rate = sampleRate;
-    step = static_cast<double>(rate) / SoundClip::kMixRate;
-    missing = step;
-  }
-  if (rate == SoundClip::kMixRate)
-    out.insert(out.end(), samples, samples + count);
-  else if (rate < SoundClip::kMixRate)
-    Up(samples, count, out);
-  else
-    Down(samples, count, out);
-}
-
-void RateConverter::Up(const float* samples, int count, std::vector<float>& out) {
-  // Positions in 1/kMixRate of an input sample, counted from the sample before this piece when there was
-  // one, so that no rounding builds up however the sound is cut.
-  constexpr int64_t kWhole = SoundClip::kMixRate;
-  const int shift = hasLast ? 1 : 0;
-  auto sample = [&](int64_t index) { return index < shift ? last : samples[index - shift]; };
-  const int64_t size = count + shift;
-  int64_t position = at;
-  for (int64_t before = position / kWhole; before + 1 < size; before = position / kWhole) {
-    const float blend = static_cast<float>(position % kWhole) / kWhole;
-    const float a = sample(before), b = sample(before + 1);
-    out.push_back(a + (b - a) * blend);
-    position += rate;
-  }
-  last = samples[count - 1];
-  hasLast = true;
-  at = position - (size - 1) * kWhole;
-}
-
-void RateConverter::Down(const float* samples, int count, std::vector<float>& out) {
-  for (int index = 0; index < count; ++index) {
-    double left = 1;  // of this sample's weight
-    while (left > 0) {
-      const double taken = std::min(left, missing);
-      sum += samples[index] * taken;
-      left -= taken;
-      missing -= taken;
-      if (missing <= 1e-9) {
-        out.push_back(static_cast<float>(sum / step));
-        sum = 0;
-        missing = step;
-      }
+    if (rate != SoundClip::kMixRate) {
+      int error = 0;
+      resampler.reset(speex_resampler_init(1, static_cast<spx_uint32_t>(rate), SoundClip::kMixRate, kQuality, &error));
+      // What the filter holds back at the start is silence, not sound: leave it out.
+      if (resampler) speex_resampler_skip_zeros(resampler.get());
     }
+  }
+  if (rate == SoundClip::kMixRate) {
+    out.insert(out.end(), samples, samples + count);
+    return;
+  }
+  if (!resampler) return;  // a rate the resampler refused
+  const int64_t room = static_cast<int64_t>(count) * SoundClip::kMixRate / rate + 16;
+  while (count > 0) {
+    const size_t at = out.size();
+    out.resize(at + static_cast<size_t>(room));
+    spx_uint32_t taken = static_cast<spx_uint32_t>(count), made = static_cast<spx_uint32_t>(room);
+    speex_resampler_process_float(resampler.get(), 0, samples, &taken, out.data() + at, &made);
+    out.resize(at + made);
+    if (taken == 0 && made == 0) break;
+    samples += taken;
+    count -= static_cast<int>(taken);
   }
 }
 

@@ -11,9 +11,6 @@ namespace {
 constexpr char32_t kReplacement = 0xFFFD;
 constexpr TextView kBlanks = u" \t\r\n\v\f\u00A0";
 
-bool IsLeadSurrogate(char16_t unit) { return (unit & 0xFC00) == 0xD800; }
-bool IsTrailSurrogate(char16_t unit) { return (unit & 0xFC00) == 0xDC00; }
-
 }  // namespace
 
 Text ToText(std::string_view utf8) {
@@ -71,7 +68,17 @@ char32_t NextCharacter(TextView text, size_t& position) {
   if (IsLeadSurrogate(unit) && position < text.size() && IsTrailSurrogate(text[position])) {
     return 0x10000 + ((unit - 0xD800) << 10) + (text[position++] - 0xDC00);
   }
-  return IsLeadSurrogate(unit) || IsTrailSurrogate(unit) ? kReplacement : unit;
+  return IsSurrogate(unit) ? kReplacement : unit;
+}
+
+void AppendCharacter(Text& text, char32_t character) {
+  if (character < 0x10000) {
+    text.push_back(static_cast<char16_t>(character));
+  } else {
+    character -= 0x10000;
+    text.push_back(static_cast<char16_t>(0xD800 + (character >> 10)));
+    text.push_back(static_cast<char16_t>(0xDC00 + (character & 0x3FF)));
+  }
 }
 
 }  // namespace flickwell::inline platform

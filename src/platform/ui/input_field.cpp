@@ -10,20 +10,17 @@ namespace flickwell::inline platform::ui {
 namespace {
 constexpr float kBlinkSeconds = 0.53f;
 
-bool IsSurrogateLead(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
-bool IsSurrogateTrail(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
-
 size_t StepLeft(const Text& text, size_t index) {
   if (index == 0) return 0;
   index -= 1;
-  if (index > 0 && IsSurrogateTrail(text[index]) && IsSurrogateLead(text[index - 1])) index -= 1;
+  if (index > 0 && IsTrailSurrogate(text[index]) && IsLeadSurrogate(text[index - 1])) index -= 1;
   return index;
 }
 
 size_t StepRight(const Text& text, size_t index) {
   if (index >= text.size()) return text.size();
   index += 1;
-  if (index < text.size() && IsSurrogateTrail(text[index]) && IsSurrogateLead(text[index - 1])) index += 1;
+  if (index < text.size() && IsTrailSurrogate(text[index]) && IsLeadSurrogate(text[index - 1])) index += 1;
   return index;
 }
 }  // namespace
@@ -108,7 +105,7 @@ void InputField::Insert(const Text& typed) {
     if (accepted.size() > room) {
       accepted.resize(room);
       // Never keep half of a surrogate pair.
-      if (!accepted.empty() && IsSurrogateLead(accepted.back())) accepted.pop_back();
+      if (!accepted.empty() && IsLeadSurrogate(accepted.back())) accepted.pop_back();
     }
   }
   text.insert(caretIndex, accepted);

@@ -21,6 +21,10 @@ double Pitch(const std::vector<float>& mono) {
   return rising / (static_cast<double>(mono.size()) / SoundClip::kMixRate);
 }
 
+// Samples at the mixing rate that the resampler's filter may hold back for the next piece: half its
+// length, 24 samples of the input, which at 8 kHz is 3 ms.
+constexpr size_t kHeldBack = SoundClip::kMixRate * 4 / 1000;
+
 TEST(RateConverter, KeepsPitchAndLengthAtEveryRateWhateverThePieces) {
   for (int rate : {8000, 16000, 22050, 44100, 48000, 96000}) {
     SCOPED_TRACE(rate);
@@ -28,8 +32,8 @@ TEST(RateConverter, KeepsPitchAndLengthAtEveryRateWhateverThePieces) {
     RateConverter whole;
     std::vector<float> once;
     whole.Convert(tone.data(), static_cast<int>(tone.size()), rate, once);
-    // Going up, the last sample's share waits for the next piece.
-    EXPECT_NEAR(static_cast<double>(once.size()), SoundClip::kMixRate, SoundClip::kMixRate / rate + 1);
+    // The last few milliseconds stay in the resampler's filter, waiting for the next piece.
+    EXPECT_NEAR(static_cast<double>(once.size()), SoundClip::kMixRate, static_cast<double>(kHeldBack));
     EXPECT_NEAR(Pitch(once), 440, 3);
     float loudest = 0;
     for (float sample : once) loudest = std::max(loudest, std::fabs(sample));
@@ -52,11 +56,35 @@ TEST(RateConverter, TheMixingRatePassesUnchangedAndARateChangeStartsAfresh) {
   converter.Convert(samples, 3, SoundClip::kMixRate, out);
   EXPECT_EQ(out, (std::vector<float>{0.1f, -0.2f, 0.3f}));
   out.clear();
-  converter.Convert(samples, 3, 96000, out);
   converter.Convert(samples, 0, 96000, out);
   converter.Convert(samples, 3, -5, out);
-  ASSERT_EQ(out.size(), 1u);  // half of three samples; the half sample waits for the next piece
-  EXPECT_FLOAT_EQ(out[0], -0.05f);
+  EXPECT_TRUE(out.empty());
+
+  // A second of a tone at 96 kHz, then the same at the mixing rate: the second passes unchanged, with
+  // nothing of the first held back in it.
+  const std::vector<float> high = Tone(96000, 440, 1), mixing = Tone(SoundClip::kMixRate, 440, 1);
+  converter.Convert(high.data(), static_cast<int>(high.size()), 96000, out);
+  EXPECT_NEAR(static_cast<double>(out.size()), SoundClip::kMixRate, static_cast<double>(kHeldBack));
+  out.clear();
+  converter.Convert(mixing.data(), static_cast<int>(mixing.size()), SoundClip::kMixRate, out);
+  EXPECT_EQ(out, mixing);
+}
+
+TEST(RateConverter, WhatLiesAboveTheMixingRatesReachIsNotFoldedBack) {
+  // Above 24 kHz a tone has no place at the mixing rate; what comes out of it is an alias that was never
+  // in the sound. Averaging neighbours let a 30 kHz tone through at about -5 dB. The tone's abrupt start
+  // and end are sound of every pitch, so only what lies between them counts.
+  for (double hertz : {30000.0, 40000.0}) {
+    const std::vector<float> tone = Tone(96000, hertz, 0.5);
+    RateConverter converter;
+    std::vector<float> out;
+    converter.Convert(tone.data(), static_cast<int>(tone.size()), 96000, out);
+    ASSERT_GT(out.size(), 2 * kHeldBack);
+    float loudest = 0;
+    for (size_t at = 2 * kHeldBack; at + 2 * kHeldBack < out.size(); ++at)
+      loudest = std::max(loudest, std::fabs(out[at]));
+    EXPECT_LT(loudest, 0.01) << hertz;
+  }
 }
 
 }  // namespace
