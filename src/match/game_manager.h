@@ -120,6 +120,8 @@ class GameManager : public shell::Singleton<GameManager> {
   void FindStriker();
   void HookStriker(Striker& striker);
   void SetSliders();
+  // The rules and every panel that would hide the question or the board close for this device's turn.
+  void ClearTheBoardForTheShooter();
   void SetTimer();
   void SetActivePlayersData();
   void SendUserDataToClientManager();

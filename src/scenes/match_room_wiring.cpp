@@ -40,6 +40,7 @@ void Unwire(MatchPartners& partners) {
   alone.markGameStart = partners.markGameStart;
   alone.uiText = partners.uiText;
   alone.showAdvert = partners.showAdvert;
+  alone.closePanels = partners.closePanels;
   partners = alone;
 }
 

@@ -13,6 +13,7 @@
 
 #include "match/game_manager.h"
 #include "match/shot_rules.h"
+#include "match/striker.h"
 #include "match/turn_manager.h"
 #include "platform/ui/label.h"
 #include "quiz/learning_records.h"
@@ -204,6 +205,40 @@ TEST(CarromRoom, TheMatchSpeaksTheLanguageChosenAndTheReportNamesTheGame) {
     ASSERT_TRUE(ReadJson(outcome.reports[0], report));
     EXPECT_EQ(report.gameName, std::optional<Text>(u"Flickwell"));
     EXPECT_EQ(ToUtf8(report.language), language);
+  }
+}
+
+// The first question opens while a new player still reads the rules, or has the room chat open: it stands
+// above them, is answered by a finger's tap, and the right answer's shot is made on a board that no panel
+// covers any more.
+TEST(CarromRoom, TheFirstQuestionStandsOverEveryPanelAndItsTurnIsShot) {
+  support::BotStyle sure{.wrongAnswers = 0, .missedQuestions = 0, .idleTurns = 0, .lastMoment = 0, .fouls = 0};
+  support::BotStyle reading = sure, chatting = sure;
+  reading.readsRulesSeconds = 600;
+  chatting.opensChatAtStart = true;
+  for (const auto& [what, style] : {std::pair{"reading the rules", reading}, std::pair{"the chat open", chatting}}) {
+    SCOPED_TRACE(what);
+    CarromTable table({.players = 2, .seed = 6, .carromBot = style});
+    ASSERT_TRUE(table.Meet()) << Notes(table.Notes());
+    auto& devices = table.Devices();
+    bool shot = false, passed = false, questionSeen = false;
+    const double frame = support::SimulatedDevices::kFrameSeconds;
+    for (double t = 0; t < 60 && !passed; t += frame) {
+      devices.Play(frame);
+      for (int player = 0; player < 2; ++player) table.Bot(player).Act();
+      questionSeen = questionSeen || support::ReadQuestion(devices, 0).hasQuestion;
+      const auto [turn, moving] = devices.On(0, [] {
+        Striker* striker = Striker::Instance.Get();
+        return std::make_pair(TurnManager::CurrentTurnID(), striker && striker->AmMoving);
+      });
+      shot = shot || (turn == 1 && moving);
+      passed = turn == 2;
+    }
+    EXPECT_TRUE(questionSeen);
+    EXPECT_TRUE(shot) << "the first turn passed with no shot";
+    EXPECT_EQ(devices.On(0, [] { return quiz::QuizMngr::Instance->userInGameDetails.totalCorrectAnswers; }), 1);
+    EXPECT_EQ(devices.Find(0, "RulesPanel"), nullptr) << "the rules came back";
+    EXPECT_EQ(devices.Find(0, "RoomChatPanel"), nullptr) << "the chat stayed over the board";
   }
 }
 

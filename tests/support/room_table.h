@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "server/web_api.h"
+#include "support/carrom_bot.h"
 #include "support/quiz_reader.h"
 #include "support/race_bot.h"
 #include "support/simulated_devices.h"
@@ -52,6 +53,7 @@ struct TableSetup {
   double maxMatchSeconds = 3600;  // simulated
   double stallSeconds = 90;       // with nothing played anywhere
   RacerStyle racer;               // how every racer plays, in a race
+  BotStyle carromBot;             // how every carrom player plays
   // Done to the devices once, this long into the game: for showing that the checks catch a fault.
   std::function<void(SimulatedDevices&)> sabotage;
   double sabotageAfterSeconds = 0;
