@@ -1,9 +1,11 @@
 // The shot on the shooter's device, from the pockets to the judgement, and the master's answer to a
 // request to put a piece back.
+#include "match/disc_sync.h"
 #include "match/game_manager.h"
 #include "match/match_partners.h"
 #include "match/notification_handler.h"
 #include "match/piece_base_class.h"
+#include "match/pot_script.h"
 #include "match/striker.h"
 #include "platform/body.h"
 #include "platform/log.h"
@@ -130,9 +132,19 @@ void GameManager::ReceiveRequestToSpawnCarromPiece(int colourId) {
   if (colourId == 2) SpawnBlack();
 }
 
+// A man in a pocket's reach went in on the shooter's device, though this one may not have heard yet that
+// it is gone: it slides in there until its slide ends, and the shooter's request can come first.
+bool GameManager::InAPocket(const Node& man) const {
+  const auto* sync = man.Get<DiscSync>();
+  const Vec2 at = sync ? sync->LatestPosition() : man.WorldPosition();
+  for (const auto& pocket : potColliderHolder)
+    if (pocket && Distance(pocket->WorldPosition(), at) <= PotScript::kReach) return true;
+  return false;
+}
+
 void GameManager::PutPieceBack(const std::string& tag) {
   int onBoard = 0;
-  for (Node* node : GetDevice().FindAllWithTag(tag)) onBoard += OnBoard(*node);
+  for (Node* node : GetDevice().FindAllWithTag(tag)) onBoard += OnBoard(*node) && !InAPocket(*node);
   if (onBoard >= kMenPerColour) {
     Log::Info("No more than five " + tag + " men go on the board");
     return;
@@ -151,9 +163,13 @@ void GameManager::SpawnBlack() { PutPieceBack(kBlackTag); }
 
 void GameManager::RestoreQueenOnBoard() {
   shot.isCoveringQueen = false;
-  // One still sliding into a pocket is already off the board.
+  // One still sliding into a pocket is already off the board, also where that is not yet known.
   for (Node* node : GetDevice().FindAllWithTag(kQueenTag))
-    if (OnBoard(*node)) return;
+    if (OnBoard(*node) && !InAPocket(*node)) {
+      Log::Info("the queen is on the board: none is put back");
+      return;
+    }
+  Log::Info("putting the queen back");
   if (Node* queen = MakePiece(p_QueenPieceTemplateName, GetAvailablePosition(true)))
     listofAllPieces.push_back(queen->Self());
 }

@@ -242,6 +242,34 @@ TEST(CarromRoom, TheFirstQuestionStandsOverEveryPanelAndItsTurnIsShot) {
   }
 }
 
+// In this match the shooter, which is not the master, pots one of its men and then the striker: the man
+// that the foul gives back comes back, though the one just potted still slid into its pocket on the
+// master's screen when the request came. Every piece asked back is put back.
+TEST(CarromRoom, EveryPieceAskedBackComesBackAlsoWhileAPottedOneStillSlides) {
+  CarromTable table({.players = 2, .seed = 414});
+  ASSERT_TRUE(table.Meet()) << Notes(table.Notes());
+  const TableOutcome outcome = table.PlayMatch();
+  EXPECT_TRUE(outcome.finished) << Notes(outcome);
+  int askedMen = 0, putMen = 0, askedQueen = 0, putQueen = 0;
+  bool potAndFoul = false;
+  std::map<std::string, std::string> lastPot;  // by device
+  for (const LogLine& line : table.Devices().Lines()) {
+    const std::string& said = line.message;
+    askedMen += said == "asking the master to put a White back" || said == "asking the master to put a Black back";
+    putMen += said.rfind("putting a White man back", 0) == 0 || said.rfind("putting a Black man back", 0) == 0;
+    askedQueen += said == "asking the master to put a Queen back";
+    putQueen += said == "putting the queen back";
+    if (said.find(" went into a pocket") == std::string::npos) continue;
+    potAndFoul = potAndFoul || (line.channel == "player2" && said == "Striker went into a pocket" &&
+                                lastPot[line.channel] == "Black went into a pocket");
+    lastPot[line.channel] = said;
+  }
+  EXPECT_TRUE(potAndFoul) << "the seed no longer plays a man and the striker potted in one shot";
+  EXPECT_EQ(putMen, askedMen);
+  EXPECT_EQ(putQueen, askedQueen);
+  for (int player = 0; player < 2; ++player) EXPECT_FALSE(table.Devices().Logged(player, "No more than five"));
+}
+
 // Players 3 and up watch; the match still ends for all of them, with everyone's record in one report.
 TEST(CarromRoom, ARoomWithAWatcherEndsForAllWithOneReport) {
   const TableOutcome outcome = Play({.players = 3, .seed = 8});
