@@ -59,7 +59,7 @@ void BuildMatchScene(Device& device) {
   auto& camera = controller.Add<Camera>();
   camera.main = true;
   camera.orthographicSize = kViewHalfWidth * 2;
-  controller.Add<match::CameraAdjust>().defaulWidth = kViewHalfWidth;
+  controller.Add<match::CameraAdjust>().portraitAspect = 390.f / 844;  // the match screen's own shape
 
   MatchBoard board = BuildMatchBoard(device, controller);
   RegisterPieceTemplates(device);

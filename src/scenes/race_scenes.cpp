@@ -129,9 +129,24 @@ void BuildRaceMenu(Device& device) {
   unmute.onClick.Add(press("SoundOf"));
   soundOff.Hide();
 
+  // What Play takes to the board: the kind of race and how many.
+  const LabelOptions chosen{.size = theme::kBodySize,
+                            .color = theme::kOnNightSoft,
+                            .style = FontStyle::Bold,
+                            .align = HorizontalAlignment::Right};
+  auto& mode = PlainLabel(count, "Mode", chosen);
+  mode.GetNode().SetBox({{0.5f, 0}, {0.5f, 0}, {1, 0}, {-4, 520}, {120, 24}});
+  LabelOptions after = chosen;
+  after.align = HorizontalAlignment::Left;
+  auto& players = PlainLabel(count, "Players", after);
+  players.GetNode().SetBox({{0.5f, 0}, {0.5f, 0}, {0, 0}, {4, 520}, {120, 24}});
+
+  // Back to the start the one way there is, from the race's board as from here.
   Button& leave = SecondaryButton(column, texts, "backTxt");
   leave.GetNode().SetBox({{0, 0}, {0, 0}, {0, 0}, {0, 20}, {92, 44}});
-  leave.onClick.Add([] { Device::Current().LoadScene("Corvane"); });
+  leave.onClick.Add([live] {
+    if (live) live->BackToStart();
+  });
 
   menu.Panel1 = count.Self();
   menu.Panel2 = computer.Self();
@@ -139,6 +154,8 @@ void BuildRaceMenu(Device& device) {
   menu.PanelOn = soundOn.Self();
   menu.PanelOf = soundOff.Self();
   menu.num = number.Self<Label>();
+  menu.V1 = mode.Self<Label>();
+  menu.v2 = players.Self<Label>();
   texts.Apply();
 }
 
@@ -155,6 +172,8 @@ void BuildAloneBoard(Device& device) {
   race.manager->againstComputer = computer;
   race.manager->totalNumofPlayers = players;
   race.manager->listplayer = {computer ? "VSPc" : "VSPer", std::to_string(players)};
+  race.mode->SetText(ToText(race.manager->listplayer[0]));
+  race.count->SetText(ToText(race.manager->listplayer[1]));
   Node* holder = race.canvas->FindChild("Board_Holder");
   for (int id : legacy::RacePlayerIds(players)) {
     const int colour = legacy::ColourOfPlayer(id);
@@ -228,6 +247,8 @@ void WireRaceToStartScene(Device& device, Texts& texts) {
   if (clientNode) {
     auto* client = clientNode->Get<legacy::RaceClient>();
     if (!client) client = &clientNode->Add<legacy::RaceClient>();
+    client->V1 = race.mode->Self<Label>();
+    client->v2 = race.count->Self<Label>();
     client->ludoGameHolder = race.canvas->Self();
     client->ludoGameCanvas = race.canvas->Self();
     client->gameScriptRef = {};

@@ -48,6 +48,7 @@ void RegisterNameBlock(Device& device) {
         PlainLabel(chip, "Name", {.size = theme::kBodySize - 1, .color = theme::kOnNight, .style = FontStyle::Bold});
     name.wrap = false;
     name.bestFit = true;
+    name.GetNode().tag.clear();  // a name stays beside its icon in Arabic too
     name.GetNode().SetBox(
         {{0, 0}, {1, 1}, {0, 0.5f}, {kChipInset * 2 + kIconSize, 0}, {-(kChipInset * 3 + kIconSize), 0}});
     auto& icon = Picture(chip, "Icon", "art/icons/user", {kIconSize, kIconSize});

@@ -15,6 +15,7 @@ struct WebRequest {
   bool secure = false;  // came over TLS
   std::string acceptEncoding;
   std::string body;
+  std::string address;  // where it came from: the limits on reports count per address
 };
 
 struct WebReply {

@@ -15,10 +15,13 @@
 #include "match/shot_rules.h"
 #include "match/striker.h"
 #include "match/turn_manager.h"
+#include "platform/sound_source.h"
+#include "platform/ui/graphic.h"
 #include "platform/ui/label.h"
 #include "quiz/learning_records.h"
 #include "quiz/quiz_mngr.h"
 #include "scenes/texts.h"
+#include "shell/sfx_manager.h"
 #include "support/carrom_table.h"
 
 namespace flickwell::match {
@@ -79,6 +82,32 @@ TEST(CarromRoom, EachShooterSeesTheBoardFromItsOwnSide) {
     EXPECT_EQ(std::get<1>(seen), "Ana") << player;
     EXPECT_EQ(std::get<2>(seen), "Boris") << player;
   }
+}
+
+// The music's switch is there in the match as it was in the waiting room, and turns the music off.
+TEST(CarromRoom, TheMusicCanBeSwitchedOffInTheMatch) {
+  CarromTable table({.players = 2, .seed = 5});
+  ASSERT_TRUE(table.Meet()) << Notes(table.Notes());
+  auto& devices = table.Devices();
+  const auto musicOn = [&] {
+    return devices.On(1, [] {
+      SoundSource* music = shell::SFXManager::Instance->bgAudioSource.Get();
+      return music && music->Enabled();
+    });
+  };
+  ASSERT_TRUE(devices.PlayUntil([&] { return devices.Find(1, "BoardTouch") != nullptr; }, 10));
+  ASSERT_TRUE(musicOn());
+  Node* button = devices.Find(1, "MusicBtn");
+  ASSERT_TRUE(button) << "no music button in the match";
+  ASSERT_TRUE(devices.Tap(1, *button));
+  EXPECT_FALSE(musicOn());
+  const bool showsOff = devices.On(1, [&] {
+    auto* icon = button->FindChild("Icon")->Get<ui::Image>();
+    return icon->sprite.texture == shell::SFXManager::Instance->musicOffSprite.texture;
+  });
+  EXPECT_TRUE(showsOff);
+  ASSERT_TRUE(devices.Tap(1, *button));
+  EXPECT_TRUE(musicOn());
 }
 
 // Once the shooter has answered right, the other device no longer says that a question is open.
@@ -293,8 +322,16 @@ TEST(CarromRoom, TheMasterGoingBeforeTheLastRecordStillGivesOneReport) {
   EXPECT_TRUE(table.Devices().Logged(1, "is the master device now"));
 }
 
-// The one who stays sees the other's card marked as left.
+// The one who stays sees the other's card marked as left. The leaver tapped Leave, so its answers are in the
+// report (the table checks its figures as for a player who stayed); so are the host's when the host leaves.
 TEST(CarromRoom, AShooterLeavingEndsTheMatchForTheOther) {
+  TableSetup host{.players = 2, .seed = 6};
+  host.faults = {.leaver = 0, .leaveAfterSeconds = 30};
+  const TableOutcome hosted = Play(host);
+  EXPECT_EQ(hosted.breaches, 0) << Notes(hosted);
+  ASSERT_EQ(hosted.reports.size(), 1u);
+  EXPECT_EQ(UsersIn(hosted.reports[0]), 2) << "the host left, and its answers with it";
+
   TableSetup setup{.players = 2, .seed = 5};
   setup.faults = {.leaver = 1, .leaveAfterSeconds = 40};
   CarromTable table(setup);
@@ -302,7 +339,8 @@ TEST(CarromRoom, AShooterLeavingEndsTheMatchForTheOther) {
   const TableOutcome outcome = table.PlayMatch();
   EXPECT_TRUE(outcome.finished) << Notes(outcome);
   EXPECT_EQ(outcome.breaches, 0) << Notes(outcome);
-  EXPECT_EQ(outcome.reports.size(), 1u);
+  ASSERT_EQ(outcome.reports.size(), 1u);
+  EXPECT_EQ(UsersIn(outcome.reports[0]), 2) << "the leaver's answers are lost";
   auto marked = [&](const char* card) {
     return table.Devices().On(0, [&] {
       Node* canvas = table.Devices().At(0).Find("MatchCanvas");

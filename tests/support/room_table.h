@@ -113,6 +113,8 @@ class RoomTable {
   // The first start with its content download and restart, registration, a room hosted by the first player
   // and joined by the others, and the start.
   bool Meet();
+  // Only the first start, up to the registration form that takes taps.
+  bool ReachTheForm();
   // Plays the game to its end (or to a breach) and settles the report.
   TableOutcome PlayMatch();
   // Every device still there goes back to the lobby as its screen offers, and the room meets again for
@@ -141,6 +143,12 @@ class RoomTable {
   virtual void Ended() {}                              // adds what was played to the outcome
   virtual void ResetRules() {}                         // before a next game
   virtual std::string StallState() { return {}; }
+  // A player who leaves by the leave button sends its final record first, so the report counts its answers.
+  virtual bool LeaverSendsRecord() const { return false; }
+  virtual void ReportSettled() {}  // the one report of a finished game is in `outcome.reports`, or none is
+
+  // The address a player registers with.
+  static std::string EmailOf(int player);
 
   void Breach(const std::string& what);
   // How long the devices may go on differing in a quiet moment before it counts as a desync: longer than
