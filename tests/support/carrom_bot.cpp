@@ -111,8 +111,9 @@ void CarromBot::LookAtRules() {
   const bool shown = gotIt && devices.On(player, [&] { return gotIt->ActiveInHierarchy(); });
   const double now = devices.Server().Now();
   if (!shown) {
-    // The game closed them.
-    if (rulesSeenAt >= 0) rulesClosed = true;
+    // The game closed them, when a question came: also before this player looked.
+    if (rulesSeenAt >= 0 || ReadQuestion(devices, player).open) rulesClosed = true;
+    if (rulesClosed && rulesSeenAt < 0) rulesSeenAt = now;
     return;
   }
   if (rulesSeenAt < 0) rulesSeenAt = now;
