@@ -18,6 +18,13 @@ constexpr int kMenPerColour = 5;
 
 MatchPartners& Partners() { return MatchPartners::Current(); }
 
+// A footer notice in the selected campaign's language, or in English where its table has none.
+Text Notice(const std::string& identifier, const Text& english) {
+  auto& texts = MatchPartners::Current().uiText;
+  Text text = texts ? texts(identifier) : Text();
+  return text.empty() ? english : text;
+}
+
 bool OnBoard(const Node& node) {
   const auto* piece = node.Get<Piece>();
   return piece && piece->IsAlive && !piece->isPot && !node.IsDestroying();
@@ -129,13 +136,15 @@ void GameManager::UpdateBlackPiece(int amount) {
 
 void GameManager::UpdateQueenStatus() {
   CountQueen(shot);
-  if (NotificationHandler* notices = notificationsHandler.Get()) notices->SetMessage("Pot a piece to cover the queen");
+  if (NotificationHandler* notices = notificationsHandler.Get())
+    notices->SetMessage(Notice("queenCoverNoticeTxt", u"Pot a piece to cover the queen"));
 }
 
 void GameManager::SetFoul(int) {
   if (!IsShooter()) return;
   Log::Info("the striker went into a pocket: a foul");
-  if (NotificationHandler* notices = notificationsHandler.Get()) notices->SetMessage("Potting Striker is a Foul!");
+  if (NotificationHandler* notices = notificationsHandler.Get())
+    notices->SetMessage(Notice("strikerFoulNoticeTxt", u"Potting Striker is a Foul!"));
   RestorePieceOnBoard();
   if (shot.isCoveringQueen) {
     shot.isCoveringQueen = false;

@@ -12,6 +12,7 @@
 #include <tuple>
 
 #include "match/game_manager.h"
+#include "match/notification_handler.h"
 #include "match/shot_rules.h"
 #include "match/striker.h"
 #include "match/turn_manager.h"
@@ -223,6 +224,12 @@ TEST(CarromRoom, TheMatchSpeaksTheLanguageChosenAndTheReportNamesTheGame) {
     devices.Play(0.5);
     EXPECT_EQ(devices.On(0, [] { return ToUtf8(TurnManager::instance->turnStatusText->GetText()); }),
               translated.at("yourTurnText"));
+    // The footer's notice of a foul, as the striker in a pocket gives it, in capitals where the language has them.
+    const std::string foul = devices.On(0, [] {
+      GameManager::Get()->SetFoul(1);
+      return ToUtf8(GameManager::Get()->notificationsHandler->notifyFooterTxtBox->GetText());
+    });
+    EXPECT_EQ(foul, std::string(language) == "ru" ? "ЗАБИТЫЙ БИТОК — ЭТО ФОЛ!" : translated.at("strikerFoulNoticeTxt"));
     const TableOutcome outcome = table.PlayMatch();
     EXPECT_TRUE(outcome.finished) << Notes(outcome);
     for (int player = 0; player < 2; ++player) {
