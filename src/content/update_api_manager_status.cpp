@@ -19,9 +19,8 @@ const Color kStatusRed{1, 0.48f, 0.42f, 1};
 
 // The managers of the start scene and of the match that a restart makes anew, by object name.
 constexpr const char* kManagersMadeAnew[] = {
-    "QuizMngr",           "SFXManager",    "ChatManager",   "VoiceServiceManager (Singleton)",
-    "LobbyManager",       "ManagerServer", "ClientManager", "RoomController",
-    "MultiplayerSettings"};
+    "QuizMngr",     "SFXManager",    "ChatManager",   "MusicCanvas",    "VoiceServiceManager (Singleton)",
+    "LobbyManager", "ManagerServer", "ClientManager", "RoomController", "MultiplayerSettings"};
 
 Text InterfaceText(std::string_view identifier) {
   shell::UITextHolder* texts = shell::UITextHolder::Instance.Get();
@@ -120,6 +119,8 @@ Routine UpdateAPIManager::ResetUIOnServerFailure(std::string errorTxt, ServerErr
     downloadStatusTxt->SetText(u"Server Error.");
     downloadStatusTxt->GetNode().Show();
   }
+  if (!shell::UITextHolder::Instance)
+    Log::Error("Something wrong with the UIText of -updateFailedTxt OR -downloadAgainTxt -> there is no text table");
   const Text failed = InterfaceText("updateFailedTxt");
   const Text again = InterfaceText("downloadAgainTxt");
   const bool manual = errorOnScreen == ServerErrorOnScreen::ManualUpdate;

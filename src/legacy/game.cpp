@@ -16,6 +16,7 @@ namespace {
 constexpr float kTimerStartDelay = 1;     // seconds after the board starts
 constexpr float kPinButtonsDelay = 0.5f;  // seconds before the own pins take clicks
 constexpr const char* kHandPointer = "handPointer";
+constexpr double kLastAnswerWait = 30;  // seconds: longer than a question's time and its close
 
 Node* FirstChild(Node* node) { return node && !node->Children().empty() ? node->Children().front() : nullptr; }
 }  // namespace
@@ -63,10 +64,15 @@ Routine Game::StartTimer() {
 
 // The die stands by the player whose turn it is, unless that player has left.
 void Game::Frame() {
-  // Once this device's game is over its final record goes to the master, once, on the next frame.
+  // Once this device's game is over its final record goes to the master, once, on the next frame. A
+  // question still open then (the master asked the last one to finish as it answered) is answered first,
+  // or runs out: its answer belongs in the report.
   if (Win* finish = win.Get(); finish && finish->MyGameOver() && !finalRecordSent) {
-    finalRecordSent = true;
-    SendUserDataToClientManager();
+    if (gameOverAt < 0) gameOverAt = GetDevice().Time();
+    if (!questionOpen || GetDevice().Time() - gameOverAt > kLastAnswerWait) {
+      finalRecordSent = true;
+      SendUserDataToClientManager();
+    }
   }
   // The colour in turn is drawn over the others, so that a pin of it that shares a safe square with another
   // colour's is seen and takes the tap; pin groups that join the board later would lie over it.
@@ -148,9 +154,8 @@ Routine Game::SetPlayerPinsBtnReferences() {
 
 void Game::HideAbsentColours() {
   for (int colour = 0; colour < kColours; ++colour) {
-    if (p[colour][0]) continue;
     Node* label = playernamesTextbox[colour] ? &playernamesTextbox[colour]->GetNode() : nullptr;
-    if (Node* chip = label ? label->Parent() : nullptr) chip->Hide();
+    if (Node* chip = label ? label->Parent() : nullptr) chip->SetActive(static_cast<bool>(p[colour][0]));
   }
 }
 

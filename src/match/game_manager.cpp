@@ -115,6 +115,9 @@ void GameManager::Frame() {
   }
   if (isMyGameOver && overOnce) {
     overOnce = false;
+    // A question still open as the game ends (the other player left, say) closes with it: an answer given
+    // after the record went would be in no report.
+    if (Partners().closeQuestion) Partners().closeQuestion();
     SendUserDataToClientManager();
   }
 }

@@ -56,6 +56,8 @@ struct MatchPartners {
   // Sends the local learning record, with the time played, for the master as this device leaves the match.
   std::function<void(const std::string& playTime)> sendRecordOnLeaving;
   std::function<void()> markGameStart;
+  // Closes the question on the screen, if one is, unanswered.
+  std::function<void()> closeQuestion;
   // The local player's learning record: its user name and e-mail address, as UTF-8.
   std::function<std::pair<std::string, std::string>()> localUser;
   // Adverts and chats.

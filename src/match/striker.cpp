@@ -37,6 +37,11 @@ void Striker::CheckIfCanDrag() {
   auto& sliders = game->playInformation.sliders;
   const bool shooter = game->IsShooter();
   canDrag = shooter;
+  // A finger still on the striker when the turn has gone elsewhere aims no more: letting go sends nothing.
+  if (!shooter && isDragging) {
+    isDragging = noPower = false;
+    ClearAimLine();
+  }
   if (shooter) Invoke([this] { CheckForColliderEnable(); }, kColliderCheckDelay);
   for (size_t i = 0; i < sliders.size(); ++i) {
     if (!sliders[i]) continue;
@@ -158,20 +163,27 @@ bool Striker::IsUnder(Vec2 world) const { return Distance(world, GetNode().World
 
 bool Striker::PressAt(Vec2 world) {
   GameManager* game = GameManager::Get();
-  if (!canDrag || AmMoving || isGettingPositioned || !IsUnder(world) || !game || !game->ShotAllowed()) return false;
+  // A shot is one shot: the striker at rest or in a pocket while its shot is still being judged stays put.
+  if (!canDrag || AmMoving || isGettingPositioned || !IsUnder(world) || !game || !game->ShotAllowed() ||
+      game->ShotInFlight())
+    return false;
   isDragging = noPower = true;
   dirInitialPosition = pointerWorld = world;
   return true;
 }
 
 void Striker::DragTo(Vec2 world) {
-  if (!isDragging) return;
+  if (!isDragging || !canDrag) return;
   pointerWorld = world;
   noPower = IsUnder(world);
 }
 
 void Striker::ReleaseAt(Vec2 world) {
-  if (!isDragging) return;
+  // The pointer handling is the shooter's alone.
+  if (!isDragging || !canDrag) {
+    isDragging = noPower = false;
+    return;
+  }
   pointerWorld = world;
   noPower = IsUnder(world);
   if (noPower) {

@@ -23,6 +23,9 @@ void QuizMngr::OfferToMatch() {
     if (loader && loader->quiz) tally.bankQuestions = static_cast<int>(loader->quiz->questionList.size());
     return tally;
   };
+  partners.closeQuestion = [] {
+    if (QuizMngr* quiz = Instance.Get(); quiz && quiz->questionOpen) quiz->CloseAllQuizProcesses();
+  };
   partners.markGameStart = [] {
     if (QuizMngr* quiz = Instance.Get()) quiz->gameStartTime = WallClock::Now();
   };

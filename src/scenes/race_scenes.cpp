@@ -19,6 +19,7 @@
 #include "scenes/texts.h"
 #include "scenes/widgets.h"
 #include "shell/rx_msg.h"
+#include "shell/sfx_manager.h"
 
 namespace flickwell::scenes {
 
@@ -218,6 +219,14 @@ void UseRaceWiring(Device& device) {
 bool RaceWiring() { return raceWiring.Get(); }
 
 namespace {
+// The rooms' music switch would stand on the board's rules pill and over its panels: the board puts it away
+// as it shows.
+struct PutsAwayRoomMusic : Component {
+  void Shown() override {
+    if (auto* sound = shell::SFXManager::Instance.Get()) sound->ActivateMusicBtn(false);
+  }
+};
+
 // The race's texts by identifier, from the table that the start scene brought along, as the match scene
 // has them.
 void OfferBuiltInTexts(const Texts&) {
@@ -262,6 +271,7 @@ void WireRaceToStartScene(Device& device, Texts& texts) {
     if (canvas && root->name == "QuizCanvas") canvas->sortOrder = kQuizOverRace;
     if (canvas && root->name == "ChatManager") canvas->sortOrder = kChatOverRace;
   }
+  race.canvas->Add<PutsAwayRoomMusic>();
 
   if (auto* lobby = device.FindComponent<lobby::LobbyManager2>(true)) {
     for (auto& button : lobby->startGameBtn) {

@@ -97,8 +97,23 @@ void ArabicTranslatorCtrl::SetupAllTexts(const std::string& language) {
   } else if (areArabicTranslatorsAdded) {
     SetTranslatorsActive(true);
   } else {
+    AlignFlippingSourcesRight();
     AttachTranslatorsToUITexts(language);
     StartRoutine(SetTranslatorsActive(true, kSwitchDelay));
+  }
+}
+
+void ArabicTranslatorCtrl::AlignFlippingSourcesRight() {
+  std::vector<Ref<Node>> canvases;
+  for (const Ref<Node>& root : UIRoots)
+    if (root) CollectCanvases(*root, canvases);
+  for (const Ref<Node>& canvas : canvases) {
+    if (!canvas || Contains(exceptionCanvasesTArr, *canvas)) continue;
+    for (ui::Label* label : canvas->GetAllInChildren<ui::Label>(true)) {
+      const Node& node = label->GetNode();
+      if (node.tag == kFlipTag && !IsCopy(node) && !Contains(exceptionTextsArr, node))
+        label->horizontal = HorizontalAlignment::Right;
+    }
   }
 }
 

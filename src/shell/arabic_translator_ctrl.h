@@ -50,6 +50,9 @@ class ArabicTranslatorCtrl : public Component {
   void Begin() override;
 
  private:
+  // Until the copies are made each label shows its own text, joined by itself: the ones that stand against
+  // the right side in Arabic go there at once, so nothing moves when the copies come.
+  void AlignFlippingSourcesRight();
   Routine Attaching(std::string language);
   Routine SetupAfterStart();
 };

@@ -22,6 +22,7 @@
 #include "quiz/learning_records.h"
 #include "quiz/quiz_mngr.h"
 #include "support/lobby_steps.h"
+#include "support/quiz_reader.h"
 #include "support/race_table.h"
 #include "support/soak_faults.h"
 
@@ -48,6 +49,18 @@ TableOutcome Play(TableSetup setup) {
 int UsersIn(const std::string& report) {
   quiz::GeneralStatReport read;
   return ReadJson(report, read) ? static_cast<int>(read.users.size()) : -1;
+}
+
+// The rooms' music switch, which would stand on the board's rules pill, stays behind in the waiting room.
+TEST(RaceRoom, TheBoardsRulesPillIsFreeOfTheRoomsMusicSwitch) {
+  RaceTable table({.players = 2, .seed = 4});
+  ASSERT_TRUE(table.Meet()) << Notes(table.Notes());
+  auto& devices = table.Devices();
+  EXPECT_FALSE(devices.Find(1, "MusicBtn"));
+  if (Node* panel = devices.Find(1, "RaceRulesPanel")) panel->Hide();
+  Node* rules = devices.Find(1, "rulesTxt");
+  ASSERT_TRUE(rules);
+  EXPECT_TRUE(devices.Tap(1, *rules));
 }
 
 // A race of three or four goes on after its first finisher until one player is left: the places, and the
@@ -115,7 +128,9 @@ TEST(RaceRoom, SeededRacesWithALeaverEndAgreeing) {
 // Races of the soak's seeds under its faults. A device whose connection broke (seed 5), or every device at
 // a server restart (seed 6), stayed on a dead race board with the lobby's message out of reach under it.
 // The master device left as the first colour finished, with every final record in (seed 2003 of three):
-// the new master had none of them and no report was posted.
+// the new master had none of them and no report was posted. The host started as the third player's join
+// was on its way to it (seed 33031 of three, delay spikes): it raced two colours, the others three, and
+// the turn went round differently on its device.
 TEST(RaceRoom, SeedsUnderFaultsEndWithAWayBackAndOneReport) {
   const struct {
     int players;
@@ -124,7 +139,8 @@ TEST(RaceRoom, SeedsUnderFaultsEndWithAWayBackAndOneReport) {
     const char* logged;
   } cases[] = {{2, 5, support::SoakFault::ConnectionCut, "the connection to the room was lost in the race"},
                {2, 6, support::SoakFault::ServerRestart, "the connection to the room was lost in the race"},
-               {3, 2003, support::SoakFault::LeavesAtFinish, "is the race's master device now"}};
+               {3, 2003, support::SoakFault::LeavesAtFinish, "is the race's master device now"},
+               {3, 33031, support::SoakFault::DelaySpikes, "joined as the race began here"}};
   for (const auto& c : cases) {
     ASSERT_EQ(support::SoakFaultOf(c.seed), c.fault);
     RaceTable table({.players = c.players, .seed = c.seed, .faults = support::SoakFaults(c.seed, c.players)});
@@ -285,6 +301,42 @@ TEST(RaceRoom, ARollAsTheGameEndsCountsForNothing) {
     devices.Play(5);
     EXPECT_FALSE(devices.Logged(0, "asking question")) << pressedFirst;
   }
+}
+
+// The master asks the last one to finish while its question is open (seed 44059 of four under delay
+// spikes): the answer came after the final record had gone, and the report lacked it. The record waits for
+// the answer, and carries it.
+TEST(RaceRoom, AQuestionOpenAsTheGameEndsIsInTheFinalRecord) {
+  RaceTable table({.players = 2, .seed = 20});
+  ASSERT_TRUE(table.Meet()) << Notes(table.Notes());
+  auto& devices = table.Devices();
+  devices.On(0, [] {
+    Game::instance->ShowHideRules(false);
+    Game::instance->SendMessageToAskQuestion();
+  });
+  devices.Play(0.5);
+  devices.On(0, [] { Game::instance->win->FinishLastPlayerGame(); });
+  devices.Play(1);
+  EXPECT_FALSE(devices.Logged(0, "Inside SendUserDataToClientManager")) << "sent before the answer";
+  Node* answer = nullptr;
+  ASSERT_TRUE(devices.PlayUntil(
+      [&] {
+        const support::QuestionSeen seen = support::ReadQuestion(devices, 0);
+        answer = seen.open && seen.hasQuestion ? support::AnswerButton(devices, 0, seen.right) : nullptr;
+        return answer != nullptr;
+      },
+      5));
+  ASSERT_TRUE(devices.Tap(0, *answer));
+  // The master (this device) holds the record that went, with the answer in it.
+  auto sent = [&] {
+    return devices.On(0, [] {
+      for (const quiz::User& user : match::ServerManager::Instance->AllUsersDataList)
+        if (user.username && ToUtf8(*user.username) == "Ana") return static_cast<int>(user.answersResponseStats.size());
+      return -1;
+    });
+  };
+  ASSERT_TRUE(devices.PlayUntil([&] { return sent() >= 0; }, 10));
+  EXPECT_EQ(sent(), 1);
 }
 
 // Green's first pin, six from home, rolls a six and walks home.

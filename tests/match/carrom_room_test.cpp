@@ -16,9 +16,12 @@
 #include "match/shot_rules.h"
 #include "match/striker.h"
 #include "match/turn_manager.h"
+#include "platform/input.h"
+#include "platform/log.h"
 #include "platform/sound_source.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/label.h"
+#include "platform/world.h"
 #include "quiz/learning_records.h"
 #include "quiz/quiz_mngr.h"
 #include "scenes/texts.h"
@@ -100,6 +103,11 @@ TEST(CarromRoom, TheMusicCanBeSwitchedOffInTheMatch) {
   ASSERT_TRUE(musicOn());
   Node* button = devices.Find(1, "MusicBtn");
   ASSERT_TRUE(button) << "no music button in the match";
+  // The match's own panels cover it: the rules first, which the player closes.
+  if (Node* rules = devices.Find(1, "RulesPanel")) {
+    EXPECT_FALSE(devices.Tap(1, *button));
+    ASSERT_TRUE(devices.Tap(1, *rules->FindChild("Holder/Card/gotItTxt")));
+  }
   ASSERT_TRUE(devices.Tap(1, *button));
   EXPECT_FALSE(musicOn());
   const bool showsOff = devices.On(1, [&] {
@@ -357,6 +365,127 @@ TEST(CarromRoom, AShooterLeavingEndsTheMatchForTheOther) {
   };
   EXPECT_TRUE(marked("PlayerTwo"));
   EXPECT_FALSE(marked("PlayerOne"));
+}
+
+// A finger on the striker while the turn's clock runs out: letting go afterwards, on a device that no
+// longer shoots, sends nothing off, and the new shooter's turn goes on undisturbed.
+TEST(CarromRoom, AStrikerHeldPastTheTurnSendsNothingOffWhenLetGo) {
+  CarromTable table({.players = 2, .seed = 3});
+  ASSERT_TRUE(table.Meet()) << Notes(table.Notes());
+  auto& devices = table.Devices();
+  const double frame = support::SimulatedDevices::kFrameSeconds;
+  auto shotsBy = [&](int player) {
+    int shots = 0;
+    for (const LogLine& line : devices.Lines())
+      if (line.channel == "player" + std::to_string(player + 1) && line.message.rfind("the striker is shot", 0) == 0)
+        shots += 1;
+    return shots;
+  };
+  auto pointer = [&](int player, InputEvent::Kind kind, Vec2 at) {
+    InputEvent event{kind};
+    event.pointer = 1;
+    event.position = at;
+    devices.InputOf(player).Push(event);
+  };
+  // Play until a device may shoot, its bot between gestures; its player then presses on the striker.
+  int holder = -1;
+  Vec2 strikerAt;
+  for (double t = 0; t < 240 && holder < 0; t += frame) {
+    devices.Play(frame);
+    for (int player = 0; player < 2 && holder < 0; ++player) {
+      const auto seen = devices.On(player, [] {
+        GameManager* game = GameManager::Get();
+        Striker* striker = Striker::Instance.Get();
+        const bool armed = game && striker && game->IsShooter() && game->ShotAllowed() && striker->canDrag &&
+                           !striker->AmMoving && !striker->isGettingPositioned;
+        return std::make_pair(armed, armed ? WorldToScreen(striker->GetNode().WorldPosition()) : Vec2{});
+      });
+      if (seen.first && !table.Bot(player).Busy())
+        holder = player, strikerAt = seen.second;
+      else
+        table.Bot(player).Act();
+    }
+  }
+  ASSERT_GE(holder, 0) << "no device came to shoot";
+  const int other = 1 - holder;
+  auto turnOn = [&](int player) { return devices.On(player, [] { return TurnManager::CurrentTurnID(); }); };
+  const int turn = turnOn(holder);
+  pointer(holder, InputEvent::Kind::PointerDown, strikerAt);
+  devices.Play(frame);
+  ASSERT_TRUE(devices.On(holder, [] { return Striker::Instance->isDragging; })) << "the press did not take";
+  const Vec2 back = strikerAt + Vec2{0, 120};
+  pointer(holder, InputEvent::Kind::PointerMove, back);
+  // The finger rests on the striker, drawn back, until the clock hands the turn on.
+  ASSERT_TRUE(devices.PlayUntil([&] { return turnOn(holder) != turn && turnOn(other) != turn; }, 60))
+      << "the turn did not pass while the finger was down";
+  const int shotsBefore = shotsBy(holder);
+  pointer(holder, InputEvent::Kind::PointerUp, back);
+  devices.Play(1);
+  EXPECT_EQ(shotsBy(holder), shotsBefore) << "the device that no longer shoots sent the striker off";
+  EXPECT_FALSE(devices.On(holder, [] { return GameManager::Get()->ShotInFlight(); }));
+  EXPECT_FALSE(devices.On(holder, [] { return Striker::Instance->isDragging; }));
+  // The new shooter still gets its question and its shot.
+  bool asked = false;
+  for (double t = 0; t < 30 && !asked; t += frame) {
+    devices.Play(frame);
+    table.Bot(other).Act();
+    asked = table.Bot(other).Counts().asked > 0 || shotsBy(other) > 0;
+  }
+  EXPECT_TRUE(asked) << "the new shooter's turn did not go on";
+}
+
+// A shot is one shot: once the striker has come to rest (or dropped into a pocket) while the shot is still
+// being judged, pressing it and dragging back sends nothing off.
+TEST(CarromRoom, AStrikerAtRestBeforeItsShotIsJudgedCannotBeShotAgain) {
+  CarromTable table({.players = 2, .seed = 3});
+  ASSERT_TRUE(table.Meet()) << Notes(table.Notes());
+  auto& devices = table.Devices();
+  const double frame = support::SimulatedDevices::kFrameSeconds;
+  auto shotsBy = [&](int player) {
+    int shots = 0;
+    for (const LogLine& line : devices.Lines())
+      if (line.channel == "player" + std::to_string(player + 1) && line.message.rfind("the striker is shot", 0) == 0)
+        shots += 1;
+    return shots;
+  };
+  auto pointer = [&](int player, InputEvent::Kind kind, Vec2 at) {
+    InputEvent event{kind};
+    event.pointer = 1;
+    event.position = at;
+    devices.InputOf(player).Push(event);
+  };
+  int tried = 0;
+  int before[2] = {0, 0};
+  for (double t = 0; t < 400 && tried < 3; t += frame) {
+    devices.Play(frame);
+    for (int player = 0; player < 2; ++player) {
+      if (shotsBy(player) == before[player]) {
+        table.Bot(player).Act();
+        continue;
+      }
+      // Its shot is away: the player waits for the striker to stop while the shot is still being judged.
+      const auto seen = devices.On(player, [] {
+        GameManager* game = GameManager::Get();
+        Striker* striker = Striker::Instance.Get();
+        const bool resting = game && striker && game->ShotInFlight() && striker->Speed() == 0;
+        return std::make_pair(resting, resting ? WorldToScreen(striker->GetNode().WorldPosition()) : Vec2{});
+      });
+      const bool judged = !devices.On(player, [] { return GameManager::Get()->ShotInFlight(); });
+      if (!seen.first && !judged) continue;
+      const int shots = shotsBy(player);
+      if (seen.first) {
+        pointer(player, InputEvent::Kind::PointerDown, seen.second);
+        for (int step = 1; step <= 6; ++step)
+          pointer(player, InputEvent::Kind::PointerMove, seen.second + Vec2{0, 20.f * static_cast<float>(step)});
+        pointer(player, InputEvent::Kind::PointerUp, seen.second + Vec2{0, 120});
+        devices.Play(0.2);
+        EXPECT_EQ(shotsBy(player), shots) << "a second shot went off before the first was judged";
+        tried += 1;
+      }
+      before[player] = shotsBy(player);
+    }
+  }
+  EXPECT_GE(tried, 1) << "no striker came to rest before its shot was judged";
 }
 
 // The checks themselves: a piece that one device loses without the room knowing is a disagreement.

@@ -32,7 +32,8 @@ class SeedsUnderFaults : public ::testing::TestWithParam<Case> {};
 
 // A stall of seconds on a link was followed by all it held at once, which the room service took for a
 // flood and cut. A cut connection and a server restart left the devices in a dead match with nothing on
-// the screen. A full disk lost the report whose post had been refused.
+// the screen. A full disk lost the report whose post had been refused. A question open on the one who
+// stayed as the other tapped Leave was answered after that player's record had gone, and left the report.
 TEST_P(SeedsUnderFaults, EveryDeviceEndsWithAWayBackAndTheReportArrivesOnce) {
   const Case& c = GetParam();
   ASSERT_EQ(support::SoakFaultOf(c.seed), c.fault);
@@ -57,7 +58,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{14, SoakFault::ConnectionCut, "the connection to the room was lost in the match", "", 1},
                       Case{6, SoakFault::ServerRestart, "the connection to the room was lost in the match", "", 0},
                       Case{9, SoakFault::DiskFull, "The report could not be stored and is kept to be sent again",
-                           "The match report is lost", 1}),
+                           "The match report is lost", 1},
+                      Case{52247, SoakFault::ShooterLeaves, "has left the match", "", 1}),
     [](const ::testing::TestParamInfo<Case>& info) { return "Seed" + std::to_string(info.param.seed); });
 
 }  // namespace

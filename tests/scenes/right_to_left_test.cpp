@@ -164,11 +164,12 @@ TEST_F(RightToLeft, AnArabicQuestionOfThreeLinesStartsOnItsTopLine) {
 // leaves it. The player changes the language through the content menu, tap by tap.
 class StoredArabic : public RightToLeft {
  protected:
+  virtual std::string StoredLanguage() const { return "ar"; }
   void SetUp() override {
     RightToLeft::SetUp();
     std::string error;
     bool stored = false;
-    Run([&] { stored = support::StoreSampleContent("ar", &error); });
+    Run([&] { stored = support::StoreSampleContent(StoredLanguage(), &error); });
     ASSERT_TRUE(stored) << error;
   }
   // A tap where a finger would put it; false when something else lies over the node.
@@ -286,6 +287,25 @@ TEST_F(StoredArabic, TheFormStandsRightToLeftAsTheSplashGivesWayAndNothingMovesA
     EXPECT_TRUE(first[i] == later[i]) << first[i].path << ": \"" << ToUtf8(first[i].text) << "\" became \""
                                       << ToUtf8(later[i].text) << "\", alignment " << int(first[i].horizontal) << " -> "
                                       << int(later[i].horizontal);
+}
+
+// A new player of the sample campaign starts in its first language, English, and picks Arabic.
+class StoredEnglish : public StoredArabic {
+ protected:
+  std::string StoredLanguage() const override { return "en"; }
+};
+
+TEST_F(StoredEnglish, AFirstChangeIntoArabicStandsRightToLeftAtOnceAndNothingMovesAfter) {
+  Play(8);
+  PickLanguage("ar");
+  Play(0.1);
+  const std::vector<Seen> first = TheForm();
+  Play(3);  // past the copies, a second after the change, and the switch to them, two seconds after
+  const std::vector<Seen> later = TheForm();
+  ASSERT_EQ(first.size(), later.size());
+  for (size_t i = 0; i < first.size(); ++i)
+    EXPECT_EQ(first[i].horizontal, later[i].horizontal) << first[i].path << " \"" << ToUtf8(later[i].text) << "\"";
+  ExpectHintsShaped("after the first change into Arabic");
 }
 
 TEST_F(StoredArabic, HintsAndTheConsentLineReadRightToLeftAtTheStartAndAfterEachChangeOfLanguage) {

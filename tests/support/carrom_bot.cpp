@@ -86,13 +86,30 @@ void CarromBot::Act() {
     }
     return;
   }
-  if (!rulesClosed) {
-    LookAtRules();
-    // Until the rules have come up there is nothing to play; while they are read, a question may open.
-    if (rulesSeenAt < 0 || Pending()) return;
+  // The rules come up first, and whoever opens them again later closes them to play on.
+  Node* canvas = devices.Find(player, "MatchCanvas");
+  Node* gotIt = canvas ? canvas->FindChild("Column/RulesPanel/Holder/Card/gotItTxt") : nullptr;
+  const bool shown = gotIt && devices.On(player, [&] { return gotIt->ActiveInHierarchy(); });
+  // A question stands over the rules: it is answered first, as its countdown runs, and no tap goes where
+  // the rules' button lies hidden under it. The game closes the rules when the question comes.
+  const bool asked = ReadQuestion(devices, player).open;
+  const double now = devices.Server().Now();
+  if (!shown && (asked || rulesSeenAt >= 0)) rulesClosed = true;
+  if (!rulesClosed && !shown && !asked) return;
+  if (shown && !asked) {
+    if (rulesSeenAt < 0) rulesSeenAt = now;
+    if (now - rulesSeenAt < style.readsRulesSeconds) return;  // still reading
+    const Vec2 at = devices.On(player, [&] {
+      devices.InterfaceOf(player).Layout();
+      return devices.InterfaceOf(player).PixelCentre(*gotIt);
+    });
+    if (!Reaches(at, *gotIt)) return;
+    Tap(at);
+    rulesClosed = true;
+    rulesSeenAt = -1;
+    return;
   }
   if (rulesClosed && style.opensChatAtStart && !chatOpened) {
-    Node* canvas = devices.Find(player, "MatchCanvas");
     Node* chat = canvas ? canvas->FindChild("Column/chatTxt") : nullptr;
     const Vec2 at = chat ? devices.On(player, [&] { return devices.InterfaceOf(player).PixelCentre(*chat); }) : Vec2{};
     if (chat && Reaches(at, *chat)) {
@@ -103,25 +120,6 @@ void CarromBot::Act() {
   }
   LookAtQuestion();
   if (!Pending()) LookAtTurn();
-}
-
-void CarromBot::LookAtRules() {
-  Node* canvas = devices.Find(player, "MatchCanvas");
-  Node* gotIt = canvas ? canvas->FindChild("Column/RulesPanel/Holder/Card/gotItTxt") : nullptr;
-  const bool shown = gotIt && devices.On(player, [&] { return gotIt->ActiveInHierarchy(); });
-  const double now = devices.Server().Now();
-  if (!shown) {
-    // The game closed them, when a question came: also before this player looked.
-    if (rulesSeenAt >= 0 || ReadQuestion(devices, player).open) rulesClosed = true;
-    if (rulesClosed && rulesSeenAt < 0) rulesSeenAt = now;
-    return;
-  }
-  if (rulesSeenAt < 0) rulesSeenAt = now;
-  if (now - rulesSeenAt < style.readsRulesSeconds) return;
-  const Vec2 at = devices.On(player, [&] { return devices.InterfaceOf(player).PixelCentre(*gotIt); });
-  if (!Reaches(at, *gotIt)) return;
-  Tap(at);
-  rulesClosed = true;
 }
 
 bool CarromBot::Reaches(Vec2 at, const Node& node) {
@@ -139,13 +137,28 @@ void CarromBot::LookAtQuestion() {
   const double now = devices.Server().Now();
   const QuestionSeen seen = ReadQuestion(devices, player);
   if (!seen.open) {
+    // A question left to run out counts once its time is up; one that the end of the game closed first was
+    // never answered.
+    const bool gameOver = devices.On(player, [] {
+      match::GameManager* game = match::GameManager::Get();
+      return !game || game->isMyGameOver;
+    });
+    if (runningOut && !gameOver) {
+      tally.asked += 1;
+      tally.missed += 1;
+    }
+    runningOut = false;
     questionOpen = false;
     return;
   }
-  if (!questionOpen) {
+  // A question that follows another while the bot looked away (its explorer's long gesture) is new too.
+  const bool another = seen.hasQuestion && (seen.right != questionRight || seen.wrong != questionWrong);
+  if (seen.hasQuestion) questionRight = seen.right, questionWrong = seen.wrong;
+  if (!questionOpen || another) {
     questionOpen = true;
     questionDecided = false;
     questionSeenAt = now;
+    if (another) chosenAnswer.clear(), letItRunOut = false;
   }
   if (questionDecided || !seen.hasQuestion) return;
   // The choice is made once the question is on the screen, and kept.
@@ -154,10 +167,7 @@ void CarromBot::LookAtQuestion() {
     answersRight = seen.wrong.empty() || !Chance(style.wrongAnswers);
     chosenAnswer = answersRight ? seen.right : seen.wrong;
     // An answer counts once it is pressed: a question that the end of the game cuts short was never answered.
-    if (letItRunOut) {
-      tally.asked += 1;
-      tally.missed += 1;
-    }
+    runningOut = letItRunOut;
   }
   if (letItRunOut) {
     questionDecided = true;

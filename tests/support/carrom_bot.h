@@ -46,6 +46,8 @@ class CarromBot {
   bool SeesEndPanel();
   const Tally& Counts() const { return tally; }
   int Player() const { return player; }
+  // In the middle of a gesture, or not yet at play: the rules that open the match are still to be closed.
+  bool Busy() const { return Pending() || !rulesClosed; }
 
  private:
   enum class Plan { None, Slide, Aim };
@@ -66,7 +68,6 @@ class CarromBot {
   void LookAtQuestion();
   void LookAtTurn();
   bool PlanShot();
-  void LookAtRules();
   // A finger at that point of the screen reaches `node` (or what lies inside it), with nothing over it.
   bool Reaches(Vec2 at, const Node& node);
 
@@ -79,9 +80,11 @@ class CarromBot {
 
   // The question on the screen.
   bool questionOpen = false;
+  std::u16string questionRight, questionWrong;  // the answers of the question seen last
   bool questionDecided = false;
   bool answersRight = false;
   bool letItRunOut = false;
+  bool runningOut = false;  // this question was left to run out, and is still open
   double questionSeenAt = 0;
   std::u16string chosenAnswer;
   // The turn.

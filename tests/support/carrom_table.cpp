@@ -9,6 +9,7 @@
 #include "match/game_manager.h"
 #include "match/match_partners.h"
 #include "match/shot_rules.h"
+#include "match/striker.h"
 #include "match/turn_manager.h"
 #include "platform/body.h"
 #include "platform/net_view.h"
@@ -45,6 +46,37 @@ void CarromTable::ResetRules() {
   shotsAtRight.assign(players, 0);
   rightAt.assign(players, -1);
   tooManySince.assign(players, -1);
+  aimingOutOfTurnSince.assign(players, -1);
+  aimingTurn.assign(players, 0);
+  shotsSent.assign(players, 0);
+  inFlight.assign(players, false);
+  shotLinesRead = devices->Lines().size();
+  unjudgedShots.clear();
+}
+
+// A shot is in flight from its release until it has been judged, longer than the checks' interval.
+void CarromTable::CountShots() {
+  for (int player = 0; player < setup.players; ++player) {
+    if (OutOfTheRoom(player)) continue;
+    const bool flying = devices->On(player, [] {
+      match::GameManager* game = match::GameManager::Get();
+      return game && game->ShotInFlight();
+    });
+    const auto p = static_cast<size_t>(player);
+    if (flying && !inFlight[p]) shotsSent[p] += 1;
+    inFlight[p] = flying;
+  }
+}
+
+bool CarromTable::Engaged(int player) {
+  if (ReadQuestion(*devices, player).open) return true;
+  return devices->On(player, [] {
+    match::GameManager* game = match::GameManager::Get();
+    match::Striker* striker = match::Striker::Instance.Get();
+    if (!game) return false;
+    if (game->isMyGameOver || game->endGameSession) return true;
+    return striker && game->IsShooter() && game->ShotAllowed() && striker->canDrag;
+  });
 }
 
 bool CarromTable::InGame(int player) {
@@ -69,9 +101,61 @@ Node* CarromTable::ConnectionLostButton(int player) {
 }
 
 void CarromTable::CheckRules() {
+  CountShots();
   CheckBoardRules();
   CheckRightAnswersKeepTheTurn();
+  CheckOnlyTheShooterAims();
+  CheckOneShotAtATime();
   CheckAgreement();
+}
+
+// A shot is one shot: a device sends the striker off once, and not again before that shot has been judged
+// or the turn has moved on.
+void CarromTable::CheckOneShotAtATime() {
+  const auto& lines = devices->Lines();
+  for (; shotLinesRead < lines.size(); ++shotLinesRead) {
+    const LogLine& line = lines[shotLinesRead];
+    if (line.message.rfind("shot judged with ", 0) == 0 || line.message.rfind("turn ", 0) == 0) {
+      unjudgedShots[line.channel] = 0;
+    } else if (line.message.rfind("the striker is shot from ", 0) == 0 && ++unjudgedShots[line.channel] == 2) {
+      Breach(line.channel + " sent the striker off a second time before its shot was judged");
+    }
+  }
+}
+
+// Only the shooter's device lets a finger aim the striker or sends it off. A device that has just handed
+// the turn on may still finish what it was doing for a moment.
+void CarromTable::CheckOnlyTheShooterAims() {
+  const double now = devices->Server().Now();
+  for (int player = 0; player < setup.players; ++player) {
+    double& since = aimingOutOfTurnSince[static_cast<size_t>(player)];
+    if (OutOfTheRoom(player)) {
+      since = -1;
+      continue;
+    }
+    struct Seen {
+      int turn = 0;
+      std::string doing;
+    } seen = devices->On(player, [] {
+      Seen look;
+      match::GameManager* game = match::GameManager::Get();
+      match::Striker* striker = match::Striker::Instance.Get();
+      look.turn = match::TurnManager::CurrentTurnID();
+      if (!game || !striker || look.turn == 0 || game->IsShooter()) return look;
+      if (striker->isDragging) look.doing = "aims the striker";
+      if (game->ShotInFlight()) look.doing = "has a shot in flight";
+      return look;
+    });
+    // `since`: when the device's turn last changed.
+    if (seen.turn != aimingTurn[static_cast<size_t>(player)] || since < 0) {
+      aimingTurn[static_cast<size_t>(player)] = seen.turn;
+      since = now;
+    }
+    const std::string& doing = seen.doing;
+    if (doing.empty() || now - since < kOneTripLate) continue;
+    Breach("player " + std::to_string(player + 1) + "'s device " + doing + " on another player's turn");
+    since = now;
+  }
 }
 
 AnswerTally CarromTable::AnswersOf(int player) { return bots[player]->Counts(); }
@@ -182,6 +266,8 @@ void CarromTable::CheckAgreement() {
       lastTurn[static_cast<size_t>(player)] = look.turn;
       if (player == 0) outcome.turnChanges += 1;
     }
+    // A page in the background shows the board as it last framed; it catches up when it comes back.
+    if (devices->Frozen(player)) look.busy = true;
     if (look.turn != 0 && look.me == look.turn) shooter = player;
     looks.push_back(look);
   }
@@ -237,10 +323,10 @@ void CarromTable::CheckRightAnswersKeepTheTurn() {
     const int turn = devices->On(player, [] { return match::TurnManager::CurrentTurnID(); });
     if (counts.right != rightSeen[p]) {
       rightSeen[p] = counts.right;
-      if (turn == player + 1) rightAt[p] = now, shotsAtRight[p] = counts.shots;
+      if (turn == player + 1) rightAt[p] = now, shotsAtRight[p] = shotsSent[p];
     }
     if (rightAt[p] < 0 || turn == player + 1) continue;
-    if (counts.shots == shotsAtRight[p] && now - rightAt[p] < kTurnClockSeconds)
+    if (shotsSent[p] == shotsAtRight[p] && now - rightAt[p] < kTurnClockSeconds)
       Breach("player " + std::to_string(player + 1) + "'s turn passed " +
              std::to_string(static_cast<int>(now - rightAt[p])) + " s after a right answer, with no shot");
     rightAt[p] = -1;

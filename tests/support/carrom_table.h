@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,11 +39,15 @@ class CarromTable : public RoomTable {
   void Ended() override;
   void ResetRules() override;
   std::string StallState() override;
+  bool BotBusy(int player) override { return bots[player]->Busy(); }
+  bool Engaged(int player) override;
   bool LeaverSendsRecord() const override { return true; }
 
   void CheckBoardRules();
   void CheckAgreement();
   void CheckRightAnswersKeepTheTurn();
+  void CheckOnlyTheShooterAims();
+  void CheckOneShotAtATime();
   std::vector<DiscSeen> DiscsOn(int player);
 
   std::vector<std::unique_ptr<CarromBot>> bots;
@@ -54,6 +59,15 @@ class CarromTable : public RoomTable {
   // its shots by then.
   std::vector<int> rightSeen, shotsAtRight;
   std::vector<double> rightAt;
+  std::vector<double> aimingOutOfTurnSince;  // per player: when its turn last changed, or -1
+  std::vector<int> aimingTurn;
+  // Per player: the shots its device has sent off, whoever's finger made them, and whether one is in flight.
+  std::vector<int> shotsSent;
+  std::vector<bool> inFlight;
+  void CountShots();
+  // The log read so far for the shots, and per device the shots sent off since its last judgement.
+  size_t shotLinesRead = 0;
+  std::map<std::string, int> unjudgedShots;
 };
 
 }  // namespace flickwell::support

@@ -40,13 +40,24 @@ bool RaceBot::SeesEndPanel() {
 
 void RaceBot::Act() {
   if (!SeesBoard()) return;
-  if (!rulesClosed) {
-    Node* close = devices.On(player, [] {
-      legacy::Game* board = Board();
-      Node* rules = board ? board->rulesTutorialHolder.Get() : nullptr;
-      return rules && rules->ActiveInHierarchy() ? rules->FindChild("Holder/Card/gotItTxt") : nullptr;
-    });
-    if (close && TapNode(*close)) rulesClosed = true;
+  if (!gameOver && devices.On(player, [] {
+        legacy::Game* board = Board();
+        return board && board->win && board->win->MyGameOver();
+      })) {
+    gameOver = true;
+    atGameEnd = tally;
+  }
+  // The rules come up first, and whoever opens them again later closes them to play on.
+  Node* close = devices.On(player, [] {
+    legacy::Game* board = Board();
+    Node* rules = board ? board->rulesTutorialHolder.Get() : nullptr;
+    return rules && rules->ActiveInHierarchy() ? rules->FindChild("Holder/Card/gotItTxt") : nullptr;
+  });
+  // A question stands over the rules: it is answered first, as its countdown runs.
+  const bool asked = ReadQuestion(devices, player).open;
+  if (!rulesClosed && !close && !asked) return;
+  if (close && !asked) {
+    if (TapNode(*close)) rulesClosed = true;
     return;
   }
   LookAtQuestion();
@@ -56,11 +67,22 @@ void RaceBot::Act() {
 void RaceBot::LookAtQuestion() {
   const double now = devices.Server().Now();
   const QuestionSeen seen = ReadQuestion(devices, player);
+  // A question that closed unanswered ran out, which counts as asked and answered wrong.
+  auto ranOut = [&] {
+    if (!questionOpen || questionAnswered) return;
+    tally.asked += 1;
+    tally.wrong += 1;
+  };
   if (!seen.open || !seen.hasQuestion) {
+    ranOut();
     questionOpen = false;
     return;
   }
-  if (!questionOpen) {
+  // A question that follows another while the bot looked away (its explorer's long gesture) is new too.
+  const bool another = seen.hasQuestion && (seen.right != questionRight || seen.wrong != questionWrong);
+  if (another) ranOut();
+  if (seen.hasQuestion) questionRight = seen.right, questionWrong = seen.wrong;
+  if (!questionOpen || another) {
     questionOpen = true;
     questionAnswered = false;
     seenAt = now;

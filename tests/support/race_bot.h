@@ -33,6 +33,10 @@ class RaceBot {
   bool SeesBoard();
   bool SeesEndPanel();
   const Tally& Counts() const { return tally; }
+  // What it had answered when its device's game ended, which the game's score is made of.
+  const Tally& CountsAtGameEnd() const { return gameOver ? atGameEnd : tally; }
+  // Not yet at play: the rules that open the race are still to be closed.
+  bool Busy() const { return !rulesClosed; }
 
  private:
   bool Chance(double share);
@@ -47,10 +51,13 @@ class RaceBot {
   Tally tally;
   bool rulesClosed = false;
   bool questionOpen = false;
+  std::u16string questionRight, questionWrong;  // the answers of the question seen last
   bool questionAnswered = false;
   double seenAt = -1;
   int turnSeen = -1;
   bool idleThisTurn = false;
+  bool gameOver = false;
+  Tally atGameEnd;
 };
 
 }  // namespace flickwell::support

@@ -21,6 +21,7 @@ namespace flickwell::support {
 
 namespace {
 constexpr double kQuietSeconds = 1.5;  // the same turn and still pins everywhere
+constexpr double kOutOfTurnGrace = 1;  // seconds: a turn handed on reaches the devices of the others
 }  // namespace
 
 RaceTable::RaceTable(TableSetup setupIn)
@@ -39,6 +40,7 @@ void RaceTable::ResetRules() {
   quietSince = -1;
   disagreeingSince = -1;
   lastSignature.clear();
+  outOfTurnSince.assign(static_cast<size_t>(setup.players), -1);
   raceOrder.clear();
   placesGiven.clear();
 }
@@ -105,8 +107,8 @@ void RaceTable::CheckPlaces() {
 
 // Each player's score in the report carries the factor of the place the race gave it.
 void RaceTable::ReportSettled() {
-  if (outcome.reports.size() != 1 || setup.faults.leaver >= 0 || outcome.cutOff > 0 || setup.faults.cutter >= 0 ||
-      placesGiven.empty())
+  if (outcome.reports.size() != 1 || setup.faults.leaver >= 0 || Restarted() || outcome.cutOff > 0 ||
+      setup.faults.cutter >= 0 || placesGiven.empty())
     return;
   quiz::GeneralStatReport report;
   if (!ReadJson(outcome.reports[0], report)) return;  // the table's own check says so
@@ -118,7 +120,8 @@ void RaceTable::ReportSettled() {
       auto* loader = quiz::QuizLoader::Instance.Get();
       return loader && loader->quiz ? static_cast<int>(loader->quiz->questionList.size()) : 1;
     });
-    const AnswerTally answered = AnswersOf(player);
+    // The score is made when the player's game ends; a question still open then is answered after it.
+    const AnswerTally answered = racers[player]->CountsAtGameEnd();
     const int expected =
         match::ShownScore(match::QuizScore(answered.right, answered.asked, bank, static_cast<int>(place)));
     const std::string email = EmailOf(player);
@@ -129,6 +132,49 @@ void RaceTable::ReportSettled() {
     if (row->score != expected)
       Breach("the report scores " + email + " " + std::to_string(row->score) + " for place " +
              std::to_string(place + 1) + "; that place gives " + std::to_string(expected));
+  }
+}
+
+bool RaceTable::Engaged(int player) {
+  if (ReadQuestion(*devices, player).open) return true;
+  return devices->On(player, [] {
+    legacy::Game* board = legacy::Game::instance.Get();
+    legacy::Manager* turns = board ? board->manager.Get() : nullptr;
+    legacy::Player* me = turns ? turns->player.Get() : nullptr;
+    if (!board || !turns || !me) return false;
+    if (board->win && board->win->MyGameOver()) return true;
+    if (board->endSessionUIObj && board->endSessionUIObj->ActiveInHierarchy()) return true;
+    if (turns->playerTurnID != me->pl_ID) return false;
+    auto* roll = me->buttonBounceDice.Get();
+    return (roll && roll->Interactable()) || (board->verif && !board->questionOpen);
+  });
+}
+
+// Only the device whose turn it is may roll or pick a pin; one that has just handed the turn on may still
+// be finishing a move for a moment.
+void RaceTable::CheckOnlyTheTurnMoves() {
+  const double now = devices->Server().Now();
+  outOfTurnSince.resize(static_cast<size_t>(setup.players), -1);
+  for (int player = 0; player < setup.players; ++player) {
+    double& since = outOfTurnSince[static_cast<size_t>(player)];
+    const std::string doing = OutOfTheRoom(player) ? std::string() : devices->On(player, [] {
+      legacy::Game* board = legacy::Game::instance.Get();
+      legacy::Manager* turns = board ? board->manager.Get() : nullptr;
+      legacy::Player* me = turns ? turns->player.Get() : nullptr;
+      if (!board || !turns || !me || turns->playerTurnID == me->pl_ID || turns->playerTurnID == 0) return std::string();
+      if (board->win && board->win->MyGameOver()) return std::string();
+      auto* roll = me->buttonBounceDice.Get();
+      if (roll && roll->Interactable() && roll->GetNode().ActiveInHierarchy()) return std::string("offers its die");
+      return std::string();
+    });
+    if (doing.empty()) {
+      since = -1;
+      continue;
+    }
+    if (since < 0) since = now;
+    if (now - since < kOutOfTurnGrace) continue;
+    since = -1;
+    Breach("player " + std::to_string(player + 1) + "'s device " + doing + " on another player's turn");
   }
 }
 
@@ -220,6 +266,11 @@ void RaceTable::CheckAgreement() {
     if (OutOfTheRoom(player)) continue;
     Seen look = Look(player);
     if (!look.onBoard) return;
+    // A page in the background shows the board as it last framed; it catches up when it comes back.
+    if (devices->Frozen(player)) {
+      quietSince = now;
+      return;
+    }
     signature += std::to_string(look.turn) + ":";
     for (const auto& colour : look.positions)
       for (int position : colour) signature += std::to_string(position) + ",";

@@ -35,13 +35,17 @@ class RaceTable : public RoomTable {
   void CheckRules() override {
     NoteFinishers();
     CheckAgreement();
+    CheckOnlyTheTurnMoves();
   }
+  void CheckOnlyTheTurnMoves();
   long long Progress() override;
   AnswerTally AnswersOf(int player) override;
   void Started() override;
   void Ended() override;
   void ResetRules() override;
   std::string StallState() override;
+  bool Engaged(int player) override;
+  bool BotBusy(int player) override { return racers[player]->Busy(); }
 
   void ReportSettled() override;
 
@@ -66,6 +70,7 @@ class RaceTable : public RoomTable {
   double quietSince = -1;
   double disagreeingSince = -1;
   std::string lastSignature;
+  std::vector<double> outOfTurnSince;  // per player, or -1
   std::uint64_t racesBegun = 0;
 };
 

@@ -6,13 +6,21 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <nlohmann/json.hpp>
+#include <random>
 
+#include "lobby/special_class.h"
+#include "lobby/voice_chat_manager.h"
+#include "lobby/voice_service_manager.h"
 #include "platform/files.h"
 #include "platform/json.h"
 #include "platform/prefs.h"
 #include "platform/rooms.h"
+#include "platform/ui/input_field.h"
 #include "platform/ui/interface.h"
+#include "platform/ui/label.h"
+#include "platform/voice.h"
 #include "quiz/learning_records.h"
 #include "quiz/player_answers_ongoing_statistics.h"
 #include "quiz/quiz_mngr.h"
@@ -32,11 +40,39 @@ constexpr double kDuplicateWatch = 5;  // and then for a second one to show itse
 constexpr int kChecksEvery = 6;        // frames
 constexpr size_t kLinesKept = 12;      // of the log, with each breach
 constexpr const char* kReportPath = "/api/v1/session_result";
-constexpr double kLobbyWait = 40;         // seconds for a device to get back to the lobby
-constexpr double kReconnectEvery = 3;     // seconds between taps on the reconnect button
-constexpr double kLateReportWait = 240;   // for a kept report: a stalled post's time-out and the next look-up
-constexpr double kDisagreementGrace = 3;  // seconds of quiet in which the devices may still differ
-constexpr double kOneTripLate = 1;        // seconds: longer than any steady link's delay, there and back
+constexpr double kLobbyWait = 40;               // seconds for a device to get back to the lobby
+constexpr double kReconnectEvery = 3;           // seconds between taps on the reconnect button
+constexpr double kLateReportWait = 240;         // for a kept report: a stalled post's time-out and the next look-up
+constexpr double kDisagreementGrace = 3;        // seconds of quiet in which the devices may still differ
+constexpr double kOneTripLate = 1;              // seconds: longer than any steady link's delay, there and back
+constexpr double kEngagedWithin = 30;           // seconds: some device answers, may shoot or roll, or the game is over
+constexpr double kVoiceJoinWithin = 15;         // seconds for a device in a room to be in its voice channel
+constexpr double kWayBackWithin = 30;           // seconds that a popup may stand with nothing to press
+constexpr int kScreenChecksEvery = 30;          // frames
+constexpr double kCoverPatience = 6;            // seconds at most that an explorer looks at a panel over its board
+constexpr std::uint64_t kLeaversEvery = 8;      // exploring seeds: one in so many has a player leave
+constexpr std::uint64_t kRestartersEvery = 12;  // and one in so many a player restart its game
+constexpr double kPlannedWithin = 240;          // seconds into the game, for either
+
+// What the engine logs when a component, a routine, a callback or a scene failed: never what the game
+// expects.
+bool EngineFailure(const LogLine& line) {
+  if (line.level != LogLevel::Error) return false;
+  static const char* const starts[] = {"failure in ",         "routine of ",       "routine wait failed",
+                                       "physics step failed", "building scene",    "input handling failed",
+                                       "no template named ",  "there is no scene", "there is no template "};
+  for (const char* start : starts)
+    if (line.message.rfind(start, 0) == 0) return true;
+  // A component's call: "<call> of <object> failed: <what>".
+  return line.message.find(" failed: ") != std::string::npos && line.message.find(" of ") != std::string::npos;
+}
+
+std::uint64_t Mixed(std::uint64_t seed, std::uint64_t salt) {
+  std::uint64_t x = seed * 0x9E3779B97F4A7C15ull + salt;
+  x ^= x >> 31;
+  x *= 0xBF58476D1CE4E5B9ull;
+  return x ^ (x >> 29);
+}
 
 std::string Name(int player) {
   static const char* const names[] = {"Ana", "Boris", "Chen", "Dara", "Emil", "Farah", "Goran", "Hana"};
@@ -154,6 +190,35 @@ RoomTable::RoomTable(TableSetup setupIn, std::string roomNameIn, std::function<v
        ++player)
     devices->SetFrameRate(static_cast<int>(player), setup.faults.frameRates[player]);
   left.assign(static_cast<size_t>(setup.players), false);
+  wayBackMissingSince.assign(static_cast<size_t>(setup.players), -1);
+  carriedTwice.assign(static_cast<size_t>(setup.players), "");
+  micOpen.assign(static_cast<size_t>(setup.players), false);
+  micPressesSeen.assign(static_cast<size_t>(setup.players), 0);
+  micPressesPlayed.assign(static_cast<size_t>(setup.players), 0);
+  voiceAstraySince.assign(static_cast<size_t>(setup.players), -1);
+  if (setup.explore) PlanExploring();
+}
+
+// An explorer at every device, and by the seed a player who leaves or restarts its game at a random moment.
+void RoomTable::PlanExploring() {
+  explorers.clear();
+  const std::uint64_t salt = reportsBefore * 131;
+  for (int player = 0; player < setup.players; ++player)
+    explorers.push_back(std::make_unique<Explorer>(
+        *devices, player, Mixed(setup.seed, salt + static_cast<std::uint64_t>(player) + 1), setup.exploreStyle));
+  std::mt19937_64 plan(Mixed(setup.seed, salt + 977));
+  auto unit = [&] { return static_cast<double>(plan() >> 11) * (1.0 / 9007199254740992.0); };
+  auto anyone = [&] { return static_cast<int>(plan() % static_cast<std::uint64_t>(setup.players)); };
+  if (setup.faults.leaver < 0 && plan() % kLeaversEvery == 0) {
+    setup.faults.leaver = anyone();
+    setup.faults.leaveAfterSeconds = unit() * kPlannedWithin;
+  }
+  restarter = -1;
+  restarted = false;
+  if (plan() % kRestartersEvery == 0) {
+    restarter = anyone();
+    restartAfterSeconds = unit() * kPlannedWithin;
+  }
 }
 
 RoomTable::~RoomTable() {
@@ -229,6 +294,7 @@ bool RoomTable::MeetAgain() {
   const std::uint64_t salt = reportsBefore * 131;
   SeedQuizzes(salt);
   NewBots(salt);
+  if (setup.explore) PlanExploring();
   for (int player = 0; player < setup.players; ++player) {
     // The lobby offers the form as it was sent last time: taken, it is filled in and ticked.
     const bool offered = devices->PlayUntil(
@@ -283,6 +349,7 @@ bool RoomTable::GatherAndStart(const std::string& room, bool again) {
 void RoomTable::Breach(const std::string& what) {
   outcome.breaches += 1;
   outcome.notes.push_back("at " + std::to_string(devices->Server().Now()) + " s: " + what);
+  for (const auto& explorer : explorers) outcome.notes.push_back("  " + explorer->LastMove());
   // What the devices said last, to read the breach by.
   const auto& lines = devices->Lines();
   for (size_t i = lines.size() > kLinesKept ? lines.size() - kLinesKept : 0; i < lines.size(); ++i)
@@ -358,6 +425,13 @@ void RoomTable::GoBackToTheLobby() {
       all = false;
       const double now = devices->Server().Now();
       if (now - lastTap[static_cast<size_t>(player)] < kReconnectEvery) continue;
+      if (!explorers.empty() && explorers[static_cast<size_t>(player)]->CloseWhatCovers(0)) {
+        Explorer& explorer = *explorers[static_cast<size_t>(player)];
+        while (explorer.Busy()) {
+          explorer.Act(true);
+          devices->PlayFramesOf(player);
+        }
+      }
       if (SeesEndPanel(player)) {
         Node* again = PlayAgainButton(player);
         if (again && devices->Tap(player, *again)) lastTap[static_cast<size_t>(player)] = now;
@@ -365,7 +439,11 @@ void RoomTable::GoBackToTheLobby() {
         if (devices->Tap(player, *back)) lastTap[static_cast<size_t>(player)] = now;
       }
     }
-    if (all) return;
+    if (all) {
+      devices->Play(1);
+      CheckCarriedObjects();
+      return;
+    }
     devices->Play(0.25);
   }
   for (int player : going)
@@ -406,9 +484,9 @@ void RoomTable::SettleReport() {
 
 void RoomTable::CheckReportFigures() {
   // A player whose connection went took its answers along; one who tapped Leave sent them first, where the
-  // game does so.
+  // game does so. A game restarted on its data folder took them along too.
   const bool leaverUntold = setup.faults.leaver >= 0 && (setup.faults.losesNetwork || !LeaverSendsRecord());
-  if (leaverUntold || outcome.cutOff > 0 || setup.faults.cutter >= 0) return;
+  if (leaverUntold || outcome.cutOff > 0 || setup.faults.cutter >= 0 || restarted) return;
   quiz::GeneralStatReport report;
   std::string error;
   if (!ReadJson(outcome.reports[0], report, &error)) {
@@ -469,9 +547,185 @@ void RoomTable::ApplyFaults(double now) {
     diskFilled = true;
     devices->SetDiskFull(faults.fullDisk, true);
   }
+  if (restarter >= 0 && !Left(restarter) && into >= restartAfterSeconds) {
+    devices->RestartGame(restarter);
+    left[static_cast<size_t>(restarter)] = true;
+    restarted = true;
+    restarter = -1;
+  }
   if (setup.sabotage && into >= setup.sabotageAfterSeconds) {
     setup.sabotage(*devices);
     setup.sabotage = nullptr;
+  }
+}
+
+// Now and then each explorer closes what covers its board, as a player who wants to play on does.
+void RoomTable::ExploreFrame(int frame) {
+  if (frame % kScreenChecksEvery != 0) return;
+  for (int player = 0; player < setup.players; ++player) {
+    Explorer& explorer = *explorers[static_cast<size_t>(player)];
+    if (!Left(player) && !devices->Frozen(player) && !explorer.Busy() && !BotBusy(player))
+      explorer.CloseWhatCovers(kCoverPatience);
+  }
+}
+
+void RoomTable::CheckEveryMoment(int frame) {
+  CheckLog();
+  CheckProgress();
+  CheckMicrophones();
+  if (frame % kScreenChecksEvery != 0) return;
+  CheckPopups();
+  CheckCarriedObjects();
+  CheckVoiceChannels();
+}
+
+// Nothing the engine caught: a component's call, a routine, a callback or a scene that failed.
+void RoomTable::CheckLog() {
+  const auto& lines = devices->Lines();
+  for (; linesChecked < lines.size(); ++linesChecked)
+    if (EngineFailure(lines[linesChecked]))
+      Breach("the engine caught a failure on " + lines[linesChecked].channel + ": " + lines[linesChecked].message);
+}
+
+// With two players in the game, within a while some device answers, may shoot or roll, or its game is over.
+void RoomTable::CheckProgress() {
+  const double now = devices->Server().Now();
+  int playing = 0;
+  bool engaged = false;
+  for (int player = 0; player < setup.players; ++player) {
+    if (OutOfTheRoom(player) || !InGame(player)) continue;
+    playing += 1;
+    engaged = engaged || Engaged(player);
+  }
+  if (playing < 2 || engaged || engagedAt < 0) {
+    engagedAt = now;
+    return;
+  }
+  if (now - engagedAt <= kEngagedWithin) return;
+  outcome.stalls += 1;
+  Breach("for " + std::to_string(static_cast<int>(now - engagedAt)) +
+         " s no device has answered, been able to shoot or roll, or seen its game over" + StallState());
+  engagedAt = now;
+}
+
+// A popup takes every tap over what lies under it, and offers something to press within a while.
+void RoomTable::CheckPopups() {
+  const double now = devices->Server().Now();
+  for (int player = 0; player < setup.players; ++player) {
+    double& since = wayBackMissingSince[static_cast<size_t>(player)];
+    if (Left(player) || devices->Frozen(player)) {
+      since = -1;
+      continue;
+    }
+    struct Seen {
+      std::string popup;
+      std::string under;  // a control under the popups that a tap reaches
+      bool wayOut = true;
+    } seen = devices->On(player, [&] {
+      Seen look;
+      Device& device = devices->At(player);
+      const std::vector<Node*> popups = OpenPopups(device);
+      if (popups.empty()) return look;
+      look.popup = popups.back()->name;
+      look.wayOut = false;
+      for (const ShownControl& control : ReachableControls(device, devices->InterfaceOf(player))) {
+        bool inside = false;
+        for (Node* popup : popups)
+          for (const Node* up = control.node; up && !inside; up = up->Parent()) inside = up == popup;
+        // A control drawn over the popup (the chat button's corner, a keyboard) is not under it.
+        if (inside)
+          look.wayOut = true;
+        else if (look.under.empty() && DrawnBefore(device, *control.node, *popups.back()))
+          look.under = control.node->name;
+      }
+      return look;
+    });
+    if (!seen.under.empty())
+      Breach("on player " + std::to_string(player + 1) + "'s device a tap reaches " + seen.under + " under the open " +
+             seen.popup);
+    if (seen.wayOut) {
+      since = -1;
+      continue;
+    }
+    if (since < 0) since = now;
+    if (now - since > kWayBackWithin) {
+      Breach("on player " + std::to_string(player + 1) + "'s device " + seen.popup + " has stood for " +
+             std::to_string(static_cast<int>(now - since)) + " s with nothing to press");
+      since = -1;
+    }
+  }
+}
+
+// The objects carried across scenes are there once each, however the device came back to the start.
+void RoomTable::CheckCarriedObjects() {
+  for (int player = 0; player < setup.players; ++player) {
+    const std::string twice = devices->On(player, [&] {
+      std::map<std::string, int> count;
+      for (Node* root : devices->At(player).Roots())
+        if (root->IsKept() && !root->IsDestroying() && ++count[root->name] == 2) return root->name;
+      return std::string();
+    });
+    std::string& told = carriedTwice[static_cast<size_t>(player)];
+    if (!twice.empty() && twice != told)
+      Breach("player " + std::to_string(player + 1) + "'s device carries two of " + twice);
+    told = twice;
+  }
+}
+
+// A microphone is open only once its owner has pressed its button since the device last logged in to voice:
+// every login closes it, so it may only open, at login or later, in a stretch in which its owner pressed it.
+void RoomTable::CheckMicrophones() {
+  for (int player = 0; player < setup.players; ++player) {
+    const auto p = static_cast<size_t>(player);
+    if (Left(player)) continue;
+    const bool open = devices->On(player, [] {
+      VoiceClient* voice = lobby::VoiceServiceManager::CurrentClient();
+      return voice && voice->LoginState() == VoiceLoginState::LoggedIn && !voice->InputMuted();
+    });
+    const int presses = micPressesPlayed[p];
+    if (open && !micOpen[p] && presses == micPressesSeen[p])
+      Breach("player " + std::to_string(player + 1) +
+             "'s microphone is open, and its owner has not pressed its button since the device logged in to voice");
+    micOpen[p] = open;
+    micPressesSeen[p] = presses;
+  }
+}
+
+// Every device in a room whose campaign allows voice is in that room's voice channel, named by the room,
+// and in nobody else's. Logging in and joining take a moment, and a page in the background joins nothing.
+void RoomTable::CheckVoiceChannels() {
+  const double now = devices->Server().Now();
+  for (int player = 0; player < setup.players; ++player) {
+    double& since = voiceAstraySince[static_cast<size_t>(player)];
+    if (Left(player) || devices->Frozen(player)) {
+      since = -1;
+      continue;
+    }
+    const std::string astray = devices->On(player, [] {
+      const CurrentRoom* room = RoomLink::Client().InRoom() ? RoomLink::Client().Room() : nullptr;
+      if (!room || !lobby::VoiceChatManager::IsVoiceChatAllowedInCampaign()) return std::string();
+      const std::string channel = lobby::SpecialClass::RemoveSpecialCharacters(room->name);
+      VoiceClient* voice = lobby::VoiceServiceManager::CurrentClient();
+      bool in = false;
+      std::string other;
+      for (const VoiceChannelConnection& connection :
+           voice ? voice->ActiveChannels() : std::vector<VoiceChannelConnection>{})
+        if (connection.name == channel)
+          in = in || connection.joined;
+        else if (connection.joined && other.empty())
+          other = connection.name;
+      if (!other.empty()) return "is in the voice channel " + other + " beside its room's " + channel;
+      return in ? std::string() : "is not in its room's voice channel " + channel;
+    });
+    if (astray.empty()) {
+      since = -1;
+      continue;
+    }
+    if (since < 0) since = now;
+    if (now - since <= kVoiceJoinWithin) continue;
+    Breach("player " + std::to_string(player + 1) + "'s device " + astray + " for " +
+           std::to_string(static_cast<int>(now - since)) + " s");
+    since = -1;
   }
 }
 
@@ -482,14 +736,22 @@ TableOutcome RoomTable::PlayMatch() {
   while (true) {
     devices->Play(kFrame);
     const double now = devices->Server().Now();
-    for (int player = 0; player < setup.players; ++player)
-      if (!Left(player)) Act(player);
+    for (size_t player = 0; player < explorers.size(); ++player)
+      micPressesPlayed[player] = explorers[player]->MicPresses();
+    for (int player = 0; player < setup.players; ++player) {
+      if (Left(player) || devices->Frozen(player)) continue;
+      if (!explorers.empty() && explorers[static_cast<size_t>(player)]->Act(BotBusy(player))) continue;
+      Act(player);
+    }
+    if (!explorers.empty()) ExploreFrame(frame);
     ApplyFaults(now);
     if (outcome.firstFinisher < 0)
       for (int player = 0; player < setup.players; ++player)
         if (!Left(player) && OwnGameOver(player)) outcome.firstFinisher = player;
     if (++frame % kChecksEvery != 0) continue;
     CheckRules();
+    CheckEveryMoment(frame);
+    if (outcome.breaches > 0 && setup.explore) break;
     if (AllSeeTheEnd()) {
       outcome.finished = true;
       for (int player = 0; player < setup.players; ++player)
@@ -511,6 +773,12 @@ TableOutcome RoomTable::PlayMatch() {
       break;
     }
   }
+  // A gesture half made ends with its finger lifted.
+  for (auto& explorer : explorers)
+    while (explorer->Busy()) {
+      explorer->Act(true);
+      devices->Play(kFrame);
+    }
   Ended();
   if (outcome.finished) {
     SettleReport();

@@ -8,6 +8,7 @@
 
 #include "server/web_api.h"
 #include "support/carrom_bot.h"
+#include "support/explorer.h"
 #include "support/quiz_reader.h"
 #include "support/race_bot.h"
 #include "support/simulated_devices.h"
@@ -54,6 +55,10 @@ struct TableSetup {
   double stallSeconds = 90;       // with nothing played anywhere
   RacerStyle racer;               // how every racer plays, in a race
   BotStyle carromBot;             // how every carrom player plays
+  // Beside its purposeful play every bot explores, as people do (see Explorer); now and then, by the seed,
+  // one player also leaves by its button or restarts its game on its data folder at a random moment.
+  bool explore = false;
+  ExploreStyle exploreStyle;
   // Done to the devices once, this long into the game: for showing that the checks catch a fault.
   std::function<void(SimulatedDevices&)> sabotage;
   double sabotageAfterSeconds = 0;
@@ -143,6 +148,10 @@ class RoomTable {
   virtual void Ended() {}                              // adds what was played to the outcome
   virtual void ResetRules() {}                         // before a next game
   virtual std::string StallState() { return {}; }
+  // The bot is in the middle of a gesture of its own, which an explorer does not cut into.
+  virtual bool BotBusy(int /*player*/) { return false; }
+  // The device's player answers a question, may shoot or roll, or its game is over: play is not stuck.
+  virtual bool Engaged(int player) = 0;
   // A player who leaves by the leave button sends its final record first, so the report counts its answers.
   virtual bool LeaverSendsRecord() const { return false; }
   virtual void ReportSettled() {}  // the one report of a finished game is in `outcome.reports`, or none is
@@ -155,6 +164,8 @@ class RoomTable {
   // a stalled link can hold a message back, on the way up and again on the way down.
   double DisagreementGrace() const;
   bool Left(int player) const { return left[static_cast<size_t>(player)]; }
+  // An explorer's player restarted its game on its data folder: it left the room, as a leaver does.
+  bool Restarted() const { return restarted; }
   // Out of the room, as a device is once its connection is gone: what it shows no longer has to agree.
   bool OutOfTheRoom(int player);
 
@@ -176,6 +187,16 @@ class RoomTable {
   void CheckReportFigures();
   void GoBackToTheLobby();
   void PrepareStoredContent();
+  void PlanExploring();
+  void ExploreFrame(int frame);
+  // The checks that hold at every moment, in both games.
+  void CheckEveryMoment(int frame);
+  void CheckLog();
+  void CheckProgress();
+  void CheckPopups();
+  void CheckCarriedObjects();
+  void CheckMicrophones();
+  void CheckVoiceChannels();
 
   std::string roomName;
   std::string folder;
@@ -186,6 +207,20 @@ class RoomTable {
   size_t reportsBefore = 0;  // stored on the server by the earlier games of this room
   int reportFaultsLeft = 0;
   bool cutDone = false, restartDone = false, diskFilled = false;
+  std::vector<std::unique_ptr<Explorer>> explorers;
+  int restarter = -1;              // an explorer's player who restarts its game...
+  double restartAfterSeconds = 0;  // ...this long into it
+  bool restarted = false;
+  size_t linesChecked = 0;
+  double engagedAt = -1;
+  std::vector<double> wayBackMissingSince;  // per player: since when a popup has stood with no control
+  std::vector<std::string> carriedTwice;    // per player: the duplicate already told
+  // Per player: its microphone open at the last look, and its explorer's presses on the microphone by then.
+  std::vector<bool> micOpen;
+  std::vector<int> micPressesSeen;
+  std::vector<int> micPressesPlayed;  // what the devices have been through: pushed before the last frame played
+  // Per player: since when it has been out of its room's voice channel, or in another one, or -1.
+  std::vector<double> voiceAstraySince;
 };
 
 }  // namespace flickwell::support

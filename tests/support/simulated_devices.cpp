@@ -121,7 +121,8 @@ void SimulatedDevices::FrameOf(Game& game) {
   const HeapOwnerScope owner(OwnerOf(game));
   const FullDisk disk(game.diskFull);
   const double before = ThreadCpuSeconds();
-  game.game->Frame(game.frameSeconds);
+  game.game->Frame(game.frameSeconds + game.frozenFor);
+  game.frozenFor = 0;
   game.lastFrameCpu = ThreadCpuSeconds() - before;
 }
 
@@ -144,6 +145,13 @@ void SimulatedDevices::Play(double seconds) {
     if (wallClock) KeepPace();
   }
   if (end > server.Now()) server.Advance(end - server.Now());
+}
+
+void SimulatedDevices::Freeze(int player, double seconds) {
+  Game& game = *games[player];
+  game.nextFrame += seconds;
+  game.frozenFor += seconds;
+  game.frozenUntil = std::max(game.frozenUntil, server.Now()) + seconds;
 }
 
 void SimulatedDevices::PlayFramesOf(int player, int frames) {

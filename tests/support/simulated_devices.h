@@ -51,6 +51,10 @@ class SimulatedDevices {
   void PlayFramesOf(int player, int frames = 1);
   // The device's disk is full: from its next frame on, every file it writes fails; false empties it.
   void SetDiskFull(int player, bool full) { games[player]->diskFull = full; }
+  // The device's page goes to the background: it frames no more for this long, then goes on with one
+  // frame that covers the gap, as a phone's browser does when the page comes back.
+  void Freeze(int player, double seconds);
+  bool Frozen(int player) const { return server.Now() < games[player]->frozenUntil; }
   // The device's game ends, as a player closing it does, and starts again on the same data folder.
   void RestartGame(int player);
   // The processor time of the player's last frame, in seconds.
@@ -104,6 +108,8 @@ class SimulatedDevices {
     double lastFrameCpu = 0;
     double frameSeconds = kFrameSeconds;
     double nextFrame = kFrameSeconds;  // on the server's clock
+    double frozenFor = 0;              // the next frame covers this gap too
+    double frozenUntil = -1;           // on the server's clock
     bool diskFull = false;
     long long frames = 0;
   };

@@ -23,6 +23,10 @@ int main(int argc, char** argv) {
   cli.add_flag("--faults", options.faults,
                "delays of up to 300 ms, each device at its own frame rate, and one fault a match: players who "
                "leave, stalled links, broken connections, a server restart, a failing web API, a full disk");
+  cli.add_flag("--explore", options.explore,
+               "the bots also do what people do: any control pressed, double taps, drags anywhere, awkward texts "
+               "typed, panels opened, pages sent to the background, a leave or a restart now and then; the first "
+               "breach ends the run");
   cli.add_option("--campaigns", campaignsFile, "a campaigns document for the server to publish");
   cli.add_option("--keep", keep, "a folder for each report the server got, as <n>.json");
   cli.add_flag("--verbose", options.verbose, "a line per match");

@@ -15,6 +15,7 @@ namespace flickwell::soak {
 
 namespace {
 volatile std::sig_atomic_t stopAsked = 0;
+constexpr std::uint64_t kArabicEvery = 4;  // exploring seeds
 
 std::unique_ptr<support::RoomTable> TableOf(SoakGame game, support::TableSetup setup) {
   if (game == SoakGame::Race) return std::make_unique<support::RaceTable>(std::move(setup));
@@ -40,6 +41,9 @@ SoakTotals RunSoak(const SoakOptions& options) {
     setup.seed = seed;
     setup.campaignsDocument = options.campaigns;
     if (options.faults) setup.faults = support::SoakFaults(seed, options.players);
+    setup.explore = options.explore;
+    // Every fourth exploring game is played in Arabic, the language that is laid out right to left.
+    if (options.explore && seed % kArabicEvery == 1) setup.language = "ar";
     const auto table = TableOf(options.game, setup);
     support::TableOutcome outcome;
     if (table->Meet())
@@ -63,6 +67,8 @@ SoakTotals RunSoak(const SoakOptions& options) {
     // Told at once, so that a run cut short still names its breaches.
     if (options.verbose && (outcome.breaches > 0 || !outcome.finished))
       for (const std::string& note : outcome.notes) std::fprintf(stderr, "  %s\n", note.c_str());
+    // An explored game stops the run at its first breach, to be replayed by its seed.
+    if (options.explore && (outcome.breaches > 0 || !outcome.finished)) break;
   }
   totals.cpuSeconds = static_cast<double>(std::clock() - started) / CLOCKS_PER_SEC;
   return totals;

@@ -21,6 +21,7 @@ struct SoakOptions {
   std::string campaigns;   // the campaigns document's text; empty: none
   std::string keepFolder;  // each report the server got goes to <folder>/<n>.json
   bool verbose = false;    // a line per game on the error stream
+  bool explore = false;    // the bots explore beside their play, and a breach ends the run
 };
 
 struct SoakTotals : support::BreachCounts {

@@ -1,0 +1,178 @@
+// The checks that the tables hold at every moment, each shown to catch a fault of its kind planted in a
+// match, and the exploring sessions whose breaches were mended, replayed by their seeds.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "lobby/voice_service_manager.h"
+#include "match/game_manager.h"
+#include "match/striker.h"
+#include "platform/log.h"
+#include "platform/ui/graphic.h"
+#include "platform/voice.h"
+#include "support/carrom_table.h"
+#include "support/race_table.h"
+
+namespace flickwell::match {
+namespace {
+
+using support::CarromTable;
+using support::Notes;
+using support::RaceTable;
+using support::SimulatedDevices;
+using support::TableOutcome;
+using support::TableSetup;
+
+bool Told(const TableOutcome& outcome, const std::string& part) {
+  for (const std::string& note : outcome.notes)
+    if (note.find(part) != std::string::npos) return true;
+  return false;
+}
+
+// The device that does not shoot now, or -1 before the first turn.
+int Watcher(SimulatedDevices& devices) {
+  for (int player = 0; player < 2; ++player)
+    if (devices.On(player, [] {
+          GameManager* game = GameManager::Get();
+          return game && game->TurnId() != 0 && !game->IsShooter();
+        }))
+      return player;
+  return -1;
+}
+
+struct Plant {
+  const char* name;
+  std::function<void(SimulatedDevices&)> fault;
+  const char* caught;  // a part of the breach's line
+};
+
+// Each plant goes in 20 s into a match that plays on without it; the check of its kind must say so.
+TEST(ExploringChecks, EachCatchesAFaultPlantedInAMatch) {
+  const Plant plants[] = {
+      {"a component's call that failed",
+       [](SimulatedDevices& devices) { devices.On(1, [] { Log::Error("failure in GameManager: a planted fault"); }); },
+       "the engine caught a failure"},
+      {"a second chat canvas carried into the match",
+       [](SimulatedDevices& devices) {
+         devices.On(0, [&] {
+           for (Node* root : devices.At(0).Roots())
+             if (root->IsKept() && !root->IsDestroying()) {
+               devices.At(0).CreateNode(root->name).KeepAcrossScenes();
+               return;
+             }
+         });
+       },
+       "'s device carries two of "},
+      {"a microphone opened with no press",
+       [](SimulatedDevices& devices) {
+         devices.On(0, [] {
+           if (VoiceClient* voice = lobby::VoiceServiceManager::CurrentClient()) voice->SetInputMuted(false);
+         });
+       },
+       "'s microphone is open"},
+      {"a release that sends the striker off twice",
+       [](SimulatedDevices& devices) {
+         for (int player = 0; player < 2; ++player)
+           devices.On(player, [] {
+             Striker* striker = Striker::Instance.Get();
+             if (!striker) return;
+             striker->strikerState.Subscribe(*striker, [striker](StrikerState state, float) {
+               if (state == StrikerState::SHOT) striker->Shoot(striker->dir);
+             });
+           });
+       },
+       "sent the striker off a second time before its shot was judged"},
+      {"a device that leaves its room's voice channel",
+       [](SimulatedDevices& devices) {
+         devices.On(1, [] {
+           if (VoiceClient* voice = lobby::VoiceServiceManager::CurrentClient()) voice->DisconnectAllChannels();
+         });
+       },
+       "'s device is not in its room's voice channel"},
+      {"a device that joins another room's voice channel too",
+       [](SimulatedDevices& devices) {
+         devices.On(0, [] {
+           if (VoiceClient* voice = lobby::VoiceServiceManager::CurrentClient())
+             voice->JoinChannel("AnotherRoom42", false);
+         });
+       },
+       // The service lets a device into one channel at a time: it leaves its room's.
+       "'s device is not in its room's voice channel"},
+      {"a popup whose shade lets taps through",
+       [](SimulatedDevices& devices) {
+         devices.On(0, [&] {
+           Node* canvas = devices.At(0).Find("MatchCanvas");
+           Node* rules = canvas ? canvas->FindChild("Column/RulesPanel") : nullptr;
+           if (!rules) return;
+           rules->Show();
+           if (auto* shade = rules->Get<ui::Image>()) shade->pointerTarget = false;
+           // Left open: its own button is gone.
+           if (Node* gotIt = rules->FindChild("Holder/Card/gotItTxt")) gotIt->Hide();
+         });
+       },
+       " under the open RulesPanel"},
+      {"a device that aims on the other's turn",
+       [](SimulatedDevices& devices) {
+         const int watcher = Watcher(devices);
+         if (watcher >= 0) devices.On(watcher, [] { Striker::Instance->isDragging = true; });
+       },
+       "'s device aims the striker on another player's turn"},
+  };
+  for (const Plant& plant : plants) {
+    TableSetup setup{.players = 2, .seed = 3, .maxMatchSeconds = 60};
+    setup.sabotageAfterSeconds = 20;
+    setup.sabotage = plant.fault;
+    CarromTable table(setup);
+    ASSERT_TRUE(table.Meet()) << Notes(table.Notes());
+    const TableOutcome outcome = table.PlayMatch();
+    EXPECT_TRUE(Told(outcome, plant.caught)) << plant.name << "\n" << Notes(outcome.notes);
+  }
+}
+
+// Without a plant the same stretch of the match breaks none of them.
+TEST(ExploringChecks, AMatchWithoutAPlantBreaksNone) {
+  CarromTable table({.players = 2, .seed = 3, .maxMatchSeconds = 60});
+  ASSERT_TRUE(table.Meet()) << Notes(table.Notes());
+  const TableOutcome outcome = table.PlayMatch();
+  for (const char* part :
+       {"the engine caught", "carries two of", "microphone", "a second time", "aims the striker", "voice channel"})
+    EXPECT_FALSE(Told(outcome, part)) << part << "\n" << Notes(outcome.notes);
+}
+
+// Exploring sessions that once broke a check, played again by their seeds: a drag on the striker held past
+// the turn change (carrom 3007 and 9011), and a question over the race's rules that the bot left to run
+// out while the report counted it (race 3013).
+TEST(ExploringChecks, SessionsThatOnceBrokeACheckPlayClean) {
+  struct Session {
+    bool race;
+    std::uint64_t seed;
+  };
+  for (const Session session : {Session{false, 3007}, Session{false, 9011}, Session{true, 3013}}) {
+    TableSetup setup{.players = 2, .seed = session.seed, .explore = true};
+    std::unique_ptr<support::RoomTable> table;
+    if (session.race)
+      table = std::make_unique<RaceTable>(setup);
+    else
+      table = std::make_unique<CarromTable>(setup);
+    ASSERT_TRUE(table->Meet()) << Notes(table->Notes());
+    const TableOutcome outcome = table->PlayMatch();
+    EXPECT_TRUE(outcome.finished) << session.seed << "\n" << Notes(outcome.notes);
+    EXPECT_EQ(outcome.breaches, 0) << session.seed << "\n" << Notes(outcome.notes);
+  }
+}
+
+// Race 9021: player 2's page goes to the background as its pin walks; when it comes back the turn has
+// passed to it again, and the walk's end used to darken its die until the clock handed the turn on. A walk's
+// end frees or darkens the die only while the turn is still the mover's.
+TEST(ExploringChecks, ARaceWhosePageCameBackDuringItsWalkPlaysOn) {
+  RaceTable table({.players = 2, .seed = 9021, .explore = true});
+  ASSERT_TRUE(table.Meet()) << Notes(table.Notes());
+  const TableOutcome outcome = table.PlayMatch();
+  EXPECT_TRUE(outcome.finished) << Notes(outcome.notes);
+  EXPECT_EQ(outcome.breaches, 0) << Notes(outcome.notes);
+}
+
+}  // namespace
+}  // namespace flickwell::match
