@@ -20,7 +20,7 @@ namespace {
 using lobby::ChatManager;
 using lobby::VoiceChatManager;
 
-constexpr int kChatSortOrder = 25;   // over the lobby and the match, under the shell's popups
+constexpr int kChatSortOrder = 19;   // over the lobby's screens and the match, under the popups, which block it too
 constexpr int kMusicSortOrder = 15;  // over the lobby's screens, under its popups
 constexpr float kCornerInset = 6;
 constexpr float kIconSize = 44;

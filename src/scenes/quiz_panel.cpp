@@ -30,6 +30,7 @@ namespace {
 using namespace ui;
 using quiz::QuizMngr;
 
+constexpr int kQuizSortOrder = 26;  // over the chats and the tutorials, under the keyboard
 constexpr int kCategorySlots = 6;
 constexpr int kAnswerRows = 4;
 constexpr Vec2 kCharacterSize{46, 46};
@@ -209,8 +210,9 @@ Node& BuildQuizPanel(Device& device, Texts& texts) {
   manager.KeepAcrossScenes();
   manager.Add<quiz::PlayerAnswersOngoingStatistics>();
 
-  // Above the match screen, under the splash and the popups of the shell.
-  Node& panel = Screen(device, "QuizCanvas", texts, 5);
+  // An open question stands above the match screen and every panel over it (the chats, a tutorial, an
+  // advert), under the keyboard only.
+  Node& panel = Screen(device, "QuizCanvas", texts, kQuizSortOrder);
   panel.KeepAcrossScenes();
   quiz.quizCanvas = panel.Self();
   Node& column = Child(panel, "Column", {{0.5f, 0}, {0.5f, 1}, {0.5f, 0}, {}, {390, 0}});

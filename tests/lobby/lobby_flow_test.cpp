@@ -367,6 +367,12 @@ TEST_F(LobbyFlow, AtTheEndOfTheCountdownTheHostWaitsLongerOrStarts) {
   Register(1, "Boris");
   Host(0, "Late");
   ASSERT_TRUE(devices->PlayUntil([&] { return devices->Find(0, "AskStartGame") != nullptr; }, 95));
+  // The prompt blocks the chats' row at the foot of the screen as it blocks the rest.
+  ASSERT_NE(devices->Find(0, "OpenChatBtn"), nullptr);
+  for (const char* button : {"OpenChatBtn", "TextChatBtn", "VoiceChatBtn"})
+    if (devices->Find(0, button)) {
+      EXPECT_FALSE(devices->Tap(0, button)) << button;
+    }
   // Alone, the host can't start from the prompt either.
   EXPECT_FALSE(devices->On(0, [] { return LobbyManager2::Instance->startGameBtn.front()->Interactable(); }));
   ASSERT_TRUE(devices->Tap(0, "waitLongerTxt"));
