@@ -5,8 +5,8 @@ set(FLICKWELL_WEB_DIST ${PROJECT_BINARY_DIR}/dist)
 
 function(flickwell_web_page target)
   set(dist ${FLICKWELL_WEB_DIST})
-  set(exported _main _malloc _free _flickwell_data_ready _flickwell_sounds_ready _flickwell_page_hidden _flickwell_page_shown
-    _flickwell_page_call)
+  set(exported _main _malloc _free _flickwell_data_ready _flickwell_sounds_ready _flickwell_page_hidden
+    _flickwell_page_frozen _flickwell_page_shown _flickwell_page_call)
   list(JOIN exported "," exported)
   # SDL's sound in the browser needs these two of Emscripten's own helpers; their "$" survives no build tool's
   # quoting, so they go through a file.

@@ -3,7 +3,10 @@
 #include <nlohmann/json.hpp>
 
 #include <cctype>
+#include <chrono>
+#include <cstdio>
 #include <ctime>
+#include <string_view>
 
 namespace flickwell::server {
 namespace {
@@ -59,6 +62,30 @@ std::string IsoTime(std::int64_t unixSeconds) {
   char text[32];
   std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &parts);
   return text;
+}
+
+// An HTTP date, as Last-Modified carries it.
+std::string HttpDate(std::int64_t unixSeconds) {
+  const std::time_t time = static_cast<std::time_t>(unixSeconds);
+  std::tm parts{};
+  gmtime_r(&time, &parts);
+  char text[40];
+  std::strftime(text, sizeof text, "%a, %d %b %Y %H:%M:%S GMT", &parts);
+  return text;
+}
+
+// Whether an If-None-Match list names this entity tag (weakly, as a GET compares them) or is "*".
+bool NamesTag(std::string_view list, std::string_view tag) {
+  const auto opaque = [](std::string_view t) { return t.substr(0, 2) == "W/" ? t.substr(2) : t; };
+  while (!list.empty()) {
+    const std::size_t comma = list.find(',');
+    std::string_view item = list.substr(0, comma);
+    list = comma == std::string_view::npos ? std::string_view{} : list.substr(comma + 1);
+    while (!item.empty() && (item.front() == ' ' || item.front() == '\t')) item.remove_prefix(1);
+    while (!item.empty() && (item.back() == ' ' || item.back() == '\t')) item.remove_suffix(1);
+    if (item == "*" || (!item.empty() && opaque(item) == opaque(tag))) return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -158,6 +185,28 @@ WebReply WebApi::StaticFile(const WebRequest& request, const std::string& path) 
     reply.file = packed ? *packed : *file;
     if (packed) reply.headers.emplace_back("Content-Encoding", "gzip");
     if (gzipAccepted) reply.headers.emplace_back("Vary", "Accept-Encoding");
+    // Validators, so that a reload asks whether its copy is still good and hears 304 when it is. The
+    // file's size and time of change stand for its bytes; the packed file is another copy with its own tag.
+    std::error_code error;
+    const auto size = std::filesystem::file_size(reply.file, error);
+    const auto changed = std::filesystem::last_write_time(reply.file, error);
+    if (error) return reply;
+    const auto since = std::chrono::file_clock::to_sys(changed).time_since_epoch();
+    char tag[64];
+    std::snprintf(tag, sizeof tag, "\"%llx-%llx%s\"", static_cast<unsigned long long>(size),
+                  static_cast<unsigned long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(since).count()),
+                  packed ? "-gz" : "");
+    const std::string lastModified = HttpDate(std::chrono::duration_cast<std::chrono::seconds>(since).count());
+    reply.headers.emplace_back("ETag", tag);
+    reply.headers.emplace_back("Last-Modified", lastModified);
+    // Kept, but asked about before each use: the names of the files stay the same from build to build.
+    reply.headers.emplace_back("Cache-Control", "no-cache");
+    const bool unchanged =
+        !request.ifNoneMatch.empty() ? NamesTag(request.ifNoneMatch, tag) : request.ifModifiedSince == lastModified;
+    if (unchanged) {
+      reply.status = 304;
+      reply.file.clear();
+    }
     return reply;
   }
   return Refused(404, "not found");

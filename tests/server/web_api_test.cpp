@@ -175,6 +175,60 @@ TEST_F(WebApiTest, ServesTheBrowserBuildPackedWhenAsked) {
             packed.headers.end());
 }
 
+// A reload asks with the validators of its copies and hears 304 for every file that did not change; the
+// packed copy and the plain one have tags of their own, and the campaigns document is always sent whole.
+TEST_F(WebApiTest, PageFilesAndMediaCarryValidatorsAndAnswerAConditionalRequestWith304) {
+  const auto header = [](const WebReply& reply, const std::string& name) {
+    for (const auto& [key, value] : reply.headers)
+      if (key == name) return value;
+    return std::string();
+  };
+  const auto ask = [&](const std::string& target, const std::string& encoding, const std::string& tag,
+                       const std::string& since = {}) {
+    return Api().Handle(WebRequest{
+        .target = target, .host = "h", .acceptEncoding = encoding, .ifNoneMatch = tag, .ifModifiedSince = since});
+  };
+  for (const std::string target : {"/", "/game.js", "/media/logo.png"}) {
+    const WebReply first = ask(target, "", "");
+    ASSERT_EQ(first.status, 200) << target;
+    const std::string tag = header(first, "ETag");
+    const std::string since = header(first, "Last-Modified");
+    EXPECT_EQ(tag.front(), '"') << target;
+    EXPECT_EQ(since.substr(since.size() - 4), " GMT") << target;
+    EXPECT_EQ(header(first, "Cache-Control"), "no-cache") << target;
+    struct Case {
+      std::string ifNoneMatch, ifModifiedSince;
+      int status;
+    };
+    const Case cases[] = {
+        {tag, "", 304},         {"\"other\", " + tag, "", 304},
+        {"W/" + tag, "", 304},  {"*", "", 304},
+        {"", since, 304},       {"\"other\"", since, 200},  // the tag decides when both come
+        {"\"other\"", "", 200}, {"", "Thu, 01 Jan 1970 00:00:00 GMT", 200},
+    };
+    for (const Case& c : cases) {
+      const WebReply again = ask(target, "", c.ifNoneMatch, c.ifModifiedSince);
+      EXPECT_EQ(again.status, c.status) << target << " " << c.ifNoneMatch << " " << c.ifModifiedSince;
+      EXPECT_EQ(again.file.empty(), c.status == 304) << target;
+      EXPECT_EQ(header(again, "ETag"), tag) << target;
+    }
+  }
+  const std::string plainTag = header(ask("/game.js", "", ""), "ETag");
+  const std::string packedTag = header(ask("/game.js", "gzip", ""), "ETag");
+  EXPECT_NE(plainTag, packedTag);
+  EXPECT_EQ(ask("/game.js", "gzip", plainTag).status, 200) << "a plain copy is no packed one";
+  EXPECT_EQ(ask("/game.js", "gzip", packedTag).status, 304);
+
+  // A new build of the file is another copy.
+  Write(root / "web/game.js", "plain, and longer");
+  EXPECT_EQ(ask("/game.js", "", plainTag).status, 200);
+
+  const WebReply campaigns = ask("/api/v1/campaigns?gameId=1", "", "*");
+  EXPECT_EQ(campaigns.status, 200);
+  EXPECT_EQ(header(campaigns, "ETag"), "");
+  EXPECT_EQ(ask("/nothing.js", "", "*").status, 404);
+}
+
 std::string Report(const std::string& campaign) {
   return nlohmann::ordered_json{{"reportLanguage", "en"},
                                 {"campaign", campaign},
