@@ -22,7 +22,7 @@ using lobby::VoiceChatManager;
 
 constexpr int kChatSortOrder = 25;  // over the lobby and the match, under the shell's popups
 constexpr float kCornerInset = 6;
-constexpr float kIconSize = 44;
+constexpr float kIconSize = theme::kTouch;
 constexpr float kIconGap = 12;
 constexpr float kRowWidth = 300;
 constexpr float kLogHeight = 260;

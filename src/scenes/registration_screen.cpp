@@ -12,6 +12,8 @@
 namespace flickwell::scenes {
 
 namespace {
+constexpr float kConsentLine = 28;  // the check box's words, above the link to the legal texts
+
 // The footer: a light in the colour of a right answer while the room service is there and of a
 // wrong one once it is lost, and words that say the same in the current language.
 class ConnectionLight : public Component {
@@ -68,11 +70,13 @@ RegistrationScreen BuildRegistrationScreen(Device& device, Texts& texts) {
   screen.divisionField =
       &Field(card, texts, {.caption = "divisionTxt", .placeholder = "divisionPlaceholderTxt", .characterLimit = 20});
   screen.consent = &CheckBox(card, texts, "consentTxt", &screen.consentText);
-  // The check box's text sits on the upper line; the link to the legal texts goes below it.
-  screen.consentText->GetNode().SetBox({{0, 0}, {1, 0.5f}, {0, 0.5f}, {40, 0}, {-40, 0}});
+  // The check box's text sits on the upper line; the link to the legal texts goes below it, on a band as
+  // tall as any other target, its words at the band's top.
+  screen.consent->GetNode().SetSize({0, kConsentLine + theme::kTouch});
+  screen.consentText->GetNode().SetBox({{0, 0}, {1, 0}, {0, 0}, {40, 0}, {-40, kConsentLine}});
   screen.consentText->vertical = VerticalAlignment::Bottom;
   Node& linkNode = screen.consent->GetNode().GetDevice().CreateNode("consentLinkTxt", &screen.consent->GetNode());
-  linkNode.SetBox({{0, 0.5f}, {1, 1}, {0, 0.5f}, {40, 0}, {-40, 0}});
+  linkNode.SetBox({{0, 0}, {1, 0}, {0, 0}, {40, kConsentLine}, {-40, theme::kTouch}});
   auto& link = linkNode.Add<ui::Label>();
   link.fontSize = theme::kCaptionSize;
   link.style = FontStyle::Bold;
@@ -102,7 +106,7 @@ RegistrationScreen BuildRegistrationScreen(Device& device, Texts& texts) {
   screen.status->GetNode().SetBox({{0, 0}, {1, 1}, {0, 0.5f}, {22, 0}, {-22, 0}});
 
   auto& music = IconButton(column, "MusicButton", "art/icons/music_on");
-  music.GetNode().SetBox({{1, 0}, {1, 0}, {1, 0}, {-16, 16}, {44, 44}});
+  music.GetNode().SetBox({{1, 0}, {1, 0}, {1, 0}, {-16, 16}, {theme::kTouch, theme::kTouch}});
   screen.musicButton = &music;
   screen.musicButtonImage = music.GetNode().FindChild("Icon")->Get<ui::Image>()->Self<ui::Image>();
   music.onClick.Add([] {

@@ -18,6 +18,7 @@
 #include "scenes/race_scenes.h"
 #include "scenes/registration_screen.h"
 #include "scenes/right_to_left.h"
+#include "scenes/rotate_prompt.h"
 #include "scenes/splash_screen.h"
 #include "scenes/standalone_registration_screen.h"
 #include "scenes/texts.h"
@@ -96,10 +97,11 @@ void BuildStartScene(Device& device) {
 
   Node& adverts = BuildAdvertPanel(device, texts);
   BuildTutorialPanel(device, texts);
+  BuildRotatePrompt(device, texts);
   // Beside the music button: how to play, for a new player.
   Node& corner = *registration.musicButton->GetNode().Parent();
   auto& howToPlay = IconButton(corner, "TutorialButton", "art/icons/info");
-  howToPlay.GetNode().SetBox({{1, 0}, {1, 0}, {1, 0}, {-68, 16}, {44, 44}});
+  howToPlay.GetNode().SetBox({{1, 0}, {1, 0}, {1, 0}, {-16 - theme::kTouch - 8, 16}, {theme::kTouch, theme::kTouch}});
   howToPlay.onClick.Add([] { RequestGameTutorial(); });
 
   auto& holder = device.CreateNode("APIDataHolder").Add<content::APIDataHolder>();

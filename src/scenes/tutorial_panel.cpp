@@ -50,6 +50,7 @@ shell::TutorialMngr& BuildTutorialPanel(Device& device, Texts& texts) {
   auto& canvas = canvasNode.Add<Canvas>();
   canvas.sortOrder = kTutorialSortOrder;
   canvas.matchHeight = 1;
+  canvas.minScale = theme::kMinScale;
   auto& manager = device.CreateNode("TutorialMngr").Add<shell::TutorialMngr>();
 
   Popup popup = MakePopup(canvasNode, "TutorialVideoHolder");

@@ -115,9 +115,9 @@ const savedForm = () => page.evaluate(() => {
 const RESTART = [195, 442];
 const RESTART_FILL = [120, 442];
 const FIELDS = { name: [195, 336], email: [195, 425], division: [195, 516] };
-const CONSENT = [62, 579];
-const CONTINUE = [195, 646];
-const CONTINUE_FILL = [100, 646];  // beside its word, where the button's colour shows
+const CONSENT = [62, 594];
+const CONTINUE = [195, 672];
+const CONTINUE_FILL = [100, 672];  // beside its word, where the button's colour shows
 const HOST = [100, 253];  // the host-or-join screen's "Host a room", a pixel of its orange
 const JOIN_A_ROOM = [195, 385];
 const ROW_JOIN = [304, 178];  // the first row of the room list
