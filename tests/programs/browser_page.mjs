@@ -161,15 +161,15 @@ const tutorialMoves = cardRed > 240 && cardGreen > 235 && cardBlue > 220 && pict
 await tapAt([195, 662]);  // skip
 if (!(await until(async () => white(await pixel(FIELDS.name)), 10000))) await fail("the tutorial did not close");
 
-// Key centres while the keyboard stands at the top, clear of the form's fields.
+// Key centres: the keyboard stands at the bottom, the whole width of the phone, under the form's fields.
 // Shift makes a capital of the next letter only.
-const ROW_Y = [29.6, 80.7, 130.7, 181.8];
+const ROW_Y = [662.6, 713.7, 763.7, 814.8];
 const PITCH = 37.8;
 const ROWS = ["qwertyuiop", "asdfghjkl", "zxcvbnm"];
 const ROW_X = [24.7, 43.6, 81.2];
 const DIGITS = "1234567890";  // the symbols layout's top row
-const KEYS = { "@": [96.3, 181.8], ".": [292.6, 181.8], " ": [194.7, 181.8], shift: [36, 130.7],
-  layout: [47.3, 181.8], done: [342, 181.8] };
+const KEYS = { "@": [96.3, 814.8], ".": [292.6, 814.8], " ": [194.7, 814.8], shift: [36, 763.7],
+  layout: [47.3, 814.8], done: [342, 814.8] };
 const type = async (text) => {
   for (const c of text) {
     if (KEYS[c]) { await tapAt(KEYS[c]); continue; }

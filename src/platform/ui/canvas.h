@@ -20,9 +20,9 @@ class Canvas : public Component {
   // A layout this many units tall at least: on a shorter output it is laid out at this height and
   // scrolled (CanvasScroll) so that all of it can be reached. 0 fits the layout to the output.
   float designHeight = 0;
-  // Units of scroll beyond the layout's own, for whoever covers part of the output (an on-screen
-  // keyboard over the field being typed in).
-  float extraScroll = 0;
+  // Units at the bottom of the output that something else covers (an on-screen keyboard): the layout
+  // keeps to the rest, and one that needs more room scrolls.
+  float coveredBottom = 0;
   // How far the layout is moved up, in units, from 0 to ScrollRange(); kept within it by the layout.
   float scroll = 0;
 
@@ -34,7 +34,7 @@ class Canvas : public Component {
   friend class Interface;
   float scale = 1;
   float scrollRange = 0;
-  float laidOutScroll = 0;
+  float laidOutScroll = 0, laidOutCovered = 0;
 };
 
 // Fades and blocks a whole subtree.

@@ -94,8 +94,9 @@ void Interface::LayoutNode(Node& node, const Rect& parent) {
 void Interface::Layout() {
   Vec2 size = OutputSize();
   const auto canvases = SortedCanvases();
-  const bool scrolled = std::any_of(canvases.begin(), canvases.end(),
-                                    [](const Canvas* canvas) { return canvas->scroll != canvas->laidOutScroll; });
+  const bool scrolled = std::any_of(canvases.begin(), canvases.end(), [](const Canvas* canvas) {
+    return canvas->scroll != canvas->laidOutScroll || canvas->coveredBottom != canvas->laidOutCovered;
+  });
   if (laidOutVersion == device.LayoutVersion() && laidOutSize == size && !scrolled) return;
   for (Canvas* canvas : canvases) {
     Vec2 reference = canvas->referenceSize;
@@ -104,10 +105,12 @@ void Interface::Layout() {
     canvas->scale = std::max(std::exp2(logWidth + (logHeight - logWidth) * canvas->matchHeight), canvas->minScale);
     Node& root = canvas->GetNode();
     const float height = size.y / canvas->scale;
-    const float laidOutHeight = std::max(height, canvas->designHeight);
-    canvas->scrollRange = laidOutHeight - height + std::max(0.f, canvas->extraScroll);
+    const float visible = std::max(1.f, height - std::max(0.f, canvas->coveredBottom));
+    const float laidOutHeight = std::max(visible, canvas->designHeight);
+    canvas->scrollRange = laidOutHeight - visible;
     canvas->scroll = std::clamp(canvas->scroll, 0.f, canvas->scrollRange);
     canvas->laidOutScroll = canvas->scroll;
+    canvas->laidOutCovered = canvas->coveredBottom;
     Rect whole{0, -canvas->scroll, size.x / canvas->scale, laidOutHeight};
     root.SetLaidOutRect(whole);
     for (int pass = 0; pass < 2; ++pass)  // a second pass settles groups that fit their content
