@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "server/campaigns_document.h"
 #include "server/report_store.h"
@@ -44,6 +45,9 @@ class WebApi {
   CampaignsDocument campaigns;
   ReportStore reports;
 };
+
+// Whether an Accept-Encoding header takes this content coding ("br", "gzip").
+bool AcceptsCoding(std::string_view acceptEncoding, std::string_view coding);
 
 // The MIME type that a file's extension stands for.
 std::string ContentTypeOf(const std::filesystem::path& file);

@@ -133,6 +133,12 @@ const SAVED_YES = [195, 442];  // the saved-form offer's "Yes, that's me"
 const SAVED_YES_FILL = [120, 442];
 const AWAY_SECONDS = 60;  // how long the page is frozen mid-match
 
+// The music follows the first screen, and the page unpacks it for the game.
+const musicCame = await until(async () => (await page.evaluate(() =>
+  FS.analyzePath("/resources/sounds/music_quiz.wav").exists && FS.analyzePath("/resources/sounds/music_bonus.wav").exists))
+  && seen(/^the music has come$/) !== null, 30000);
+done("music");
+
 // The first start downloads the content and asks for a restart; after it the registration form shows.
 if (!(await until(async () => orange(await pixel(RESTART_FILL)), 90000))) await fail("no restart was asked for");
 done("content");
@@ -312,7 +318,7 @@ await browser.close();
 keepConsole();
 input.close();  // the standard input would keep the program running
 process.stdin.destroy();
-console.log(JSON.stringify({ firstScreenBytes, errors, before, after, hostButton, tutorialMoves, form, continueLit,
+console.log(JSON.stringify({ firstScreenBytes, musicCame, errors, before, after, hostButton, tutorialMoves, form, continueLit,
   lobbyAgain, answer: answer.match[1], board: lines[board.at], reloadShownBytes, reloadOfferBytes, reloaded,
   answerAfterAway: later.answer.match[1], boardAfterAway: lines[later.board.at], leftOnPage, linesWhileFrozen, steps,
   lines }));

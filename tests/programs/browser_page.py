@@ -25,7 +25,7 @@ BUILD = Path(sys.argv.pop(1)) if len(sys.argv) > 1 else Path("build")
 HERE = Path(__file__).resolve().parent
 CACHE = Path(os.environ.get("FLICKWELL_WEB_CACHE") or Path(os.environ.get("XDG_CACHE_HOME") or Path.home() / ".cache")
              / "flickwell" / "web")
-FIRST_SCREEN_BUDGET = 3_000_000  # bytes on the wire before the first screen
+FIRST_SCREEN_BUDGET = 2_000_000  # bytes on the wire before the first screen
 RELOAD_BUDGET = 100_000  # bytes on the wire for a reload, until its first screen
 ROOM = "Browser Table"
 PAGE_SECONDS = 300  # for the page's whole run, a minute of it frozen in the background
@@ -164,6 +164,7 @@ class BrowserPage(unittest.TestCase):
         self.assertGreater(seen["firstScreenBytes"], 500_000, "the game itself came over the wire")
         self.assertLessEqual(seen["reloadShownBytes"], RELOAD_BUDGET, "\n".join(seen["reloaded"]))
         self.assertEqual(seen["errors"], [])
+        self.assertTrue(seen["musicCame"], "the music, which follows the first screen, came and was unpacked")
         self.assertEqual(seen["before"], {"settings": True, "content": True}, "the first start saved its data")
         self.assertEqual(seen["after"], seen["before"], "a reload keeps the data folder")
         self.assertTrue(seen["tutorialMoves"], "the tutorial video plays through the browser's own player")

@@ -45,6 +45,9 @@ class WebApiTest : public ::testing::Test {
     Write(root / "web/index.html", "<html>");
     Write(root / "web/game.js", "plain");
     Write(root / "web/game.js.gz", "packed");
+    Write(root / "web/game.wasm", "plain wasm");
+    Write(root / "web/game.wasm.gz", "gzip wasm");
+    Write(root / "web/game.wasm.br", "brotli wasm");
     fs::create_directories(root / "data");
   }
   void TearDown() override { fs::remove_all(root); }
@@ -173,6 +176,32 @@ TEST_F(WebApiTest, ServesTheBrowserBuildPackedWhenAsked) {
   EXPECT_NE(std::find(packed.headers.begin(), packed.headers.end(),
                       std::pair<std::string, std::string>{"Content-Encoding", "gzip"}),
             packed.headers.end());
+
+  // Brotli where the browser takes it and the build has it, else gzip, else the plain file.
+  struct Case {
+    const char* acceptEncoding;
+    const char* body;
+    const char* coding;
+  };
+  const Case cases[] = {
+      {"gzip, deflate, br, zstd", "brotli wasm", "br"},
+      {"br;q=1.0, gzip;q=0.8", "brotli wasm", "br"},
+      {"gzip, deflate", "gzip wasm", "gzip"},
+      {"gzip, br;q=0", "gzip wasm", "gzip"},
+      {"GZIP", "gzip wasm", "gzip"},
+      {"gzip;q=0, br;q=0.0", "plain wasm", ""},
+      {"brotli, xgzip", "plain wasm", ""},
+      {"", "plain wasm", ""},
+  };
+  for (const Case& c : cases) {
+    const WebReply reply =
+        Api().Handle(WebRequest{.target = "/game.wasm", .host = "h", .acceptEncoding = c.acceptEncoding});
+    EXPECT_EQ(Read(reply.file), c.body) << c.acceptEncoding;
+    std::string coding;
+    for (const auto& [name, value] : reply.headers)
+      if (name == "Content-Encoding") coding = value;
+    EXPECT_EQ(coding, c.coding) << c.acceptEncoding;
+  }
 }
 
 // A reload asks with the validators of its copies and hears 304 for every file that did not change; the
