@@ -157,7 +157,7 @@ void RoomServiceInput(const std::uint8_t* data, std::size_t size) {
         if (made.size() < kMostConnections) {
           made.push_back(next);
           output.open.insert(next);
-          service.Open(next++, now);
+          service.Open(next++, now, "10.0.0.1");
         }
         break;
       case 1:

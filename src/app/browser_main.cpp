@@ -56,6 +56,7 @@ void StartGame() {
   setup.width = browser.window->GetRenderer().Width();
   setup.height = browser.window->GetRenderer().Height();
   browser.game = std::make_unique<app::GameHost>(setup);
+  browser.game->GetDevice().canQuit = false;
   browser.game->GetDevice().Run([] { *shell::DeviceOrientation::onWebPage = true; });
   ShareSheet::Install(browser.game->GetDevice(), std::make_unique<BrowserShare>());
   app::DeliverPageCalls(browser.game->GetDevice());

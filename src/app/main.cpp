@@ -14,6 +14,7 @@
 #include "platform/headless/null_text_input.h"
 #include "platform/log.h"
 #include "platform/resources.h"
+#include "scenes/developer_bench.h"
 
 using namespace flickwell;
 
@@ -64,6 +65,7 @@ int Run(const app::Options& options) {
   using Clock = std::chrono::steady_clock;
   auto started = Clock::now(), last = started;
   bool modeChosen = false;
+  bool benchOpened = false;
   while (!game.GetDevice().QuitRequested()) {
     if (desktop && !desktop->PumpEvents(input)) break;
     auto now = Clock::now();
@@ -76,6 +78,11 @@ int Run(const app::Options& options) {
         if (lobby::RegistrationMngr* screen = lobby::RegistrationMngr::Instance.Get()) screen->SetupGameMode();
       });
       modeChosen = true;
+    }
+    if (options.developerBench && !benchOpened) {
+      // The start scene's managers come along, as they would to the match.
+      game.GetDevice().Run([] { Device::Current().LoadScene(scenes::kDeveloperBenchScene); });
+      benchOpened = true;
     }
     if (options.quitAfter > 0 && std::chrono::duration<double>(now - started).count() >= options.quitAfter) break;
     if (!desktop)

@@ -33,6 +33,8 @@ void AddOptions(CLI::App& cli, Options& options) {
   cli.add_flag("--race", options.race, "the waiting room starts the dice race, for 2 to 4 players");
   cli.add_flag("--standalone-registration", options.standaloneRegistration,
                "open the stand-alone registration screen (its stored mode picks the form or the image viewer)");
+  cli.add_flag("--developer-bench", options.developerBench,
+               "open the developers' scene of the board's small components and the test entries");
 }
 
 bool FinishOptions(Options& options, const char* program) {

@@ -19,6 +19,7 @@ struct Options {
   bool race = false;  // the waiting room starts the dice race
   double quitAfter = 0;
   bool standaloneRegistration = false;  // open the stand-alone registration screen's mode choice
+  bool developerBench = false;          // open the developers' scene of small components and test entries
   std::string resourcesFolder;
 };
 

@@ -99,11 +99,14 @@ void InternalAdsCtrl::LoadAd() {
   preparing = StartRoutine(PrepareAd());
 }
 
+bool InternalAdsCtrl::SameAdvert(const AdsData& one, const AdsData& other) {
+  return one.id == other.id && one.type == other.type && one.campaignName == other.campaignName &&
+         one.language == other.language;
+}
+
 AdsData* InternalAdsCtrl::ListEntryOf(const AdsData& ad) {
   for (AdsData& entry : adsDataContainer.adsList)
-    if (entry.id == ad.id && entry.type == ad.type && entry.campaignName == ad.campaignName &&
-        entry.language == ad.language)
-      return &entry;
+    if (SameAdvert(entry, ad)) return &entry;
   return nullptr;
 }
 
@@ -123,7 +126,7 @@ Routine InternalAdsCtrl::PrepareAd() {
       const std::string name = "adimg" + ad.id;
       co_await StartRoutine(DownloadImage(ad.imgAdLink, name, *folder));
       const std::string file = *folder + name + ".png";
-      if (FileExists(file)) ad.imgAd = UpdateAPIManager::LoadPNG(file);
+      if (FileExists(file)) ad.imgAd = LoadPNG(file);
     }
     if (ad.type == AdType::VIDEO_AD && !ad.videoAdLink.empty()) {
       ad.videoPath = *folder + "advideo" + ad.id + ".mp4";
@@ -150,6 +153,10 @@ bool InternalAdsCtrl::IsAdsAllowedInCampaign() const {
   if (!parser || !parser->campaignsUpdateData || parser->campaignsUpdateData->campaigns.empty()) return false;
   const CampaignData* campaign = FindCampaign(*parser->campaignsUpdateData, Prefs::GetString("SelectedCampaignPrefs"));
   return campaign && campaign->adsActive;
+}
+
+std::shared_ptr<const Texture> InternalAdsCtrl::LoadPNG(const std::string& path) {
+  return UpdateAPIManager::LoadPNG(path);
 }
 
 bool InternalAdsCtrl::IsVideoPathCorrect(const AdsData& ad) const {
@@ -202,8 +209,10 @@ Routine InternalAdsCtrl::ShowAdRoutine() {
       text->SetText(u"");
     }
   }
+  // The wait for a video's first picture may have let a poll prepare another advert in the meantime: the
+  // showing is counted on this advert's own entries only.
   if (AdsData* entry = ListEntryOf(ad)) entry->impressionsNum += 1;
-  adToShow->impressionsNum += 1;
+  if (adToShow && SameAdvert(*adToShow, ad)) adToShow->impressionsNum += 1;
   Raise(onAdShowed, ad.type);
 
   co_await Seconds{timeToShow};

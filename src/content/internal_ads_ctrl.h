@@ -17,6 +17,10 @@ namespace flickwell::content {
 class InternalAdsCtrl : public Component {
  public:
   static inline LiveInstance<InternalAdsCtrl> Instance;
+  // The handlers of the three advert events, each given the advert's type.
+  using AdLoaded = Event<AdType>::Handler;
+  using AdShowed = Event<AdType>::Handler;
+  using AdClosed = Event<AdType>::Handler;
   static inline const Event<AdType> onAdLoaded;
   static inline const Event<AdType> onAdShowed;
   static inline const Event<AdType> onAdClosed;
@@ -55,6 +59,8 @@ class InternalAdsCtrl : public Component {
   void ActivateAdUIElements(AdType type);
   bool IsAdsAllowedInCampaign() const;
   bool IsVideoPathCorrect(const AdsData& ad) const;
+  // A stored advert picture, or null when the file holds none.
+  static std::shared_ptr<const Texture> LoadPNG(const std::string& path);
   Text TryGetDummyAdText() const;
 
  protected:
@@ -72,6 +78,7 @@ class InternalAdsCtrl : public Component {
   Routine StoreMedium(std::string link, std::string name, std::string folder, bool video, std::string target);
   // The prepared advert's entry in the list, whose count of showings grows.
   AdsData* ListEntryOf(const AdsData& ad);
+  static bool SameAdvert(const AdsData& one, const AdsData& other);
 
   RoutineRun preparing;
   int prepareSerial = 0;  // a newer preparation makes an older one stop

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -29,6 +30,9 @@ class UpdateAPIManager : public Component {
  public:
   static inline LiveInstance<UpdateAPIManager> Instance;
 
+  // The handlers of the two selection events: the new language code, the new campaign's name.
+  using LangChange = Event<std::string>::Handler;
+  using CampaignChange = Event<std::string>::Handler;
   // Raised with the new language code after the player has picked a language.
   static inline Event<std::string> onLangChanged;
   // Raised with the campaign's name after the player has picked a campaign, the choice is stored and the
@@ -106,6 +110,7 @@ class UpdateAPIManager : public Component {
   void HideServerErrorPopup();
   void ShowExtraDownloadingScreen();
   void CloseExtraDownloadingScreen();
+  void HideExtraDownloadUpdateView();
   // The download's last step: the bar ends at 0, the finished text shows and the restart screen opens.
   void DownloadingCompleted(bool downloadStatus);
   void ShowRestartScreenToApplyUpdate(bool isDownloadFinishedPopUp);
@@ -120,6 +125,11 @@ class UpdateAPIManager : public Component {
   std::string derivedFileFailure;
   Routine SaveUITextToJsonFile(std::optional<CampaignsUpdateData> campaignData);
   Routine SaveTextTips(std::optional<CampaignsUpdateData> campaignData);
+  // The distinct question categories of each campaign, in order of first appearance, as the last run of
+  // the question writer found them.
+  std::map<std::string, std::vector<Text>> categoriesByCampaigns;
+  // The code of the character that pictures a category of the campaign, or -1.
+  static int GetQuestTypeIndex(const CampaignData& campaign, TextView catgryName, int characterLanguage);
   Routine SaveQuestionsToJsonFile(std::optional<CampaignsUpdateData> campaignData, bool hardUpdate);
   // Has the interface text table load the selected campaign's texts, as a routine on this component.
   void LoadUIInterfaceText();
@@ -136,6 +146,9 @@ class UpdateAPIManager : public Component {
   Routine DownloadImage(std::string downloadlink, std::string fileName, std::string saveLocalFolderPath);
   Routine DownloadVideo(std::string downloadlink, std::string fileName, std::string saveLocalFolderPath);
   Routine StoreMedium(std::string folder, std::string target, std::shared_ptr<FetchedMedium> medium);
+  // The progress of the character and the common media steps: their totals and how many are done.
+  int totalCharacter = 0, characterDownloadedCounter = 0;
+  int totalNumOfUIImgVideos = 0, imgVideoDownloadCounter = 0;
   Routine DownloadCharacterImages(std::optional<CampaignsUpdateData> campaignData);
   Routine DownloadUIImagesVideos(std::optional<CampaignsUpdateData> campaignData);
 

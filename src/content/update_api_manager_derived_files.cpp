@@ -71,12 +71,15 @@ Routine UpdateAPIManager::SaveUITextToJsonFile(std::optional<CampaignsUpdateData
   if (campaignData) {
     FrameBudget budget;
     const std::vector<std::string> slots = SlotIdentifiers();
-    // A slot that no campaign of the run names keeps the built-in text, so a campaign that leaves a text out
-    // never shows an empty label.
-    shell::UIInterfaceText table;
-    if (std::optional<std::string> builtIn = BuiltInResources::Text(BuiltInTextTable())) ReadJson(*builtIn, table);
-    table.textContent.resize(slots.size());
+    // Each campaign's table starts from the built-in texts: a slot that the campaign leaves out shows the
+    // built-in text, never an empty label nor the text of the campaign written before it. Within a campaign a
+    // language keeps what the language before it had for a slot that it lacks.
+    shell::UIInterfaceText builtInTable;
+    if (std::optional<std::string> builtIn = BuiltInResources::Text(BuiltInTextTable()))
+      ReadJson(*builtIn, builtInTable);
+    builtInTable.textContent.resize(slots.size());
     for (const CampaignData& campaign : campaignData->campaigns) {
+      shell::UIInterfaceText table = builtInTable;
       for (size_t language = 0; language < campaign.translations.size(); ++language) {
         FillUITexts(campaign, language, slots, table.textContent);
         const std::optional<std::string> path =
@@ -114,6 +117,10 @@ Routine UpdateAPIManager::SaveTextTips(std::optional<CampaignsUpdateData> campai
   co_await NextFrame{};
 }
 
+int UpdateAPIManager::GetQuestTypeIndex(const CampaignData& campaign, TextView catgryName, int characterLanguage) {
+  return CategoryCharacterCode(campaign, catgryName, characterLanguage);
+}
+
 Routine UpdateAPIManager::SaveQuestionsToJsonFile(std::optional<CampaignsUpdateData> campaignData, bool hardUpdate) {
   MakeFolder(quizJsonFilePath);
   if (campaignData) {
@@ -124,17 +131,18 @@ Routine UpdateAPIManager::SaveQuestionsToJsonFile(std::optional<CampaignsUpdateD
       totalNumOfQuestion += static_cast<int>(campaign.questions.size() * campaign.translations.size());
     const QuestionMediaFolders folders{questionImagesPath, questionVideosPath};
 
+    categoriesByCampaigns.clear();
     for (const CampaignData& campaign : campaignData->campaigns) {
       Log::Info("Campaign Downloading Now : " + campaign.name);
       // Categories meet their characters through the characters' names in the selected language.
       const int characterLanguage = TranslationPosition(campaign, Prefs::GetString("SelectedLanguagePrefs"));
-      std::vector<Text> pictured;
+      std::vector<Text>& pictured = categoriesByCampaigns[campaign.name];
       for (const QuestionsUpdateData& question : campaign.questions) {
         if (!question.category ||
             std::find(pictured.begin(), pictured.end(), question.category->name) != pictured.end())
           continue;
         pictured.push_back(question.category->name);
-        if (CategoryCharacterCode(campaign, question.category->name, characterLanguage) < 0)
+        if (GetQuestTypeIndex(campaign, question.category->name, characterLanguage) < 0)
           Log::Error(
               "!!!!!!!!!!!! Error: Something wrong with the character translation on API Server !!!!!!!!!!!! "
               "(category \"{}\" of campaign \"{}\")",

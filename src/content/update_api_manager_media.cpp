@@ -58,10 +58,10 @@ Routine UpdateAPIManager::DownloadCharacterImages(std::optional<CampaignsUpdateD
     co_await NextFrame{};
     co_return;
   }
-  int total = 0;
-  int downloaded = 0;
+  totalCharacter = 0;
+  characterDownloadedCounter = 0;
   for (const CampaignData& campaign : campaignData->campaigns)
-    for (const CharacterUpdateData& character : campaign.characters) total += character.image.empty() ? 0 : 1;
+    for (const CharacterUpdateData& character : campaign.characters) totalCharacter += character.image.empty() ? 0 : 1;
 
   for (const CampaignData& campaign : campaignData->campaigns) {
     const std::optional<std::string> folder = CampaignContentPath(characterImagesPath, campaign.name, std::nullopt, "");
@@ -73,9 +73,10 @@ Routine UpdateAPIManager::DownloadCharacterImages(std::optional<CampaignsUpdateD
         Log::Info("Downloading Character Images : " + name);
         co_await StartRoutine(DownloadImage(character.image, name, *folder + "/"));
       }
-      downloaded += 1;
-      progressBarValue = kCharactersProgressFrom +
-                         kCharactersProgressSpan * static_cast<float>(downloaded) / static_cast<float>(total);
+      characterDownloadedCounter += 1;
+      progressBarValue = kCharactersProgressFrom + kCharactersProgressSpan *
+                                                       static_cast<float>(characterDownloadedCounter) /
+                                                       static_cast<float>(totalCharacter);
       if (isDownloadingNow) UpdateDownloadProgress(progressBarValue);
     }
   }
@@ -94,11 +95,11 @@ Routine UpdateAPIManager::DownloadUIImagesVideos(std::optional<CampaignsUpdateDa
                           {&CampaignTranslations::splashScreenImage, &splashSpriteName, false},
                           {&CampaignTranslations::tutorBonusGameImage, &tutorialSpriteName, false},
                           {&CampaignTranslations::backgroundVideo, &bgVideoBonusGame, true}};
-  int total = 0;
-  int downloaded = 0;
+  totalNumOfUIImgVideos = 0;
+  imgVideoDownloadCounter = 0;
   for (const CampaignData& campaign : campaignData->campaigns)
     for (const CampaignTranslations& translation : campaign.translations)
-      for (const Medium& medium : media) total += (translation.*medium.link).empty() ? 0 : 1;
+      for (const Medium& medium : media) totalNumOfUIImgVideos += (translation.*medium.link).empty() ? 0 : 1;
 
   for (const CampaignData& campaign : campaignData->campaigns) {
     Log::Info("Downloading Common Images for : " + campaign.name);
@@ -116,9 +117,10 @@ Routine UpdateAPIManager::DownloadUIImagesVideos(std::optional<CampaignsUpdateDa
           else
             co_await StartRoutine(DownloadImage(link, name, *folder + "/"));
         }
-        downloaded += 1;
-        progressBarValue = kCommonMediaProgressFrom +
-                           kCommonMediaProgressSpan * static_cast<float>(downloaded) / static_cast<float>(total);
+        imgVideoDownloadCounter += 1;
+        progressBarValue = kCommonMediaProgressFrom + kCommonMediaProgressSpan *
+                                                          static_cast<float>(imgVideoDownloadCounter) /
+                                                          static_cast<float>(totalNumOfUIImgVideos);
         if (isDownloadingNow) UpdateDownloadProgress(progressBarValue);
       }
     }

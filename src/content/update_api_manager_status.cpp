@@ -79,12 +79,12 @@ void UpdateAPIManager::ShowExtraDownloadingScreen() {
 }
 
 void UpdateAPIManager::CloseExtraDownloadingScreen() {
-  Invoke(
-      [this] {
-        if (extraDownloadScreenGO) extraDownloadScreenGO->Hide();
-      },
-      kExtraScreenLingerSeconds);
+  Invoke([this] { HideExtraDownloadUpdateView(); }, kExtraScreenLingerSeconds);
   Log::Info("Closing Extra Download Screen");
+}
+
+void UpdateAPIManager::HideExtraDownloadUpdateView() {
+  if (extraDownloadScreenGO) extraDownloadScreenGO->Hide();
 }
 
 void UpdateAPIManager::DownloadingCompleted(bool downloadStatus) {

@@ -21,6 +21,9 @@ void VoicesCtrl::Begin() {
       *this, [this](quiz::AnswersStatOngoingStates state, int count) { OnAnswerStateChanged(state, count); });
   UpdateAPIManager::onLangChanged.Subscribe(*this,
                                             [this](std::string language) { UpdateVoicesOnLangChanged(language); });
+  // A campaign change resets the language to the campaign's first without raising the language's event.
+  UpdateAPIManager::onCampaignChanged.Subscribe(
+      *this, [this](std::string) { UpdateVoicesOnLangChanged(Prefs::GetString("SelectedLanguagePrefs")); });
   UpdateDataParser::onUpdateFinished.Subscribe(*this, [this](bool succeeded, std::string document) {
     VoicesDownloadDemandAfterCampaignUpdate(succeeded, document);
   });
@@ -28,8 +31,21 @@ void VoicesCtrl::Begin() {
 }
 
 Routine VoicesCtrl::StartUp() {
+  FollowSelectedLanguage();
   co_await StartRoutine(DownloadVoicesBundle(""));
   LoadVoicesBundleFromLocalStorage();
+}
+
+void VoicesCtrl::FollowSelectedLanguage() {
+  // The language may have changed while nothing told the voice-overs: the selected one's bundle is loaded,
+  // or asked for.
+  const std::string selected = Prefs::GetString("SelectedLanguagePrefs");
+  if (selected.empty() || !Prefs::HasKey(kCurrentLanguage) || Prefs::GetString(kCurrentLanguage) == selected) return;
+  Log::Info("VOICE the bundle in use is \"{}\", the language \"{}\"", Prefs::GetString(kCurrentLanguage), selected);
+  Prefs::SetString(kCurrentLanguage, selected);
+  if (const std::optional<std::string> file = GetCurVoicesBundleFilePath(); !file || !FileExists(*file))
+    Prefs::SetInt(kNeedToDownload, 1);
+  Prefs::Save();
 }
 
 void VoicesCtrl::OnAnswerStateChanged(quiz::AnswersStatOngoingStates newState, int numAnswersInRow) {
@@ -56,7 +72,9 @@ void VoicesCtrl::UpdateVoicesOnLangChanged(std::string newLang) {
   StartRoutine(DownloadVoicesBundle(newLang));
 }
 
-void VoicesCtrl::VoicesDownloadDemandAfterCampaignUpdate(bool, std::string) {
+void VoicesCtrl::VoicesDownloadDemandAfterCampaignUpdate(bool updateSuccesful, std::string) {
+  // An update that failed keeps the bundle: the next start may fail too, and would have no voice-overs at all.
+  if (!updateSuccesful) return;
   // The clips already loaded go on playing until the next start or change of language brings the new ones.
   if (const std::optional<std::string> file = GetCurVoicesBundleFilePath(); file && FileExists(*file)) {
     std::string error;

@@ -22,6 +22,8 @@ class VoicesCtrl : public Component {
  public:
   static inline LiveInstance<VoicesCtrl> Instance;  // the newest wins
   // The length in seconds of the clip just started, 0 when there was none.
+  using PlayVoiceStarted = Event<float>::Handler;  // with the clip's length in seconds
+  using PlayVoiceFinished = Event<>::Handler;
   static inline const Event<float> onPlayVoiceStarted;
   // That many seconds later.
   static inline const Event<> onPlayVoiceFinished;
@@ -79,6 +81,8 @@ class VoicesCtrl : public Component {
   static constexpr const char* kFallbackLanguage = "en";
 
   Routine StartUp();
+  // At the start: the stored selection's language is the one to speak, whatever was in use before.
+  void FollowSelectedLanguage();
   Routine RaisePlayFinished(float seconds);
   void Play(const ClipList* list);
   void PlayList(ClipList VoiceClips::*list);

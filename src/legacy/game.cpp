@@ -68,6 +68,13 @@ void Game::Frame() {
     finalRecordSent = true;
     SendUserDataToClientManager();
   }
+  // The colour in turn is drawn over the others, so that a pin of it that shares a safe square with another
+  // colour's is seen and takes the tap; pin groups that join the board later would lie over it.
+  if (const int colour = ColourInTurn(); colour >= 0)
+    if (Node* pin = p[colour][0].Get(); pin && pin->Parent() && pin->Parent()->Parent()) {
+      Node* group = pin->Parent();
+      if (group->Parent()->Children().back() != group) group->SetAsLastSibling();
+    }
   Manager* turns = manager.Get();
   if (!Dice || !turns) return;
   const int turn = turns->playerTurnID;

@@ -28,6 +28,8 @@ class Win;
 // square when it has the square's anchored position.
 class Game : public Component {
  public:
+  // The die's animation of a roll, when it has one.
+  static constexpr const char* kDiceFaceTrigger = "DiceFaceTrigger";
   static inline LiveInstance<Game> instance;  // the first board keeps it
 
   BoardPositions pp{};  // by colour index: pp1 to pp4
@@ -127,6 +129,7 @@ class Game : public Component {
   Routine ShowOpponentFace(int diceFaceID);
   Routine StartTimer();
   void SetFace(int index);
+  void AnimateDie();
   int DrawFaceIndex(int lowest);
   void AfterRoll(int face);
   void WalkStarts(int squares);

@@ -5,6 +5,7 @@
 #include "legacy/win.h"
 #include "match/player_turn_timer.h"
 #include "platform/log.h"
+#include "platform/ui/animator.h"
 #include "quiz/question_choice.h"
 #include "quiz/question_recv_format.h"
 #include "quiz/quiz_loader.h"
@@ -38,6 +39,7 @@ int Game::DrawFaceIndex(int lowest) { return random.Range(lowest, kHighestFaceIn
 // finds the roll button still on: once the game is over the die stays still.
 void Game::buttondice() {
   if (!canBounceDice || (win && win->MyGameOver())) return;
+  AnimateDie();
   canBounceDice = false;
   verif = false;
   StartRoutine(delai());
@@ -165,8 +167,13 @@ Routine Game::wait() {
   }
 }
 
+void Game::AnimateDie() {
+  if (auto* animator = Dice ? Dice->Get<ui::Animator>() : nullptr) animator->SetTrigger(kDiceFaceTrigger);
+}
+
 void Game::VisualizeOpponentDiceFace(int diceFaceID) {
   Log::Info("Opponent Dice Face : {}", diceFaceID);
+  AnimateDie();  // another player's die rolls here too
   for (float x = 0; x < kShufflesUpTo;) {
     x += kShuffleStep;
     StartRoutine(OpponentDiceVisulaizer(x));

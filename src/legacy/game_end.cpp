@@ -105,9 +105,7 @@ void Game::GoBackToRegistration() {
 }
 
 Routine Game::BackToStart() {
-  shell::DestroyCarriedObjects(GetDevice());
-  co_await NextFrame{};
-  co_await StartRoutine(DisconnectAndLoad(false));
+  co_await StartRoutine(LeaveAndLoad(GetDevice(), true, false, GetDevice().ActiveSceneName()));
 }
 
 void Game::QuitApplicationBtnClick() {
@@ -117,23 +115,7 @@ void Game::QuitApplicationBtnClick() {
 }
 
 Routine Game::DisconnectAndLoad(bool isQuitting) {
-  RoomLink* link = RoomLink::Of(GetDevice());
-  if (link) {
-    link->Client().LeaveRoom();
-    link->Client().LeaveLobby();
-  }
-  Log::Info("---------------------------------- Leaving Room ----------------------------------");
-  lobby::LobbyPartners& partners = lobby::LobbyPartners::Current();
-  if (partners.leaveVoiceChat) partners.leaveVoiceChat();
-  co_await Until{[] { return !InRoom(); }};
-  if (partners.disconnectRoomChat) partners.disconnectRoomChat();
-  if (isQuitting) {
-    Log::Info("---------------------------------- Quiting Application ----------------------------------");
-    GetDevice().Quit();
-    co_return;
-  }
-  Log::Info("---------------------------------- Loading Registration Scene ----------------------------------");
-  GetDevice().LoadScene(GetDevice().ActiveSceneName());
+  co_await StartRoutine(LeaveAndLoad(GetDevice(), false, isQuitting, GetDevice().ActiveSceneName()));
 }
 
 }  // namespace flickwell::legacy

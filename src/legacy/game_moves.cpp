@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "legacy/game.h"
+#include "legacy/manager.h"
 #include "legacy/win.h"
 #include "platform/log.h"
 
@@ -30,19 +31,26 @@ int Game::moveplayer(int x, Node& y, int w) {
   return 1;
 }
 
+// The die and the pin choice are the mover's only while its turn lasts. A plain move hands the turn on as
+// the walk begins, so at a board played at one device the next colour's die is already free: the walk
+// neither holds it nor, when it ends, takes it away.
 Routine Game::delaijump(int x, Ref<Node> _currentPlayer, int _currentWayPointIndex) {
   const int face = facedice;
   const int colour = playerNumInList;
+  const int turn = manager ? manager->TurnsHandedOn() : 0;
+  auto stillMoversTurn = [this, turn] { return !manager || manager->TurnsHandedOn() == turn; };
   for (int i = x; i < x + face; ++i) {
     if (SoundSource* sound = audioJump.Get()) sound->Play();
-    canBounceDice = false;
+    if (stillMoversTurn()) canBounceDice = false;
     co_await Seconds{kStepSeconds};
     Node* path = wayPointList[colour].Get();
     if (_currentPlayer && path && i < static_cast<int>(path->Children().size()))
       _currentPlayer->SetAnchoredPosition(path->Children()[i]->Box().position);
   }
-  verif = false;
-  canBounceDice = face == kSix;  // a six earns another roll once the walk is over
+  if (stillMoversTurn()) {
+    verif = false;
+    canBounceDice = face == kSix;  // a six earns another roll once the walk is over
+  }
   if (SoundSource* sound = audioJump.Get()) sound->Pause();
   if (Win* finish = win.Get()) finish->verifwin(_currentWayPointIndex);
 }

@@ -1,5 +1,6 @@
 #include "legacy/main_menu.h"
 
+#include "legacy/race_room.h"
 #include "platform/log.h"
 #include "platform/sound_source.h"
 
@@ -23,17 +24,18 @@ void Main::Button(const std::string& selected) {
     lp[0] = "VSPc";
     show(Panel2, false);
     show(Panel1, true);
+    ShowChoice();
   } else if (selected == "VS Per") {
     lp[0] = "VSPer";
     show(Panel3, false);
     show(Panel1, true);
+    ShowChoice();
   } else if (selected == "Retur") {
     show(Panel1, false);
     show(Panel2, true);
     show(Panel3, true);
   } else if (selected == "Play") {
-    if (ui::Label* mode = V1.Get()) mode->SetText(ToText(lp[0]));
-    if (ui::Label* count = v2.Get()) count->SetText(ToText(lp[1]));
+    ShowChoice();
     chosen.Get() = lp;
     GetDevice().LoadScene("LudoGameScene");
   } else if (selected == "+" || selected == "-") {
@@ -41,6 +43,7 @@ void Main::Button(const std::string& selected) {
     if (selected == "-" && i > kFewest) i -= 1;
     if (ui::Label* count = num.Get()) count->SetText(ToText(std::to_string(i)));
     lp[1] = std::to_string(i);
+    ShowChoice();
   } else if (selected == "SoundOn") {
     show(PanelOf, true);
     show(PanelOn, false);
@@ -50,6 +53,18 @@ void Main::Button(const std::string& selected) {
     show(PanelOf, false);
     if (auto* sound = SoundSystem::Of(GetDevice())) sound->listenerVolume = 1;
   }
+}
+
+// The mode and the count as they stand, before Play takes them to the board.
+void Main::ShowChoice() {
+  if (ui::Label* mode = V1.Get()) mode->SetText(ToText(lp[0]));
+  if (ui::Label* count = v2.Get()) count->SetText(ToText(lp[1]));
+}
+
+void Main::BackToStart() {
+  if (leaving) return;
+  leaving = true;
+  StartRoutine(LeaveAndLoad(GetDevice(), true, false, "Corvane"));
 }
 
 void Loading::Touched() { Log::Info("touch"); }

@@ -21,9 +21,15 @@ class Main : public Component {
 
   // Acts on the name of the control pressed last.
   void Button(const std::string& selected);
+  // The menu's way back to the start scene: the race's one way there.
+  void BackToStart();
 
  protected:
   void Begin() override;
+
+ private:
+  void ShowChoice();
+  bool leaving = false;
 };
 
 // A loading screen's touch.

@@ -8,6 +8,7 @@
 #include "match/client_manager.h"
 #include "match/finish_order.h"
 #include "platform/log.h"
+#include "platform/ui/animator.h"
 #include "quiz/quiz_mngr.h"
 #include "shell/rx_msg.h"
 
@@ -83,7 +84,10 @@ void Player::Frame() {
   const bool mine = manager->playerTurnID == pl_ID && !(finish && finish->MyGameOver()) &&
                     !(manager->againstComputer && pl_ID != manager->playerTurnID);
   const bool can = board->canBounceDice && mine;
+  // The button and its call to press it go on and off together.
+  ui::Animator* attention = dice->GetNode().Get<ui::Animator>();
   if (dice->Interactable() != can) dice->SetInteractable(can);
+  if (attention && attention->Enabled() != can) attention->SetEnabled(can);
 }
 
 // The choice of a pin after a roll, by a click on one of the own pins or by the computer.

@@ -183,6 +183,8 @@ void RaceServer::Wake() {
 }
 
 void RaceServer::Begin() {
+  // The race goes on after its first finisher: the master asks only the last one left to finish.
+  if (auto* server = match::ServerManager::Instance.Get()) server->finishRequest = match::FinishRequest::LastOneLeft;
   if (auto* own = GetNode().Get<NetworkView>())
     own->AnswerWith<>("ReceiveLudoLoadFromClient", [this] {
       if (!IsMasterClient()) return;

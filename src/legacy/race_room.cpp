@@ -1,7 +1,10 @@
 #include "legacy/race_room.h"
 
+#include "lobby/lobby_partners.h"
+#include "platform/log.h"
 #include "platform/net_view.h"
 #include "platform/rooms.h"
+#include "shell/carried_objects.h"
 
 namespace flickwell::legacy {
 
@@ -36,5 +39,28 @@ std::vector<std::string> RoomNicknames() {
 }
 
 int RoomPlayerCount() { return static_cast<int>(RoomNicknames().size()); }
+
+Routine LeaveAndLoad(Device& device, bool destroyCarried, bool isQuitting, std::string scene) {
+  if (destroyCarried) {
+    shell::DestroyCarriedObjects(device);
+    co_await NextFrame{};
+  }
+  if (RoomLink* link = RoomLink::Of(device)) {
+    link->Client().LeaveRoom();
+    link->Client().LeaveLobby();
+  }
+  Log::Info("---------------------------------- Leaving Room ----------------------------------");
+  lobby::LobbyPartners& partners = lobby::LobbyPartners::Current();
+  if (partners.leaveVoiceChat) partners.leaveVoiceChat();
+  co_await Until{[] { return !InRoom(); }};
+  if (partners.disconnectRoomChat) partners.disconnectRoomChat();
+  if (isQuitting) {
+    Log::Info("---------------------------------- Quiting Application ----------------------------------");
+    device.Quit();
+    co_return;
+  }
+  Log::Info("---------------------------------- Loading Registration Scene ----------------------------------");
+  device.LoadScene(scene);
+}
 
 }  // namespace flickwell::legacy

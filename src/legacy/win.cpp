@@ -21,6 +21,9 @@ using shell::RXMsg;
 void Win::Begin() {
   w = {};
   startTime = GetDevice().Time();
+  // At one device the list is the board's own, and a race begins with none of the last one's places.
+  if (manager && manager->playsAlone)
+    if (auto* relay = match::ClientManager::Instance.Get()) relay->winPlayerFinishList = {};
   MessageBus::Subscribe(*this, [this](const RXMsg& message) {
     if (message.msgID == MSG_ID::CC_RECEIVE_GAMEOVER_MESSAGE) StartRoutine(ShowGameOverScreen(message.data));
   });
@@ -64,11 +67,46 @@ void Win::wingame(int c) {
   if (!board || !HasFinished(board->pp[c])) return;
   Log::Info("------- Player {} Wins -------", c + 1);
   w[c] = c + 1;
-  // The local player's game ends when its own colour finishes; at a board without a room, any colour's does.
-  const bool mine = c == ColourOfPlayer(board->LocalPlayerId()) || (manager && manager->playsAlone);
-  if (!mine) return;
+  // At a board without a room every colour is this device's: each takes its place as it finishes.
+  if (manager && manager->playsAlone) {
+    FinishAtThisDevice(c);
+    return;
+  }
+  // The local player's game ends when its own colour finishes.
+  if (c != ColourOfPlayer(board->LocalPlayerId())) return;
   gameWon = true;
   if (wonOnce) CallMyGameEnded(false);
+}
+
+// The device keeps the finish list itself, in the order the colours finish, and the race is over once one
+// colour is left: it takes the last place. Each entry names the colour that finished, whoever's turn the
+// finishing move has handed on to.
+void Win::FinishAtThisDevice(int c) {
+  auto* relay = match::ClientManager::Instance.Get();
+  if (!relay || !manager || !wonOnce) return;
+  auto& list = relay->winPlayerFinishList;
+  const int id = c + 1;
+  for (const auto& entry : list.playerData)
+    if (entry.playerID == id) return;
+  gameWon = true;
+  auto place = [&](int finisher) {
+    const float score = CalculateQuizScores();
+    list.playerData.push_back(
+        {finisher, static_cast<int>(list.playerData.size()) + 1, manager->NameOf(finisher), score});
+  };
+  place(id);
+  std::vector<int> unfinished;
+  for (int racer : RacePlayerIds(manager->totalNumofPlayers)) {
+    bool placed = false;
+    for (const auto& entry : list.playerData) placed = placed || entry.playerID == racer;
+    if (!placed) unfinished.push_back(racer);
+  }
+  if (unfinished.size() <= 1) {
+    for (int last : unfinished) place(last);
+    list.IsGameSessionEnded = true;
+    wonOnce = false;
+  }
+  match::ClientManager::onFinishPlayerPositionList.Raise();
 }
 
 void Win::CallMyGameEnded(bool _isGameLeft) {
@@ -90,17 +128,7 @@ void Win::EndMyGame(bool isGameLeft) {
   finished.winnerName = local ? local->pl_name : std::string();
   finished.isGameLeft = isGameLeft;
   finished.scores = CalculateQuizScores();
-  if (manager && manager->playsAlone) {
-    // Alone at the board the device keeps the finish list itself, and the race is over.
-    if (auto* relay = match::ClientManager::Instance.Get()) {
-      relay->winPlayerFinishList = {};
-      relay->winPlayerFinishList.playerData.push_back(
-          {manager->playerTurnID, 1, manager->NameOf(manager->playerTurnID), finished.scores});
-      relay->winPlayerFinishList.IsGameSessionEnded = true;
-      match::ClientManager::onFinishPlayerPositionList.Raise();
-    }
-    return;
-  }
+  if (manager && manager->playsAlone) return;  // the board keeps its own list
   MessageBus::Publish(RXMsg::Create(this, MSG_ID::CC_SEND_GAMEOVER_MESSAGE, finished));
 }
 

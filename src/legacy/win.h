@@ -43,6 +43,7 @@ class Win : public Component {
 
  private:
   void EndMyGame(bool isGameLeft);
+  void FinishAtThisDevice(int c);
   double startTime = 0;
 };
 

@@ -8,6 +8,7 @@
 #include "platform/net_view.h"
 #include "platform/prefs.h"
 #include "platform/rooms.h"
+#include "platform/ui/scroll_view.h"
 #include "shell/text_helpers.h"
 
 namespace flickwell::lobby {
@@ -26,6 +27,8 @@ RoomClient* Rooms(Device& device) {
 }
 
 }  // namespace
+
+Routine ChatManager::SetGameName() { co_await Seconds{1}; }
 
 void ChatManager::Wake() {
   if (Instance && Instance.Get() != this) {
@@ -85,6 +88,14 @@ void ChatManager::GetConnected() {
     retired = std::move(chatClient);
   }
   if (!rooms || url.empty()) return;
+  // Each room starts with an empty log and writes into the campaign's channel until its own name comes; a
+  // reconnect inside the same room keeps both.
+  if (room && room->pass != logRoom) {
+    logRoom = room->pass;
+    if (allMsgTxtArea) allMsgTxtArea->SetText(Text());
+    channelName = gameNameForRoom + "_" + Prefs::GetString("SelectedCampaignPrefs");
+    channelIsRoom = false;
+  }
   wantConnected = true;
   chatClient = std::make_unique<ChatClient>(RoomLink::Of(GetDevice())->GetNetwork(), *this);
   chatClient->Connect(ChatClientSettings{.serverUrl = url, .appId = chatAppId, .appVersion = "1"}, rooms->Nickname(),
@@ -126,6 +137,8 @@ void ChatManager::SendMessage() {
 void ChatManager::OpenChatMenu() {
   SetShown(closeBtn, true);
   SetShown(msgPanel, true);
+  // Lines that came while the panel was shut are laid out now: it opens on the newest.
+  StartRoutine(FollowNewestLine());
 }
 
 void ChatManager::closeChatBtn() {
@@ -165,7 +178,18 @@ Text ChatManager::BatchLine(const std::vector<std::string>& senders, const std::
 }
 
 void ChatManager::Append(const Text& text) {
-  if (allMsgTxtArea) allMsgTxtArea->SetText(allMsgTxtArea->GetText() + text);
+  if (!allMsgTxtArea) return;
+  // The log follows its newest line, unless the player has scrolled up to read.
+  auto* scroll = allMsgTxtArea->GetNode().GetInParent<ui::ScrollView>();
+  const bool follow = !scroll || scroll->AtBottom();
+  allMsgTxtArea->SetText(allMsgTxtArea->GetText() + text);
+  if (scroll && follow) StartRoutine(FollowNewestLine());
+}
+
+Routine ChatManager::FollowNewestLine() {
+  co_await EndOfFrame{};  // once the longer log has been laid out
+  if (!allMsgTxtArea) co_return;
+  if (auto* scroll = allMsgTxtArea->GetNode().GetInParent<ui::ScrollView>()) scroll->SetVerticalPosition(0);
 }
 
 void ChatManager::OnDisconnected(const std::string& cause) {

@@ -46,6 +46,9 @@ class ChatManager : public Component, public ChatListener {
   void ShowHideChatBtn(bool activeStatus);
   void ShowNewChatPopup(const std::string& textToShow);
   void TestShowMiniPopup();
+  // Two old entries that no flow calls: the connection is GetConnected's, and the game name a setting.
+  void Connect() {}
+  Routine SetGameName();  // waits a second, and that is all
   static std::string Truncate(const std::string& value, int maxChars);
   // The log line of one batch: each sender (cut at its first "_") with the line, then a line break.
   static Text BatchLine(const std::vector<std::string>& senders, const std::vector<std::string>& messages);
@@ -68,8 +71,11 @@ class ChatManager : public Component, public ChatListener {
                      const std::vector<std::string>& messages) override;
   void OnUserSubscribed(const ChatChannel& channel, const std::string& user) override;
 
+  Routine FollowNewestLine();
+
   std::unique_ptr<ChatClient> retired;  // a client replaced inside its own callback ends next frame
   bool wantConnected = false;
+  std::string logRoom;  // the room entry whose lines the log holds, by its room pass
 };
 
 }  // namespace flickwell::lobby

@@ -16,6 +16,11 @@ void GameTimer::Begin() {
   if (startTimerAtBeginning) StartTimer(_countdownTime);
 }
 
+void GameTimer::EndCountdown() {
+  StopAllRoutines();
+  remaingTime = 1;
+}
+
 void GameTimer::StartTimer(int seconds) { StartRoutine(CountDown(seconds)); }
 
 Routine GameTimer::CountDown(int seconds) {

@@ -22,6 +22,8 @@ class GameTimer : public Component {
   // Starting one does not stop one that runs: both count, and the first to reach zero ends both.
   void StartTimer(int seconds);
   void StopTimer() { StopAllRoutines(); }
+  // Ends every countdown without a raise and goes idle, as when the room it counted for is left.
+  void EndCountdown();
 
  protected:
   void Wake() override;

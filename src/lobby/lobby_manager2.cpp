@@ -337,6 +337,7 @@ void LobbyManager2::OnDisconnected(const std::string& cause) {
   Log::Warning("disconnected from the room service: {}", cause);
   m_ShowedIfDisconnected = true;
   if (RoomClient* client = Client(); client && client->InRoom()) client->LeaveRoom();
+  if (match::ClientManager::Instance) match::ClientManager::Instance->StopTimerOnClient();
   // The room and the lobby went with the connection: after a reconnect the player starts from the form.
   ShowRegistrationView();
   if (HostJoinRoomManager::instance) HostJoinRoomManager::instance->HideAllHostingScreens();
@@ -352,7 +353,10 @@ void LobbyManager2::OnJoinRoomFailed(int code, const std::string& message) {
   StartRoutine(ShowRoomFailureMsgs(code, message));
 }
 
-void LobbyManager2::OnLeftRoom() { Log::Info("left the room"); }
+void LobbyManager2::OnLeftRoom() {
+  Log::Info("left the room");
+  if (match::ClientManager::Instance) match::ClientManager::Instance->StopTimerOnClient();
+}
 
 void LobbyManager2::OnPlayerEntered(const RoomPlayer& player) {
   Log::Info("{} entered the room", player.nickname);

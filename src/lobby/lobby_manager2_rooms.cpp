@@ -154,6 +154,8 @@ void LobbyManager2::ReceiveCallForJoiningSpecificRoom(const std::string& fullRoo
 
 Routine LobbyManager2::JoinSpecificRoom(std::string fullRoomName) {
   if (fullRoomName.empty()) co_return;
+  // The name of a room this device made or was in before is not this one's: the master sends it once in.
+  m_CreatedRoomName.clear();
   co_await StartRoutine(LeaveRoomToJoinNew());
   Log::Info("joining the room {}", fullRoomName);
   if (RoomClient* client = Client(); client && !client->IsConnected()) ConnectToMasterServer();

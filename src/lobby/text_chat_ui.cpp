@@ -6,6 +6,8 @@
 #include "lobby/voice_chat_manager.h"
 #include "lobby/voice_service_manager.h"
 #include "platform/log.h"
+#include "platform/net_view.h"
+#include "platform/rooms.h"
 #include "platform/ui/label.h"
 
 namespace flickwell::lobby {
@@ -88,7 +90,19 @@ std::string TextChatUI::FindChannel() const {
   return {};
 }
 
+void TextChatUI::KeepToRoom() {
+  const RoomClient* rooms = RoomLink::ClientOf(GetDevice());
+  const CurrentRoom* room = rooms ? rooms->Room() : nullptr;
+  if (!room || room->pass == linesRoom) return;
+  linesRoom = room->pass;
+  _lobbyMessages.clear();
+  ClearMessageObjectPool();
+}
+
 void TextChatUI::OnTextMessageLogReceivedEvent(const VoiceTextMessage& message) {
+  KeepToRoom();
+  // The panel follows its newest line, unless the player has scrolled up to read; an own line always shows.
+  const bool follow = !_textChatScrollRect || _textChatScrollRect->AtBottom();
   _lobbyMessages.emplace_back(message.sender, message.text, message.key);
   const VoiceChatMessage& kept = _lobbyMessages.back();
   VoiceClient* voice = Voice();
@@ -111,7 +125,7 @@ void TextChatUI::OnTextMessageLogReceivedEvent(const VoiceTextMessage& message) 
       }
     }
   }
-  if (row.kind == ChannelRow::Kind::Own) StartRoutine(SendScrollRectToBottom());
+  if (row.kind == ChannelRow::Kind::Own || follow) StartRoutine(SendScrollRectToBottom());
   if (VoiceChatManager::Instance) VoiceChatManager::Instance->ShowNewMsgNotification();
 }
 

@@ -29,6 +29,8 @@ class TextChatUI : public Component {
   void OnParticipantAdded(const std::string& userName, const std::string& channel);
   void OnSessionArchiveMessageReceivedEvent(const std::string& message);
   void ClearMessageObjectPool();
+  // Empties the panel when this device is now in another room than the one its lines came from.
+  void StartRoom() { KeepToRoom(); }
 
   const std::vector<VoiceChatMessage>& Messages() const { return _lobbyMessages; }
 
@@ -39,11 +41,14 @@ class TextChatUI : public Component {
  private:
   Routine SendScrollRectToBottom();
   std::string FindChannel() const;
+  // The lines are the room's: in another room than theirs, they go.
+  void KeepToRoom();
 
   Ref<ui::ScrollView> _textChatScrollRect;
   std::string _lobbyChannelId;
   std::vector<VoiceChatMessage> _lobbyMessages;
   std::vector<Ref<Node>> _messageObjPool;
+  std::string linesRoom;  // the room entry whose lines these are, by its room pass
 };
 
 }  // namespace flickwell::lobby

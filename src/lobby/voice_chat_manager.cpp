@@ -94,11 +94,25 @@ void VoiceChatManager::LoginToVoice(const std::string& displayName) {
 }
 
 void VoiceChatManager::OnUserLoggedIn() {
+  if (auto* panel = GetDevice().FindComponent<TextChatUI>(true)) panel->StartRoom();
   HideLoginUI();
   OnUserLoggedInLobby();
-  MicBtnClick(false);
-  SpeakerBtnClick(false);
+  // Every login starts closed, whatever the client was left at: a link that dropped or a server that went
+  // away logs the device out without the unmuting of a logout, and a flip would open both on the next login.
+  SetMuted(true, true);
+  SetMuted(false, true);
+  CheckAndNotifyBackgroundSound();
   canShowHeadsetPopup = true;
+}
+
+void VoiceChatManager::SetMuted(bool input, bool muted) {
+  VoiceClient* voice = Voice();
+  if (!voice) return;
+  if (input)
+    voice->SetInputMuted(muted);
+  else
+    voice->SetOutputMuted(muted);
+  ShowState(input ? micBtn.Get() : speakerBtn.Get(), muted);
 }
 
 void VoiceChatManager::OnUserLoggedInLobby() {
@@ -152,6 +166,10 @@ void VoiceChatManager::OnUserLoggedOut() { OnUserLoggedOutLobby(); }
 void VoiceChatManager::OnUserLoggedOutLobby() {
   if (VoiceClient* voice = Voice()) voice->DisconnectAllChannels();
   SetShown(ChatMenu, false);
+  // The screens go with the menu that opened them: left open they would cover what the lobby shows next,
+  // the form or the popup of a lost server.
+  CloseChat("voice");
+  CloseChat("text");
 }
 
 void VoiceChatManager::ShowState(Node* button, bool muted) {
@@ -173,11 +191,7 @@ void VoiceChatManager::ToggleMute(bool isBtnClick, bool input) {
   }
   VoiceClient* voice = Voice();
   if (!voice) return;
-  if (input)
-    voice->SetInputMuted(!voice->InputMuted());
-  else
-    voice->SetOutputMuted(!voice->OutputMuted());
-  ShowState(input ? micBtn.Get() : speakerBtn.Get(), input ? voice->InputMuted() : voice->OutputMuted());
+  SetMuted(input, !(input ? voice->InputMuted() : voice->OutputMuted()));
   CheckAndNotifyBackgroundSound();
 }
 

@@ -17,6 +17,7 @@ class VoiceChatManager : public Component {
  public:
   static inline LiveInstance<VoiceChatManager> Instance;
   // False: voice is open, lower the music. True: both muted, or voice chat left.
+  using BackgroundMusicStateChange = Event<bool>::Handler;
   static inline const Event<bool> changeBackgroundMusicState;
 
   Ref<Node> LoginGO;
@@ -60,6 +61,8 @@ class VoiceChatManager : public Component {
   Routine JoinWhenTheRoomIsNamed();
   // A mute toggle: the microphone's when input, else the speaker's.
   void ToggleMute(bool isBtnClick, bool input);
+  // Mutes or opens the microphone (input) or the speaker, and its button shows which.
+  void SetMuted(bool input, bool muted);
   static void ShowState(Node* button, bool muted);
 };
 

@@ -7,11 +7,21 @@
 
 namespace flickwell::match {
 
+void CameraAdjust::Begin() {
+  if (Camera* camera = GetNode().Get<Camera>()) {
+    defaultHeight = camera->orthographicSize;
+    defaulWidth = defaultHeight * 0.5f;
+  }
+}
+
 void CameraAdjust::LateFrame() {
   Camera* camera = GetNode().Get<Camera>();
   if (!camera || !maintainWidth) return;
   const float aspect = camera->Aspect();
-  if (aspect > 0) camera->orthographicSize = std::max(defaulWidth / aspect, defaulWidth / portraitAspect);
+  if (aspect <= 0) return;
+  float size = defaulWidth / aspect;
+  if (portraitAspect > 0) size = std::max(size, defaulWidth / portraitAspect);
+  camera->orthographicSize = size;
 }
 
 Vec2 BoardTouch::World(Vec2 canvasPoint) const {

@@ -6,15 +6,18 @@
 
 namespace flickwell::match {
 
-// Keeps the board's width in view on any screen, and on a wide one as much height as a portrait
-// phone shows, so that the board lines up with the match screen around it.
+// Keeps the width that the camera shows at start in view on any screen. With `portraitAspect` set, a
+// screen wider than that shape shows as much height as that shape would, so that the board lines up
+// with the match screen around it.
 class CameraAdjust : public Component {
  public:
   bool maintainWidth = true;
-  float defaulWidth = 7;               // units: half the width to keep in view
-  float portraitAspect = 390.f / 844;  // the match screen's own shape
+  float defaultHeight = 0;   // the orthographic size at start
+  float defaulWidth = 0;     // units: half the width to keep in view, half that size
+  float portraitAspect = 0;  // width over height; 0 puts no floor under the height
 
  protected:
+  void Begin() override;
   void LateFrame() override;
 };
 

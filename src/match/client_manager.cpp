@@ -48,43 +48,21 @@ void ClientManager::Begin() {
 
 void ClientManager::AnswerCalls(NetworkView& view) {
   view.AnswerWith<int>(
-      "StartTimerAtNewJoinedUser", [this](int seconds) { StartTimerOnClient(seconds); }, CallSenders::MasterOnly);
-  view.AnswerWith<std::string, std::string>(
-      "ReceiveRoomName",
-      [this](std::string roomName, std::string nickname) {
-        RoomClient* client = RoomLink::ClientOf(GetDevice());
-        if (!client || client->Nickname() != nickname) return;
-        lobby::LobbyPartners& partners = lobby::LobbyPartners::Current();
-        if (partners.switchRoomChat) partners.switchRoomChat(roomName);
-        if (lobby::LobbyManager2::Instance) lobby::LobbyManager2::Instance->UpdateChannelName(roomName);
-      },
+      "StartTimerAtNewJoinedUser", [this](int seconds) { StartTimerAtNewJoinedUser(seconds); },
       CallSenders::MasterOnly);
-  view.AnswerWith<>("ReceiveCarromTurnUpdate", [] { onCarromTurnUpdate.Raise(); });
-  view.AnswerWith<int>("ReceiveRequestToSpawnCarromPiece", [this](int colorID) {
-    RoomClient* client = RoomLink::ClientOf(GetDevice());
-    bool master = client && client->IsMasterClient();
-    if (master && colorID >= 0 && colorID <= 2)
-      onSpawnPieceOnMaster.Raise(colorID);
-    else if (!master && colorID == 0)
-      onQueenCoverCleared.Raise();
-  });
-  view.AnswerWith<>("ReceiveRestartTurnTimerRequest", [] { onRestartTurnTimer.Raise(); });
-  view.AnswerWith<>("ReceiveOpponentAnsweringQuestionStatus", [this] {
-    shell::MessageBus::Publish(shell::RXMsg::Create(this, MSG_ID::CC_RECEIVE_OPPONENT_ANSWERING_A_QUESTION_STATUS));
-  });
+  view.AnswerWith<std::string, std::string>(
+      "ReceiveRoomName", [this](std::string roomName, std::string nickname) { ReceiveRoomName(roomName, nickname); },
+      CallSenders::MasterOnly);
+  view.AnswerWith<>("ReceiveCarromTurnUpdate", [this] { ReceiveCarromTurnUpdate(); });
+  view.AnswerWith<int>("ReceiveRequestToSpawnCarromPiece",
+                       [this](int colorID) { ReceiveRequestToSpawnCarromPiece(colorID); });
+  view.AnswerWith<>("ReceiveRestartTurnTimerRequest", [this] { ReceiveRestartTurnTimerRequest(); });
+  view.AnswerWith<>("ReceiveOpponentAnsweringQuestionStatus", [this] { ReceiveOpponentAnsweringQuestionStatus(); });
   view.AnswerWith<std::string>(
-      "ReceiveFinishPlayerPositionList",
-      [this](std::string json) {
-        if (json.empty()) return;
-        FinishPlayerData list;
-        std::string error;
-        if (!ReadJson(json, list, &error)) throw std::invalid_argument("a finish list that does not read: " + error);
-        winPlayerFinishList = std::move(list);
-        onFinishPlayerPositionList.Raise();
-      },
+      "ReceiveFinishPlayerPositionList", [this](std::string json) { ReceiveFinishPlayerPositionList(json); },
       CallSenders::MasterOnly);
   view.AnswerWith<>(
-      "ReceiveLastPlayerFinishRequest", [] { onLastPlayerFinishRequest.Raise(); }, CallSenders::MasterOnly);
+      "ReceiveLastPlayerFinishRequest", [this] { ReceiveLastPlayerFinishRequest(); }, CallSenders::MasterOnly);
   view.AnswerWith<std::string>("ReceivePiecesScoreData", [](std::string json) {
     CarromPieceScoreData scores;
     std::string error;
@@ -96,11 +74,54 @@ void ClientManager::AnswerCalls(NetworkView& view) {
                                [](std::string pieceName) { onDestroyPottedPiece.Raise(pieceName); });
 }
 
+void ClientManager::StartTimerAtNewJoinedUser(int seconds) { StartTimerOnClient(seconds); }
+
+void ClientManager::ReceiveRoomName(const std::string& roomName, const std::string& nickname) {
+  RoomClient* client = RoomLink::ClientOf(GetDevice());
+  if (!client || client->Nickname() != nickname) return;
+  lobby::LobbyPartners& partners = lobby::LobbyPartners::Current();
+  if (partners.switchRoomChat) partners.switchRoomChat(roomName);
+  if (lobby::LobbyManager2::Instance) lobby::LobbyManager2::Instance->UpdateChannelName(roomName);
+}
+
+void ClientManager::ReceiveCarromTurnUpdate() { onCarromTurnUpdate.Raise(); }
+
+void ClientManager::ReceiveRequestToSpawnCarromPiece(int colorID) {
+  RoomClient* client = RoomLink::ClientOf(GetDevice());
+  bool master = client && client->IsMasterClient();
+  if (master && colorID >= 0 && colorID <= 2)
+    onSpawnPieceOnMaster.Raise(colorID);
+  else if (!master && colorID == 0)
+    onQueenCoverCleared.Raise();
+}
+
+void ClientManager::ReceiveRestartTurnTimerRequest() { onRestartTurnTimer.Raise(); }
+
+void ClientManager::ReceiveOpponentAnsweringQuestionStatus() {
+  shell::MessageBus::Publish(shell::RXMsg::Create(this, MSG_ID::CC_RECEIVE_OPPONENT_ANSWERING_A_QUESTION_STATUS));
+}
+
+void ClientManager::ReceiveFinishPlayerPositionList(const std::string& json) {
+  if (json.empty()) return;
+  FinishPlayerData list;
+  std::string error;
+  if (!ReadJson(json, list, &error)) throw std::invalid_argument("a finish list that does not read: " + error);
+  winPlayerFinishList = std::move(list);
+  onFinishPlayerPositionList.Raise();
+}
+
+void ClientManager::ReceiveLastPlayerFinishRequest() { onLastPlayerFinishRequest.Raise(); }
+
 void ClientManager::StartTimerOnClient(int time) {
   if (auto* timer = GetNode().Get<lobby::GameTimer>())
     timer->StartTimer(time);
   else
     Log::Error("the client relay carries no countdown");
+}
+
+void ClientManager::StopTimerOnClient() {
+  if (auto* timer = GetNode().Get<lobby::GameTimer>()) timer->EndCountdown();
+  if (askStartGameGO) askStartGameGO->Hide();
 }
 
 void ClientManager::TimerFinish() {
@@ -134,6 +155,13 @@ void ClientManager::AskMasterClientToGiveRoomName() {
 void ClientManager::SendIFinishedGame(const WinPlayerData& data) {
   if (serverNetView)
     serverNetView->Call("ReceivePlayerGameFinishData", CallTargets::MasterClient, {CallArgument::Of(WriteJson(data))});
+}
+
+void ClientManager::SendFinalUserDataOnLeaving(const quiz::User& user) {
+  RoomClient* client = RoomLink::ClientOf(GetDevice());
+  if (!serverNetView || !client) return;
+  const CallTargets to = client->IsMasterClient() ? CallTargets::Others : CallTargets::MasterClient;
+  serverNetView->Call("ReceiveFinalScoreFromClient", to, {CallArgument::Of(WriteJson(user, JsonStyle::Indented))});
 }
 
 void ClientManager::SendFinalUserDataToServer(const quiz::User& user) {

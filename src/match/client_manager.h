@@ -38,8 +38,20 @@ class ClientManager : public Component {
   static inline const Event<> onResetStrikerFoul;
   static inline const Event<std::string> onDestroyPottedPiece;
 
+  // The receivers of the calls that reach this device; each hands on what came, as its event says.
+  void StartTimerAtNewJoinedUser(int seconds);
+  void ReceiveRoomName(const std::string& roomName, const std::string& nickname);
+  void ReceiveCarromTurnUpdate();
+  void ReceiveRequestToSpawnCarromPiece(int colorID);
+  void ReceiveRestartTurnTimerRequest();
+  void ReceiveOpponentAnsweringQuestionStatus();
+  // Throws on a list that does not read, as every receiver of bad data does.
+  void ReceiveFinishPlayerPositionList(const std::string& json);
+  void ReceiveLastPlayerFinishRequest();
+
   void StartTimerOnClient(int time);
-  void StopTimerOnClient() {}  // leaving keeps the countdown running to zero, where it does nothing
+  // A countdown belongs to its room: leaving it ends the countdown, and the host's prompt goes with it.
+  void StopTimerOnClient();
   void TimerFinish();
   void WaitMoreOnContinue(int val);
   void AskMasterClientTimerStatus();
@@ -47,6 +59,9 @@ class ClientManager : public Component {
   void SendIFinishedGame(const WinPlayerData& data);
   // The local player's final learning record, sent to the master device.
   void SendFinalUserDataToServer(const quiz::User& user);
+  // The same as this device leaves the match by its leave button: a master that leaves hands it to the
+  // others, one of whom is the next master.
+  void SendFinalUserDataOnLeaving(const quiz::User& user);
 
  protected:
   void Wake() override;

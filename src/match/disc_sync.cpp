@@ -1,9 +1,12 @@
 #include "match/disc_sync.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 
 #include "match/game_manager.h"
+#include "platform/log.h"
 
 namespace flickwell::match {
 
@@ -12,6 +15,17 @@ constexpr float kStillDistance = 1e-5f;  // units: below this the disc has not m
 constexpr float kStillAngle = 1e-3f;     // degrees
 constexpr float kSnapDistance = 0.02f;   // units from the resting pose at which a follower lands on it
 constexpr char kScaleMark = 's';         // the custom state: "s" and the size in thousandths
+// No disc is ever further from the board's centre than its frame's outer edge (the field's half and the
+// cushion), nor turned further than this; a state beyond either comes from a device that does not play
+// by the rules, and following it would overflow the physics.
+constexpr float kBoardReach = 8.5f;
+constexpr float kMostRotation = 1e6f;  // degrees
+
+bool UsableState(const BodyState& state) {
+  const auto within = [](float value, float limit) { return std::isfinite(value) && std::fabs(value) <= limit; };
+  return within(state.position.x, kBoardReach) && within(state.position.y, kBoardReach) &&
+         within(state.rotation, kMostRotation);
+}
 
 // How many of this device's discs moved in the frame before, for sharing out the sends.
 struct MovingTally {
@@ -89,12 +103,21 @@ bool DiscSync::WriteState(BodyState& state) {
 void DiscSync::ReadState(const BodyState& state, bool first) {
   Body* own = GetBody();
   if (!own) return;
+  if (!UsableState(state)) {
+    if (!refusedOnce)
+      Log::Warning("refused a state of {} beyond the board, at ({}, {})", GetNode().name, state.position.x,
+                   state.position.y);
+    refusedOnce = true;
+    return;
+  }
   own->SetRemoteTarget(state.position, state.rotation);
   lastPosition = state.position;
   lastRotation = state.rotation;
   lastAtRest = state.atRest;
   int scale = 1000;
-  if (state.custom.size() > 1 && state.custom[0] == kScaleMark) scale = std::atoi(state.custom.c_str() + 1);
+  // A disc only ever shrinks, into a pocket.
+  if (state.custom.size() > 1 && state.custom[0] == kScaleMark)
+    scale = static_cast<int>(std::clamp(std::strtol(state.custom.c_str() + 1, nullptr, 10), 0L, 1000L));
   if (scale != lastScale || first) ApplyScale(scale);
   lastScale = scale;
   if (first) own->SnapToRemoteTarget();

@@ -48,6 +48,7 @@ class DiscSync : public Component, public NetworkedBody {
   int lastScale = 1000;
   bool lastAtRest = true;
   bool sentOnce = false;
+  bool refusedOnce = false;  // a state beyond the board has been refused and logged
   uint64_t lastSentFrame = 0;
   uint64_t talliedFrame = ~uint64_t{0};
 };

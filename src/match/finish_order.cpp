@@ -40,6 +40,16 @@ bool ShouldAskRemainingToFinish(const std::vector<std::string>& finished,
   return !finished.empty() && !CoversRoom(finished, roomNicknames);
 }
 
+bool ShouldAskToFinish(FinishRequest rule, const std::vector<std::string>& finished,
+                       const std::vector<std::string>& roomNicknames) {
+  if (rule == FinishRequest::EveryoneAfterFirst) return ShouldAskRemainingToFinish(finished, roomNicknames);
+  // By name, not by count: a finisher who has since left is no longer one of the room.
+  int unfinished = 0;
+  for (const std::string& player : roomNicknames)
+    unfinished += std::find(finished.begin(), finished.end(), player) == finished.end() ? 1 : 0;
+  return !finished.empty() && unfinished == 1;
+}
+
 bool ShouldEndOwnGameAfterLeave(int roomPlayers, bool shooterLeft, bool myGameOver) {
   return !myGameOver && (roomPlayers <= 1 || shooterLeft);
 }

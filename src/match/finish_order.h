@@ -30,6 +30,12 @@ bool IsSessionEnded(const std::vector<std::string>& finished, const std::vector<
 // other shooter and anyone watching alike.
 bool ShouldAskRemainingToFinish(const std::vector<std::string>& finished,
                                 const std::vector<std::string>& roomNicknames);
+// Whom the master asks to finish, and when. In a match only two shoot, so everyone still playing is asked
+// once the first has finished. In a race everyone plays on until one player of the room has not finished,
+// and only then is that one asked: the places follow the race.
+enum class FinishRequest { EveryoneAfterFirst, LastOneLeft };
+bool ShouldAskToFinish(FinishRequest rule, const std::vector<std::string>& finished,
+                       const std::vector<std::string>& roomNicknames);
 
 // On a device still playing, at each look at the room: its game ends when it is alone, or when a
 // player who shoots has left.

@@ -2,6 +2,7 @@
 
 #include "lobby/room_session.h"
 #include "match/board_line.h"
+#include "match/board_utilities.h"
 #include "match/client_manager.h"
 #include "match/disc_sync.h"
 #include "match/finish_order.h"
@@ -380,7 +381,10 @@ void GameManager::SetSliders() {
 }
 
 void GameManager::SetTimer() {
-  if (!IsShooter()) return;
+  if (IsShooter()) SendRequestToResetTimer();
+}
+
+void GameManager::SendRequestToResetTimer() {
   shell::MessageBus::Publish(shell::RXMsg::Create(this, shell::MSG_ID::CC_SEND_MESSAGE_TO_RESTART_TURN_TIMER));
 }
 
@@ -444,8 +448,10 @@ void GameManager::StrikerRef_strikerState(StrikerState state, float data) {
   }
 }
 
+// Only the old board's fill timers stop; the turn clock keeps running.
 void GameManager::ResetTimer() {
-  // The per-player fill timers of the old board are gone; the turn clock keeps running.
+  for (Timer* fill : {p1Timer.Get(), p2Timer.Get()})
+    if (fill) fill->DisableTimer();
 }
 
 void GameManager::TimerOver() {
@@ -485,6 +491,14 @@ void GameManager::OnBusMessage(const shell::RXMsg& message) {
     default:
       break;
   }
+}
+
+void GameManager::SendRecordOnLeaving() {
+  if (!overOnce) return;
+  overOnce = false;
+  const NotificationHandler* notices = notificationHandlerRef.Get();
+  const double played = notices ? GetDevice().Time() - notices->startTime : 0;
+  if (Partners().sendRecordOnLeaving) Partners().sendRecordOnLeaving(PlayTime(played));
 }
 
 void GameManager::SendUserDataToClientManager() {

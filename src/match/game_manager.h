@@ -16,6 +16,7 @@ namespace flickwell::match {
 class NotificationHandler;
 class PieceBaseClass;
 class Striker;
+class Timer;
 enum class StrikerState;
 
 // The match controller: every device of the room runs one. The master makes the pieces and the
@@ -32,7 +33,11 @@ class GameManager : public shell::Singleton<GameManager> {
   Ref<NotificationHandler> notificationsHandler;
   Ref<Striker> strikerRef;
   ShotState shot;  // the counts, the cover and the potted list of this device's turns
+  int blackCount() const { return shot.blackCount; }
+  int whiteCount() const { return shot.whiteCount; }
+  bool isCoveringQueen() const { return shot.isCoveringQueen; }
   Ref<ui::Image> timerImg_P1, timerImg_P2;
+  Ref<Timer> p1Timer, p2Timer;  // the old board's fill timers, stopped at every shot
   bool isMyGameOver = false;
   bool sessionTimeOut = false;
   bool endGameSession = false;
@@ -74,6 +79,8 @@ class GameManager : public shell::Singleton<GameManager> {
   void UpdateStrikerPos(float pos);
   void StrikerRef_strikerState(StrikerState state, float data);
   void ResetTimer();
+  // Every device restarts its turn clock.
+  void SendRequestToResetTimer();
   void TimerOver();
   void ReceiveRestartTurnTimerRequest();
   void ReceiveRequestToSpawnCarromPiece(int colourId);
@@ -88,6 +95,14 @@ class GameManager : public shell::Singleton<GameManager> {
   void UpdateWhitePieces(int amount);
   void UpdateQueenStatus();
   void SetFoul(int status);
+  // The shooter's own man goes back after a foul, when it has one counted.
+  void RestorePieceOnBoard();
+  // The judgement of a shot, in order: the end of the game, the queen rule, then keep or pass.
+  bool IsGameOver() const;
+  void ValidateQueenCovering();
+  void CheckQueenRule();
+  void EvalTurn();
+  void TakeTurnAgain();
   void RequestMasterToSpawnWPiece(int pieceColorID);
   BoardCount CountBoard() const;
 
@@ -108,6 +123,9 @@ class GameManager : public shell::Singleton<GameManager> {
   // The shooter's turn goes on: its end has not been asked for, nor is a change on its way.
   bool TurnGoesOn() const { return IsShooter() && !gate.Asked() && !gate.ChangePending(); }
   TurnGate& Gate() { return gate; }
+
+  // The leave button: the final learning record goes out now, unless it went already.
+  void SendRecordOnLeaving();
 
  protected:
   void Wake() override;
@@ -141,6 +159,7 @@ class GameManager : public shell::Singleton<GameManager> {
   bool evaluating = false;
   bool timeUpPending = false;  // the clock ran out during a shot: it counts if the shot keeps no turn
   int turnSerial = 0;          // grows with each turn change, so a routine can tell that its turn is over
+  BoardCount judgedBoard;      // the board as the last shot left it
   int potSwitches = 0;         // grows with each pocket switch: a pending one gives way to a later one
   double lastTakeover = 0;     // when the shooter last asked for the bodies
 };

@@ -60,35 +60,61 @@ Routine GameManager::EvaluateGame() {
   evaluating = shotInFlight = false;
   // A turn that ended while the discs rolled is not judged as the next one's.
   if (serial != turnSerial || !IsShooter()) co_return;
-  const BoardCount board = CountBoard();
-  const bool cleared = !board.queen && (board.whites == 0 || board.blacks == 0);
+  judgedBoard = CountBoard();
+  const bool cleared = IsGameOver();
   if (!canEvaluate && !cleared) {
     if (timeUpPending) TimeUp();
     co_return;
   }
+  Log::Info("shot judged with {} white, {} black and {} queen on the board", judgedBoard.whites, judgedBoard.blacks,
+            judgedBoard.queen ? 1 : 0);
+  if (cleared) {
+    Log::Info("the game is over");
+    if (NotificationHandler* notices = notificationHandlerRef.Get()) notices->CallMyGameEnded(false);
+    co_return;
+  }
+  CheckQueenRule();
+  EvalTurn();
+}
 
+bool GameManager::IsGameOver() const { return match::IsGameOver(CountBoard()); }
+
+void GameManager::ValidateQueenCovering() {
+  std::vector<PieceColour> putBack;
+  match::ValidateQueenCovering(shot, judgedBoard, TurnId(), putBack);
+  for (PieceColour colour : putBack) RequestMasterToSpawnWPiece(static_cast<int>(colour));
+}
+
+void GameManager::CheckQueenRule() {
+  ValidateQueenCovering();
+  CoverQueen(shot);
+}
+
+void GameManager::EvalTurn() {
   const ShotVerdict verdict =
-      JudgeShot(shot, board, {.turnId = TurnId(), .isShooter = IsShooter(), .ownsStriker = OwnsStrikerNow()});
+      match::EvalTurn(shot, {.turnId = TurnId(), .isShooter = IsShooter(), .ownsStriker = OwnsStrikerNow()});
   static const char* const kOutcomes[] = {"the game is over", "the turn is kept", "the turn passes",
                                           "the clock ends the turn"};
-  Log::Info("shot judged with {} white, {} black and {} queen on the board: {}", board.whites, board.blacks,
-            board.queen ? 1 : 0, kOutcomes[static_cast<int>(verdict.outcome)]);
+  Log::Info("the shot's verdict: {}", kOutcomes[static_cast<int>(verdict.outcome)]);
   for (PieceColour colour : verdict.putBack) RequestMasterToSpawnWPiece(static_cast<int>(colour));
   switch (verdict.outcome) {
-    case TurnOutcome::GameOver:
-      if (NotificationHandler* notices = notificationHandlerRef.Get()) notices->CallMyGameEnded(false);
-      break;
     case TurnOutcome::KeepTurn:
-      timeUpPending = false;  // the kept turn has a clock of its own
-      StartRoutine(SettingTheTurn());
+      TakeTurnAgain();
       break;
     case TurnOutcome::PassTurn:
       RequestForTurnUpdate();
       break;
+    case TurnOutcome::GameOver:
     case TurnOutcome::LeaveToTimer:
       if (timeUpPending) TimeUp();
       break;
   }
+}
+
+void GameManager::TakeTurnAgain() {
+  CheckQueenRule();
+  timeUpPending = false;  // the kept turn has a clock of its own
+  StartRoutine(SettingTheTurn());
 }
 
 void GameManager::UpdateWhitePieces(int amount) {
@@ -108,7 +134,16 @@ void GameManager::SetFoul(int) {
   if (!IsShooter()) return;
   Log::Info("the striker went into a pocket: a foul");
   if (NotificationHandler* notices = notificationsHandler.Get()) notices->SetMessage("Potting Striker is a Foul!");
-  for (PieceColour colour : StrikerFoul(shot, TurnId())) RequestMasterToSpawnWPiece(static_cast<int>(colour));
+  RestorePieceOnBoard();
+  if (shot.isCoveringQueen) {
+    shot.isCoveringQueen = false;
+    RequestMasterToSpawnWPiece(static_cast<int>(PieceColour::Queen));
+  }
+}
+
+void GameManager::RestorePieceOnBoard() {
+  for (PieceColour colour : match::RestorePieceOnBoard(shot, TurnId()))
+    RequestMasterToSpawnWPiece(static_cast<int>(colour));
 }
 
 void GameManager::RequestMasterToSpawnWPiece(int pieceColorID) {

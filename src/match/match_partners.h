@@ -53,6 +53,8 @@ struct MatchPartners {
   std::function<QuizTally()> quizTally;
   std::function<void(const std::string& playTime, int score)> setLocalScore;
   std::function<void()> sendFinalRecord;  // publishes the local learning record for the master
+  // Sends the local learning record, with the time played, for the master as this device leaves the match.
+  std::function<void(const std::string& playTime)> sendRecordOnLeaving;
   std::function<void()> markGameStart;
   // The local player's learning record: its user name and e-mail address, as UTF-8.
   std::function<std::pair<std::string, std::string>()> localUser;

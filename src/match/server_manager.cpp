@@ -20,7 +20,7 @@ using shell::MSG_ID;
 
 using lobby::ShownPlayerName;
 
-std::string ServerManager::SendLinkReport() { return Endpoints::Current().api + "/api/v1/session_result"; }
+std::string ServerManager::sendLinkReport() { return Endpoints::Current().api + "/api/v1/session_result"; }
 
 void ServerManager::Wake() {
   GetNode().KeepAcrossScenes();
@@ -45,19 +45,8 @@ void ServerManager::Begin() {
 }
 
 void ServerManager::AnswerCalls(NetworkView& view) {
-  view.AnswerWith<>("SendClientRemainingTime", [this] {
-    auto* relay = ClientManager::Instance.Get();
-    auto* timer = relay ? relay->GetNode().Get<lobby::GameTimer>() : nullptr;
-    ForwardClientRemainingTime(timer ? timer->remaingTime : 0);
-  });
-  view.AnswerWith<std::string>("SendClientRoomName", [this](std::string nickname) {
-    RoomClient* client = RoomLink::ClientOf(GetDevice());
-    if (!client || !client->IsMasterClient() || !lobby::LobbyManager2::Instance) return;
-    std::string roomName = lobby::LobbyManager2::Instance->CreatedRoomName();
-    Send("ReceiveRoomName", CallTargets::Others, {CallArgument::Of(roomName), CallArgument::Of(nickname)});
-    lobby::LobbyPartners& partners = lobby::LobbyPartners::Current();
-    if (partners.switchRoomChat) partners.switchRoomChat(roomName);
-  });
+  view.AnswerWith<>("SendClientRemainingTime", [this] { SendClientRemainingTime(); });
+  view.AnswerWith<std::string>("SendClientRoomName", [this](std::string nickname) { SendClientRoomName(nickname); });
   view.AnswerWith<std::string>("ReceivePlayerGameFinishData", [this](std::string json) {
     if (json.empty()) return;
     WinPlayerData finished;
@@ -72,6 +61,21 @@ void ServerManager::AnswerCalls(NetworkView& view) {
     if (!ReadJson(json, user, &error)) throw std::invalid_argument("a learning record that does not read: " + error);
     ReceiveFinalScoreFromClient(std::move(user));
   });
+}
+
+void ServerManager::SendClientRemainingTime() {
+  auto* relay = ClientManager::Instance.Get();
+  auto* timer = relay ? relay->GetNode().Get<lobby::GameTimer>() : nullptr;
+  ForwardClientRemainingTime(timer ? timer->remaingTime : 0);
+}
+
+void ServerManager::SendClientRoomName(const std::string& nickname) {
+  RoomClient* client = RoomLink::ClientOf(GetDevice());
+  if (!client || !client->IsMasterClient() || !lobby::LobbyManager2::Instance) return;
+  std::string roomName = lobby::LobbyManager2::Instance->CreatedRoomName();
+  Send("ReceiveRoomName", CallTargets::Others, {CallArgument::Of(roomName), CallArgument::Of(nickname)});
+  lobby::LobbyPartners& partners = lobby::LobbyPartners::Current();
+  if (partners.switchRoomChat) partners.switchRoomChat(roomName);
 }
 
 int ServerManager::RoomPlayerCount() const {
@@ -112,10 +116,14 @@ void ServerManager::SpreadFinishList() {
   const std::vector<std::string> room = RoomNicknames();
   list.IsGameSessionEnded = IsSessionEnded(finishedNames, room);
   SendPlayerFinishListToAllClients(list);
-  if (!askedTheRest && ShouldAskRemainingToFinish(finishedNames, room)) {
-    askedTheRest = true;
-    SendLastPlayerToSendFinishData();
-  }
+  AskTheRestWhenDue(finishedNames, room);
+}
+
+void ServerManager::AskTheRestWhenDue(const std::vector<std::string>& finishedNames,
+                                      const std::vector<std::string>& room) {
+  if (askedTheRest || !ShouldAskToFinish(finishRequest, finishedNames, room)) return;
+  askedTheRest = true;
+  SendLastPlayerToSendFinishData();
 }
 
 void ServerManager::ReceiveFinalScoreFromClient(quiz::User user) {
@@ -150,14 +158,19 @@ void ServerManager::ReviewTheEnd() {
   std::vector<std::string> finishedNames;
   for (const PlayerPosData& entry : list.playerData) finishedNames.push_back(entry.playerName);
   if (!list.IsGameSessionEnded && IsSessionEnded(finishedNames, RoomNicknames())) SpreadFinishList();
+  // In a race a leave may leave one player of the room unfinished: that one is asked now.
+  if (finishRequest == FinishRequest::LastOneLeft && !list.IsGameSessionEnded)
+    AskTheRestWhenDue(finishedNames, RoomNicknames());
   PostReportWhenAllAreIn();
 }
 
 // The sender outlives the match scene: a post still under way, or a report that could be neither sent nor
 // stored, goes on from the lobby.
 void ServerManager::PostReportData() {
-  quiz::PostDataCtrl::PostReportData(GetDevice(), AllUsersDataList, SendLinkReport());
+  quiz::PostDataCtrl::PostReportData(GetDevice(), AllUsersDataList, sendLinkReport());
 }
+
+void ServerManager::PostReportDataTest() { quiz::PostDataCtrl::PostTestReport(GetDevice(), sendLinkReport()); }
 
 void ServerManager::Send(const std::string& method, CallTargets targets, CallArguments arguments) {
   if (!clientNetView) {

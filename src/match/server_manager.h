@@ -22,21 +22,29 @@ class ServerManager : public Component {
   bool m_IsGameOver = false;  // read by the lobby; nothing sets it
   int m_TotalFinalPlayersScoreSubmitted = 0;
   std::vector<quiz::User> AllUsersDataList;  // the final learning records received, for the match report
+  // Whom the master asks to finish once a player has: the race sets its own rule.
+  FinishRequest finishRequest = FinishRequest::EveryoneAfterFirst;
 
   // The match report's address at the web API.
-  static std::string SendLinkReport();
+  static std::string sendLinkReport();
 
   // Handed to the end of the match, which the match controller subscribes to.
   static inline const Event<WinPlayerData> onPlayerGameFinishData;
   // A final learning record has come in; the end of the match counts them and posts the report.
   static inline const Event<quiz::User> onFinalScoreFromClient;
 
+  // On the master: a joining device asks for the waiting room's time left, and for the room's name (the
+  // answer names the device by its nickname).
+  void SendClientRemainingTime();
+  void SendClientRoomName(const std::string& nickname);
   void ForwardClientRemainingTime(float remainingSeconds);
   // On the master: a finisher joins the finish list, which goes to every device.
   void ReceivePlayerGameFinishData(const WinPlayerData& finished);
   // On the master: a final learning record; the report is posted once every player's is in.
   void ReceiveFinalScoreFromClient(quiz::User user);
   void PostReportData();
+  // Posts the built-in sample report in place of the collected records; for developers, no flow calls it.
+  void PostReportDataTest();
   // On the master, after someone has left: the finish list or the records may now cover the room.
   void ReviewTheEnd();
   // Another master device posted this match's report before it left (the room says so).
@@ -62,6 +70,7 @@ class ServerManager : public Component {
   int RoomPlayerCount() const;
   std::vector<std::string> RoomNicknames() const;
   void SpreadFinishList();
+  void AskTheRestWhenDue(const std::vector<std::string>& finishedNames, const std::vector<std::string>& room);
   void PostReportWhenAllAreIn();
 
   // One place per finisher and one record per sender, whoever is master when they come; the report

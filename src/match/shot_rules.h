@@ -48,6 +48,8 @@ void CountQueen(ShotState& state);
 // The striker went into a pocket: one own man goes back if the shooter has one to give, and a queen
 // being covered goes back too. The answer lists what to ask the master for.
 std::vector<PieceColour> StrikerFoul(ShotState& state, int turnId);
+// The first half of that: the own man, when the shooter has one counted.
+std::vector<PieceColour> RestorePieceOnBoard(ShotState& state, int turnId);
 
 enum class TurnOutcome {
   GameOver,      // neither the queen nor every man of one colour is left: the shooter finishes
@@ -68,6 +70,21 @@ struct Judge {
   bool ownsStriker = false;
 };
 
+// The steps of the judgement, in the order JudgeShot takes them. Each adds what the master must put
+// back to `putBack`, in order.
+// The queen has no colour left to be covered with: the shooter gives an own man back for each empty
+// colour, and the clock ends the turn.
+void ValidateQueenCovering(ShotState& state, const BoardCount& board, int turnId, std::vector<PieceColour>& putBack);
+// That, then the cover: any piece potted with or after the queen covers it.
+void CheckQueenRule(ShotState& state, const BoardCount& board, int turnId, std::vector<PieceColour>& putBack);
+void CoverQueen(ShotState& state);
+// Neither the queen nor every man of one colour is left.
+bool IsGameOver(const BoardCount& board);
+// Keep, pass or leave to the clock, once the queen rule has had its say; a kept turn asks for the queen
+// rule again before it goes on.
+ShotVerdict EvalTurn(ShotState& state, const Judge& judge);
+
+// The whole judgement of a shot.
 ShotVerdict JudgeShot(ShotState& state, const BoardCount& board, const Judge& judge);
 
 }  // namespace flickwell::match

@@ -190,6 +190,10 @@ void Striker::Frame() {
   if (!canDrag) return;
   ControlInThePot();
   UpdateGameAboutMyMovement();
+  ControlShooting();
+}
+
+void Striker::ControlShooting() {
   if (!isDragging) return;
   const Aim aim = AimOf(dirInitialPosition, pointerWorld);
   dir = aim.dir;

@@ -34,6 +34,8 @@ class Striker : public PieceBaseClass {
   void CheckIfCanDrag();
   Routine DoResetStriker();
   Routine ResetStriker();
+  // While the player drags back: the aim, its line and the power shown.
+  void ControlShooting();
   void Shoot(Vec2 direction);
   void ReportWorldOfState(StrikerState state, float value);
   void CheckForOverLayInHouse();

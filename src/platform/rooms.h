@@ -174,6 +174,7 @@ class RoomClient {
   // When the target includes this device the call runs here at once, inside this function, and
   // exactly once: the server does not hand it back.
   // The states given to SendState so far go out first: a call never overtakes the poses before it.
+  // A call with a float that is not finite is refused, as the wire would not take it.
   bool Call(std::int32_t viewId, const std::string& method, CallTarget target, std::vector<RoomValue> args = {});
 
   // Makes a networked object owned by this device and gives its view id (0 outside a room). The
@@ -187,7 +188,7 @@ class RoomClient {
   std::int32_t OwnerOf(std::int32_t viewId) const;
   bool IsMine(std::int32_t viewId) const { return room && OwnerOf(viewId) == room->localActor; }
   // The owner's state of a body; the latest of each goes out at the next Poll, in one message, or
-  // before the next call.
+  // before the next call. False, and nothing sent, for a state that is not finite or too large.
   bool SendState(const NetObjectState& state);
 
  private:

@@ -19,8 +19,16 @@ constexpr int kMaxPlayersPerRoom = 45;
 constexpr std::size_t kMaxNameBytes = 256;     // room names, nicknames, user ids, app ids, versions
 constexpr std::size_t kMaxMethodBytes = 128;   // names of remote calls, scenes and templates
 constexpr std::size_t kMaxPropertyCount = 64;  // per room
+// What a room's properties may weigh together (keys and values), and those that it lists in the lobby.
+// The game's rooms list four short ones (the game, the name, an id and the campaign) and hold a few more;
+// every lobby watcher gets the listed ones of every room, so they stay small.
+constexpr std::size_t kMaxPropertyBytesPerRoom = 16 * 1024;
+constexpr std::size_t kMaxListedBytesPerRoom = 2 * 1024;
 constexpr std::size_t kMaxObjectStateBytes = 1024;
 constexpr std::size_t kMaxObjectsPerRoom = 512;
+// No game's world reaches this far, nor turns or moves this fast (in its units, radians and per second):
+// the server drops a state with a pose or speed beyond it, whose arithmetic could overflow on the others.
+constexpr float kMaxObjectStateValue = 1e6f;
 
 constexpr std::size_t kMaxChatLineBytes = 2048;  // one line of either chat
 // The largest frame the speech codec makes; 20 ms at the rate used are about 80 bytes.

@@ -23,4 +23,11 @@ const Value* FindProperty(const Properties& properties, const std::string& key) 
   return nullptr;
 }
 
+std::size_t WeightOf(const Property& property) {
+  std::size_t value = 8;
+  if (const auto* text = std::get_if<std::string>(&property.value)) value = text->size();
+  if (const auto* blob = std::get_if<Blob>(&property.value)) value = blob->bytes.size();
+  return property.key.size() + value;
+}
+
 }  // namespace flickwell::protocol

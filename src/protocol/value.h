@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <variant>
@@ -29,5 +30,7 @@ using Properties = std::vector<Property>;
 // Sets `key` in place, or appends it. A null value removes the key.
 void SetProperty(Properties& properties, const std::string& key, Value value);
 const Value* FindProperty(const Properties& properties, const std::string& key);
+// What a property weighs: its key and its value's bytes, a number counting as eight.
+std::size_t WeightOf(const Property& property);
 
 }  // namespace flickwell::protocol

@@ -14,6 +14,8 @@ class PlayerAnswersOngoingStatistics : public Component {
  public:
   static inline LiveInstance<PlayerAnswersOngoingStatistics> Instance;  // the newest wins
   // The new state and the length of the current run.
+  // With the new state and the number of answers in a row.
+  using AnswerStateChanged = Event<AnswersStatOngoingStates, int>::Handler;
   static inline const Event<AnswersStatOngoingStates, int> onAnswerStateChanged;
 
   int ongoingCorrectAnswers = 0;

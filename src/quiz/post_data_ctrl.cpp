@@ -4,6 +4,7 @@
 #include "platform/files.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
+#include "platform/resources.h"
 #include "quiz/match_report.h"
 #include "quiz/quiz_loader.h"
 #include "quiz/quiz_mngr.h"
@@ -15,6 +16,8 @@ namespace flickwell::quiz {
 namespace {
 
 constexpr const char* kTestReportFile = "/testReport.json";
+// The built-in sample that the test entries send in place of a built report.
+constexpr const char* kTestReportResource = "testReport";
 // Beyond this many reports in one second something is wrong; the last name is reused.
 constexpr int kMostCopiesPerSecond = 1000;
 // How long a report that could be neither sent nor stored waits before it is posted again.
@@ -73,6 +76,15 @@ PostDataCtrl& PostDataCtrl::PostReportData(Device& device, const std::vector<Use
   return sender;
 }
 
+PostDataCtrl& PostDataCtrl::PostTestReport(Device& device, const std::string& sendLinkReport) {
+  Node& node = device.CreateNode("PostReportData");
+  node.KeepAcrossScenes();
+  PostDataCtrl& sender = node.Add<PostDataCtrl>();
+  sender.CreateUserReportsTEST();
+  sender.POST(sendLinkReport);
+  return sender;
+}
+
 void PostDataCtrl::Wake() {
   dataLocalSavePath = Prefs::DataFolder() + tempDataLocalSaveFolderName;
   std::string error;
@@ -112,6 +124,21 @@ void PostDataCtrl::CreateUserReports(const std::vector<User>& allUsersDataList) 
   Log::Info("generalUserRepData:\n" + generalUserRepData);
   std::string error;
   if (!WriteFile(Prefs::DataFolder() + kTestReportFile, generalUserRepData, &error)) Log::Error(error);
+}
+
+void PostDataCtrl::CreateUserReportsTEST() {
+  report.reset();
+  const std::optional<std::string> sample = BuiltInResources::Text(kTestReportResource);
+  GeneralStatReport read;
+  std::string error;
+  if (!sample || !ReadJson(*sample, read, &error)) {
+    Log::Error("The test report can't be read from the built-in \"{}\": {}", kTestReportResource,
+               sample ? error : std::string("it is missing"));
+    return;
+  }
+  report = std::move(read);
+  generalUserRepData = ReportJson(*report);
+  Log::Info("generalUserRepData:\n" + generalUserRepData);
 }
 
 void PostDataCtrl::POST(const std::string& sendLinkReport) {
@@ -190,13 +217,29 @@ PostDataCtrl::~PostDataCtrl() {
   if ((!sentJson.empty() || !unsaved.empty()) && Device::CurrentOrNull()) StoreUnanswered();
 }
 
-bool PostDataCtrl::SaveDataToLocal(const std::string& reportJson) {
+std::string PostDataCtrl::StoredReportPath() const {
   const LocalTime now = WallClock::LocalNow();
   std::string error;
   if (!FolderExists(dataLocalSavePath) && !CreateFolders(dataLocalSavePath, &error)) Log::Error(error);
   int copy = 1;
   while (FileExists(dataLocalSavePath + ReportFileName(now, copy)) && copy < kMostCopiesPerSecond) copy += 1;
-  filePath = dataLocalSavePath + ReportFileName(now, copy);
+  return dataLocalSavePath + ReportFileName(now, copy);
+}
+
+bool PostDataCtrl::SaveTestReportLocal(const std::string& finalReport) {
+  filePath = StoredReportPath();
+  std::string error;
+  if (!WriteFile(filePath, finalReport, &error)) {
+    Log::Error(error);
+    return false;
+  }
+  Log::Info("TEST REPORT WAS SAVED TO THE LOCAL STORAGE");
+  return true;
+}
+
+bool PostDataCtrl::SaveDataToLocal(const std::string& reportJson) {
+  filePath = StoredReportPath();
+  std::string error;
   if (!WriteFile(filePath, reportJson, &error)) {
     Log::Error(error);
     // Not lost: it waits here and goes again a little later.

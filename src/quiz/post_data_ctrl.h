@@ -29,14 +29,24 @@ class PostDataCtrl : public Component {
   static PostDataCtrl& PostReportData(Device& device, const std::vector<User>& allUsersDataList,
                                       const std::string& sendLinkReport);
 
+  // The same with the built-in sample report in place of the collected records: a developer's way to try
+  // the web API's side of the report.
+  static PostDataCtrl& PostTestReport(Device& device, const std::string& sendLinkReport);
+
   // Builds `report`, or leaves it empty when no campaign has been downloaded and selected. The JSON is also
   // written to "testReport.json" in the data folder.
   void CreateUserReports(const std::vector<User>& allUsersDataList);
+  // Takes `report` from the built-in sample "testReport" instead of building it; leaves it empty when the
+  // sample can't be read.
+  void CreateUserReportsTEST();
   // Posts `report` when there is one; `report` is empty afterwards in any case.
   void POST(const std::string& sendLinkReport);
   // Writes one unsent report into the folder and logs its path; when that fails the report is kept here
   // to be posted again, and false comes back.
   bool SaveDataToLocal(const std::string& reportJson);
+  // Writes a report under the name an unsent one gets, for trying the stored reports' side; false when
+  // it can't be written.
+  bool SaveTestReportLocal(const std::string& finalReport);
   // Neither delivered nor stored yet.
   bool HoldsUnsaved() const { return !unsaved.empty(); }
 
@@ -53,6 +63,8 @@ class PostDataCtrl : public Component {
   void StoreUnanswered();
   void PostUnsavedAgain();
   void EndWhenSettled();
+  // A free name in the folder for a report stored now.
+  std::string StoredReportPath() const;
 
   ReportUpload request;
   std::string sentJson;

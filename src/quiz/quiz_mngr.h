@@ -41,6 +41,7 @@ class QuizMngr : public Component {
 
   static inline LiveInstance<QuizMngr> Instance;
   // Raised once per answered or timed-out question: whether the answer was right.
+  using SetAnswerState = Event<bool>::Handler;  // true: the answer was right
   static inline const Event<bool> OnSetAnswerState;
 
   Ref<QuestionTimer> timerRef;

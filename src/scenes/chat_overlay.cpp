@@ -89,6 +89,18 @@ void BuildChatOverlay(Device& device, Texts& texts) {
   openChat.GetNode().Hide();
   menu.Hide();
 
+  // The music's switch in the rooms and the match, where the registration screen's is away: in the top
+  // corner of the waiting room, as on the form (the match moves it between its top pills). It shows from the
+  // moment the device is in a room until the player is back at the form.
+  ui::Button& music = IconButton(canvas, "MusicBtn", "art/icons/music_on", {kIconSize, kIconSize});
+  music.GetNode().SetBox({{1, 0}, {1, 0}, {1, 0}, {-16, 16}, {kIconSize, kIconSize}});
+  music.onClick.Add([] {
+    if (shell::SFXManager::Instance) shell::SFXManager::Instance->BgMusicAudioSourceActivationBtn();
+  });
+  music.GetNode().Hide();
+  if (auto* sound = device.FindComponent<shell::SFXManager>(true))
+    sound->bgMusicChangeBtn_Ingame = music.GetNode().FindChild("Icon")->Get<ui::Image>()->Self<ui::Image>();
+
   // The room chat's panel.
   Popup roomPanelPopup = MakePopup(canvas, "RoomChatPanel");
   Node& roomPanel = *roomPanelPopup.root;

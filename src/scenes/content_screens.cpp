@@ -259,6 +259,8 @@ void Restart(Node& canvas, Texts& texts, UpdateAPIManager& manager) {
   ui::Button& quit = SecondaryButton(*restart.card, texts, "quitTxt");
   Bind(again, UpdateAPIManager::Instance, [](UpdateAPIManager& m) { m.CallToLoadScene(0); });
   Bind(quit, UpdateAPIManager::Instance, [](UpdateAPIManager& m) { m.QuitApplication(); });
+  // Where the game can't end itself (a browser's page) the restart is the one way on.
+  quit.GetNode().SetActive(canvas.GetDevice().canQuit);
   manager.restartScreen = restart.root->Self();
 }
 

@@ -10,7 +10,9 @@
 #include "match/turn_manager.h"
 #include "platform/net_view.h"
 #include "platform/rooms.h"
+#include "quiz/quiz_mngr.h"
 #include "shell/rx_msg.h"
+#include "shell/sfx_manager.h"
 
 namespace flickwell::scenes {
 
@@ -87,6 +89,13 @@ void WireRelay(MatchPartners& partners) {
         entries.push_back({entry.playerID, entry.playerPos, entry.playerName, entry.playerScores});
     return entries;
   };
+  partners.sendRecordOnLeaving = [](const std::string& playTime) {
+    auto* quiz = quiz::QuizMngr::Instance.Get();
+    auto* relay = match::ClientManager::Instance.Get();
+    if (!quiz || !relay) return;
+    quiz->userInGameDetails.playTime = ToText(playTime);
+    relay->SendFinalUserDataOnLeaving(quiz->userInGameDetails);
+  };
   // The relay sends it to the master device.
   partners.sendGameOver = [](int id, const std::string& name, bool isGameLeft, float score) {
     match::WinPlayerData finished;
@@ -120,6 +129,10 @@ void WireMatchToRoom(Device& device) {
   // The match screen has chat and voice buttons of its own, where the chats' row would cover the board
   // and the answers.
   if (Node* row = device.Find("ChatCorner")) row->Hide();
+  // The music's switch stays, in the free middle of the top row between the leave and rules pills.
+  if (shell::SFXManager* sound = shell::SFXManager::Instance.Get(); sound && sound->bgMusicChangeBtn_Ingame)
+    if (Node* music = sound->bgMusicChangeBtn_Ingame->GetNode().Parent())
+      music->SetBox({{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 20}, {44, 44}});
   RoomLink* link = RoomLink::Of(device);
   if (!link || !link->Client().InRoom()) return;
   WireRoom(partners);

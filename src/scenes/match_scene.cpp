@@ -35,12 +35,10 @@ void Bind(ui::Button* button, std::function<void()> call) {
 }  // namespace
 
 void BuildMatchScene(Device& device) {
-  static std::vector<shell::UITextField> slots;
-  slots.clear();
-  Texts texts = Texts::ForTable(slots);
+  static std::vector<shell::UITextField> alone;
+  Texts texts = Texts::ForLaterScene(alone);
   WireMatchToRoom(device);
-  auto& partners = match::MatchPartners::Current();
-  if (!partners.uiText) partners.uiText = [texts](const std::string& identifier) { return texts.BuiltIn(identifier); };
+  match::MatchPartners::Current().uiText = [](const std::string& identifier) { return Texts::Current(identifier); };
 
   Node& holder = device.CreateNode("BoardHolder");
   holder.localPosition = kControllerParent;
@@ -49,7 +47,7 @@ void BuildMatchScene(Device& device) {
   auto& camera = controller.Add<Camera>();
   camera.main = true;
   camera.orthographicSize = kViewHalfWidth * 2;
-  controller.Add<match::CameraAdjust>().defaulWidth = kViewHalfWidth;
+  controller.Add<match::CameraAdjust>().portraitAspect = 390.f / 844;  // the match screen's own shape
 
   MatchBoard board = BuildMatchBoard(device, controller);
   RegisterPieceTemplates(device);
@@ -84,7 +82,7 @@ void BuildMatchScene(Device& device) {
   ui.winMedalPosObj = {screen.medals[0]->Self(), screen.medals[1]->Self()};
   auto& share = uiNode.Add<shell::NativeShare>();
   share.shareNoticeText = screen.shareNotice->Self<ui::Label>();
-  share.savedNotice = texts.BuiltIn("shareSavedTxt");
+  share.savedNotice = texts.BuiltIn("shareSavedTxt");  // when the table has none
   share.failedNotice = texts.BuiltIn("shareFailedTxt");
   Ref<shell::NativeShare> shareRef = share.Self<shell::NativeShare>();
   Bind(screen.share, [shareRef] {
@@ -130,6 +128,8 @@ void BuildMatchScene(Device& device) {
   game.gameLeftImgList = {screen.leftMarkers[0]->Self(), screen.leftMarkers[1]->Self()};
   game.cameraNode = controller.Self();
 
+  // The selected campaign's texts, in place of the built-in ones that the widgets began with.
+  texts.Apply();
   // The controller of the start scene never sees this scene: it brings its own fixers.
   GiveRightToLeftFixers(*screen.root);
   if (auto* interface = ui::Interface::Of(device)) InstallWorldPainter(device, *interface);

@@ -68,6 +68,7 @@ PlayerCard Card(Node& row, Texts& texts, const std::string& name, bool right, co
       {.size = theme::kHeadingSize - 2, .color = theme::kOnNight, .style = FontStyle::Bold, .bestFit = true});
   card.name->GetNode().SetBox({{0, 0}, {1, 1}, {0, 0.5f}, {66, 0}, {-76, -8}});
   card.name->wrap = false;
+  card.name->GetNode().tag.clear();  // a name stays beside its piece in Arabic too
   Node& medal = Child(node, "Medal", {{1, 0}, {1, 0}, {0.5f, 0.5f}, {-12, 8}, {34, 34}});
   medal.Add<Image>().pointerTarget = false;
   medal.Hide();

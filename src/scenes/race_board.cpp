@@ -12,7 +12,10 @@
 #include "legacy/win.h"
 #include "match/player_turn_timer.h"
 #include "platform/resources.h"
+#include "platform/sound_source.h"
+#include "platform/ui/animator.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/tween.h"
 #include "scenes/texts.h"
 #include "scenes/widgets.h"
 
@@ -308,6 +311,19 @@ RaceBoard BuildRaceBoard(Device& device, Texts& texts, bool alone) {
     computer.player = player.Self<legacy::Player>();
   }
 
+  // The race's sounds: the die, a pin's steps, a pin leaving its start, the end; a capture's is the Kill's.
+  Node& sounds = Child(root, "Sounds", {});
+  auto source = [&](const char* name, const char* clip) {
+    auto& played = Child(sounds, name, {}).Add<SoundSource>();
+    played.clip = BuiltInResources::Sound(clip);
+    return played.Self<SoundSource>();
+  };
+  game.audioDICE = source("Dice", "sounds/dice_roll");
+  game.audioJump = source("Jump", "sounds/pin_step");
+  game.audioJump1 = source("Jump1", "sounds/pin_out");
+  game.gameWinAudio = source("Win", "sounds/win");
+  kill.audioKill = source("Kill", "sounds/capture");
+
   // The turn's clock, when the relay's object does not carry one already.
   if (!device.FindComponent<match::PlayerTurnTimer>(true)) Child(root, "TurnClock", {}).Add<match::PlayerTurnTimer>();
 
@@ -320,6 +336,19 @@ RaceBoard BuildRaceBoard(Device& device, Texts& texts, bool alone) {
                            .align = HorizontalAlignment::Centre});
   turn.GetNode().SetBox(Top(70, 36));
   manager.turnStatusText = turn.Self<Label>();
+  // The kind of race and how many play it, small between the pills: "VSPer" and "3", say.
+  const LabelOptions caption{.size = theme::kCaptionSize,
+                             .color = theme::kOnNightSoft,
+                             .style = FontStyle::Bold,
+                             .align = HorizontalAlignment::Right};
+  auto& mode = PlainLabel(column, "Mode", caption);
+  mode.GetNode().SetBox({{0.5f, 0}, {0.5f, 0}, {1, 0}, {-4, 31}, {80, 22}});
+  LabelOptions left = caption;
+  left.align = HorizontalAlignment::Left;
+  auto& count = PlainLabel(column, "Players", left);
+  count.GetNode().SetBox({{0.5f, 0}, {0.5f, 0}, {0, 0}, {4, 31}, {80, 22}});
+  race.mode = &mode;
+  race.count = &count;
 
   // The board, its squares, its paths and its start spots in one frame, which the pins join.
   const RectBox boardBox{{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, kBoardTop}, {kBoardSide, kBoardSide}};
@@ -341,6 +370,16 @@ RaceBoard BuildRaceBoard(Device& device, Texts& texts, bool alone) {
   Node& die = Child(holder, "Dice", RectBox::Centred({kDieSize, kDieSize}));
   Art(die, "art/race/die_3");
   game.Dice = die.Self();
+  // A roll tumbles the die twice round with a bounce; the face shuffles meanwhile.
+  die.Add<Animator>().triggers[legacy::Game::kDiceFaceTrigger] = [](Node& node) {
+    KillTweens(node);
+    node.localRotation = 0;
+    node.localScale = {1, 1};
+    RotateTo(node, 720, 0.5f).SetEase(Ease::OutQuad).OnComplete([target = node.Self()] {
+      if (target) target->localRotation = 0;
+    });
+    PunchScale(node, 0.3f, 0.5f);
+  };
   for (int face = 1; face <= 6; ++face)
     game.im.push_back(BuiltInResources::SpriteOf("art/race/die_" + std::to_string(face)));
 
@@ -363,6 +402,10 @@ RaceBoard BuildRaceBoard(Device& device, Texts& texts, bool alone) {
   roll.GetNode().SetBox(Top(kBoardTop + kBoardSide + 56, theme::kTouch, 70));
   player.buttonBounceDice = roll.Self<Button>();
   race.roll = &roll;
+  // While the die is the player's to roll, its button swells gently to say so.
+  auto& attention = roll.GetNode().Add<Animator>();
+  attention.idle = [](Node& node) { PunchScale(node, 0.06f, 0.9f).SetLoops(-1); };
+  attention.rest = [](Node& node) { node.localScale = {1, 1}; };
   Ref<legacy::Game> gameRef = game.Self<legacy::Game>();
   roll.onClick.Add([gameRef] {
     if (gameRef) gameRef->buttondice();

@@ -2,6 +2,7 @@
 
 #include "platform/scene.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/label.h"
 
 namespace flickwell::legacy {
 class Game;
@@ -23,6 +24,8 @@ struct RaceBoard {
   legacy::Manager* manager = nullptr;
   ui::Button* leave = nullptr;  // "Menu" at a board without a room
   ui::Button* roll = nullptr;
+  ui::Label* mode = nullptr;   // the kind of race
+  ui::Label* count = nullptr;  // how many play it
 };
 
 // `alone`: the board of the race menu, played at this one device.

@@ -63,8 +63,7 @@ void HostRaceRoom() {
 // The race menu: against the computer or together at this device, for 2 to 4, and the sound.
 void BuildRaceMenu(Device& device) {
   static std::vector<shell::UITextField> slots;
-  slots.clear();
-  Texts texts = Texts::ForTable(slots);
+  Texts texts = Texts::ForLaterScene(slots);
   Node& screen = Screen(device, "LudoMainCanvas", texts);
   auto& menu = screen.Add<legacy::Main>();
   Node& column = Child(screen, "Column", {{0.5f, 0}, {0.5f, 1}, {0.5f, 0}, {}, {390 - 2 * theme::kMargin, 0}});
@@ -130,9 +129,24 @@ void BuildRaceMenu(Device& device) {
   unmute.onClick.Add(press("SoundOf"));
   soundOff.Hide();
 
+  // What Play takes to the board: the kind of race and how many.
+  const LabelOptions chosen{.size = theme::kBodySize,
+                            .color = theme::kOnNightSoft,
+                            .style = FontStyle::Bold,
+                            .align = HorizontalAlignment::Right};
+  auto& mode = PlainLabel(count, "Mode", chosen);
+  mode.GetNode().SetBox({{0.5f, 0}, {0.5f, 0}, {1, 0}, {-4, 520}, {120, 24}});
+  LabelOptions after = chosen;
+  after.align = HorizontalAlignment::Left;
+  auto& players = PlainLabel(count, "Players", after);
+  players.GetNode().SetBox({{0.5f, 0}, {0.5f, 0}, {0, 0}, {4, 520}, {120, 24}});
+
+  // Back to the start the one way there is, from the race's board as from here.
   Button& leave = SecondaryButton(column, texts, "backTxt");
   leave.GetNode().SetBox({{0, 0}, {0, 0}, {0, 0}, {0, 20}, {92, 44}});
-  leave.onClick.Add([] { Device::Current().LoadScene("Corvane"); });
+  leave.onClick.Add([live] {
+    if (live) live->BackToStart();
+  });
 
   menu.Panel1 = count.Self();
   menu.Panel2 = computer.Self();
@@ -140,13 +154,15 @@ void BuildRaceMenu(Device& device) {
   menu.PanelOn = soundOn.Self();
   menu.PanelOf = soundOff.Self();
   menu.num = number.Self<Label>();
+  menu.V1 = mode.Self<Label>();
+  menu.v2 = players.Self<Label>();
+  texts.Apply();
 }
 
 // The board of the menu's choice, at this one device.
 void BuildAloneBoard(Device& device) {
   static std::vector<shell::UITextField> slots;
-  slots.clear();
-  Texts texts = Texts::ForTable(slots);
+  Texts texts = Texts::ForLaterScene(slots);
   OfferBuiltInTexts(texts);
   RegisterRacePinTemplates(device);
   RaceBoard race = BuildRaceBoard(device, texts, true);
@@ -156,6 +172,8 @@ void BuildAloneBoard(Device& device) {
   race.manager->againstComputer = computer;
   race.manager->totalNumofPlayers = players;
   race.manager->listplayer = {computer ? "VSPc" : "VSPer", std::to_string(players)};
+  race.mode->SetText(ToText(race.manager->listplayer[0]));
+  race.count->SetText(ToText(race.manager->listplayer[1]));
   Node* holder = race.canvas->FindChild("Board_Holder");
   for (int id : legacy::RacePlayerIds(players)) {
     const int colour = legacy::ColourOfPlayer(id);
@@ -168,13 +186,13 @@ void BuildAloneBoard(Device& device) {
       name->SetText(legacy::RaceText("raceColour" + std::to_string(id) + "Txt"));
   }
   race.game->HideAbsentColours();
+  texts.Apply();
 }
 
 // A loading screen that hands over to the main game on its first physics step.
 void BuildLoadingScene(Device& device) {
   static std::vector<shell::UITextField> slots;
-  slots.clear();
-  Texts texts = Texts::ForTable(slots);
+  Texts texts = Texts::ForLaterScene(slots);
   Node& screen = Screen(device, "CorvaneCanvas", texts);
   auto& loading = screen.Add<legacy::Loading>();
   auto& line = TextLine(screen, texts, "loadingTxt",
@@ -186,6 +204,7 @@ void BuildLoadingScene(Device& device) {
     if (live) live->Touched();
   });
   device.CreateNode("ReloadMainScene").Add<legacy::ReloadMainScene>();
+  texts.Apply();
 }
 }  // namespace
 
@@ -199,10 +218,10 @@ void UseRaceWiring(Device& device) {
 bool RaceWiring() { return raceWiring.Get(); }
 
 namespace {
-// The race's own slots, until a table is applied, as the match scene does for its own.
-void OfferBuiltInTexts(const Texts& texts) {
-  auto& partners = match::MatchPartners::Current();
-  if (!partners.uiText) partners.uiText = [texts](const std::string& identifier) { return texts.BuiltIn(identifier); };
+// The race's texts by identifier, from the table that the start scene brought along, as the match scene
+// has them.
+void OfferBuiltInTexts(const Texts&) {
+  match::MatchPartners::Current().uiText = [](const std::string& identifier) { return Texts::Current(identifier); };
 }
 }  // namespace
 
@@ -228,6 +247,8 @@ void WireRaceToStartScene(Device& device, Texts& texts) {
   if (clientNode) {
     auto* client = clientNode->Get<legacy::RaceClient>();
     if (!client) client = &clientNode->Add<legacy::RaceClient>();
+    client->V1 = race.mode->Self<Label>();
+    client->v2 = race.count->Self<Label>();
     client->ludoGameHolder = race.canvas->Self();
     client->ludoGameCanvas = race.canvas->Self();
     client->gameScriptRef = {};

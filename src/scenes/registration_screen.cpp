@@ -104,6 +104,8 @@ RegistrationScreen BuildRegistrationScreen(Device& device, Texts& texts) {
   screen.status->SetText(texts.BuiltIn("connectingTxt"));
   connection.words = screen.status->Self<ui::Label>();
   screen.status->GetNode().SetBox({{0, 0}, {1, 1}, {0, 0.5f}, {22, 0}, {-22, 0}});
+  // The word stays beside its light in Arabic too.
+  screen.status->GetNode().tag.clear();
 
   auto& music = IconButton(column, "MusicButton", "art/icons/music_on");
   music.GetNode().SetBox({{1, 0}, {1, 0}, {1, 0}, {-16, 16}, {theme::kTouch, theme::kTouch}});

@@ -36,6 +36,23 @@ Texts Texts::ForTable(std::vector<shell::UITextField>& slots) {
   return Texts{&slots};
 }
 
+Texts Texts::ForLaterScene(std::vector<shell::UITextField>& alone) {
+  if (shell::UITextHolder* holder = shell::UITextHolder::Instance.Get()) return ForTable(holder->allText);
+  alone.clear();
+  return ForTable(alone);
+}
+
+void Texts::Apply() const {
+  shell::UITextHolder* holder = shell::UITextHolder::Instance.Get();
+  if (holder && slots == &holder->allText) holder->UpdateTextComponents();
+}
+
+Text Texts::Current(const std::string& identifier) {
+  if (shell::UITextHolder* holder = shell::UITextHolder::Instance.Get())
+    return holder->GetUITextByIndentifier(identifier);
+  return Texts{}.BuiltIn(identifier);
+}
+
 Text Texts::BuiltIn(const std::string& identifier) const {
   const auto& table = Table();
   for (size_t i = 0; i < table.identifiers.size(); ++i)

@@ -12,7 +12,7 @@
 namespace flickwell::scenes {
 
 namespace {
-constexpr float kListHeight = 236;
+constexpr float kListHeight = 212;  // leaves the hints their place above the chat's icons
 constexpr Vec2 kNameCell{141, 48};  // two names side by side on a card
 constexpr Vec2 kNameSpacing{12, 12};
 constexpr int kNamesPerRow = 2;
@@ -49,6 +49,7 @@ void RegisterNameBlock(Device& device) {
         PlainLabel(chip, "Name", {.size = theme::kBodySize - 1, .color = theme::kOnNight, .style = FontStyle::Bold});
     name.wrap = false;
     name.bestFit = true;
+    name.GetNode().tag.clear();  // a name stays beside its icon in Arabic too
     name.GetNode().SetBox(
         {{0, 0}, {1, 1}, {0, 0.5f}, {kChipInset * 2 + kIconSize, 0}, {-(kChipInset * 3 + kIconSize), 0}});
     auto& icon = Picture(chip, "Icon", "art/icons/user", {kIconSize, kIconSize});

@@ -27,6 +27,7 @@ struct ClientPeer {
       : connection(connection), flood(limits, now), lastHeard(now) {}
 
   ConnectionId connection;
+  std::string address;  // where it connects from
   FloodGuard flood;
   double lastHeard;
   double awayUntil = 0;  // kept through silence until then: the client said it is going away
@@ -49,8 +50,10 @@ struct ClientRules {
 template <class Peer>
 class ClientService : public ConnectionService {
  public:
-  void Open(ConnectionId connection, double now) final {
-    peers[connection] = std::make_unique<Peer>(connection, rules.flood, now);
+  void Open(ConnectionId connection, double now, std::string_view address) final {
+    auto& peer = peers[connection];
+    peer = std::make_unique<Peer>(connection, rules.flood, now);
+    peer->address = address;
   }
 
   void Receive(ConnectionId connection, std::string_view bytes, double now) final {

@@ -11,7 +11,8 @@ namespace flickwell::server {
 class ConnectionService {
  public:
   virtual ~ConnectionService() = default;
-  virtual void Open(ConnectionId connection, double now) = 0;
+  // `address` is where the peer connects from (its IP address), for the limits per address.
+  virtual void Open(ConnectionId connection, double now, std::string_view address) = 0;
   virtual void Receive(ConnectionId connection, std::string_view message, double now) = 0;
   // The peer went away, or the host dropped it.
   virtual void Closed(ConnectionId connection, double now) = 0;

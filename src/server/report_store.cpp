@@ -31,7 +31,7 @@ class Statement {
 
 }  // namespace
 
-ReportStore::ReportStore(const std::filesystem::path& dataFolder) {
+ReportStore::ReportStore(const std::filesystem::path& dataFolder, std::uint64_t maxBytes) : maxBytes(maxBytes) {
   const std::string path = (dataFolder / "reports.sqlite").string();
   if (sqlite3_open_v2(path.c_str(), &database, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
     const std::string why = database ? sqlite3_errmsg(database) : "out of memory";
@@ -45,6 +45,9 @@ ReportStore::ReportStore(const std::filesystem::path& dataFolder) {
     sqlite3_close(database);
     throw std::runtime_error("cannot prepare " + path + ": " + why);
   }
+  const Statement total(database, "SELECT COALESCE(SUM(LENGTH(CAST(body AS BLOB))), 0) FROM reports");
+  if (total && sqlite3_step(*total) == SQLITE_ROW)
+    storedBytes = static_cast<std::uint64_t>(sqlite3_column_int64(*total, 0));
 }
 
 ReportStore::~ReportStore() { sqlite3_close(database); }
@@ -58,6 +61,12 @@ ReportStore::Outcome ReportStore::Store(std::string_view body, const std::string
     return Outcome::Failed;
   }
   const std::string digest = Sha256Hex(body);
+  if (storedBytes + body.size() > maxBytes) {
+    // The same report again is still answered as stored.
+    const Statement known(database, "SELECT 1 FROM reports WHERE digest = ?");
+    if (known) sqlite3_bind_text(*known, 1, digest.data(), static_cast<int>(digest.size()), SQLITE_TRANSIENT);
+    return known && sqlite3_step(*known) == SQLITE_ROW ? Outcome::AlreadyStored : Outcome::Full;
+  }
   sqlite3_bind_text(*insert, 1, receivedAt.data(), static_cast<int>(receivedAt.size()), SQLITE_TRANSIENT);
   sqlite3_bind_text(*insert, 2, digest.data(), static_cast<int>(digest.size()), SQLITE_TRANSIENT);
   sqlite3_bind_text(*insert, 3, body.data(), static_cast<int>(body.size()), SQLITE_TRANSIENT);
@@ -66,7 +75,9 @@ ReportStore::Outcome ReportStore::Store(std::string_view body, const std::string
     lastError = sqlite3_errmsg(database);
     return Outcome::Failed;
   }
-  return sqlite3_changes(database) == 0 ? Outcome::AlreadyStored : Outcome::Stored;
+  if (sqlite3_changes(database) == 0) return Outcome::AlreadyStored;
+  storedBytes += body.size();
+  return Outcome::Stored;
 }
 
 std::vector<std::string> ReportStore::Bodies() const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -14,12 +15,13 @@ namespace flickwell::server {
 class ReportStore {
  public:
   // Throws std::runtime_error when the database cannot be opened or made.
-  explicit ReportStore(const std::filesystem::path& dataFolder);
+  // `maxBytes` is what the bodies stored may take together.
+  explicit ReportStore(const std::filesystem::path& dataFolder, std::uint64_t maxBytes = UINT64_MAX);
   ~ReportStore();
   ReportStore(const ReportStore&) = delete;
   ReportStore& operator=(const ReportStore&) = delete;
 
-  enum class Outcome { Stored, AlreadyStored, Failed };
+  enum class Outcome { Stored, AlreadyStored, Full, Failed };
   Outcome Store(std::string_view body, const std::string& receivedAt);
 
   // For tools and tests on the same machine; never offered over HTTP.
@@ -29,6 +31,8 @@ class ReportStore {
  private:
   sqlite3* database = nullptr;
   std::string lastError;
+  std::uint64_t maxBytes;
+  std::uint64_t storedBytes = 0;
 };
 
 }  // namespace flickwell::server

@@ -1,6 +1,7 @@
 #include "server/room.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "protocol/limits.h"
 #include "protocol/message_codec.h"
@@ -30,6 +31,33 @@ SharedMessage Restamped(std::string_view asSent, std::int32_t sender) {
   return std::make_shared<const std::string>(std::move(message));
 }
 
+bool WithinReach(const protocol::ObjectState& state) {
+  for (const float value :
+       {state.pose.x, state.pose.y, state.pose.rotation, state.velocityX, state.velocityY, state.angularVelocity})
+    if (!(std::fabs(value) <= protocol::kMaxObjectStateValue)) return false;
+  return true;
+}
+
+}  // namespace
+
+std::optional<Refusal> WeighProperties(const protocol::Properties& properties,
+                                       const std::vector<std::string>& lobbyKeys) {
+  std::size_t all = 0;
+  std::size_t listed = 0;
+  for (const auto& property : properties) {
+    const std::size_t weight = protocol::WeightOf(property);
+    all += weight;
+    if (std::find(lobbyKeys.begin(), lobbyKeys.end(), property.key) != lobbyKeys.end()) listed += weight;
+  }
+  if (all > protocol::kMaxPropertyBytesPerRoom)
+    return Refusal{ErrorCode::InvalidRequest, "the room's properties are too large"};
+  if (listed > protocol::kMaxListedBytesPerRoom)
+    return Refusal{ErrorCode::InvalidRequest, "the properties listed in the lobby are too large"};
+  return std::nullopt;
+}
+
+namespace {
+
 Refusal NotMaster(const char* what) { return {ErrorCode::NotMaster, std::string("only the master may ") + what}; }
 
 }  // namespace
@@ -51,8 +79,11 @@ protocol::RoomInfo Room::Listing() const {
                           .removed = !IsListed(),
                           .playerCount = static_cast<std::uint32_t>(members.size()),
                           .maxPlayers = maxPlayers};
+  // A key listed twice is shown once.
   for (const auto& key : lobbyKeys)
-    if (const auto* value = protocol::FindProperty(properties, key)) info.properties.push_back({key, *value});
+    if (const auto* value = protocol::FindProperty(properties, key);
+        value && !protocol::FindProperty(info.properties, key))
+      info.properties.push_back({key, *value});
   return info;
 }
 
@@ -145,6 +176,7 @@ std::optional<Refusal> Room::SetProperties(std::int32_t actor, protocol::SetRoom
   if (changed.size() > protocol::kMaxPropertyCount) return Refusal{ErrorCode::InvalidRequest, "too many properties"};
   if (request.lobbyKeys && request.lobbyKeys->size() > protocol::kMaxPropertyCount)
     return Refusal{ErrorCode::InvalidRequest, "too many listed properties"};
+  if (auto refusal = WeighProperties(changed, request.lobbyKeys ? *request.lobbyKeys : lobbyKeys)) return refusal;
   properties = std::move(changed);
   if (request.open) open = *request.open;
   if (request.visible) visible = *request.visible;
@@ -200,6 +232,7 @@ std::optional<Refusal> Room::CreateObject(std::int32_t actor, protocol::CreateOb
     return Refusal{ErrorCode::InvalidRequest, "the template name is empty or too long"};
   if (object.state.custom.size() > protocol::kMaxObjectStateBytes)
     return Refusal{ErrorCode::InvalidRequest, "the object's state is too large"};
+  if (!WithinReach(object.state)) return Refusal{ErrorCode::InvalidRequest, "the object's state is out of reach"};
   object.creator = actor;
   object.owner = actor;
   object.state.viewId = viewId;
@@ -234,7 +267,7 @@ void Room::UpdateStates(std::int32_t actor, protocol::ObjectStates update, std::
   for (auto& state : update.states) {
     const auto found = objects.find(state.viewId);
     if (found == objects.end() || found->second.info.owner != actor) continue;
-    if (state.custom.size() > protocol::kMaxObjectStateBytes) continue;
+    if (state.custom.size() > protocol::kMaxObjectStateBytes || !WithinReach(state)) continue;
     found->second.info.state = state;
     if (&*kept != &state) *kept = std::move(state);
     ++kept;

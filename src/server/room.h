@@ -18,6 +18,11 @@ struct Refusal {
   std::string text;
 };
 
+// A refusal when a room's properties, as they would stand, weigh more than a room may hold, or the
+// ones listed in the lobby more than a listing may show.
+std::optional<Refusal> WeighProperties(const protocol::Properties& properties,
+                                       const std::vector<std::string>& lobbyKeys);
+
 // One room: its members in the order of entry, its master, properties, scene and networked objects.
 // Everything a member sends goes out from here in the order it came in, so every member sees the
 // room's messages in one order. The room trusts nothing but the actor number the service gives it.

@@ -130,8 +130,18 @@ void RoomService::CreateRoom(RoomPeer& peer, protocol::CreateRoom request) {
   for (const auto& property : request.properties)
     if (property.key.empty() || !FitsName(property.key))
       return refuse(ErrorCode::InvalidRequest, "a property key is empty or too long");
+  if (auto refusal = WeighProperties(request.properties, request.lobbyKeys))
+    return refuse(refusal->code, refusal->text);
   if (peer.lobby->FindRoom(request.name)) return refuse(ErrorCode::RoomExists, "A game with that name exists");
-  EnterRoom(peer, peer.lobby->AddRoom(request), true);
+  std::size_t& opened = roomsOfAddress[peer.address];
+  if (opened >= settings.roomsPerAddress) {
+    if (opened == 0) roomsOfAddress.erase(peer.address);
+    return refuse(ErrorCode::InvalidRequest, "too many rooms from one address");
+  }
+  ++opened;
+  Room& room = peer.lobby->AddRoom(request);
+  roomAddress[&room] = peer.address;
+  EnterRoom(peer, room, true);
 }
 
 void RoomService::JoinRoom(RoomPeer& peer, const protocol::JoinRoom& request) {
@@ -166,8 +176,7 @@ void RoomService::LeaveRoom(RoomPeer& peer) {
   ReturnPass(peer);
   peer.room = nullptr;
   peer.actor = 0;
-  peer.lobby->ListingChanged(room);
-  peer.lobby->DropRoomIfEmpty(room.Name());
+  LeftRoom(peer, room);
   output.Send(peer.connection, Share(protocol::RoomLeft{}));
 }
 
@@ -178,13 +187,23 @@ void RoomService::Forget(RoomPeer& peer) {
     room.Remove(peer.actor);
     ReturnPass(peer);
     peer.room = nullptr;
-    peer.lobby->ListingChanged(room);
-    peer.lobby->DropRoomIfEmpty(room.Name());
+    LeftRoom(peer, room);
   }
   peer.lobby->Leave(peer.connection);
   peer.lobby->CountPeer(-1);
   if (peer.lobby->IsUnused()) lobbies.erase(peer.lobbyKey);
   peer.lobby = nullptr;
+}
+
+void RoomService::LeftRoom(RoomPeer& peer, Room& room) {
+  peer.lobby->ListingChanged(room);
+  const Room* gone = &room;
+  if (!peer.lobby->DropRoomIfEmpty(room.Name())) return;
+  const auto found = roomAddress.find(gone);
+  if (found == roomAddress.end()) return;
+  if (const auto count = roomsOfAddress.find(found->second); count != roomsOfAddress.end() && --count->second == 0)
+    roomsOfAddress.erase(count);
+  roomAddress.erase(found);
 }
 
 void RoomService::ReturnPass(RoomPeer& peer) {

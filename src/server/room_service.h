@@ -24,6 +24,9 @@ struct RoomServiceSettings {
   std::uint64_t userIdSeed = 1;  // user ids that the server makes are derived from it
   std::function<void(const std::string&)> log;
   RoomPasses* passes = nullptr;  // when set, every member entering a room gets a pass for the chats
+  // Rooms that connections from one address may have open at once. A class behind one school router
+  // opens one for every two pupils; a process that opens thousands only fills the lobby's list.
+  std::size_t roomsPerAddress = 64;
 };
 
 // A connection to the room service.
@@ -61,10 +64,14 @@ class RoomService : public ClientService<RoomPeer> {
   void LeaveRoom(RoomPeer& peer);
   void EnterRoom(RoomPeer& peer, Room& room, bool created);
   void ReturnPass(RoomPeer& peer);
+  // The peer has left `room`: the room ends when it was the last, and its address counts one room less.
+  void LeftRoom(RoomPeer& peer, Room& room);
 
   RoomServiceSettings settings;
   std::map<std::string, std::unique_ptr<Lobby>> lobbies;  // by application id and game version
   std::uint64_t madeUserIds = 0;
+  std::unordered_map<const Room*, std::string> roomAddress;  // where each room's creator connected from
+  std::unordered_map<std::string, std::size_t> roomsOfAddress;
   double lastListFlush = -1e9;
   double lastSilenceCheck = -1e9;
 };

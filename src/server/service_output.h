@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -25,6 +26,9 @@ class ServiceOutput {
   // The service has already forgotten the connection. What was sent before is still delivered, then
   // the connection closes; the host does not report it back as closed.
   virtual void Close(ConnectionId connection, const std::string& reason) = 0;
+  // What has been sent to the connection and not yet taken by its peer, in bytes: a service that has
+  // much to tell holds back while a peer reads slowly.
+  virtual std::size_t Queued(ConnectionId /*connection*/) const { return 0; }
 };
 
 }  // namespace flickwell::server

@@ -15,8 +15,8 @@ namespace {
 
 constexpr const char* kCampaignsPath = "/api/v1/campaigns";
 constexpr const char* kReportPath = "/api/v1/session_result";
-// A report of 45 players with every answer listed stays far below this.
-constexpr std::size_t kMaxReportBytes = 4 * 1024 * 1024;
+// Addresses whose budget has filled up again are forgotten once this many are known.
+constexpr std::size_t kMostBudgetsKept = 4096;
 
 WebReply Text(int status, std::string body) {
   WebReply reply;
@@ -150,7 +150,7 @@ WebApi::WebApi(WebApiSettings settingsIn)
       content(settings.contentFolder, {settings.dataFolder}),
       web(settings.webFolder, {settings.dataFolder}),
       campaigns(settings.contentFolder / "campaigns.json"),
-      reports(settings.dataFolder) {}
+      reports(settings.dataFolder, settings.reportStoreBytes) {}
 
 void WebApi::Log(const std::string& line) const {
   if (settings.log) settings.log(line);
@@ -161,7 +161,11 @@ WebReply WebApi::Handle(const WebRequest& request) {
   const bool reading = request.method == "GET" || request.method == "HEAD";
   if (path == kCampaignsPath) return reading ? Campaigns(request) : NotAllowed("GET, HEAD");
   // Reports go in only: there is no way to read one back.
-  if (path == kReportPath) return request.method == "POST" ? StoreReport(request) : NotAllowed("POST");
+  if (path == kReportPath) {
+    if (request.method != "POST") return NotAllowed("POST");
+    if (!AdmitReport(request.address)) return Refused(429, "too many reports from this address");
+    return StoreReport(request);
+  }
   if (path.rfind("/api/", 0) == 0) return Refused(404, "no such endpoint");
   if (!reading) return NotAllowed("GET, HEAD");
   return StaticFile(request, path);
@@ -185,6 +189,29 @@ WebReply WebApi::Campaigns(const WebRequest& request) {
   return reply;
 }
 
+bool WebApi::AdmitReport(const std::string& address) {
+  const std::int64_t now = settings.unixTime ? settings.unixTime() : static_cast<std::int64_t>(std::time(nullptr));
+  const auto refill = [&](ReportBudget& budget) {
+    budget.tokens =
+        std::min(settings.reportBurst, budget.tokens + static_cast<double>(now - budget.at) / settings.reportSeconds);
+    budget.at = now;
+  };
+  if (reportBudgets.size() >= kMostBudgetsKept) {
+    for (auto entry = reportBudgets.begin(); entry != reportBudgets.end();) {
+      refill(entry->second);
+      entry = entry->second.tokens >= settings.reportBurst ? reportBudgets.erase(entry) : std::next(entry);
+    }
+  }
+  auto [found, made] = reportBudgets.try_emplace(address, ReportBudget{settings.reportBurst, now});
+  refill(found->second);
+  if (found->second.tokens < 1) {
+    Log("report refused: too many from " + (address.empty() ? std::string("an unknown address") : address));
+    return false;
+  }
+  found->second.tokens -= 1;
+  return true;
+}
+
 WebReply WebApi::StoreReport(const WebRequest& request) {
   if (request.body.size() > kMaxReportBytes) return Refused(413, "the report is too large");
   const auto body = nlohmann::json::parse(request.body, nullptr, false);
@@ -197,6 +224,9 @@ WebReply WebApi::StoreReport(const WebRequest& request) {
     case ReportStore::Outcome::AlreadyStored:
       // The same report sent again (a retry after a lost reply) is no fault.
       return Text(200, "SUCCESS");
+    case ReportStore::Outcome::Full:
+      Log("report not stored: the stored reports have reached their limit");
+      return Refused(507, "the server can store no more reports");
     case ReportStore::Outcome::Failed:
       break;
   }

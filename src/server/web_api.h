@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "server/campaigns_document.h"
 #include "server/report_store.h"
@@ -21,7 +22,16 @@ struct WebApiSettings {
   std::string publicUrl;
   std::function<std::int64_t()> unixTime;  // seconds; the system clock when empty
   std::function<void(const std::string&)> log;
+  // Report posts from one address: this many at once, then one every so many seconds.
+  double reportBurst = 30;
+  double reportSeconds = 10;
+  std::uint64_t reportStoreBytes = 2ull * 1024 * 1024 * 1024;  // what the stored reports may take together
 };
+
+// The largest body a report can have. A room holds at most 45 players; a report carries each one's
+// record with every question answered (some 230 bytes each, indented) and two short lists. At an answer
+// every 20 s through an hour's match that is 180 answers each: 45 x 180 x 230 bytes, about 1.9 MB.
+constexpr std::size_t kMaxReportBytes = 2 * 1024 * 1024;
 
 // The web API without sockets: the campaigns document, the content and browser files, and the
 // match reports, which go in and never come out.
@@ -30,12 +40,19 @@ class WebApi {
   // Throws std::runtime_error when the report database cannot be opened.
   explicit WebApi(WebApiSettings settings);
 
+  // Everything on the calling thread, a report included.
   WebReply Handle(const WebRequest& request);
   ReportStore& Reports() { return reports; }
 
+  // A report post from this address may go ahead; false when the address has sent too many lately.
+  // Every post counts, whether it is stored or refused later.
+  bool AdmitReport(const std::string& address);
+  // Checks and stores a report that was admitted. It touches nothing else of the web API, so a host
+  // may run it on a thread of its own while this one goes on serving files.
+  WebReply StoreReport(const WebRequest& request);
+
  private:
   WebReply Campaigns(const WebRequest& request);
-  WebReply StoreReport(const WebRequest& request);
   WebReply StaticFile(const WebRequest& request, const std::string& path);
   void Log(const std::string& line) const;
 
@@ -44,6 +61,11 @@ class WebApi {
   ServedFolder web;
   CampaignsDocument campaigns;
   ReportStore reports;
+  struct ReportBudget {
+    double tokens;
+    std::int64_t at;
+  };
+  std::unordered_map<std::string, ReportBudget> reportBudgets;  // by address
 };
 
 // Whether an Accept-Encoding header takes this content coding ("br", "gzip").

@@ -17,6 +17,7 @@ struct WebRequest {
   std::string ifNoneMatch;  // the validators of a copy the client holds, as sent
   std::string ifModifiedSince;
   std::string body;
+  std::string address;  // where it came from: the limits on reports count per address
 };
 
 struct WebReply {

@@ -77,6 +77,10 @@ void ArabicTranslatorCtrl::Wake() {
 void ArabicTranslatorCtrl::Begin() {
   content::UpdateAPIManager::onLangChanged.Subscribe(*this, [this](const std::string& code) { SetupAllTexts(code); });
   content::UpdateAPIManager::onCampaignChanged.Subscribe(*this, [this](const std::string&) { SetupAllTexts(); });
+  // A player who reads Arabic meets the screens right to left as the splash gives way (it stands longer than
+  // the attaching takes): set up after the splash, the form would flip under their eyes. The set-up after
+  // the start then only switches.
+  if (Prefs::GetString("SelectedLanguagePrefs") == "ar") SetupAllTexts("ar");
   StartRoutine(SetupAfterStart());
 }
 
@@ -170,8 +174,11 @@ ui::Label* ArabicTranslatorCtrl::AttachAutoUpd(ui::Label& source, bool isInputFi
 }
 
 void ArabicTranslatorCtrl::AttachManualUpd(ui::Label& source, bool isInputField, const std::string& language) {
+  // A fixer shows itself as it is added and fixes its label in Arabic then: the logical text is the one
+  // the label had before.
+  const Text logical = source.GetText();
   auto& fixer = source.GetNode().Add<ArabicTextManualUpdate>();
-  fixer.Text = source.GetText();
+  fixer.Text = logical;
   fixer.txt = source.Self<ui::Label>();
   fixer.isInputField = isInputField;
   if (language == "ar") fixer.FixTextForUI();
@@ -188,9 +195,10 @@ void ArabicTranslatorCtrl::AttachManualUpd(ui::RichLabel& label, bool isInputFie
   layout.lineSpacing = label.lineSpacing;
   layout.wrap = label.wrap;
   layout.color = Color{1, 1, 1, 0};  // only lays the text out; the rich label shows the result
+  const Text logical = label.GetText();
   auto& fixer = layoutNode.Add<ArabicTextManualUpdate>();
   fixer.TargetText(label.Self<ui::RichLabel>());
-  fixer.Text = label.GetText();
+  fixer.Text = logical;
   fixer.txt = layout.Self<ui::Label>();
   fixer.isInputField = isInputField;
   if (language == "ar") fixer.FixTextForUI();

@@ -7,10 +7,16 @@
 namespace flickwell::shell {
 
 namespace {
-const char* const kCarriedObjects[] = {
-    "QuizMngr",           "SFXManager",    "ChatManager",   "VoiceServiceManager (Singleton)",
-    "LobbyManager",       "ClientManager", "ManagerServer", "RoomController",
-    "MultiplayerSettings"};
+const char* const kCarriedObjects[] = {"QuizMngr",
+                                       "SFXManager",
+                                       "ChatManager",
+                                       "VoiceServiceManager (Singleton)",
+                                       "LobbyManager",
+                                       "ClientManager",
+                                       "ManagerServer",
+                                       "RoomController",
+                                       "MultiplayerSettings",
+                                       "UITextHolder"};
 }  // namespace
 
 void DestroyCarriedObjects(Device& device) {

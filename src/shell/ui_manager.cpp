@@ -3,6 +3,7 @@
 #include <tuple>
 
 #include "match/finish_order.h"
+#include "match/game_manager.h"
 #include "match/match_partners.h"
 #include "match/match_records.h"
 #include "match/player_turn_timer.h"
@@ -38,6 +39,8 @@ void UIManager::ShowHideRules(bool activeStatus) {
 
 void UIManager::LeaveCurrentRoomGame() {
   Log::Info("---------------------------------- Leave Game Button Clicked ----------------------------------");
+  // The player's answers go to the master before the device leaves, so that the report counts them.
+  if (match::GameManager* game = match::GameManager::Get()) game->SendRecordOnLeaving();
   auto& partners = Partners();
   match::PlayerLeftData notice;
   notice.plID = partners.PlayerID();

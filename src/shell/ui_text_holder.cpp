@@ -12,12 +12,14 @@ namespace flickwell::shell {
 using content::UpdateAPIManager;
 using content::UpdateDataParser;
 
+// The table goes along into the match scene, whose labels join its slots. A start scene loaded again
+// brings a holder of its own with the labels of its screens: that one takes over, and the holder
+// brought along goes with its object.
 void UITextHolder::Wake() {
-  if (Instance && Instance.Get() != this) {
-    DestroySelf();
-    return;
-  }
+  if (UITextHolder* brought = Instance.Get(); brought && brought != this && &brought->GetNode() != &GetNode())
+    GetDevice().Destroy(&brought->GetNode());
   Instance = this;
+  GetNode().KeepAcrossScenes();
 }
 
 void UITextHolder::Begin() {
@@ -44,8 +46,13 @@ Routine UITextHolder::LoadUITextFromJson() {
     Log::Error("UIText Directory Not Found ---- Now Downloading from apijson.json File");
     if (UpdateDataParser* parser = UpdateDataParser::Instance.Get())
       co_await content->StartRoutine(content->SaveUITextToJsonFile(parser->campaignsUpdateData));
-    if (UpdateAPIManager* again = UpdateAPIManager::Instance.Get()) again->LoadUIInterfaceText();
-    co_return;
+    // One repair a load: a folder that can't be made (a full disk, a file in its place) would otherwise start
+    // the load over on every frame. This load goes on with the built-in table.
+    if (FolderExists(folder)) {
+      if (UpdateAPIManager* again = UpdateAPIManager::Instance.Get()) again->LoadUIInterfaceText();
+      co_return;
+    }
+    Log::Error("The interface texts' folder " + folder + " can't be made: the built-in interface texts are shown");
   }
 
   std::string text;
@@ -59,7 +66,8 @@ Routine UITextHolder::LoadUITextFromJson() {
     text = BuiltInResources::Text(jsonFilePathInResources).value_or("");
     Log::Error("Reading UIText From Resources : " + text);
   }
-  co_await NextFrame{};
+  // The table is applied in the frame it is read in, before the right-to-left fixers look at the labels at the
+  // end of a frame in which the language changed: a frame between would let it overwrite what they made.
   if (text.empty()) co_return;
 
   UIInterfaceText loaded;

@@ -26,7 +26,8 @@ FLICKWELL_RECORD(UIInterfaceText, textContent);
 class TextColorsHolder;
 
 // The interface texts of the selected campaign and language, written into every label of every
-// slot, and asked for by identifier from code.
+// slot, and asked for by identifier from code. It lives on a kept object, so the match scene reads
+// the same table; the way back to the start destroys it.
 class UITextHolder : public Component {
  public:
   static inline LiveInstance<UITextHolder> Instance;

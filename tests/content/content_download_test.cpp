@@ -219,6 +219,31 @@ TEST_F(Download, StoresTheKeptCampaignsWithTheirFilesMediaAndLegalTexts) {
   EXPECT_GT(*std::max_element(progress.begin(), progress.end()), 0.9f);
 }
 
+// A campaign that leaves a text out shows the built-in one, never the text of the campaign written before it.
+TEST_F(Download, ACampaignThatLeavesATextOutShowsTheBuiltInTextNotTheCampaignBefore) {
+  CampaignData plain = SmallCampaign("Plain", 4, "en");
+  plain.distributionModel = "B2B";
+  plain.userInterfaceTexts = {{"downldFinishedTxt", {{"en", u"All there"}}}};
+  network.Reply(kCampaigns, DocumentText({FullCampaign(), plain}));
+  for (const char* file : {"logo.png", "owl.png", "fern.jpg", "q0.png", "q1.gif"})
+    network.Reply(std::string(kMedia) + file, PngBytes(4, 2));
+  Start();
+  DownloadNow();
+  ASSERT_EQ(Pref("DownloadStatus"), "Successful");
+  EXPECT_NE(Stored("UIText/Stars/ro/UIText.json").find("Numele tău"), std::string::npos);
+  EXPECT_EQ(Stored("UIText/Plain/en/UIText.json").find("Numele"), std::string::npos);
+
+  // The player picks it: its labels show its own texts and the built-in ones.
+  SetPref("SelectedCampaignPrefs", "Plain");
+  SetPref("SelectedLanguagePrefs", "en");
+  On([] { Manager().LoadUIInterfaceText(); });
+  Run(0.5);
+  On([] {
+    EXPECT_EQ(shell::UITextHolder::Instance->GetUITextByIndentifier("nameTxt"), u"Built-in name");
+    EXPECT_EQ(shell::UITextHolder::Instance->GetUITextByIndentifier("downldFinishedTxt"), u"All there");
+  });
+}
+
 TEST_F(Download, AFailedRequestOrAReplyThatIsNoDocumentReplacesNothing) {
   const struct {
     const char* what;

@@ -101,7 +101,7 @@ class Adverts : public ContentTest {
     SetPref("SelectedCampaignPrefs", "lumen");
     SetPref("SelectedLanguagePrefs", "en");
     link = std::make_unique<RoomLink>(*device, network);
-    video = std::make_unique<VideoSystem>(*device, &decoders);
+    video = std::make_unique<VideoSystem>(*device, decodersInUse ? decodersInUse : &decoders);
     device->RegisterScene("Start", [](Device& d) {
       d.CreateNode("UITextHolder").Add<shell::UITextHolder>().Slot("waitingForServerResponse");
       d.CreateNode("UpdateAPIManager").Add<UpdateAPIManager>();
@@ -157,6 +157,7 @@ class Adverts : public ContentTest {
 
   FakeNetwork network;
   FfmpegVideo decoders;
+  VideoDecoders* decodersInUse = nullptr;  // another back end's, when set
   std::unique_ptr<RoomLink> link;
   std::unique_ptr<VideoSystem> video;
 };
@@ -241,6 +242,47 @@ TEST_F(Adverts, AVideoThatGivesNoPictureEndsInTheWaitingText) {
   EXPECT_EQ(Showing(), "none");
   // Only the campaign's own cache folder was written to.
   EXPECT_TRUE(FileExists(JoinPath(Data(), "Ads/lumen/en/advideo010.mp4")));
+}
+
+// A back end whose videos never get past opening, as a stalled decoder's.
+struct StalledVideos : VideoDecoders {
+  struct Stream : VideoStream {
+    State GetState() const override { return State::Opening; }
+    std::string Error() const override { return {}; }
+    VideoInfo Info() const override { return {}; }
+    std::optional<double> NextFrameTime() const override { return std::nullopt; }
+    std::optional<VideoFrame> TakeFrame(double) override { return std::nullopt; }
+    int TakeSound(int, std::vector<float>&) override { return 0; }
+    bool PicturesEnded() const override { return false; }
+    bool SoundEnded() const override { return false; }
+    void Rewind() override {}
+  };
+  std::unique_ptr<VideoStream> Open(const std::string&) override { return std::make_unique<Stream>(); }
+};
+
+// While a video advert waits for its first picture the selection poll prepares another advert: the show
+// counts its own showing, not one on the advert prepared under it.
+TEST_F(Adverts, AnAdvertPreparedWhileAVideoWaitsForItsPictureKeepsItsOwnCount) {
+  StalledVideos stalled;
+  decodersInUse = &stalled;
+  Start(AdvertDocument());
+  Play(11.5);
+  ShowAd();  // the text advert comes first
+  Play(16.5);
+  ShowAd();  // the video, at 28 s; the next selection poll comes at 32 s, inside its wait for a picture
+  Play(0.5);
+  SetPref("SelectedLanguagePrefs", "ro");
+  Play(6);
+  EXPECT_EQ(AdText(), u"Waiting for the server…");
+  On([] {
+    ASSERT_TRUE(Ads().adToShow);
+    EXPECT_EQ(Ads().adToShow->language, "ro");
+    EXPECT_EQ(Ads().adToShow->impressionsNum, 0) << "the video's showing was counted on the Romanian advert";
+  });
+  Play(14.5);  // the video's 15 s count from the end of its wait
+  ShowAd();
+  Play(0.1);
+  EXPECT_EQ(AdText(), u"Bea apă înainte de joc.");
 }
 
 // Workers that run their tasks only when the test says.

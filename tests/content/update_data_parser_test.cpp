@@ -181,6 +181,26 @@ TEST_F(StartUp, RepairsASelectionThatTheDocumentDoesNotHold) {
   }
 }
 
+// The interface texts' folder can't be made (here a file stands in its place, as a full disk would also
+// refuse it): the start repairs it once, shows the built-in texts and says so once, and doesn't start over.
+TEST_F(StartUp, AnInterfaceTextFolderThatCantBeMadeIsRepairedOnceAndTheBuiltInTextsShow) {
+  PutContent("api_json", DocumentText({SmallCampaign("Lumbrook", 3, "en")}));
+  PutContent("UIText", "not a folder");
+  std::vector<std::string> lines;
+  LogSink before = Log::SetSink([&](const LogLine& line) { lines.push_back(line.message); });
+  Start();
+  Run(10);
+  Log::SetSink(before);
+  const auto count = [&](const std::string& part) {
+    return std::count_if(lines.begin(), lines.end(),
+                         [&](const std::string& line) { return line.find(part) != std::string::npos; });
+  };
+  EXPECT_EQ(count("UIText Directory Not Found"), 1) << "the repair started over";
+  EXPECT_EQ(count("the built-in interface texts are shown"), 1);
+  EXPECT_LT(lines.size(), 60u);
+  EXPECT_EQ(NameText(), u"Built-in name");
+}
+
 class CampaignIds : public ContentTest {};
 
 TEST_F(CampaignIds, ComeFromTheNamesFileWrittenOnFirstAsking) {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <set>
 
+#include "content/content_drop_down.h"
 #include "content/content_test_fixture.h"
 #include "content/fake_network.h"
 #include "content/open_bundle_test.h"
@@ -172,10 +173,21 @@ class Voices : public ContentTest {
     link.reset();
     ContentTest::Restart();
   }
-  void Start() {
+  // With a document, the content menu's two lists stand beside it as the start scene has them.
+  void Start(std::optional<CampaignsUpdateData> document = std::nullopt) {
     link = std::make_unique<RoomLink>(*device, network);
     On([] { Endpoints::Current() = {kApi, kApi}; });
-    device->RegisterScene("Start", [this](Device& d) {
+    device->RegisterScene("Start", [this, document](Device& d) {
+      if (document) {
+        auto& manager = d.CreateNode("UpdateAPIManager").Add<UpdateAPIManager>();
+        manager.campaignDropDown = d.CreateNode("Campaigns").Add<ContentDropDown>().Self<ContentDropDown>();
+        manager.languageDropDown = d.CreateNode("Languages").Add<ContentDropDown>().Self<ContentDropDown>();
+        manager.campaignDropDown->onValueChanged.Add(
+            [](int) { UpdateAPIManager::Instance->CampaignSelectionChange(); });
+        manager.languageDropDown->onValueChanged.Add(
+            [](int) { UpdateAPIManager::Instance->LanguageSelectionChange(); });
+        d.CreateNode("UpdateDataParser").Add<UpdateDataParser>().campaignsUpdateData = document;
+      }
       Node& node = d.CreateNode("SFXManager");
       auto& source = d.CreateNode("Voices", &node).Add<SoundSource>();
       node.Add<VoicesCtrl>().audioSource = source.Self<SoundSource>();
@@ -335,6 +347,60 @@ TEST_F(Voices, AChangeOfLanguageLoadsAStoredBundleAtOnceAndAnUpdateAsksForANewOn
   EXPECT_EQ(Stored("en"), SampleBundle("en"));
   EXPECT_TRUE(Demanded());
   EXPECT_EQ(HeldClips(), 14) << "the loaded clips go on until the next start";
+}
+
+// The player picks another campaign in the content menu, which resets the language to that campaign's
+// first: the voice-overs follow, at once and at the next start.
+TEST_F(Voices, ACampaignChangeThatChangesTheLanguageChangesTheVoiceOvers) {
+  Store("en", SampleBundle("en"));
+  Store("ru", SampleBundle("ru"));
+  CampaignData stars = SmallCampaign("Stars", 1, "ru");
+  CampaignData plain = SmallCampaign("Plain", 2, "en");
+  SetPref("SelectedCampaignPrefs", "Stars");
+  SetPref("SelectedLanguagePrefs", "ru");
+  SetPref("CurVoicesBundleLang", "ru");
+  Start(CampaignsUpdateData{{stars, plain}});
+  Run(7);
+  ASSERT_EQ(HeldClips(), 14);
+  const size_t russian = FirstClipSamples();
+  On([] {
+    UpdateAPIManager::Instance->FillDropDownValues();
+    UpdateAPIManager::Instance->campaignDropDown->Pick(1);
+  });
+  ASSERT_EQ(Pref("SelectedLanguagePrefs"), "en");
+  Run(1);
+  EXPECT_EQ(Pref("CurVoicesBundleLang"), "en");
+  const size_t english = FirstClipSamples();
+  EXPECT_NE(english, russian) << "the Russian clips still speak in an English campaign";
+
+  // A language that changed without a word to the voice-overs (as an older version left it) is put right
+  // at the next start.
+  SetPref("CurVoicesBundleLang", "ru");
+  Restart();
+  Start();
+  Run(7);
+  EXPECT_EQ(Pref("CurVoicesBundleLang"), "en");
+  EXPECT_EQ(FirstClipSamples(), english);
+  EXPECT_TRUE(network.asked.empty());
+}
+
+// A content update that fails keeps the stored bundle: a next start that can't download either still speaks.
+TEST_F(Voices, OnlyAContentUpdateThatSucceededReplacesTheStoredBundle) {
+  Store("bg", SampleBundle("bg"));
+  SetPref("SelectedLanguagePrefs", "bg");
+  SetPref("CurVoicesBundleLang", "bg");
+  network.Fail(Address("bg"), "Couldn't connect to server");
+  network.Fail(Address("en"), "Couldn't connect to server");
+  Start();
+  Run(7);
+  On([] { UpdateDataParser::onUpdateFinished.Raise(false, ""); });
+  EXPECT_TRUE(Stored("bg") == SampleBundle("bg")) << "the stored bundle is gone";
+  EXPECT_FALSE(Demanded());
+  Restart();
+  Start();
+  Run(7);
+  EXPECT_EQ(HeldClips(), 14) << "the failed update took the voice-overs away";
+  EXPECT_TRUE(network.asked.empty());
 }
 
 // Writes a zip of the given entries.

@@ -11,8 +11,11 @@
 #include "legacy/race_client.h"
 #include "legacy/win.h"
 #include "lobby/chat_manager.h"
+#include "match/client_manager.h"
+#include "match/server_manager.h"
 #include "platform/net_view.h"
 #include "platform/rooms.h"
+#include "platform/ui/animator.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/interface.h"
@@ -35,8 +38,10 @@ TableOutcome Play(TableSetup setup) {
   RaceTable table(setup);
   EXPECT_TRUE(table.Meet()) << Notes(table.Notes());
   TableOutcome outcome = table.PlayMatch();
-  std::printf("%d players: %d rolls, %d moves, %d captures, %.0f simulated seconds\n", setup.players, outcome.rolls,
-              outcome.moves, outcome.captures, outcome.simulatedSeconds);
+  std::string places;
+  for (int id : table.PlacesGiven()) places += " " + std::to_string(id);
+  std::printf("%d players: %d rolls, %d moves, %d captures, %.0f simulated seconds, places%s\n", setup.players,
+              outcome.rolls, outcome.moves, outcome.captures, outcome.simulatedSeconds, places.c_str());
   return outcome;
 }
 
@@ -45,15 +50,39 @@ int UsersIn(const std::string& report) {
   return ReadJson(report, read) ? static_cast<int>(read.users.size()) : -1;
 }
 
+// A race of three or four goes on after its first finisher until one player is left: the places, and the
+// factors of the scores in the report, follow the race (the table breaches otherwise).
 TEST(RaceRoom, RoomsOfTwoThreeAndFourRaceToOneReport) {
   for (int players : {2, 3, 4}) {
-    const TableOutcome outcome = Play({.players = players, .seed = static_cast<std::uint64_t>(40 + players)});
+    RaceTable table({.players = players, .seed = static_cast<std::uint64_t>(40 + players)});
+    ASSERT_TRUE(table.Meet()) << Notes(table.Notes());
+    const TableOutcome outcome = table.PlayMatch();
     EXPECT_TRUE(outcome.finished) << players << "\n" << Notes(outcome.notes);
     EXPECT_EQ(outcome.breaches, 0) << players << "\n" << Notes(outcome.notes);
     EXPECT_GT(outcome.moves, 0);
+    EXPECT_EQ(table.RaceOrder().size(), static_cast<size_t>(players - 1)) << players;
+    EXPECT_EQ(table.PlacesGiven().size(), static_cast<size_t>(players)) << players;
     ASSERT_EQ(outcome.reports.size(), 1u) << players;
     EXPECT_EQ(UsersIn(outcome.reports[0]), players);
   }
+}
+
+// The table sees a race that ends before its places are raced: here every device's master logic asks all
+// the others to finish as soon as the first has, as a match's does.
+TEST(RaceRoom, TheTableSeesARaceEndedAtItsFirstFinisher) {
+  RaceTable table({.players = 3,
+                   .seed = 43,
+                   .sabotage =
+                       [](support::SimulatedDevices& devices) {
+                         for (int player = 0; player < devices.Count(); ++player)
+                           devices.On(player, [] {
+                             match::ServerManager::Instance->finishRequest = match::FinishRequest::EveryoneAfterFirst;
+                           });
+                       },
+                   .sabotageAfterSeconds = 1});
+  ASSERT_TRUE(table.Meet()) << Notes(table.Notes());
+  const TableOutcome outcome = table.PlayMatch();
+  EXPECT_NE(Notes(outcome.notes).find("players unfinished"), std::string::npos) << Notes(outcome.notes);
 }
 
 TEST(RaceRoom, APlayerLeavingMidRaceStillEndsWithOneReport) {
@@ -197,6 +226,26 @@ TEST(RaceRoom, APinTakenJustBeforeItsTurnIsHomeOnEveryDevice) {
     EXPECT_EQ(devices.On(player, [] { return Game::instance->pp[0][0]; }), 0) << "player " << player + 1;
 }
 
+// Green's pin on square 9 and yellow's on its 48 share one safe square of the board. Whichever colour's
+// turn it is, its pin is drawn over the other and takes its player's tap (seed 31087 of three under
+// faults: yellow's pin lay under blue's, out of reach, and every yellow turn ran out).
+TEST(RaceRoom, APinSharingASafeSquareTakesItsPlayersTap) {
+  RaceTable table({.players = 3, .seed = 18});
+  ASSERT_TRUE(table.Meet()) << Notes(table.Notes());
+  auto& devices = table.Devices();
+  BoardPositions board{};
+  board[0][0] = 9;
+  board[1][0] = 48;
+  ASSERT_EQ(BoardSquare(0, 9), BoardSquare(1, 48));
+  for (int turn : {1, 2, 1}) {
+    SetBoard(devices, board, turn);
+    devices.Play(0.5);
+    const int player = turn - 1;
+    Node* pin = devices.On(player, [&] { return Game::instance->p[turn - 1][0].Get(); });
+    EXPECT_TRUE(devices.Tap(player, *pin)) << "turn " << turn << "\n" << Notes(table.Notes());
+  }
+}
+
 // Green presses the die just as its turn's clock runs out. The turn is blue's from then on: green's roll
 // asks green no question for blue's colour, and no answer of green's takes blue's turn away.
 TEST(RaceRoom, ARollUnderWayWhenTheClockRunsOutCountsForNothing) {
@@ -271,8 +320,8 @@ TEST(RaceRoom, AFinishedRaceNamesNoTurn) {
 }
 
 // In a room of three green finishes with a six. A six earns another roll, but a finished colour rolls
-// no more: the turn goes to yellow at once on every device, long before green's clock could run out,
-// and the race ends as ever.
+// no more: the turn goes to yellow at once on every device, long before green's clock could run out. The
+// race goes on for yellow and blue, with green in first place.
 TEST(RaceRoom, APlayerWhoFinishesWithASixHandsTheTurnOnAtOnce) {
   RaceTable table({.players = 3, .seed = 16});
   ASSERT_TRUE(table.Meet()) << Notes(table.Notes());
@@ -286,7 +335,13 @@ TEST(RaceRoom, APlayerWhoFinishesWithASixHandsTheTurnOnAtOnce) {
       },
       3))
       << Notes(table.Notes());
-  EXPECT_TRUE(EveryEndPanelWithin(devices, 3, 10));
+  EXPECT_FALSE(EveryEndPanelWithin(devices, 3, 10)) << "two are still racing";
+  for (int player : {0, 1, 2}) {
+    const auto list = devices.On(player, [] { return match::ClientManager::Instance->winPlayerFinishList; });
+    ASSERT_EQ(list.playerData.size(), 1u) << "player " << player + 1;
+    EXPECT_EQ(list.playerData[0].playerID, 1);
+    EXPECT_FALSE(list.IsGameSessionEnded);
+  }
   EXPECT_EQ(devices.On(0, [] { return Game::instance->pp[0][0]; }), kFinish);
 }
 
@@ -401,6 +456,49 @@ TEST(RaceRoom, ARoomOfTwoPlaysGreenAndBlue) {
     EXPECT_EQ(std::get<1>(seen), (std::array<bool, 4>{true, false, true, false}));
     EXPECT_EQ(std::get<2>(seen), "Boris");
   }
+}
+
+// In a room of three every board says what race it is, "VSPer" and "3". Green's roll tumbles the die on
+// its device and on the others as they show its face, and the roll button calls for a press only while it
+// may be pressed.
+TEST(RaceRoom, ARoomOfThreeShowsItsKindAndTheDieRollsEverywhere) {
+  RaceTable table({.players = 3, .seed = 19});
+  ASSERT_TRUE(table.Meet()) << Notes(table.Notes());
+  auto& devices = table.Devices();
+  devices.Play(1);
+  auto caption = [&](int player) {
+    return devices.On(player, [] {
+      Node& canvas = Game::instance->GetNode();
+      return ToUtf8(canvas.FindChild("Column/Mode")->Get<ui::Label>()->GetText()) + " " +
+             ToUtf8(canvas.FindChild("Column/Players")->Get<ui::Label>()->GetText());
+    });
+  };
+  auto calling = [&](int player) {
+    return devices.On(player, [] {
+      ui::Button* roll = Game::instance->manager->player->buttonBounceDice.Get();
+      return roll->Interactable() && roll->GetNode().Get<ui::Animator>()->Enabled();
+    });
+  };
+  for (int player : {0, 1, 2}) {
+    EXPECT_EQ(caption(player), "VSPer 3") << "player " << player + 1;
+    EXPECT_EQ(calling(player), player == 0) << "player " << player + 1;
+  }
+  devices.On(0, [] {
+    Game::instance->ShowHideRules(false);
+    Game::instance->buttondice();
+  });
+  devices.Play(0.1);
+  EXPECT_FALSE(calling(0)) << "rolling";
+  std::array<bool, 3> tumbled{};
+  devices.PlayUntil(
+      [&] {
+        for (int player : {0, 1, 2})
+          tumbled[player] =
+              tumbled[player] || devices.On(player, [] { return Game::instance->Dice->localRotation != 0; });
+        return tumbled == std::array<bool, 3>{true, true, true};
+      },
+      3);
+  EXPECT_EQ(tumbled, (std::array<bool, 3>{true, true, true}));
 }
 
 // What another device sends is checked before it touches the board: a face, pin, position or colour

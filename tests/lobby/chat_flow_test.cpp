@@ -11,7 +11,9 @@
 #include "lobby/voice_service_manager.h"
 #include "platform/prefs.h"
 #include "platform/ui/input_field.h"
+#include "platform/ui/scroll_view.h"
 #include "shell/keyboard_script.h"
+#include "support/lobby_steps.h"
 #include "support/simulated_devices.h"
 
 namespace flickwell::lobby {
@@ -122,6 +124,48 @@ TEST_F(ChatFlow, LeavingTheRoomEndsTheChatWithoutAReconnect) {
   EXPECT_TRUE(devices->On(1, [] {
     return !ChatManager::Instance->chatClient || ChatManager::Instance->chatClient->State() == ChatState::Disconnected;
   }));
+}
+
+// Both leave and meet again in a new room: its log starts empty, on the host and the joiner, and the joiner
+// writes into the new room's channel, not the old one's. The open log follows each new line unless the
+// player scrolled up to read.
+TEST_F(ChatFlow, EachRoomStartsWithAnEmptyLogThatFollowsItsNewestLine) {
+  Write(0, "from the first room");
+  ASSERT_NE(Log(1).find("from the first room"), std::string::npos);
+  for (int player : {1, 0}) {
+    if (Node* panel = devices->Find(player, "RoomChatPanel")) {
+      ASSERT_TRUE(devices->Tap(player, *panel->FindChild("Holder/Card/closeTxt")));
+    }
+    ASSERT_TRUE(devices->Tap(player, "leaveRoomTxt"));
+    ASSERT_TRUE(
+        devices->PlayUntil([&] { return !devices->On(player, [] { return RoomLink::Client().InRoom(); }); }, 5));
+  }
+  devices->Play(1);
+  ASSERT_TRUE(support::Host(*devices, 0, "Next", 2));  // typed after the first room's name, still in the field
+  ASSERT_TRUE(support::Join(*devices, 1, "Класс 7BNext"));
+  ASSERT_TRUE(devices->PlayUntil([&] { return Connected(0) && Connected(1); }, 5));
+  devices->Play(1);
+  for (int player = 0; player < 2; ++player)
+    EXPECT_EQ(Log(player).find("first room"), std::string::npos) << player << ": " << Log(player);
+  Write(1, "new here");
+  EXPECT_NE(Log(0).find("Boris: new here, \n"), std::string::npos) << Log(0);
+
+  // A long talk: the reader's log stays on the newest line...
+  const auto view = [&] {
+    return devices->On(1, [&] { return devices->Find(1, "RoomChatLog")->Get<ui::ScrollView>()->VerticalPosition(); });
+  };
+  for (int line = 0; line < 25; ++line) Write(0, "line " + std::to_string(line));
+  ASSERT_NE(Log(1).find("line 24"), std::string::npos);
+  EXPECT_NEAR(view(), 0, 0.01) << "the newest line is out of sight";
+  // ...until the reader scrolls up; a line that comes then leaves the log where the reader put it.
+  Node& log = *devices->Find(1, "RoomChatLog");
+  const Vec2 at = devices->On(1, [&] { return devices->InterfaceOf(1).PixelCentre(log); });
+  devices->InputOf(1).Push({.kind = InputEvent::Kind::Wheel, .position = at, .wheel = {0, 40}});
+  devices->Play(0.2);
+  const float read = view();
+  ASSERT_GT(read, 0.5);
+  Write(0, "one more");
+  EXPECT_NEAR(view(), read, 0.01);
 }
 
 TEST(ChatFormats, ALinesBatchAndThePopupTextAreCutAsShown) {
@@ -335,6 +379,114 @@ TEST_F(VoiceFlow, LeavingTheRoomLogsOutAndGivesTheMusicBack) {
   EXPECT_EQ(Voice(1).LoginState(), VoiceLoginState::LoggedOut);
   EXPECT_TRUE(music[1].back());
   EXPECT_FALSE(devices->Find(1, "ChatMenu"));
+}
+
+}  // namespace
+}  // namespace flickwell::lobby
+
+namespace flickwell::lobby {
+namespace {
+
+// The voice channel's lines are the room's: the next room's panel starts empty, and its lines follow the newest.
+TEST_F(VoiceFlow, TheVoiceChannelsLinesStartEmptyInEachRoom) {
+  const auto joined = [&](int player) {
+    return devices->PlayUntil(
+        [&] { return !Voice(player).ActiveChannels().empty() && Voice(player).ActiveChannels()[0].joined; }, 10);
+  };
+  const auto say = [&](int player, const std::string& line) {
+    if (!devices->Find(player, "VoiceTextScreen")) {
+      ASSERT_TRUE(devices->Tap(player, "TextChatBtn"));
+    }
+    Node& field = *devices->On(
+        player, [&] { return &devices->At(player).FindComponent<TextChatUI>(true)->MessageInputField->GetNode(); });
+    ASSERT_TRUE(devices->Fill(player, field, line));
+    ASSERT_TRUE(devices->Tap(player, *devices->Find(player, "VoiceTextScreen")->FindChild("Holder/Card/sendTxt")));
+    devices->Play(0.5);
+  };
+  const auto rows = [&](int player) {
+    return devices->On(
+        player, [&] { return devices->At(player).FindComponent<TextChatUI>(true)->ChatContentObj->Children().size(); });
+  };
+  ASSERT_TRUE(joined(0) && joined(1));
+  say(0, "first room");
+  ASSERT_EQ(rows(1), 1u);
+  for (int player : {1, 0}) {
+    if (Node* panel = devices->Find(player, "VoiceTextScreen")) {
+      ASSERT_TRUE(devices->Tap(player, *panel->FindChild("Holder/Card/closeTxt")));
+    }
+    ASSERT_TRUE(devices->Tap(player, "leaveRoomTxt"));
+    ASSERT_TRUE(
+        devices->PlayUntil([&] { return !devices->On(player, [] { return RoomLink::Client().InRoom(); }); }, 5));
+  }
+  devices->Play(1);
+  ASSERT_TRUE(support::Host(*devices, 0, "Next", 2));
+  ASSERT_TRUE(support::Join(*devices, 1, "Класс 7BNext"));
+  ASSERT_TRUE(joined(0) && joined(1));
+  ASSERT_TRUE(devices->Tap(1, "TextChatBtn"));
+  for (int player = 0; player < 2; ++player) {
+    EXPECT_EQ(rows(player), 0u) << player;
+    EXPECT_TRUE(
+        devices->On(player, [&] { return devices->At(player).FindComponent<TextChatUI>(true)->Messages(); }).empty())
+        << player;
+  }
+  for (int line = 0; line < 12; ++line) say(0, "line " + std::to_string(line));
+  EXPECT_EQ(rows(1), 12u);
+  EXPECT_TRUE(devices->On(1, [&] { return devices->Find(1, "VoiceChannelLines")->Get<ui::ScrollView>()->AtBottom(); }))
+      << "the newest line is out of sight";
+}
+
+// A voice connection that went without a logout, by a cut link or by the server's restart, leaves the client
+// muted; entering the next room logs in again, and that login must not open what the player never opened.
+TEST_F(VoiceFlow, EveryLoginLeavesTheMicrophoneAndTheSpeakerMutedAlsoAfterALostConnection) {
+  const auto loggedIn = [&](int player) {
+    return devices->PlayUntil(
+        [&] {
+          return Voice(player).LoginState() == VoiceLoginState::LoggedIn && !Voice(player).ActiveChannels().empty() &&
+                 Voice(player).ActiveChannels()[0].joined;
+        },
+        10);
+  };
+  const auto shownMuted = [&](int player, const char* button) {
+    Node* found = devices->Find(player, button);
+    return found && found->FindChild("Off")->ActiveInHierarchy() && !found->FindChild("On")->ActiveInHierarchy();
+  };
+  ASSERT_TRUE(loggedIn(1));
+  // The voice link goes; the rooms stay. The player leaves (the full room closed behind it) and hosts its own.
+  devices->NetworkOf(1).CutSockets("/ws/voice");
+  ASSERT_TRUE(devices->PlayUntil([&] { return Voice(1).LoginState() == VoiceLoginState::LoggedOut; }, 20));
+  ASSERT_TRUE(devices->Tap(1, "leaveRoomTxt"));
+  devices->Play(1.5);
+  ASSERT_TRUE(support::Host(*devices, 1, "Second", 2));
+  ASSERT_TRUE(loggedIn(1));
+  EXPECT_TRUE(Voice(1).InputMuted()) << "the microphone opened by itself";
+  EXPECT_TRUE(Voice(1).OutputMuted()) << "the speaker opened by itself";
+  EXPECT_TRUE(music[1].back());
+  ASSERT_TRUE(devices->Tap(1, "VoiceChatBtn"));
+  EXPECT_TRUE(shownMuted(1, "MicBtn") && shownMuted(1, "SpeakerBtn"));
+
+  // The server dies; both come back by the reconnect button, and the host makes a new room that the other joins.
+  devices->Server().Restart(2);
+  ASSERT_TRUE(devices->PlayUntil(
+      [&] { return devices->Find(0, "DisconnectedPopup") && devices->Find(1, "DisconnectedPopup"); }, 20));
+  devices->Play(3);
+  for (int player = 0; player < 2; ++player) {
+    EXPECT_FALSE(devices->Find(player, "VoiceChatScreen")) << player;
+    ASSERT_TRUE(devices->Tap(player, "reconnectTxt"));
+  }
+  ASSERT_TRUE(devices->PlayUntil(
+      [&] {
+        return devices->On(0, [] { return RoomLink::Client().InLobby(); }) &&
+               devices->On(1, [] { return RoomLink::Client().InLobby(); });
+      },
+      10));
+  ASSERT_TRUE(support::Host(*devices, 0, "Again", 2));
+  // The host's form still holds the first room's name, and the new words were typed after it.
+  ASSERT_TRUE(support::Join(*devices, 1, "Класс 7BAgain"));
+  for (int player = 0; player < 2; ++player) {
+    ASSERT_TRUE(loggedIn(player)) << player;
+    EXPECT_TRUE(Voice(player).InputMuted() && Voice(player).OutputMuted()) << player;
+    EXPECT_TRUE(music[player].back()) << player;
+  }
 }
 
 }  // namespace

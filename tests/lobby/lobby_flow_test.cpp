@@ -132,6 +132,11 @@ TEST_F(LobbyFlow, TwoPlayersMeetCountDownAndStandInTheMatchWithTheirIds) {
   auto player = devices->On(1, [] { return match::ClientManager::Instance->m_Player; });
   EXPECT_EQ(ToUtf8(player.username.value_or(Text())).substr(0, 6), "Boris_");
   EXPECT_EQ(ToUtf8(player.division.value_or(Text())), "7B");
+  // The music's switch came with the room, on both devices; back at the form it goes.
+  for (int player = 0; player < 2; ++player) EXPECT_TRUE(devices->Find(player, "MusicBtn")) << player;
+  ASSERT_TRUE(devices->Tap(1, "MusicBtn"));
+  EXPECT_EQ(devices->On(1, [] { return Prefs::GetInt("BgMusicAudioSourceActive"); }), 0);
+  ASSERT_TRUE(devices->Tap(1, "MusicBtn"));
   // Only the host may start, and only now that a second player is in.
   EXPECT_EQ(devices->Find(1, "startGameTxt"), nullptr);
   ASSERT_TRUE(devices->Find(0, "startGameTxt"));
@@ -327,6 +332,41 @@ TEST_F(LobbyFlow, ALostServerIsShownAndReconnectBringsTheLobbyBack) {
   // The room went with the server: the player is back at the form, not in a waiting room of nobody.
   EXPECT_EQ(devices->Find(0, "PlayersListScreen"), nullptr);
   EXPECT_TRUE(devices->Find(0, "continueTxt"));
+}
+
+// A countdown belongs to its room: the one of a room that was left must not end the next room's early, on
+// the host's side (the prompt) or the joiner's (the number it shows).
+TEST_F(LobbyFlow, LeavingARoomEndsItsCountdownAndTheNextRoomCountsItsOwnNinetySeconds) {
+  Start(2);
+  Register(0, "Ana");
+  Register(1, "Boris");
+  Host(0, "First");
+  OpenRoomList(1);
+  ASSERT_TRUE(devices->PlayUntil([&] { return devices->Find(1, "RoomRow") != nullptr; }, 5));
+  ASSERT_TRUE(devices->Tap(1, *devices->Find(1, "RoomRow")->FindChild("joinTxt")));
+  ASSERT_TRUE(devices->PlayUntil([&] { return InRoom(1); }, 5));
+  devices->Play(40);
+  ASSERT_LT(Remaining(0), 52);
+  for (int player : {1, 0}) {
+    ASSERT_TRUE(devices->Tap(player, "leaveRoomTxt"));
+    ASSERT_TRUE(devices->PlayUntil([&] { return !InRoom(player); }, 5));
+  }
+  // The host's form keeps the first room's name; what it types now follows it.
+  Host(0, "Second");
+  const double hosted = devices->Server().Now();
+  ASSERT_TRUE(support::Join(*devices, 1, "FirstSecond"));
+  const auto shown = [&](int player) {
+    Node* label = devices->Find(player, "Countdown");
+    return label ? std::stoi(ToUtf8(label->Get<ui::Label>()->GetText())) : -1;
+  };
+  ASSERT_TRUE(devices->PlayUntil([&] { return devices->Server().Now() - hosted > 60; }, 70));
+  EXPECT_EQ(devices->Find(0, "AskStartGame"), nullptr) << "the first room's countdown ended the second's";
+  for (int player = 0; player < 2; ++player) {
+    EXPECT_GT(Remaining(player), 25) << player;
+    EXPECT_NEAR(shown(player), 30, 2) << player;
+  }
+  ASSERT_TRUE(devices->PlayUntil([&] { return devices->Find(0, "AskStartGame") != nullptr; }, 35));
+  EXPECT_NEAR(devices->Server().Now() - hosted, 90, 1);
 }
 
 TEST_F(LobbyFlow, AtTheEndOfTheCountdownTheHostWaitsLongerOrStarts) {

@@ -4,14 +4,23 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <set>
 #include <tuple>
 
 #include "match/game_manager.h"
 #include "match/shot_rules.h"
 #include "match/turn_manager.h"
+#include "platform/sound_source.h"
+#include "platform/ui/graphic.h"
 #include "platform/ui/label.h"
 #include "quiz/learning_records.h"
 #include "quiz/quiz_mngr.h"
+#include "scenes/texts.h"
+#include "shell/sfx_manager.h"
 #include "support/carrom_table.h"
 
 namespace flickwell::match {
@@ -74,6 +83,32 @@ TEST(CarromRoom, EachShooterSeesTheBoardFromItsOwnSide) {
   }
 }
 
+// The music's switch is there in the match as it was in the waiting room, and turns the music off.
+TEST(CarromRoom, TheMusicCanBeSwitchedOffInTheMatch) {
+  CarromTable table({.players = 2, .seed = 5});
+  ASSERT_TRUE(table.Meet()) << Notes(table.Notes());
+  auto& devices = table.Devices();
+  const auto musicOn = [&] {
+    return devices.On(1, [] {
+      SoundSource* music = shell::SFXManager::Instance->bgAudioSource.Get();
+      return music && music->Enabled();
+    });
+  };
+  ASSERT_TRUE(devices.PlayUntil([&] { return devices.Find(1, "BoardTouch") != nullptr; }, 10));
+  ASSERT_TRUE(musicOn());
+  Node* button = devices.Find(1, "MusicBtn");
+  ASSERT_TRUE(button) << "no music button in the match";
+  ASSERT_TRUE(devices.Tap(1, *button));
+  EXPECT_FALSE(musicOn());
+  const bool showsOff = devices.On(1, [&] {
+    auto* icon = button->FindChild("Icon")->Get<ui::Image>();
+    return icon->sprite.texture == shell::SFXManager::Instance->musicOffSprite.texture;
+  });
+  EXPECT_TRUE(showsOff);
+  ASSERT_TRUE(devices.Tap(1, *button));
+  EXPECT_TRUE(musicOn());
+}
+
 // Once the shooter has answered right, the other device no longer says that a question is open.
 TEST(CarromRoom, TheOtherDeviceSaysWhoPlaysOnceTheShooterHasAnswered) {
   CarromTable table({.players = 2, .seed = 4});
@@ -125,6 +160,82 @@ TEST(CarromRoom, TheOtherDeviceSaysWhoPlaysOnceTheShooterHasAnswered) {
   EXPECT_GT(checked, 0) << "no right answer in four minutes of play";
 }
 
+// The interface texts of the sample's first campaign in one language, by slot identifier.
+std::map<std::string, std::string> SampleTexts(const std::string& language) {
+  const auto sample = std::filesystem::canonical("/proc/self/exe").parent_path().parent_path() / "campaigns";
+  std::ifstream in(sample / "campaigns.json");
+  const nlohmann::json document = nlohmann::json::parse(in);
+  std::map<std::string, std::string> texts;
+  for (const auto& slot : document["campaigns"][0]["userInterfaceTexts"])
+    for (const auto& translation : slot["translations"])
+      if (translation["language"] == language && translation["text"].is_string())
+        texts[slot["identifier"]] = translation["text"];
+  return texts;
+}
+
+// The words of every label on the match screen, its panels too, that are still the built-in English one
+// where the language has its own.
+std::vector<std::string> EnglishLeftOn(support::SimulatedDevices& devices, int player,
+                                       const std::map<std::string, std::string>& translated) {
+  std::vector<shell::UITextField> slots;
+  const scenes::Texts builtIn = scenes::Texts::ForTable(slots);
+  std::set<std::string> english;
+  for (const auto& slot : slots) {
+    const std::string text = ToUtf8(builtIn.BuiltIn(slot.uiTextIdentifiers));
+    const auto own = translated.find(slot.uiTextIdentifiers);
+    if (!text.empty() && own != translated.end() && own->second != text) english.insert(text);
+  }
+  std::vector<std::string> left;
+  devices.On(player, [&] {
+    Node* canvas = devices.At(player).Find("MatchCanvas");
+    if (!canvas) return left.push_back("no match screen");
+    for (ui::Label* label : canvas->GetAllInChildren<ui::Label>(true))
+      if (english.count(ToUtf8(label->GetText()))) left.push_back(ToUtf8(label->GetText()));
+  });
+  return left;
+}
+
+std::string LabelOf(support::SimulatedDevices& devices, int player, const std::string& path) {
+  return devices.On(player, [&] {
+    Node* canvas = devices.At(player).Find("MatchCanvas");
+    Node* node = canvas ? canvas->FindChild(path) : nullptr;
+    ui::Label* label = node ? node->GetInChildren<ui::Label>(true) : nullptr;
+    return label ? ToUtf8(label->GetText()) : std::string("(no label at " + path + ")");
+  });
+}
+
+// Players who chose another language of the campaign see the match screen, its rules and its end in that
+// language, and the report names the game as the campaign does.
+TEST(CarromRoom, TheMatchSpeaksTheLanguageChosenAndTheReportNamesTheGame) {
+  for (const char* language : {"ru", "ar"}) {
+    SCOPED_TRACE(language);
+    const auto translated = SampleTexts(language);
+    CarromTable table({.players = 2, .seed = 12, .language = language});
+    ASSERT_TRUE(table.Meet()) << Notes(table.Notes());
+    auto& devices = table.Devices();
+    for (int player = 0; player < 2; ++player) {
+      EXPECT_EQ(EnglishLeftOn(devices, player, translated), std::vector<std::string>()) << player;
+      EXPECT_EQ(LabelOf(devices, player, "Column/leaveTxt"), translated.at("leaveTxt")) << player;
+      EXPECT_EQ(LabelOf(devices, player, "Column/RulesPanel"), translated.at("rulesTitleTxt")) << player;
+    }
+    devices.PlayUntil([&] { return devices.On(0, [] { return TurnManager::CurrentTurnID() == 1; }); }, 10);
+    devices.Play(0.5);
+    EXPECT_EQ(devices.On(0, [] { return ToUtf8(TurnManager::instance->turnStatusText->GetText()); }),
+              translated.at("yourTurnText"));
+    const TableOutcome outcome = table.PlayMatch();
+    EXPECT_TRUE(outcome.finished) << Notes(outcome);
+    for (int player = 0; player < 2; ++player) {
+      EXPECT_EQ(EnglishLeftOn(devices, player, translated), std::vector<std::string>()) << player;
+      EXPECT_EQ(LabelOf(devices, player, "Column/GameOverPanel"), translated.at("gameOverTitleTxt")) << player;
+    }
+    ASSERT_EQ(outcome.reports.size(), 1u);
+    quiz::GeneralStatReport report;
+    ASSERT_TRUE(ReadJson(outcome.reports[0], report));
+    EXPECT_EQ(report.gameName, std::optional<Text>(u"Flickwell"));
+    EXPECT_EQ(ToUtf8(report.language), language);
+  }
+}
+
 // Players 3 and up watch; the match still ends for all of them, with everyone's record in one report.
 TEST(CarromRoom, ARoomWithAWatcherEndsForAllWithOneReport) {
   const TableOutcome outcome = Play({.players = 3, .seed = 8});
@@ -148,8 +259,16 @@ TEST(CarromRoom, TheMasterGoingBeforeTheLastRecordStillGivesOneReport) {
   EXPECT_TRUE(table.Devices().Logged(1, "is the master device now"));
 }
 
-// The one who stays sees the other's card marked as left.
+// The one who stays sees the other's card marked as left. The leaver tapped Leave, so its answers are in the
+// report (the table checks its figures as for a player who stayed); so are the host's when the host leaves.
 TEST(CarromRoom, AShooterLeavingEndsTheMatchForTheOther) {
+  TableSetup host{.players = 2, .seed = 6};
+  host.faults = {.leaver = 0, .leaveAfterSeconds = 30};
+  const TableOutcome hosted = Play(host);
+  EXPECT_EQ(hosted.breaches, 0) << Notes(hosted);
+  ASSERT_EQ(hosted.reports.size(), 1u);
+  EXPECT_EQ(UsersIn(hosted.reports[0]), 2) << "the host left, and its answers with it";
+
   TableSetup setup{.players = 2, .seed = 5};
   setup.faults = {.leaver = 1, .leaveAfterSeconds = 40};
   CarromTable table(setup);
@@ -157,7 +276,8 @@ TEST(CarromRoom, AShooterLeavingEndsTheMatchForTheOther) {
   const TableOutcome outcome = table.PlayMatch();
   EXPECT_TRUE(outcome.finished) << Notes(outcome);
   EXPECT_EQ(outcome.breaches, 0) << Notes(outcome);
-  EXPECT_EQ(outcome.reports.size(), 1u);
+  ASSERT_EQ(outcome.reports.size(), 1u);
+  EXPECT_EQ(UsersIn(outcome.reports[0]), 2) << "the leaver's answers are lost";
   auto marked = [&](const char* card) {
     return table.Devices().On(0, [&] {
       Node* canvas = table.Devices().At(0).Find("MatchCanvas");

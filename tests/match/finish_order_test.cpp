@@ -48,6 +48,30 @@ TEST(FinishOrder, WhoIsAskedToFinishAndWhenTheMatchIsOver) {
   }
 }
 
+// A race plays on after its first finisher: only the one player of the room who has not finished is asked,
+// counted by name, so a finisher who has left does not make two unfinished players look like one.
+TEST(FinishOrder, ARaceAsksOnlyTheLastOneLeft) {
+  using Names = std::vector<std::string>;
+  const struct {
+    Names finished, room;
+    bool ask;
+  } cases[] = {
+      {{}, {"A_1", "B_2", "C_3"}, false},
+      {{"A_1"}, {"A_1", "B_2"}, true},  // two players: as in a match
+      {{"A_1"}, {"A_1", "B_2", "C_3"}, false},
+      {{"A_1", "C_3"}, {"A_1", "B_2", "C_3"}, true},
+      {{"A_1", "B_2"}, {"A_1", "B_2", "C_3", "D_4"}, false},
+      {{"A_1", "B_2", "D_4"}, {"A_1", "B_2", "C_3", "D_4"}, true},
+      {{"A_1"}, {"B_2", "C_3"}, false},  // the finisher left: two still race
+      {{"A_1"}, {"A_1", "C_3"}, true},   // B left: C is the last one
+      {{"A_1", "B_2", "C_3"}, {"A_1", "B_2", "C_3"}, false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(ShouldAskToFinish(FinishRequest::LastOneLeft, c.finished, c.room), c.ask)
+        << c.finished.size() << " of " << c.room.size();
+  EXPECT_TRUE(ShouldAskToFinish(FinishRequest::EveryoneAfterFirst, {"A_1"}, {"A_1", "B_2", "C_3"}));
+}
+
 TEST(FinishOrder, AGameEndsWhenAShooterLeavesOrTheDeviceIsAlone) {
   EXPECT_TRUE(ShouldEndOwnGameAfterLeave(1, false, false));
   EXPECT_TRUE(ShouldEndOwnGameAfterLeave(3, true, false));

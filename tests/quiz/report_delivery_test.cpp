@@ -281,6 +281,30 @@ TEST_F(ReportDelivery, NoReportWithoutADownloadedCampaign) {
   EXPECT_TRUE(StoredReports(master).empty());
 }
 
+// The developers' entries: the built-in sample goes to the web API as it stands, and can be stored under
+// the name an unsent report gets, without touching the copy of the last real report.
+TEST_F(ReportDelivery, TheTestEntriesSendAndStoreTheBuiltInSample) {
+  const std::optional<std::string> sample = BuiltInResources::Text("testReport");
+  ASSERT_TRUE(sample);
+  GeneralStatReport expected;
+  ASSERT_TRUE(ReadJson(*sample, expected));
+  ASSERT_EQ(expected.users.size(), 2u);
+
+  PostDataCtrl* sender = nullptr;
+  master.device.Run([&] { sender = &PostDataCtrl::PostTestReport(master.device, kReportAddress); });
+  EXPECT_FALSE(sender->report) << "posted, so no longer held";
+  Run(1);
+  EXPECT_THAT(web.Reports().Bodies(), ElementsAre(ReportJson(expected)));
+  EXPECT_FALSE(FileExists(JoinPath(master.folder, "testReport.json")));
+
+  master.device.Run([&] {
+    auto& store = master.device.CreateNode("PostReportData").Add<PostDataCtrl>();
+    EXPECT_TRUE(store.SaveTestReportLocal(ReportJson(expected)));
+    EXPECT_EQ(ReadFile(store.filePath), ReportJson(expected));
+  });
+  EXPECT_THAT(StoredReports(master), ElementsAre(ReportFileName(WallClock::Local(kMatchEnd))));
+}
+
 TEST(ReportOnQuit, AReportStillUnansweredWhenTheGameQuitsIsKept) {
   TestFolder data{JoinPath(::testing::TempDir(), "quiz_quit_" + std::to_string(getpid()))};
   DeleteFolder(data.path);

@@ -9,9 +9,13 @@
 #include "platform/prefs.h"
 #include "platform/resources.h"
 #include "platform/ui/input_field.h"
+#include "platform/ui/interface.h"
 #include "platform/ui/label.h"
 #include "scenes/one_game.h"
 #include "shell/arabic_translator_ctrl.h"
+#include "shell/ui_text_holder.h"
+#include "support/first_start.h"
+#include "support/sample_content.h"
 
 namespace flickwell::scenes {
 namespace {
@@ -154,6 +158,149 @@ TEST_F(RightToLeft, AnArabicQuestionOfThreeLinesStartsOnItsTopLine) {
   const Text last = ShapeArabic(kLastWord);
   EXPECT_TRUE(lines.front().ends_with(first)) << ToUtf8(shown);
   EXPECT_TRUE(lines.back().starts_with(last)) << ToUtf8(shown);
+}
+
+// A class that reads Arabic: the sample campaign stored in Arabic before the first start, as a download
+// leaves it. The player changes the language through the content menu, tap by tap.
+class StoredArabic : public RightToLeft {
+ protected:
+  void SetUp() override {
+    RightToLeft::SetUp();
+    std::string error;
+    bool stored = false;
+    Run([&] { stored = support::StoreSampleContent("ar", &error); });
+    ASSERT_TRUE(stored) << error;
+  }
+  // A tap where a finger would put it; false when something else lies over the node.
+  bool Tap(Node& node) {
+    Vec2 at;
+    bool reachable = false;
+    Run([&] {
+      game->Interface().Layout();
+      at = game->Interface().PixelCentre(node);
+      ui::Graphic* hit = game->Interface().HitTest(at);
+      for (const Node* up = hit ? &hit->GetNode() : nullptr; up; up = up->Parent()) reachable |= up == &node;
+    });
+    if (!reachable) return false;
+    input.Push({InputEvent::Kind::PointerDown, 1, at});
+    input.Push({InputEvent::Kind::PointerUp, 1, at});
+    Play(0.05);
+    return true;
+  }
+  Node* Named(const std::string& name) {
+    Node* found = nullptr;
+    Run([&] {
+      for (ui::Button* button : game->GetDevice().FindComponents<ui::Button>())
+        if (!found && button->GetNode().name == name && button->GetNode().ActiveInHierarchy())
+          found = &button->GetNode();
+    });
+    return found;
+  }
+  // The hidden corner, the sub-menu, the language list and its row, then the menu's close button.
+  void PickLanguage(const std::string& code) {
+    Node* corner = nullptr;
+    Run([&] { corner = game->GetDevice().Find("RegistrationCanvas")->FindChild("APIMenuButton"); });
+    ASSERT_TRUE(corner);
+    for (int i = 0; i < 5; ++i) ASSERT_TRUE(Tap(*corner)) << "the corner, tap " << i + 1;
+    Play(0.8);  // the sub-menu slides in
+    Node* change = Named("changeContentTxt");
+    ASSERT_TRUE(change && Tap(*change)) << "the sub-menu's entry of the content choice";
+    Play(0.8);
+    Node* languages = nullptr;
+    Run([&] { languages = content::UpdateAPIManager::Instance->languageDropDown->openButton->GetNode().Self().Get(); });
+    ASSERT_TRUE(languages && Tap(*languages)) << "the language list";
+    Node* row = nullptr;
+    Run([&] {
+      for (Node* option : content::UpdateAPIManager::Instance->languageDropDown->rows->Children())
+        if (option->FindChild("Text")->Get<ui::Label>()->GetText() == ToText(code)) row = option;
+    });
+    ASSERT_TRUE(row && Tap(*row)) << "the row of " << code;
+    Node* close = nullptr;
+    Run([&] { close = &content::UpdateAPIManager::Instance->closeApiMenuBtn->GetNode(); });
+    ASSERT_TRUE(Tap(*close)) << "the menu's close button";
+    Run([&] { EXPECT_EQ(Prefs::GetString("SelectedLanguagePrefs"), code); });
+  }
+  // What a slot's labels put on the screen, next to the shaped form of the slot's text: a copy shows
+  // its text as it stands, a label that shapes itself shows its text joined and right to left.
+  void ExpectShownShaped(const std::string& identifier, const std::string& when) {
+    Run([&] {
+      const Text logical = shell::UITextHolder::Instance->GetUITextByIndentifier(identifier);
+      ASSERT_TRUE(HasRightToLeft(logical)) << identifier << " has no Arabic text " << when;
+      for (const shell::UITextField& slot : shell::UITextHolder::Instance->allText) {
+        if (slot.uiTextIdentifiers != identifier) continue;
+        std::vector<ui::Label*> labels;
+        for (const auto& label : slot.textComponent)
+          if (label) labels.push_back(label.Get());
+        for (const auto& label : slot.richTextComponent)
+          if (label) labels.push_back(label.Get());
+        for (ui::Label* label : labels) {
+          if (!label->GetNode().ActiveInHierarchy()) continue;
+          ui::Label* shown = label;
+          if (Node* copy = label->GetNode().FindChild(label->Name() + ArabicTranslatorCtrl::kCopySuffix);
+              copy && copy->ActiveInHierarchy())
+            shown = copy->Get<ui::Label>();
+          const Text drawn = shown->shapesRightToLeft && !shown->richText && HasRightToLeft(shown->GetText())
+                                 ? ShapeArabic(shown->GetText())
+                                 : shown->GetText();
+          EXPECT_EQ(ToUtf8(drawn), ToUtf8(ShapeArabic(logical)))
+              << identifier << " at " << PathOf(shown->GetNode()) << " " << when;
+        }
+      }
+    });
+  }
+  // Each label of the registration form as it stands on the screen: the words drawn and their side.
+  std::vector<Seen> TheForm() {
+    std::vector<Seen> seen;
+    Run([&] {
+      Node* form = game->GetDevice().Find("RegistrationCanvas");
+      for (ui::Label* label : form->GetAllInChildren<ui::Label>()) {
+        if (IsCopy(label->GetNode()) || !label->Enabled()) continue;
+        ui::Label* shown = label;
+        if (Node* copy = label->GetNode().FindChild(label->Name() + ArabicTranslatorCtrl::kCopySuffix);
+            copy && copy->ActiveInHierarchy())
+          shown = copy->Get<ui::Label>();
+        else if (label->color.a == 0)
+          continue;
+        const Text drawn = shown->shapesRightToLeft && !shown->richText && HasRightToLeft(shown->GetText())
+                               ? ShapeArabic(shown->GetText())
+                               : shown->GetText();
+        seen.push_back({PathOf(label->GetNode()), drawn, {}, true, shown->horizontal});
+      }
+    });
+    return seen;
+  }
+  void ExpectHintsShaped(const std::string& when) {
+    for (const char* identifier : {"namePlaceholderTxt", "divisionPlaceholderTxt", "consentTxt"})
+      ExpectShownShaped(identifier, when);
+  }
+};
+
+TEST_F(StoredArabic, TheFormStandsRightToLeftAsTheSplashGivesWayAndNothingMovesAfter) {
+  Play(support::kSplashSeconds + 0.2);
+  const std::vector<Seen> first = TheForm();
+  ExpectHintsShaped("as the form shows");
+  Play(5);  // past the controller's set-up after the start
+  const std::vector<Seen> later = TheForm();
+  ASSERT_EQ(first.size(), later.size());
+  for (size_t i = 0; i < first.size(); ++i)
+    EXPECT_TRUE(first[i] == later[i]) << first[i].path << ": \"" << ToUtf8(first[i].text) << "\" became \""
+                                      << ToUtf8(later[i].text) << "\", alignment " << int(first[i].horizontal) << " -> "
+                                      << int(later[i].horizontal);
+}
+
+TEST_F(StoredArabic, HintsAndTheConsentLineReadRightToLeftAtTheStartAndAfterEachChangeOfLanguage) {
+  Play(8);  // past the splash and the controller's set-up, 5 s in, and its copies 2 s later
+  ExpectHintsShaped("at the start");
+  PickLanguage("en");
+  Play(1);
+  PickLanguage("ar");
+  Play(3);
+  ExpectHintsShaped("after a change into Arabic");
+  PickLanguage("en");
+  Play(1);
+  PickLanguage("ar");
+  Play(3);
+  ExpectHintsShaped("after a second change into Arabic");
 }
 
 }  // namespace

@@ -80,7 +80,8 @@ std::vector<std::string> Faults(const Output output, bool (*looked)(const Node& 
       if (stop.prepare) stop.prepare(game);
       // Long enough for a popup's opening to end.
       for (int frame = 0; frame < 30; ++frame, clock += 1.0 / 60) game.Frame(1.0 / 60);
-      if (stop.name.empty()) continue;
+      // The developers' scene is no player's.
+      if (stop.name.empty() || stop.name == "developer-bench") continue;
       device.Run([&] {
         auto& interface = game.Interface();
         interface.Layout();

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "app/game_host.h"
+#include "content/update_api_manager.h"
 #include "platform/files.h"
 #include "platform/headless/null_text_input.h"
 #include "platform/prefs.h"
@@ -79,6 +80,26 @@ TEST_F(TwoGames, EachShowsTheSplashThenTheRegistrationWithItsOwnState) {
   EXPECT_EQ(music[1], -1);
   EXPECT_NE(managers[0], managers[1]);
   EXPECT_TRUE(managers[0] && managers[1]);
+}
+
+// "Restart needed" after a download: a browser's page can't close itself, so it offers only the restart there;
+// the desktop offers both. Neither offers a button that does nothing.
+TEST_F(TwoGames, TheRestartScreenOffersQuitOnlyWhereTheGameCanEndItself) {
+  games[0]->GetDevice().canQuit = false;  // as the browser's back end says
+  Play(4.5);
+  for (int player = 0; player < 2; ++player) {
+    Device& device = games[player]->GetDevice();
+    device.Run([] { content::UpdateAPIManager::Instance->ShowRestartScreenToApplyUpdate(true); });
+    Play(0.2);
+    bool restart = false, quit = false;
+    device.Run([&] {
+      Node* screen = device.Find("RestartScreen");
+      restart = screen && device.Find("restartTxt");
+      quit = screen && device.Find("quitTxt");
+    });
+    EXPECT_TRUE(restart) << player;
+    EXPECT_EQ(quit, player == 1) << player;
+  }
 }
 
 }  // namespace

@@ -18,18 +18,30 @@ using namespace protocol;
 
 class Recorder : public ServiceOutput {
  public:
-  void Send(ConnectionId connection, const SharedMessage& message) override { sent[connection].push_back(*message); }
+  void Send(ConnectionId connection, const SharedMessage& message) override {
+    sent[connection].push_back(*message);
+    if (trackQueues) queued[connection] += message->size();
+  }
   void Close(ConnectionId connection, const std::string& reason) override { closed[connection] = reason; }
+  // With `trackQueues`, what was sent stays queued until the test says the peer read it.
+  std::size_t Queued(ConnectionId connection) const override {
+    const auto found = queued.find(connection);
+    return found == queued.end() ? 0 : found->second;
+  }
 
   std::map<ConnectionId, std::vector<std::string>> sent;
   std::map<ConnectionId, std::string> closed;
+  bool trackQueues = false;
+  std::map<ConnectionId, std::size_t> queued;
 };
 
 class RoomServiceTest : public ::testing::Test {
  protected:
-  ConnectionId Connect(const std::string& nickname, const std::string& version = "1") {
+  // Every connection from an address of its own, unless one is given.
+  ConnectionId Connect(const std::string& nickname, const std::string& version = "1", std::string address = {}) {
     const ConnectionId id = nextConnection++;
-    service.Open(id, now);
+    if (address.empty()) address = "10.0." + std::to_string(id / 256) + "." + std::to_string(id % 256);
+    service.Open(id, now, address);
     Send(
         id,
         Hello{.protocolVersion = kProtocolVersion, .appId = "flickwell", .gameVersion = version, .nickname = nickname});
@@ -331,7 +343,7 @@ TEST_F(RoomServiceTest, ABadConnectionIsClosedAloneWithAReason) {
 
   // Anything before the hello.
   const ConnectionId early = nextConnection++;
-  service.Open(early, now);
+  service.Open(early, now, "10.0.0.1");
   Send(early, JoinLobby{});
   EXPECT_NE(out.closed[early].find("hello"), std::string::npos);
 
@@ -517,7 +529,7 @@ TEST(RoomServiceChaos, SurvivesAnyOrderOfWellFormedRequests) {
   std::vector<ConnectionId> open;
   for (int step = 0; step < 20000; ++step) {
     if (open.size() < 6 || pick(50) == 0) {
-      service.Open(next, now);
+      service.Open(next, now, "10.0.0.1");
       open.push_back(next++);
     }
     const std::size_t index = static_cast<std::size_t>(pick(static_cast<int>(open.size())));
@@ -538,6 +550,108 @@ TEST(RoomServiceChaos, SurvivesAnyOrderOfWellFormedRequests) {
   for (const auto& [connection, messages] : out.sent)
     for (const auto& bytes : messages) ASSERT_TRUE(std::holds_alternative<Message>(Decode(bytes)));
   EXPECT_EQ(service.ConnectionCount(), open.size());
+}
+
+// One client once shut the lobby for everyone: 64 listed properties of 60 KB made a listing of 3.8 MB,
+// and one process opened thousands of rooms; every watcher was then cut as not reading.
+TEST_F(RoomServiceTest, WhatOneClientPutsIntoTheLobbyIsBounded) {
+  const auto refused = [&](ConnectionId id) {
+    const auto errors = TakeOf<Error>(id);
+    return !errors.empty() && errors.back().code == static_cast<std::int32_t>(ErrorCode::InvalidRequest);
+  };
+  // `count` properties of `bytes` each, every one listed `listings` times.
+  const auto properties = [](int count, std::size_t bytes, int listings = 1) {
+    CreateRoom request{.name = "big", .maxPlayers = 2};
+    for (int i = 0; i < count; ++i) {
+      request.properties.push_back({"k" + std::to_string(i), std::string(bytes, 'x')});
+      for (int j = 0; j < listings; ++j) request.lobbyKeys.push_back("k" + std::to_string(i));
+    }
+    return request;
+  };
+  const struct {
+    const char* what;
+    CreateRoom request;
+  } tooLarge[] = {
+      {"one of 60 KB listed 64 times", properties(1, 60 * 1024, 64)},
+      {"one listed of 63 KB", properties(1, 63 * 1024)},
+      {"listed over the listing's bytes", properties(3, 1000)},
+  };
+  for (const auto& c : tooLarge) {
+    const ConnectionId id = Connect(c.what);
+    Send(id, c.request);
+    EXPECT_TRUE(refused(id)) << c.what;
+    EXPECT_FALSE(out.closed.count(id)) << c.what;
+  }
+  // Unlisted ones weigh too, against what a room may hold.
+  const ConnectionId host = Connect("host");
+  Send(host, CreateRoom{.name = "r", .maxPlayers = 2, .properties = {{"GN", std::string("Flickwell")}}});
+  ASSERT_EQ(TakeOf<RoomJoined>(host).size(), 1u);
+  Send(host, SetRoomProperties{.properties = {{"notes", std::string(kMaxPropertyBytesPerRoom, 'x')}}});
+  EXPECT_TRUE(refused(host));
+  Send(host, SetRoomProperties{.properties = {{"notes", std::string(4000, 'x')}}, .lobbyKeys = {{"notes"}}});
+  EXPECT_TRUE(refused(host));
+  Send(host, SetRoomProperties{.properties = {{"notes", std::string(4000, 'x')}}});
+  EXPECT_TRUE(Take(host).empty()) << "a room may hold a few kilobytes it does not list";
+
+  // One address, thousands of connections each opening a room: a few dozen stand, the rest are refused,
+  // and another address still opens its own.
+  int opened = 0;
+  ConnectionId firstRoom = 0;
+  for (int i = 0; i < 4200; ++i) {
+    const ConnectionId id = Connect("p" + std::to_string(i), "1", "192.0.2.7");
+    Send(id, CreateRoom{.name = "flood" + std::to_string(i), .maxPlayers = 2});
+    if (TakeOf<RoomJoined>(id).empty()) continue;
+    ++opened;
+    if (!firstRoom) firstRoom = id;
+  }
+  EXPECT_EQ(opened, 64);
+  const ConnectionId other = Connect("other", "1", "198.51.100.1");
+  Send(other, CreateRoom{.name = "mine", .maxPlayers = 2});
+  EXPECT_EQ(TakeOf<RoomJoined>(other).size(), 1u);
+
+  // The address may open another once one of its rooms has ended.
+  const ConnectionId last = Connect("late", "1", "192.0.2.7");
+  Send(last, CreateRoom{.name = "late", .maxPlayers = 2});
+  EXPECT_TRUE(refused(last));
+  service.Closed(firstRoom, now);
+  Send(last, CreateRoom{.name = "late", .maxPlayers = 2});
+  EXPECT_EQ(TakeOf<RoomJoined>(last).size(), 1u);
+}
+
+// A phone that takes in a little at a time gets the whole list, however long, and is never more than a
+// little behind: the service waits while what it sent is still queued.
+TEST_F(RoomServiceTest, ASlowWatcherGetsAWholeLongListWithoutFallingFarBehind) {
+  out.trackQueues = true;
+  // Rooms from as many addresses, each with the largest listing a room may have.
+  const std::string listed(kMaxListedBytesPerRoom - 8, 'x');
+  for (int room = 0; room < 3000; ++room) {
+    const ConnectionId id = Connect("h" + std::to_string(room));
+    Send(id, CreateRoom{.name = "Flickwell_" + std::to_string(room),
+                        .maxPlayers = 2,
+                        .properties = {{"RN", listed}},
+                        .lobbyKeys = {"RN"}});
+    out.sent[id].clear();
+    out.queued[id] = 0;
+  }
+  const ConnectionId watcher = Connect("w");
+  Send(watcher, JoinLobby{});
+  std::set<std::string> seen;
+  std::size_t mostQueued = 0;
+  // A phone on a poor link, 1 MB a second; the hosts fall silent after 12 s, so the list must be through
+  // by then.
+  const std::size_t readPerTick = 256 * 1024;
+  for (int tick = 0; tick < 44 && seen.size() < 3000; ++tick) {
+    mostQueued = std::max(mostQueued, out.queued[watcher]);
+    out.queued[watcher] -= std::min(out.queued[watcher], readPerTick);
+    for (const auto& list : TakeOf<RoomList>(watcher))
+      for (const auto& room : list.rooms) seen.insert(room.name);
+    Send(watcher, Ping{});
+    Tick(0.25);
+  }
+  EXPECT_EQ(seen.size(), 3000u);
+  EXPECT_LT(mostQueued, 512u * 1024) << "the host cuts a peer with 1 MiB queued";
+  EXPECT_EQ(TakeOf<RoomList>(watcher).size(), 0u);
+  EXPECT_FALSE(out.closed.count(watcher));
 }
 
 }  // namespace

@@ -58,7 +58,8 @@ class WebApiTest : public ::testing::Test {
                                                     .webFolder = root / "web",
                                                     .dataFolder = dataFolder.empty() ? root / "data" : dataFolder,
                                                     .publicUrl = publicUrl,
-                                                    .unixTime = [] { return std::int64_t{1700000000}; }});
+                                                    .unixTime = [this] { return clock; },
+                                                    .reportStoreBytes = reportStoreBytes});
     return *api;
   }
 
@@ -66,13 +67,15 @@ class WebApiTest : public ::testing::Test {
     return Api().Handle(WebRequest{.method = "GET", .target = target, .host = host});
   }
 
-  WebReply Post(const std::string& target, const std::string& body) {
-    return Api().Handle(WebRequest{.method = "POST", .target = target, .host = "h", .body = body});
+  WebReply Post(const std::string& target, const std::string& body, const std::string& address = "192.0.2.1") {
+    return Api().Handle(WebRequest{.method = "POST", .target = target, .host = "h", .body = body, .address = address});
   }
 
   fs::path root;
   fs::path dataFolder;
   std::string publicUrl;
+  std::int64_t clock = 1700000000;
+  std::uint64_t reportStoreBytes = 1ull << 40;
   std::unique_ptr<WebApi> api;
 };
 
@@ -309,12 +312,56 @@ TEST_F(WebApiTest, AnythingButAReportIsAnError) {
   for (const std::string& body :
        {std::string(""), std::string("ERROR"), std::string("[]"), std::string("{}"), std::string("{\"campaign\":"),
         missing.dump(), wrongType.dump(), negative.dump(), std::string(5 * 1024 * 1024, ' ')}) {
-    const WebReply reply = Post("/api/v1/session_result", body);
+    const WebReply reply = Post("/api/v1/session_result", body, "192.0.2." + std::to_string(body.size() % 200));
     EXPECT_GE(reply.status, 400) << body.substr(0, 40);
     EXPECT_NE(reply.body.find("ERROR"), std::string::npos) << body.substr(0, 40);
   }
   EXPECT_TRUE(Api().Reports().Bodies().empty());
   EXPECT_EQ(Api().Handle(WebRequest{.method = "PUT", .target = "/api/v1/session_result"}).status, 405);
+}
+
+// Two clients once stored 969 MB of distinct 4 MB reports in 8 s. A report is no larger than the largest
+// room makes, one address posts a few at once and then one every few seconds, and the stored reports
+// have a ceiling; every refusal reads "ERROR", so the game keeps its report to send again.
+TEST_F(WebApiTest, ReportsAreBoundedInSizeRateAndStore) {
+  // A report padded to a size with its campaign's name.
+  const auto sized = [&](std::size_t bytes, int number) {
+    std::string report = Report("Quorlings" + std::to_string(number));
+    const std::string padding(bytes > report.size() ? bytes - report.size() : 0, 'x');
+    return Report("Quorlings" + std::to_string(number) + padding);
+  };
+  EXPECT_EQ(Post("/api/v1/session_result", sized(kMaxReportBytes - 64, 0)).body, "SUCCESS");
+  const WebReply large = Post("/api/v1/session_result", sized(3 * 1024 * 1024, 1));
+  EXPECT_EQ(large.status, 413);
+
+  // The rest of the address's burst of 30, then refusals until the clock lets one more through.
+  int stored = 0;
+  int refused = 0;
+  for (int number = 2; number < 40; ++number) {
+    const WebReply reply = Post("/api/v1/session_result", Report("R" + std::to_string(number)));
+    if (reply.body == "SUCCESS") {
+      ++stored;
+    } else {
+      ++refused;
+      EXPECT_EQ(reply.status, 429);
+    }
+  }
+  EXPECT_EQ(stored, 28);
+  EXPECT_EQ(refused, 10);
+  EXPECT_EQ(Post("/api/v1/session_result", Report("another address"), "198.51.100.9").body, "SUCCESS");
+  clock += 10;
+  EXPECT_EQ(Post("/api/v1/session_result", Report("later")).body, "SUCCESS");
+  EXPECT_EQ(Post("/api/v1/session_result", Report("too soon")).status, 429);
+
+  // A full store refuses new reports but still knows the ones it has.
+  api.reset();
+  reportStoreBytes = 100 * 1024;
+  clock += 3600;
+  const WebReply full = Post("/api/v1/session_result", Report("one more"));
+  EXPECT_EQ(full.status, 507);
+  EXPECT_NE(full.body.find("ERROR"), std::string::npos);
+  EXPECT_EQ(Post("/api/v1/session_result", Report("later")).body, "SUCCESS");
+  EXPECT_EQ(Api().Reports().Bodies().size(), 31u);
 }
 
 }  // namespace

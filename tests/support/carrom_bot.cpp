@@ -121,13 +121,11 @@ void CarromBot::LookAtQuestion() {
     letItRunOut = Chance(style.missedQuestions);
     answersRight = seen.wrong.empty() || !Chance(style.wrongAnswers);
     chosenAnswer = answersRight ? seen.right : seen.wrong;
-    tally.asked += 1;
-    if (letItRunOut)
+    // An answer counts once it is pressed: a question that the end of the game cuts short was never answered.
+    if (letItRunOut) {
+      tally.asked += 1;
       tally.missed += 1;
-    else if (answersRight)
-      tally.right += 1;
-    else
-      tally.wrong += 1;
+    }
   }
   if (letItRunOut) {
     questionDecided = true;
@@ -144,6 +142,8 @@ void CarromBot::LookAtQuestion() {
     return devices.InterfaceOf(player).PixelCentre(*row);
   });
   Tap(at);
+  tally.asked += 1;
+  (answersRight ? tally.right : tally.wrong) += 1;
   questionDecided = true;
   chosenAnswer.clear();
 }

@@ -38,6 +38,7 @@ class CarromTable : public RoomTable {
   void Ended() override;
   void ResetRules() override;
   std::string StallState() override;
+  bool LeaverSendsRecord() const override { return true; }
 
   void CheckBoardRules();
   void CheckAgreement();

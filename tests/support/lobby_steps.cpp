@@ -1,5 +1,8 @@
 #include "support/lobby_steps.h"
 
+#include "content/content_drop_down.h"
+#include "content/update_api_manager.h"
+#include "platform/prefs.h"
 #include "platform/rooms.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/label.h"
@@ -9,6 +12,18 @@ namespace flickwell::support {
 namespace {
 constexpr double kRoomWait = 10;         // seconds for the room service to answer
 constexpr double kStartButtonWait = 20;  // seconds for the host's start button to light up
+constexpr double kMenuWait = 3;          // seconds for the content menu's buttons to slide in and answer
+constexpr int kMenuTaps = 5;
+
+// The first active node of that name under `root`, or null.
+Node* Under(Node& root, const std::string& name) {
+  for (Node* child : root.Children()) {
+    if (!child->ActiveSelf()) continue;
+    if (child->name == name) return child;
+    if (Node* found = Under(*child, name)) return found;
+  }
+  return nullptr;
+}
 }  // namespace
 
 bool Register(SimulatedDevices& devices, int player, const std::string& name) {
@@ -76,6 +91,41 @@ bool StartMatch(SimulatedDevices& devices, int player) {
       },
       kStartButtonWait);
   return lit && devices.Tap(player, *start);
+}
+
+bool ChooseLanguage(SimulatedDevices& devices, int player, const std::string& code) {
+  Node* corner = devices.Find(player, "APIMenuButton");
+  if (!corner) return false;
+  for (int tap = 0; tap < kMenuTaps; ++tap) {
+    if (!devices.Tap(player, *corner)) return false;
+    devices.PlayFramesOf(player, 2);
+  }
+  if (!devices.PlayUntil([&] { return devices.Tap(player, "changeContentTxt"); }, kMenuWait)) return false;
+  devices.Play(0.2);
+  Node* open = devices.On(player, [] {
+    auto* manager = content::UpdateAPIManager::Instance.Get();
+    auto* list = manager ? manager->languageDropDown.Get() : nullptr;
+    return list && list->openButton ? &list->openButton->GetNode() : static_cast<Node*>(nullptr);
+  });
+  if (!open || !devices.Tap(player, *open)) return false;
+  devices.Play(0.2);
+  Node* row = devices.On(player, [&] {
+    Node* found = nullptr;
+    auto* list = content::UpdateAPIManager::Instance->languageDropDown.Get();
+    if (list->rows)
+      for (Node* option : list->rows->Children())
+        if (auto* text = option->FindChild("Text");
+            text && text->Get<ui::Label>() && ToUtf8(text->Get<ui::Label>()->GetText()) == code)
+          found = option;
+    return found;
+  });
+  if (!row || !devices.Tap(player, *row)) return false;
+  devices.Play(0.5);
+  Node* menu = devices.Find(player, "ContentMenu");
+  Node* close = menu ? Under(*menu, "closeTxt") : nullptr;
+  if (!close || !devices.Tap(player, *close)) return false;
+  devices.Play(2);
+  return devices.On(player, [] { return Prefs::GetString("SelectedLanguagePrefs"); }) == code;
 }
 
 }  // namespace flickwell::support

@@ -132,7 +132,8 @@ void MemoryServer::Advance(double seconds) {
   now = target;
 }
 
-std::shared_ptr<MemoryServer::Pipe> MemoryServer::Connect(const LinkDelays& delays, const std::string& url) {
+std::shared_ptr<MemoryServer::Pipe> MemoryServer::Connect(const LinkDelays& delays, const std::string& url,
+                                                          const std::string& address) {
   const std::size_t scheme = url.find("://");
   const std::size_t path = scheme == std::string::npos ? std::string::npos : url.find('/', scheme + 3);
   const std::string where = path == std::string::npos ? "/ws" : url.substr(path);
@@ -142,7 +143,7 @@ std::shared_ptr<MemoryServer::Pipe> MemoryServer::Connect(const LinkDelays& dela
   pipe->delays = delays;
   const double delay = Delay(delays);
   pipe->lastUp = now + delay;
-  At(delay, [this, pipe, where] {
+  At(delay, [this, pipe, where, address] {
     if (pipe->cut || pipe->deviceGone) return;
     if (Down()) {
       pipe->cut = true;
@@ -155,7 +156,7 @@ std::shared_ptr<MemoryServer::Pipe> MemoryServer::Connect(const LinkDelays& dela
     pipes[pipe->connection] = pipe;
     pipe->serverSide = true;
     pipe->state = Socket::State::Open;
-    pipe->service->Open(pipe->connection, now);
+    pipe->service->Open(pipe->connection, now, address);
   });
   return pipe;
 }
@@ -213,12 +214,13 @@ void MemoryServer::Close(server::ConnectionId connection, const std::string& rea
   });
 }
 
-MemoryNetwork::MemoryNetwork(MemoryServer& server, LinkDelays delays) : server(server), delays(delays) {}
+MemoryNetwork::MemoryNetwork(MemoryServer& server, LinkDelays delays)
+    : server(server), delays(delays), address(server.NewAddress()) {}
 
 MemoryNetwork::~MemoryNetwork() = default;
 
 std::unique_ptr<Socket> MemoryNetwork::OpenSocket(const std::string& url) {
-  auto pipe = reachable ? server.Connect(delays, url) : nullptr;
+  auto pipe = reachable ? server.Connect(delays, url, address) : nullptr;
   if (!pipe) {
     pipe = std::make_shared<MemoryServer::Pipe>();
     pipe->cut = true;

@@ -70,7 +70,9 @@ class MemoryServer : public server::ServiceOutput {
   // What the devices' networks use.
   struct Pipe;
   // Null for a path that no service serves.
-  std::shared_ptr<Pipe> Connect(const LinkDelays& delays, const std::string& url);
+  std::shared_ptr<Pipe> Connect(const LinkDelays& delays, const std::string& url, const std::string& address);
+  // An address of its own for each device's network, as every phone has.
+  std::string NewAddress() { return "10.1.0." + std::to_string(++addresses); }
   void Deliver(const std::shared_ptr<Pipe>& pipe, std::string message);  // from a device
   void Hang(const std::shared_ptr<Pipe>& pipe);                          // the device closed it
   void At(double delaySeconds, std::function<void()> event);
@@ -101,6 +103,7 @@ class MemoryServer : public server::ServiceOutput {
   std::map<server::ConnectionId, std::shared_ptr<Pipe>> pipes;
   server::ConnectionId nextConnection = 1;
   std::vector<std::string> closes;
+  int addresses = 0;
 };
 
 // One device's network. Sockets and transfers move only as the server's clock advances.
@@ -132,6 +135,7 @@ class MemoryNetwork : public Network {
   LinkDelays delays;
   bool reachable = true;
   std::uint64_t bytesSent = 0;
+  std::string address;
   std::vector<std::pair<std::string, std::weak_ptr<MemoryServer::Pipe>>> pipes;  // with their addresses
 };
 

@@ -1,12 +1,19 @@
 #include "support/race_table.h"
 
+#include <algorithm>
+
 #include "legacy/game.h"
 #include "legacy/manager.h"
 #include "legacy/player.h"
 #include "legacy/win.h"
+#include "match/client_manager.h"
+#include "match/finish_order.h"
+#include "match/match_records.h"
 #include "match/player_turn_timer.h"
 #include "platform/log.h"
 #include "platform/ui/controls.h"
+#include "quiz/learning_records.h"
+#include "quiz/quiz_loader.h"
 #include "quiz/quiz_mngr.h"
 #include "scenes/race_scenes.h"
 
@@ -32,6 +39,97 @@ void RaceTable::ResetRules() {
   quietSince = -1;
   disagreeingSince = -1;
   lastSignature.clear();
+  raceOrder.clear();
+  placesGiven.clear();
+}
+
+void RaceTable::NoteFinishers() {
+  for (int player = 0; player < setup.players; ++player) {
+    if (OutOfTheRoom(player)) continue;
+    const Seen look = Look(player);
+    if (!look.onBoard) continue;
+    for (int colour = 0; colour < 4; ++colour) {
+      if (!look.present[colour] || !legacy::HasFinished(look.positions[colour])) continue;
+      const int id = colour + 1;
+      if (std::find(raceOrder.begin(), raceOrder.end(), id) == raceOrder.end()) raceOrder.push_back(id);
+    }
+  }
+}
+
+void RaceTable::CheckPlaces() {
+  match::FinishPlayerData list;
+  for (int player = 0; player < setup.players && list.playerData.empty(); ++player) {
+    if (Left(player) || !SeesEndPanel(player)) continue;
+    list = devices->On(player, [] {
+      auto* relay = match::ClientManager::Instance.Get();
+      return relay ? relay->winPlayerFinishList : match::FinishPlayerData{};
+    });
+  }
+  // Each device's own colour, for the report's rows.
+  for (int player = 0; player < setup.players; ++player) {
+    const int id = devices->On(player, [] {
+      legacy::Game* board = legacy::Game::instance.Get();
+      return board ? board->LocalPlayerId() : 0;
+    });
+    if (id >= 1 && id <= 4) playerOfId[id - 1] = player;
+  }
+  if (list.playerData.empty()) return;
+  std::vector<match::PlayerPosData> byPlace = list.playerData;
+  std::stable_sort(byPlace.begin(), byPlace.end(),
+                   [](const auto& a, const auto& b) { return a.playerPos < b.playerPos; });
+  placesGiven.clear();
+  for (const auto& entry : byPlace) placesGiven.push_back(entry.playerID);
+  auto raced = [&](int id) { return std::find(raceOrder.begin(), raceOrder.end(), id) != raceOrder.end(); };
+  std::vector<int> expected;
+  for (int id : raceOrder)
+    if (std::find(placesGiven.begin(), placesGiven.end(), id) != placesGiven.end()) expected.push_back(id);
+  for (int id : placesGiven)
+    if (!raced(id)) expected.push_back(id);
+  bool numbered = true;
+  for (size_t i = 0; i < byPlace.size(); ++i) numbered = numbered && byPlace[i].playerPos == static_cast<int>(i) + 1;
+  auto ids = [](const std::vector<int>& list) {
+    std::string text;
+    for (int id : list) text += (text.empty() ? "" : ", ") + std::to_string(id);
+    return text;
+  };
+  // With everyone still there the race goes on until one is left: every other colour has finished.
+  bool everyoneStayed = outcome.cutOff == 0;
+  for (int player = 0; player < setup.players; ++player) everyoneStayed = everyoneStayed && !OutOfTheRoom(player);
+  if (everyoneStayed && raceOrder.size() + 1 != placesGiven.size())
+    Breach("the race ended with " + std::to_string(placesGiven.size() - raceOrder.size()) +
+           " players unfinished: the colours finished as " + ids(raceOrder) + ", the list gives " + ids(placesGiven));
+  if (expected == placesGiven && numbered) return;
+  Breach("the places do not follow the race: the colours finished as " + ids(raceOrder) + ", the list gives " +
+         ids(placesGiven));
+}
+
+// Each player's score in the report carries the factor of the place the race gave it.
+void RaceTable::ReportSettled() {
+  if (outcome.reports.size() != 1 || setup.faults.leaver >= 0 || outcome.cutOff > 0 || setup.faults.cutter >= 0 ||
+      placesGiven.empty())
+    return;
+  quiz::GeneralStatReport report;
+  if (!ReadJson(outcome.reports[0], report)) return;  // the table's own check says so
+  for (size_t place = 0; place < placesGiven.size(); ++place) {
+    const int id = placesGiven[place];
+    const int player = id >= 1 && id <= 4 ? playerOfId[id - 1] : -1;
+    if (player < 0) continue;
+    const int bank = devices->On(player, [] {
+      auto* loader = quiz::QuizLoader::Instance.Get();
+      return loader && loader->quiz ? static_cast<int>(loader->quiz->questionList.size()) : 1;
+    });
+    const AnswerTally answered = AnswersOf(player);
+    const int expected =
+        match::ShownScore(match::QuizScore(answered.right, answered.asked, bank, static_cast<int>(place)));
+    const std::string email = EmailOf(player);
+    auto row = std::find_if(report.leaderboard.begin(), report.leaderboard.end(), [&](const quiz::UserScoreData& line) {
+      return line.email && ToUtf8(*line.email) == email;
+    });
+    if (row == report.leaderboard.end()) continue;
+    if (row->score != expected)
+      Breach("the report scores " + email + " " + std::to_string(row->score) + " for place " +
+             std::to_string(place + 1) + "; that place gives " + std::to_string(expected));
+  }
 }
 
 // Each device seeds its die from the race's seed too, and from how many races the room has begun.
@@ -66,6 +164,8 @@ Node* RaceTable::ConnectionLostButton(int player) {
 AnswerTally RaceTable::AnswersOf(int player) { return racers[player]->Counts(); }
 
 void RaceTable::Ended() {
+  NoteFinishers();
+  CheckPlaces();
   for (const auto& racer : racers) {
     outcome.rolls += racer->Counts().rolls;
     outcome.moves += racer->Counts().moves;

@@ -32,7 +32,10 @@ class RaceTable : public RoomTable {
   bool SeesEndPanel(int player) override { return racers[player]->SeesEndPanel(); }
   Node* PlayAgainButton(int player) override;
   Node* ConnectionLostButton(int player) override;
-  void CheckRules() override { CheckAgreement(); }
+  void CheckRules() override {
+    NoteFinishers();
+    CheckAgreement();
+  }
   long long Progress() override;
   AnswerTally AnswersOf(int player) override;
   void Started() override;
@@ -40,8 +43,24 @@ class RaceTable : public RoomTable {
   void ResetRules() override;
   std::string StallState() override;
 
+  void ReportSettled() override;
+
   Seen Look(int player);
   void CheckAgreement();
+  // The order in which the colours reached the finish, by player id, as any device first shows it.
+  void NoteFinishers();
+  // The finish list that the room ended with must give its places in that order: each finisher of the race
+  // before anyone whose game ended otherwise (asked as the last one, or left alone).
+  void CheckPlaces();
+
+ public:
+  const std::vector<int>& RaceOrder() const { return raceOrder; }
+  const std::vector<int>& PlacesGiven() const { return placesGiven; }
+
+ private:
+  std::vector<int> raceOrder;
+  std::vector<int> placesGiven;  // player ids by place, from the room's final finish list
+  std::array<int, 4> playerOfId{-1, -1, -1, -1};
 
   std::vector<std::unique_ptr<RaceBot>> racers;
   double quietSince = -1;

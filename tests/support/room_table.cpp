@@ -186,7 +186,7 @@ void RoomTable::SeedQuizzes(std::uint64_t salt) {
     });
 }
 
-bool RoomTable::Meet() {
+bool RoomTable::ReachTheForm() {
   devices->Play(kSplashSeconds);
   SeedQuizzes(0);
   for (int player = 0; player < setup.players; ++player)
@@ -194,6 +194,19 @@ bool RoomTable::Meet() {
       Breach("player " + std::to_string(player + 1) + " did not get past the content download");
       return false;
     }
+  if (!setup.language.empty())
+    for (int player = 0; player < setup.players; ++player)
+      if (!ChooseLanguage(*devices, player, setup.language)) {
+        Breach("player " + std::to_string(player + 1) + " could not choose the language " + setup.language);
+        return false;
+      }
+  return true;
+}
+
+std::string RoomTable::EmailOf(int player) { return Email(player); }
+
+bool RoomTable::Meet() {
+  if (!ReachTheForm()) return false;
   for (int player = 0; player < setup.players; ++player)
     if (!Register(*devices, player, Name(player))) {
       Breach("player " + std::to_string(player + 1) + " could not register");
@@ -392,8 +405,10 @@ void RoomTable::SettleReport() {
 }
 
 void RoomTable::CheckReportFigures() {
-  // A player who left, or whose connection went, took its answers along.
-  if (setup.faults.leaver >= 0 || outcome.cutOff > 0 || setup.faults.cutter >= 0) return;
+  // A player whose connection went took its answers along; one who tapped Leave sent them first, where the
+  // game does so.
+  const bool leaverUntold = setup.faults.leaver >= 0 && (setup.faults.losesNetwork || !LeaverSendsRecord());
+  if (leaverUntold || outcome.cutOff > 0 || setup.faults.cutter >= 0) return;
   quiz::GeneralStatReport report;
   std::string error;
   if (!ReadJson(outcome.reports[0], report, &error)) {
@@ -497,7 +512,10 @@ TableOutcome RoomTable::PlayMatch() {
     }
   }
   Ended();
-  if (outcome.finished) SettleReport();
+  if (outcome.finished) {
+    SettleReport();
+    ReportSettled();
+  }
   outcome.simulatedSeconds = devices->Server().Now();
   return outcome;
 }

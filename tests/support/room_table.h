@@ -46,6 +46,9 @@ struct TableSetup {
   // The server publishes the sample content, with this campaigns document in place of the sample's when
   // it is not empty. Every device downloads it at its first start, as a new player's does.
   std::string campaignsDocument;
+  // Every device picks this language of the campaign in the content menu before it registers; empty: the
+  // campaign's first.
+  std::string language;
   double maxMatchSeconds = 3600;  // simulated
   double stallSeconds = 90;       // with nothing played anywhere
   RacerStyle racer;               // how every racer plays, in a race
@@ -108,6 +111,8 @@ class RoomTable {
   // The first start with its content download and restart, registration, a room hosted by the first player
   // and joined by the others, and the start.
   bool Meet();
+  // Only the first start, up to the registration form that takes taps.
+  bool ReachTheForm();
   // Plays the game to its end (or to a breach) and settles the report.
   TableOutcome PlayMatch();
   // Every device still there goes back to the lobby as its screen offers, and the room meets again for
@@ -136,6 +141,12 @@ class RoomTable {
   virtual void Ended() {}                              // adds what was played to the outcome
   virtual void ResetRules() {}                         // before a next game
   virtual std::string StallState() { return {}; }
+  // A player who leaves by the leave button sends its final record first, so the report counts its answers.
+  virtual bool LeaverSendsRecord() const { return false; }
+  virtual void ReportSettled() {}  // the one report of a finished game is in `outcome.reports`, or none is
+
+  // The address a player registers with.
+  static std::string EmailOf(int player);
 
   void Breach(const std::string& what);
   // How long the devices may go on differing in a quiet moment before it counts as a desync: longer than

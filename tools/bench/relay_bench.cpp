@@ -27,6 +27,7 @@
 
 #include "bare_relay.h"
 #include "bench_clients.h"
+#include "bench_limits.h"
 #include "process_meter.h"
 #include "server/host/server_host.h"
 
@@ -294,7 +295,8 @@ void MeasureRelays(Channel& clients, Served& server, Served& floor, const RelayO
     server::ServerHost host(server::HostSettings{.port = 0,
                                                  .contentFolder = root / "content",
                                                  .dataFolder = root / "data",
-                                                 .log = [&log](const std::string& line) { log.Add(line); }});
+                                                 .log = [&log](const std::string& line) { log.Add(line); },
+                                                 .limits = BenchLimits()});
     BareRelay relay;
     Serve(host, server, [&] {
       Serve(relay, floor, [&] {
@@ -379,7 +381,8 @@ int RunChurnBench(const ChurnOptions& options) {
     server::ServerHost host(server::HostSettings{.port = 0,
                                                  .contentFolder = root / "content",
                                                  .dataFolder = root / "data",
-                                                 .log = [&log](const std::string& line) { log.Add(line); }});
+                                                 .log = [&log](const std::string& line) { log.Add(line); },
+                                                 .limits = BenchLimits()});
     Served served{.wire = "rooms"};
     WithClientProcess(batch, [&](Channel& clients) {
       Serve(host, served, [&] {

@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench_limits.h"
 #include "platform/headless/native_network.h"
 #include "platform/rooms.h"
 #include "platform/voice.h"
@@ -78,7 +79,8 @@ int RunVoiceBench(const VoiceBenchOptions& options) {
   server::ServerHost host(server::HostSettings{.port = static_cast<std::uint16_t>(options.port),
                                                .contentFolder = root / "content",
                                                .dataFolder = root / "data",
-                                               .log = [](const std::string&) {}});
+                                               .log = [](const std::string&) {},
+                                               .limits = BenchLimits()});
   std::thread serving([&] { host.Run(); });
   struct Stop {
     server::ServerHost& host;

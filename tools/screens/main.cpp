@@ -2,6 +2,7 @@
 // and popup, for looking at each language and screen size in one go.
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -16,6 +17,7 @@
 #include "platform/prefs.h"
 #include "platform/resources.h"
 #include "screen_tour.h"
+#include "support/sample_content.h"
 
 using namespace flickwell;
 
@@ -26,7 +28,8 @@ constexpr double kFrameSeconds = 1.0 / 60;
 int main(int argc, char** argv) {
   std::string language = "en", size = "390x844", out = "screens";
   CLI::App cli{"Saves a PNG of every screen and popup of the game."};
-  cli.add_option("--lang", language, "the language code of the interface texts")->capture_default_str();
+  cli.add_option("--lang", language, "the language of the sample campaign to show: ar, bg, en, ro or ru")
+      ->capture_default_str();
   cli.add_option("--size", size, "the screen in pixels, WIDTHxHEIGHT")->capture_default_str();
   cli.add_option("--out", out, "the folder for the pictures")->capture_default_str();
   try {
@@ -39,8 +42,10 @@ int main(int argc, char** argv) {
   app::Options options;
   options.size = size;
   if (!app::FinishOptions(options, argv[0])) return 2;
-  if (!IsSafePathComponent(language)) {
-    std::fprintf(stderr, "flickwell-screens: --lang takes a language code such as en, ar or ru\n");
+  if (std::find(std::begin(support::kSampleLanguages), std::end(support::kSampleLanguages), language) ==
+      std::end(support::kSampleLanguages)) {
+    std::fprintf(stderr,
+                 "flickwell-screens: --lang takes one of the sample campaign's languages: ar, bg, en, ro, ru\n");
     return 2;
   }
   std::string error;
@@ -74,10 +79,14 @@ int main(int argc, char** argv) {
   int saved = 0;
   {
     app::GameHost game(setup);
-    game.GetDevice().Run([&] {
-      Prefs::SetString("SelectedLanguagePrefs", language);
-      Prefs::Save();
-    });
+    // The pictures show what a player of the language sees: the sample campaign's texts in it, as stored by
+    // a download before this start.
+    bool stored = false;
+    game.GetDevice().Run([&] { stored = support::StoreSampleContent(language, &error); });
+    if (!stored) {
+      std::fprintf(stderr, "flickwell-screens: the sample content can't be stored: %s\n", error.c_str());
+      return 1;
+    }
     double clock = 0;
     for (const tools::TourStop& stop : tools::ScreenTour()) {
       while (clock < stop.atSeconds) {

@@ -6,8 +6,11 @@
 #include "lobby/lobby_manager2.h"
 #include "lobby/lobby_partners.h"
 #include "lobby/registration_mngr.h"
+#include "match/board_utilities.h"
 #include "platform/prefs.h"
 #include "platform/ui/input_field.h"
+#include "quiz/quiz_loader.h"
+#include "scenes/developer_bench.h"
 #include "shell/native_share.h"
 #include "shell/ui_manager.h"
 
@@ -84,6 +87,8 @@ void Fill(app::GameHost& game, const char* path, const char16_t* text) {
 std::vector<TourStop> ScreenTour() {
   return {
       {"splash", 2.0, nullptr},
+      // The form as it first shows, before the right-to-left copies are made: nothing may move after this.
+      {"registration-first-look", 4.8, nullptr},
       // The right-to-left copies are in place 3 seconds after the language is first read (at 5 s).
       {"registration", 8.5, nullptr},
       {"", 8.8,
@@ -181,11 +186,18 @@ std::vector<TourStop> ScreenTour() {
          Device& device = game.GetDevice();
          device.Run([&] {
            Showing("QuizCanvas")(game);
-           if (!Arabic()) return;
-           SetLabel(device, "QuizCanvas/Column/QuestionCard/Card/QuestionBox/QuestionText", kArabicQuestion);
-           for (int i = 0; i < 4; ++i)
+           // A question of the stored bank, in the tour's language; the long Arabic one shows three lines.
+           const quiz::QuizLoader* loader = quiz::QuizLoader::Instance.Get();
+           const quiz::Question* stored = nullptr;
+           if (loader && loader->quiz)
+             for (const quiz::Question& question : loader->quiz->questionList)
+               if (!stored && question.answers.size() >= 4) stored = &question;
+           if (!stored && !Arabic()) return;
+           SetLabel(device, "QuizCanvas/Column/QuestionCard/Card/QuestionBox/QuestionText",
+                    Arabic() ? Text(kArabicQuestion) : stored->question);
+           for (size_t i = 0; i < 4; ++i)
              SetLabel(device, "QuizCanvas/Column/AnswerButtons/" + std::to_string(i) + "/Face/AnswerText",
-                      kArabicAnswers[i]);
+                      Arabic() ? Text(kArabicAnswers[i]) : stored->answers[i].answer);
          });
        }},
       {"rules", 26.0,
@@ -216,6 +228,11 @@ std::vector<TourStop> ScreenTour() {
          if (auto* share = Device::Current().FindComponent<shell::NativeShare>()) share->ShareScreenShotBtn();
        })},
       {"shared", 27.5, nullptr},
+      // The developers' scene, which no player's screen leads to, with its test banner up.
+      {"", 28.0, Lobby([] { Device::Current().LoadScene(scenes::kDeveloperBenchScene); })},
+      {"developer-bench", 28.5, Lobby([] {
+         if (auto* banners = Device::Current().FindComponent<match::NotificationMngr>()) banners->TestNotifyButton();
+       })},
   };
 }
 

@@ -360,11 +360,55 @@ def countdown_tick(rng):
     return finish(out.samples, 0.5, fade_in=0.0005, fade_out=0.02)
 
 
+def dice_roll(rng):
+    """A die tumbling across the board: a run of small knocks that slow and soften, then one settling knock."""
+    out = Track(0.75)
+    at, gap = 0.0, 0.035
+    for k in range(11):
+        level = 0.9 - 0.05 * k
+        pitch = rng.uniform(1900, 2700)
+        out.add(at, noise(rng, 0.025, 0.0003, 0.005, "band", pitch, 1.6), level)
+        out.add(at, partials(pitch * 0.55, 0.03, [(1, 1.0), (2.3, 0.3)], 0.0004, 0.01, 0.02), level * 0.5)
+        at += gap * rng.uniform(0.8, 1.25)
+        gap *= 1.13
+    out.add(min(at, 0.62), noise(rng, 0.04, 0.0004, 0.012, "band", 1500, 1.2), 0.7)
+    out.add(min(at, 0.62), partials(700, 0.06, [(1, 1.0)], 0.0005, 0.025, 0.03), 0.4)
+    return finish(out.samples, 0.7, fade_in=0.0005, fade_out=0.03)
+
+
+def pin_step(rng):
+    """A pin hops one square: a light wooden tap with a little upward tone."""
+    out = Track(0.12)
+    out.add(0, noise(rng, 0.02, 0.0003, 0.004, "band", 3200, 1.8), 0.6)
+    out.add(0, sweep(900, 1300, 0.07, 0.03, 0.001), 0.5)
+    return finish(out.samples, 0.55, fade_in=0.0005, fade_out=0.02)
+
+
+def pin_out(rng):
+    """A pin leaves its start: a springy rise and a bright landing."""
+    out = Track(0.5)
+    out.add(0, sweep(300, 1200, 0.22, 0.15), 0.7)
+    out.add(0.2, bell(84, 0.12, 0.2), 0.45)  # C6
+    out.add(0.2, noise(rng, 0.03, 0.0004, 0.006, "band", 2800, 1.5), 0.35)
+    return finish(out.samples, 0.65, fade_out=0.05)
+
+
+def capture(rng):
+    """A pin is taken: a knock, then a falling slide that sends it home."""
+    out = Track(0.8)
+    out.add(0, noise(rng, 0.04, 0.0004, 0.01, "band", 1800, 1.3), 0.8)
+    out.add(0, partials(220, 0.08, [(1, 1.0), (2, 0.4)], 0.001, 0.04, 0.04), 0.6)
+    slide = sweep(900, 140, 0.55, 0.3)
+    out.add(0.06, Biquad("low", 2500).run(slide), 0.55)
+    return finish(out.samples, 0.7, fade_out=0.08)
+
+
 SOUNDS = {
     "music_quiz.wav": music_quiz, "music_bonus.wav": music_bonus, "button.wav": button,
     "register.wav": register, "scan.wav": scan, "correct.wav": correct, "wrong.wav": wrong,
     "multiplier.wav": multiplier, "win.wav": win, "disc_hit.wav": disc_hit, "pocket.wav": pocket,
-    "countdown_tick.wav": countdown_tick,
+    "countdown_tick.wav": countdown_tick, "dice_roll.wav": dice_roll, "pin_step.wav": pin_step,
+    "pin_out.wav": pin_out, "capture.wav": capture,
 }
 
 

@@ -27,6 +27,35 @@ constexpr FT_Fixed kItalicShear = 0x3333;
 // FreeType would try to allocate whatever it is asked for; the atlas never needs more than this.
 constexpr int kLargestRasterPixels = 2048;
 
+// The Arabic faces declare room for stacked marks, which the game drops: a line of them would stand half as
+// tall again as a Latin line, and every Arabic screen would outgrow its layout. Their lines are measured on
+// their letters instead (the base letters and their presentation forms, ligatures included), with a tenth
+// of that height between lines.
+constexpr char32_t kLetterRanges[][2] = {{0x0621, 0x064A}, {0xFE70, 0xFEFC}};
+constexpr float kLetterLineGap = 1.1f;
+
+FontMetrics LetterMetrics(FT_Face face) {
+  FT_Pos top = 0, bottom = 0;
+  for (const auto& [first, last] : kLetterRanges) {
+    for (char32_t character = first; character <= last; ++character) {
+      const FT_UInt index = FT_Get_Char_Index(face, character);
+      if (!index || FT_Load_Glyph(face, index, FT_LOAD_NO_SCALE)) continue;
+      const FT_Glyph_Metrics& metrics = face->glyph->metrics;
+      top = std::max(top, metrics.horiBearingY);
+      bottom = std::min(bottom, metrics.horiBearingY - metrics.height);
+    }
+  }
+  // A face without those letters keeps what it declares.
+  if (top <= 0) {
+    return {.ascender = static_cast<float>(face->ascender),
+            .descender = static_cast<float>(face->descender),
+            .lineHeight = static_cast<float>(face->height)};
+  }
+  return {.ascender = static_cast<float>(top),
+          .descender = static_cast<float>(bottom),
+          .lineHeight = static_cast<float>(top - bottom) * kLetterLineGap};
+}
+
 bool IsSurrogate(char32_t character) { return character >= 0xD800 && character <= 0xDFFF; }
 
 uint64_t GlyphKey(FontGlyph glyph) { return uint64_t(glyph.face) << 32 | glyph.index; }
@@ -39,6 +68,8 @@ struct FontLibrary::Faces {
   std::array<std::unordered_map<char32_t, FontGlyph>, 2> found;  // regular, bold
   std::unordered_map<uint64_t, FT_Fixed> advances;               // font units
   std::array<FontGlyph, 2> replacement;
+  // In font units; the Arabic faces' own are measured on their letters (see LetterMetrics).
+  std::array<FontMetrics, kFontFaceCount> units{};
 
   ~Faces() {
     for (FT_Face one : face) {
@@ -71,6 +102,15 @@ FontLibrary::FontLibrary(const std::string& folder) : faces(std::make_unique<Fac
     if (FT_New_Face(faces->library, path.c_str(), 0, &faces->face[i]) || !FT_IS_SCALABLE(faces->face[i])) {
       throw std::runtime_error("Can't read the font " + path);
     }
+  }
+  for (int i = 0; i < kFontFaceCount; ++i) {
+    const FT_Face face = faces->face[i];
+    const auto which = static_cast<FontFace>(i);
+    faces->units[i] = which == FontFace::Arabic || which == FontFace::ArabicBold
+                          ? LetterMetrics(face)
+                          : FontMetrics{.ascender = static_cast<float>(face->ascender),
+                                        .descender = static_cast<float>(face->descender),
+                                        .lineHeight = static_cast<float>(face->height)};
   }
   for (bool bold : {false, true}) {
     // Every face in the chain lacks U+FFFD only in a broken install; glyph 0 is then the face's own box.
@@ -106,11 +146,11 @@ float FontLibrary::Kerning(FontGlyph left, FontGlyph right, float size) {
 }
 
 FontMetrics FontLibrary::Metrics(FontFace which, float size) const {
-  const FT_Face face = faces->face[static_cast<size_t>(which)];
+  const FontMetrics& units = faces->units[static_cast<size_t>(which)];
   const float perUnit = faces->PerUnit(which, size);
-  return {.ascender = static_cast<float>(face->ascender) * perUnit,
-          .descender = static_cast<float>(face->descender) * perUnit,
-          .lineHeight = static_cast<float>(face->height) * perUnit};
+  return {.ascender = units.ascender * perUnit,
+          .descender = units.descender * perUnit,
+          .lineHeight = units.lineHeight * perUnit};
 }
 
 GlyphBitmap FontLibrary::Rasterise(FontGlyph glyph, int pixelSize, bool sheared) {

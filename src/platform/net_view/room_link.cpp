@@ -175,7 +175,8 @@ struct RoomLink::State : RoomListener {
       Node& node = view->GetNode();
       BodyState state;
       if (auto* body = node.Get<NetworkedBody>()) {
-        if (body->WriteState(state)) client.SendState(ToObjectState(entry.first, state));
+        if (body->WriteState(state) && !client.SendState(ToObjectState(entry.first, state)))
+          Log(LogLevel::Warning, "a state of " + std::to_string(entry.first) + " that the room can't take is not sent");
         continue;
       }
       state.position = node.WorldPosition();

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cmath>
 #include <type_traits>
 
 #include "platform/rooms.h"
@@ -223,6 +224,9 @@ bool RoomClient::LoadSceneForAll(const std::string& scene) {
 
 bool RoomClient::Call(std::int32_t viewId, const std::string& method, CallTarget target, std::vector<RoomValue> args) {
   if (!InRoom() || method.empty() || method.size() > protocol::kMaxMethodBytes) return false;
+  // The wire takes no NaN or infinity: the server would close the connection for it.
+  for (const RoomValue& value : args)
+    if (const auto* real = std::get_if<float>(&value); real && !std::isfinite(*real)) return false;
   const bool runsHere = target == CallTarget::All || (target == CallTarget::MasterClient && IsMasterClient());
   const RoomCall local{.sender = room->localActor, .viewId = viewId, .method = method, .args = args};
   FlushStates();

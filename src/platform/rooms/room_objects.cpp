@@ -1,3 +1,5 @@
+#include <cmath>
+
 #include "platform/rooms.h"
 #include "protocol/limits.h"
 
@@ -7,6 +9,15 @@ namespace {
 
 // Far below the server's message limit even with every state's custom bytes at their largest.
 constexpr std::size_t kStatesPerMessage = 48;
+
+// The wire takes no NaN or infinity: the server closes a connection that sends one, so none leaves.
+bool Finite(const NetPose& pose) {
+  return std::isfinite(pose.x) && std::isfinite(pose.y) && std::isfinite(pose.rotation);
+}
+bool Finite(const NetObjectState& state) {
+  return Finite(state.pose) && std::isfinite(state.velocityX) && std::isfinite(state.velocityY) &&
+         std::isfinite(state.angularVelocity);
+}
 
 }  // namespace
 
@@ -23,7 +34,8 @@ std::int32_t RoomClient::OwnerOf(std::int32_t viewId) const {
 std::int32_t RoomClient::Instantiate(const std::string& templateName, const NetPose& pose,
                                      const std::string& initialState) {
   if (!InRoom() || templateName.empty() || templateName.size() > protocol::kMaxMethodBytes ||
-      initialState.size() > protocol::kMaxObjectStateBytes || nextViewSerial >= protocol::kViewIdsPerActor)
+      initialState.size() > protocol::kMaxObjectStateBytes || nextViewSerial >= protocol::kViewIdsPerActor ||
+      !Finite(pose))
     return 0;
   // Ids from the device's own range need no answer from the server, so the object stands at once.
   const std::int32_t viewId = room->localActor * protocol::kViewIdsPerActor + nextViewSerial++;
@@ -59,7 +71,8 @@ bool RoomClient::RequestOwnership(std::int32_t viewId) {
 }
 
 bool RoomClient::SendState(const NetObjectState& objectState) {
-  if (!InRoom() || !IsMine(objectState.viewId) || objectState.custom.size() > protocol::kMaxObjectStateBytes)
+  if (!InRoom() || !IsMine(objectState.viewId) || objectState.custom.size() > protocol::kMaxObjectStateBytes ||
+      !Finite(objectState))
     return false;
   objects[objectState.viewId].state = objectState;
   outgoingStates[objectState.viewId] = objectState;

@@ -93,6 +93,9 @@ class Device {
   void Step(double realSeconds);
   void Quit() { quitRequested = true; }
   bool QuitRequested() const { return quitRequested; }
+  // Whether the game can end itself here: a browser's page can't close itself, so a quit control is not shown.
+  // The back end sets it before the first scene is made.
+  bool canQuit = true;
 
   void AddSystem(DeviceSystem* system) { systems.push_back(system); }
   void RemoveSystem(DeviceSystem* system);

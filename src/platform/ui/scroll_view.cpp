@@ -23,6 +23,11 @@ float ScrollView::VerticalPosition() const {
   return range > 0 ? 1 - std::clamp(content->Box().position.y * -1, 0.f, range) / range : 1;
 }
 
+bool ScrollView::AtBottom() const {
+  constexpr float kSlack = 2;  // units: a glide that stopped a hair short still counts
+  return !content || -content->Box().position.y >= Range() - kSlack;
+}
+
 void ScrollView::SetVerticalPosition(float position) { MoveTo((1 - std::clamp(position, 0.f, 1.f)) * Range()); }
 
 void ScrollView::MoveTo(float offset) {

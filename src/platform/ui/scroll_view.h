@@ -14,6 +14,8 @@ class ScrollView : public Component, public PointerHandler {
   // 1 at the top, 0 at the bottom.
   float VerticalPosition() const;
   void SetVerticalPosition(float position);
+  // Whether the end of the content is in view: scrolled to the bottom, or all of it fits.
+  bool AtBottom() const;
 
   bool WantsPress() const override { return false; }
   bool WantsDrag() const override { return true; }

@@ -46,6 +46,20 @@ int main(int argc, char** argv) {
   app.add_option("--tls-cert", certificate, "PEM certificate chain: serve https and wss");
   app.add_option("--tls-key", key, "PEM private key of the certificate");
   app.add_option("--public-url", publicUrl, "address that links in the campaigns are made absolute against");
+  flickwell::server::ServerLimits limits;
+  std::uint64_t reportStoreMegabytes = limits.reportStoreBytes / (1024 * 1024);
+  app.add_option("--max-connections", limits.connections,
+                 "connections at once; 0: half of what the descriptors allow, at most 16384")
+      ->capture_default_str();
+  app.add_option("--max-connections-per-address", limits.connectionsPerAddress, "connections from one address")
+      ->capture_default_str();
+  app.add_option("--max-rooms-per-address", limits.roomsPerAddress, "rooms open at once from one address")
+      ->capture_default_str();
+  app.add_option("--report-burst", limits.reportBurst, "report posts from one address at once")->capture_default_str();
+  app.add_option("--report-seconds", limits.reportSeconds, "then one report post from an address every so many s")
+      ->capture_default_str();
+  app.add_option("--max-report-store-mb", reportStoreMegabytes, "what the stored reports may take on disk, in MiB")
+      ->capture_default_str();
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {
@@ -53,6 +67,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "flickwell-server: %s\n", error.what());
     return 2;
   }
+  if (limits.reportSeconds <= 0 || limits.reportBurst < 1) {
+    std::fprintf(stderr, "flickwell-server: --report-burst wants 1 or more, --report-seconds more than 0\n");
+    return 2;
+  }
+  limits.reportStoreBytes = reportStoreMegabytes * 1024 * 1024;
 
   flickwell::server::HostSettings settings{.contentFolder = content,
                                            .dataFolder = dataFolder,
@@ -60,7 +79,8 @@ int main(int argc, char** argv) {
                                            .publicUrl = publicUrl,
                                            .tlsCertificate = certificate,
                                            .tlsKey = key,
-                                           .stopOnSignals = true};
+                                           .stopOnSignals = true,
+                                           .limits = limits};
   if (!SplitListen(listen, settings.listenAddress, settings.port)) {
     std::fprintf(stderr, "flickwell-server: --listen wants HOST:PORT, not \"%s\"\n", listen.c_str());
     return 2;

@@ -3,10 +3,13 @@
 
 #include <boost/asio.hpp>
 #include <boost/asio/ssl.hpp>
+#include <boost/asio/thread_pool.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <boost/beast/websocket.hpp>
 #include <boost/beast/websocket/ssl.hpp>
+
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -41,9 +44,15 @@ constexpr auto kTickInterval = std::chrono::milliseconds(100);
 constexpr auto kHttpIdleTimeout = std::chrono::seconds(30);
 constexpr auto kHandshakeTimeout = std::chrono::seconds(10);
 constexpr auto kAcceptRetryDelay = std::chrono::milliseconds(100);
-// The web API answers larger report bodies itself; past this the connection is cut.
-constexpr std::size_t kMaxRequestBodyBytes = 5 * 1024 * 1024;
+// Only a report has a large body; no other request needs one.
+constexpr std::size_t kMaxPlainBodyBytes = 16 * 1024;
 constexpr std::size_t kMaxRequestHeaderBytes = 16 * 1024;
+constexpr const char* kReportTarget = "/api/v1/session_result";
+// Descriptors kept for the server's own files (the report database, logs) beyond its connections.
+constexpr std::size_t kReservedDescriptors = 64;
+constexpr std::size_t kMostConnections = 16384;
+// A connection turned away for a limit is logged once in this many, so that a flood does not fill the log.
+constexpr std::size_t kRefusalsPerLogLine = 100;
 // What may wait for a peer before it counts as one that has stopped reading.
 constexpr std::size_t kMaxQueuedBytes = 1024 * 1024;
 // What a queued frame costs beside its payload, so that a flood of empty ones is bounded too.
@@ -83,7 +92,70 @@ class Link {
   // Sends what is queued, then closes.
   virtual void Close(const std::string& reason) = 0;
   virtual void Abort() = 0;
+  virtual std::size_t Queued() const = 0;
 };
+
+// What the connections hold now, of all and of each address. Shared with what they hold, which may
+// outlive the host when its loop is torn down.
+struct Holdings {
+  std::size_t connections = 0;
+  std::unordered_map<std::string, std::size_t> connectionsOf;  // by address
+  std::size_t uploading = 0;                                   // bytes of bodies being received
+  std::unordered_map<std::string, std::size_t> uploadsOf;
+
+  static void Take(std::unordered_map<std::string, std::size_t>& of, const std::string& address, std::size_t amount) {
+    const auto found = of.find(address);
+    if (found != of.end() && (found->second -= amount) == 0) of.erase(found);
+  }
+};
+
+// One connection's place under the limits on connections; given back when the last of its sessions goes.
+class Admission {
+ public:
+  Admission(std::shared_ptr<Holdings> holdings, std::string address)
+      : holdings(std::move(holdings)), address(std::move(address)) {}
+  ~Admission() {
+    --holdings->connections;
+    Holdings::Take(holdings->connectionsOf, address, 1);
+  }
+  Admission(const Admission&) = delete;
+  Admission& operator=(const Admission&) = delete;
+  const std::string& Address() const { return address; }
+
+ private:
+  std::shared_ptr<Holdings> holdings;
+  std::string address;
+};
+
+// Room for one body being received, given back when it has been handled or its connection goes.
+class Upload {
+ public:
+  Upload(std::shared_ptr<Holdings> holdings, std::string address, std::size_t bytes)
+      : holdings(std::move(holdings)), address(std::move(address)), bytes(bytes) {}
+  ~Upload() {
+    holdings->uploading -= bytes;
+    Holdings::Take(holdings->uploadsOf, address, bytes);
+  }
+  Upload(const Upload&) = delete;
+  Upload& operator=(const Upload&) = delete;
+
+ private:
+  std::shared_ptr<Holdings> holdings;
+  std::string address;
+  std::size_t bytes;
+};
+
+std::size_t DescriptorLimit() {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return 1024;
+  // The soft limit is often far below what the system allows this process.
+  if (limit.rlim_cur < limit.rlim_max) {
+    rlimit raised = limit;
+    raised.rlim_cur = limit.rlim_max;
+    if (setrlimit(RLIMIT_NOFILE, &raised) == 0) limit = raised;
+  }
+  return limit.rlim_cur == RLIM_INFINITY ? kMostConnections * 2 : static_cast<std::size_t>(limit.rlim_cur);
+}
 
 }  // namespace
 
@@ -102,6 +174,11 @@ class ServerHost::Impl : public ServiceOutput {
     if (const auto found = links.find(connection); found != links.end()) found->second->Send(message);
   }
 
+  std::size_t Queued(ConnectionId connection) const override {
+    const auto found = links.find(connection);
+    return found == links.end() ? 0 : found->second->Queued();
+  }
+
   void Close(ConnectionId connection, const std::string& reason) override {
     const auto found = links.find(connection);
     if (found == links.end()) return;
@@ -111,12 +188,33 @@ class ServerHost::Impl : public ServiceOutput {
     link->Close(reason);
   }
 
-  ConnectionId Opened(std::shared_ptr<Link> link, ConnectionService& service) {
+  ConnectionId Opened(std::shared_ptr<Link> link, ConnectionService& service, const std::string& address) {
     const ConnectionId connection = nextConnection++;
     links[connection] = std::move(link);
     serviceOf[connection] = &service;
-    service.Open(connection, Now());
+    service.Open(connection, Now(), address);
     return connection;
+  }
+
+  // Room for a body of `bytes` from `address`, within what all bodies being received may hold; null
+  // when there is none now.
+  std::unique_ptr<Upload> ReserveUpload(const std::string& address, std::size_t bytes) {
+    const auto found = holdings->uploadsOf.find(address);
+    const std::size_t ofAddress = found == holdings->uploadsOf.end() ? 0 : found->second;
+    if (holdings->uploading + bytes > settings.limits.uploadBytes ||
+        ofAddress + bytes > settings.limits.uploadBytesPerAddress)
+      return nullptr;
+    holdings->uploading += bytes;
+    holdings->uploadsOf[address] += bytes;
+    return std::make_unique<Upload>(holdings, address, bytes);
+  }
+
+  // Checks and stores a report away from the rooms' thread; `done` runs on it with the reply.
+  void StoreReport(WebRequest request, std::function<void(WebReply)> done) {
+    asio::post(reportWorker, [this, request = std::move(request), done = std::move(done)]() mutable {
+      WebReply reply = web->StoreReport(request);
+      asio::post(io, [done = std::move(done), reply = std::move(reply)]() mutable { done(std::move(reply)); });
+    });
   }
 
   // A connection that its peer ended, or that the host itself cut. The room service hears of it
@@ -141,10 +239,12 @@ class ServerHost::Impl : public ServiceOutput {
   asio::io_context io{1};
 
  private:
+  // A place for a connection from `address`, or null when it would go over a limit.
+  std::shared_ptr<Admission> Admit(const std::string& address);
   void Accept();
   void Tick();
   template <class Stream>
-  void Serve(Stream stream);
+  void Serve(Stream stream, std::shared_ptr<Admission> admission);
 
   HostSettings settings;
   std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
@@ -158,6 +258,11 @@ class ServerHost::Impl : public ServiceOutput {
   std::unordered_map<ConnectionId, std::shared_ptr<Link>> links;
   std::unordered_map<ConnectionId, ConnectionService*> serviceOf;
   ConnectionId nextConnection = 1;
+  std::size_t maxConnections = 0;
+  std::shared_ptr<Holdings> holdings = std::make_shared<Holdings>();
+  std::size_t refusedConnections = 0;
+  // Last, so that it is stopped and joined before the web API it writes to goes.
+  asio::thread_pool reportWorker{1};
 };
 
 namespace {
@@ -168,8 +273,9 @@ namespace {
 template <class Stream>
 class WebSocketSession : public Link, public std::enable_shared_from_this<WebSocketSession<Stream>> {
  public:
-  WebSocketSession(ServerHost::Impl& host, ConnectionService& service, Stream stream)
-      : host(host), service(service), ws(std::in_place, std::move(stream)) {}
+  WebSocketSession(ServerHost::Impl& host, ConnectionService& service, Stream stream,
+                   std::shared_ptr<Admission> admission)
+      : host(host), service(service), admission(std::move(admission)), ws(std::in_place, std::move(stream)) {}
 
   void Accept(http::request<http::string_body> request) {
     ws->set_option(websocket::stream_base::timeout{kHandshakeTimeout, websocket::stream_base::none(), false});
@@ -179,7 +285,7 @@ class WebSocketSession : public Link, public std::enable_shared_from_this<WebSoc
       if (error) return;  // nothing was opened yet
       self->stream.emplace(std::move(self->ws->next_layer()));
       self->ws.reset();
-      self->connection = self->host.Opened(self, self->service);
+      self->connection = self->host.Opened(self, self->service, self->admission->Address());
       self->Read();
     });
   }
@@ -200,6 +306,8 @@ class WebSocketSession : public Link, public std::enable_shared_from_this<WebSoc
     if (closeTimer) closeTimer->cancel();
     if (stream) beast::get_lowest_layer(*stream).close(ignored);
   }
+
+  std::size_t Queued() const override { return queuedBytes; }
 
  private:
   struct Outgoing {
@@ -370,6 +478,7 @@ class WebSocketSession : public Link, public std::enable_shared_from_this<WebSoc
 
   ServerHost::Impl& host;
   ConnectionService& service;
+  std::shared_ptr<Admission> admission;
   std::optional<websocket::stream<Stream>> ws;  // until the handshake is done
   std::optional<Stream> stream;                 // from then on
   ClientFrameReader reader{protocol::kMaxClientMessageBytes};
@@ -390,7 +499,8 @@ class WebSocketSession : public Link, public std::enable_shared_from_this<WebSoc
 template <class Stream>
 class HttpSession : public std::enable_shared_from_this<HttpSession<Stream>> {
  public:
-  HttpSession(ServerHost::Impl& host, Stream stream) : host(host), stream(std::move(stream)), timer(host.io) {}
+  HttpSession(ServerHost::Impl& host, Stream stream, std::shared_ptr<Admission> admission)
+      : host(host), stream(std::move(stream)), timer(host.io), admission(std::move(admission)) {}
 
   void Start() {
     if constexpr (kIsTls<Stream>) {
@@ -421,11 +531,43 @@ class HttpSession : public std::enable_shared_from_this<HttpSession<Stream>> {
     beast::get_lowest_layer(stream).close(ignored);
   }
 
+  // The head first: what it names decides how large a body may follow, and whether one is taken at all.
   void Read() {
     parser.emplace();
-    parser->body_limit(kMaxRequestBodyBytes);
+    // A declared length is weighed in OnHeader, against the limit of what the request is.
+    parser->body_limit(boost::none);
     parser->header_limit(kMaxRequestHeaderBytes);
     Arm(kHttpIdleTimeout);
+    http::async_read_header(stream, buffer, *parser,
+                            [self = this->shared_from_this()](ErrorCode error, std::size_t) { self->OnHeader(error); });
+  }
+
+  // The address's report budget, the body's declared size and the room for it are settled before a
+  // byte of a report is read: a refusal costs the rooms' thread next to nothing.
+  void OnHeader(const ErrorCode& error) {
+    if (error) {
+      timer.cancel();
+      return Stop();
+    }
+    const auto& head = parser->get();
+    const std::string_view target(head.target().data(), head.target().size());
+    report = head.method() == http::verb::post && target.substr(0, target.find('?')) == kReportTarget;
+    const auto refuse = [&](unsigned status, std::string text) {
+      timer.cancel();
+      keepAlive = false;
+      Write(TextReply(status, "ERROR: " + std::move(text)));
+    };
+    if (!report) {
+      if (parser->content_length().value_or(0) > kMaxPlainBodyBytes) return refuse(413, "the request is too large");
+      parser->body_limit(kMaxPlainBodyBytes);
+    } else {
+      if (!host.Web().AdmitReport(admission->Address())) return refuse(429, "too many reports from this address");
+      const std::uint64_t declared = parser->content_length().value_or(kMaxReportBytes);
+      if (declared > kMaxReportBytes) return refuse(413, "the report is too large");
+      upload = host.ReserveUpload(admission->Address(), static_cast<std::size_t>(declared));
+      if (!upload) return refuse(503, "the server is busy; send the report again later");
+      parser->body_limit(kMaxReportBytes);
+    }
     http::async_read(stream, buffer, *parser,
                      [self = this->shared_from_this()](ErrorCode error, std::size_t) { self->OnRead(error); });
   }
@@ -433,6 +575,7 @@ class HttpSession : public std::enable_shared_from_this<HttpSession<Stream>> {
   void OnRead(const ErrorCode& error) {
     timer.cancel();
     if (error == http::error::body_limit) {
+      upload.reset();
       keepAlive = false;
       return Write(TextReply(413, "ERROR: the request is too large"));
     }
@@ -440,10 +583,31 @@ class HttpSession : public std::enable_shared_from_this<HttpSession<Stream>> {
     http::request<http::string_body> request = parser->release();
     const std::string_view target(request.target().data(), request.target().size());
     if (ConnectionService* service = host.ServiceAt(target); service && websocket::is_upgrade(request)) {
-      std::make_shared<WebSocketSession<Stream>>(host, *service, std::move(stream))->Accept(std::move(request));
+      std::make_shared<WebSocketSession<Stream>>(host, *service, std::move(stream), admission)
+          ->Accept(std::move(request));
+      return;
+    }
+    if (report) {
+      keepAlive = request.keep_alive();
+      host.StoreReport(Incoming(request), [self = this->shared_from_this()](WebReply reply) {
+        self->upload.reset();
+        self->Reply(std::move(reply), false);
+      });
       return;
     }
     Answer(request);
+  }
+
+  WebRequest Incoming(http::request<http::string_body>& request) const {
+    return WebRequest{.method = std::string(request.method_string()),
+                      .target = std::string(request.target()),
+                      .host = std::string(request[http::field::host]),
+                      .secure = kIsTls<Stream>,
+                      .acceptEncoding = std::string(request[http::field::accept_encoding]),
+                      .ifNoneMatch = std::string(request[http::field::if_none_match]),
+                      .ifModifiedSince = std::string(request[http::field::if_modified_since]),
+                      .body = std::move(request.body()),
+                      .address = admission->Address()};
   }
 
   http::response<http::string_body> TextReply(unsigned status, std::string body) const {
@@ -456,19 +620,13 @@ class HttpSession : public std::enable_shared_from_this<HttpSession<Stream>> {
     return response;
   }
 
-  void Answer(const http::request<http::string_body>& request) {
+  void Answer(http::request<http::string_body>& request) {
     keepAlive = request.keep_alive();
     const bool head = request.method() == http::verb::head;
-    WebRequest in{.method = std::string(request.method_string()),
-                  .target = std::string(request.target()),
-                  .host = std::string(request[http::field::host]),
-                  .secure = kIsTls<Stream>,
-                  .acceptEncoding = std::string(request[http::field::accept_encoding]),
-                  .ifNoneMatch = std::string(request[http::field::if_none_match]),
-                  .ifModifiedSince = std::string(request[http::field::if_modified_since]),
-                  .body = request.body()};
-    WebReply reply = host.Web().Handle(in);
+    Reply(host.Web().Handle(Incoming(request)), head);
+  }
 
+  void Reply(WebReply reply, bool head) {
     const auto fill = [&](auto& response) {
       response.set(http::field::server, "flickwell");
       response.set(http::field::content_type, reply.contentType);
@@ -529,7 +687,10 @@ class HttpSession : public std::enable_shared_from_this<HttpSession<Stream>> {
   beast::flat_buffer buffer;
   std::optional<http::request_parser<http::string_body>> parser;
   std::shared_ptr<void> pending;
+  std::shared_ptr<Admission> admission;
   bool keepAlive = true;
+  bool report = false;             // the request being read posts a report
+  std::unique_ptr<Upload> upload;  // the room its body takes
 };
 
 }  // namespace
@@ -537,7 +698,8 @@ class HttpSession : public std::enable_shared_from_this<HttpSession<Stream>> {
 ServerHost::Impl::Impl(HostSettings settingsIn)
     : settings(std::move(settingsIn)),
       services(*this, ServicesSettings{.rooms = {.userIdSeed = static_cast<std::uint64_t>(std::time(nullptr)),
-                                                 .log = [this](const std::string& line) { Log(line); }},
+                                                 .log = [this](const std::string& line) { Log(line); },
+                                                 .roomsPerAddress = settings.limits.roomsPerAddress},
                                        .chat = {.log = [this](const std::string& line) { Log(line); }},
                                        .voice = {.log = [this](const std::string& line) { Log(line); }}}) {
   if (settings.tlsCertificate.empty() != settings.tlsKey.empty())
@@ -558,11 +720,20 @@ ServerHost::Impl::Impl(HostSettings settingsIn)
   if (folderError) throw std::runtime_error("cannot make the data folder " + settings.dataFolder.string());
   if (!std::filesystem::is_directory(settings.contentFolder))
     Log("warning: the content folder " + settings.contentFolder.string() + " does not exist");
-  web = std::make_unique<WebApi>(WebApiSettings{.contentFolder = settings.contentFolder,
-                                                .webFolder = settings.webFolder,
-                                                .dataFolder = settings.dataFolder,
-                                                .publicUrl = settings.publicUrl,
-                                                .log = [this](const std::string& line) { Log(line); }});
+  web = std::make_unique<WebApi>(
+      WebApiSettings{.contentFolder = settings.contentFolder,
+                     .webFolder = settings.webFolder,
+                     .dataFolder = settings.dataFolder,
+                     .publicUrl = settings.publicUrl,
+                     // Reports are stored on a worker: its lines are written here.
+                     .log = [this](const std::string& line) { asio::post(io, [this, line] { Log(line); }); },
+                     .reportBurst = settings.limits.reportBurst,
+                     .reportSeconds = settings.limits.reportSeconds,
+                     .reportStoreBytes = settings.limits.reportStoreBytes});
+  const std::size_t descriptors = DescriptorLimit();
+  const std::size_t usable = descriptors > 2 * kReservedDescriptors ? descriptors - kReservedDescriptors : 1;
+  maxConnections = settings.limits.connections ? std::min(settings.limits.connections, usable)
+                                               : std::max<std::size_t>(1, std::min(kMostConnections, usable / 2));
 
   ErrorCode error;
   tcp::resolver resolver(io);
@@ -579,7 +750,9 @@ ServerHost::Impl::Impl(HostSettings settingsIn)
 
   Log(std::string("listening on ") + (tls ? "https://" : "http://") + where +
       " (rooms at /ws, chats at /ws/chat and /ws/voice, content from " + settings.contentFolder.string() +
-      ", reports in " + (settings.dataFolder / "reports.sqlite").string() + ")");
+      ", reports in " + (settings.dataFolder / "reports.sqlite").string() + "; at most " +
+      std::to_string(maxConnections) + " connections, " + std::to_string(settings.limits.connectionsPerAddress) +
+      " from one address)");
   if (settings.stopOnSignals) {
     signals.add(SIGINT);
     signals.add(SIGTERM);
@@ -611,18 +784,40 @@ void ServerHost::Impl::Accept() {
       return;
     }
     ErrorCode ignored;
+    const tcp::endpoint peer = socket.remote_endpoint(ignored);
+    std::shared_ptr<Admission> admission = Admit(peer.address().to_string());
+    if (!admission) {
+      socket.close(ignored);
+      return Accept();
+    }
     socket.set_option(tcp::no_delay(true), ignored);
     if (tls)
-      Serve(ssl::stream<tcp::socket>(std::move(socket), *tls));
+      Serve(ssl::stream<tcp::socket>(std::move(socket), *tls), std::move(admission));
     else
-      Serve(std::move(socket));
+      Serve(std::move(socket), std::move(admission));
     Accept();
   });
 }
 
+std::shared_ptr<Admission> ServerHost::Impl::Admit(const std::string& address) {
+  const auto found = holdings->connectionsOf.find(address);
+  const std::size_t ofAddress = found == holdings->connectionsOf.end() ? 0 : found->second;
+  const bool full = holdings->connections >= maxConnections;
+  if (full || ofAddress >= settings.limits.connectionsPerAddress) {
+    if (refusedConnections++ % kRefusalsPerLogLine == 0)
+      Log("connection from " + address + " turned away: " +
+          (full ? "the server holds " + std::to_string(holdings->connections) + " connections"
+                : "that address holds " + std::to_string(ofAddress)));
+    return nullptr;
+  }
+  ++holdings->connectionsOf[address];
+  ++holdings->connections;
+  return std::make_shared<Admission>(holdings, address);
+}
+
 template <class Stream>
-void ServerHost::Impl::Serve(Stream stream) {
-  std::make_shared<HttpSession<Stream>>(*this, std::move(stream))->Start();
+void ServerHost::Impl::Serve(Stream stream, std::shared_ptr<Admission> admission) {
+  std::make_shared<HttpSession<Stream>>(*this, std::move(stream), std::move(admission))->Start();
 }
 
 void ServerHost::Impl::Tick() {

@@ -44,7 +44,8 @@ TEST(Picture, PngKeepsEveryPixelAndItsAlpha) {
 }
 
 TEST(Picture, DecodesJpeg) {
-  std::ifstream file(std::filesystem::path(__FILE__).parent_path() / "two_colours.jpg", std::ios::binary);
+  std::ifstream file(std::filesystem::path(FLICKWELL_TESTS_FOLDER) / "platform/picture/two_colours.jpg",
+                     std::ios::binary);
   Bytes jpeg{std::istreambuf_iterator<char>(file), {}};
   ASSERT_FALSE(jpeg.empty());
   auto decoded = DecodePicture(jpeg);
@@ -88,7 +89,8 @@ TEST(Picture, RefusesWhatIsNoPngOrJpegAndPicturesTooLarge) {
 
 TEST(Picture, NoDamagedFileCrashes) {
   Bytes png = EncodePng(Row({0, 60, 120, 180, 240}));
-  std::ifstream file(std::filesystem::path(__FILE__).parent_path() / "two_colours.jpg", std::ios::binary);
+  std::ifstream file(std::filesystem::path(FLICKWELL_TESTS_FOLDER) / "platform/picture/two_colours.jpg",
+                     std::ios::binary);
   Bytes jpeg{std::istreambuf_iterator<char>(file), {}};
   for (const Bytes& original : {png, jpeg}) {
     for (size_t length = 0; length < original.size(); ++length) DecodePicture(original.substr(0, length));

@@ -81,8 +81,9 @@ TEST(KilledServer, KeepsEveryReportItAcknowledged) {
   const pid_t server = fork();
   ASSERT_GE(server, 0);
   if (server == 0) {
+    // Every post comes from this machine, far faster than any school's: the limit per address is lifted.
     execl(program.c_str(), program.c_str(), "--listen", listen.c_str(), "--content", content.c_str(), "--data-dir",
-          data.c_str(), static_cast<char*>(nullptr));
+          data.c_str(), "--report-burst", "1000000", static_cast<char*>(nullptr));
     _exit(127);
   }
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);

@@ -3,9 +3,12 @@
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -72,16 +75,18 @@ class ServerHostTest : public ::testing::Test {
     fs::remove_all(root);
   }
 
-  void Start(fs::path certificate = {}, fs::path key = {}, std::uint16_t port = 0) {
+  void Start(fs::path certificate = {}, fs::path key = {}, std::uint16_t port = 0, ServerLimits limits = {}) {
     host = std::make_unique<ServerHost>(HostSettings{.port = port,
                                                      .contentFolder = root / "content",
                                                      .dataFolder = root / "data",
                                                      .tlsCertificate = certificate,
                                                      .tlsKey = key,
-                                                     .log = [this](const std::string& line) {
-                                                       const std::lock_guard<std::mutex> lock(logMutex);
-                                                       log.push_back(line);
-                                                     }});
+                                                     .log =
+                                                         [this](const std::string& line) {
+                                                           const std::lock_guard<std::mutex> lock(logMutex);
+                                                           log.push_back(line);
+                                                         },
+                                                     .limits = limits});
     serving = std::thread([this] { host->Run(); });
   }
 
@@ -381,6 +386,158 @@ TEST_F(ServerHostTest, SpeaksTlsAndItsClientsCheckTheCertificate) {
   ASSERT_TRUE(Until([&] { return !doubting.calls.disconnects.empty(); }, {&doubting}));
   EXPECT_NE(doubting.calls.disconnects[0].find("certificate"), std::string::npos) << doubting.calls.disconnects[0];
   EXPECT_FALSE(Fetch(doubting, HttpRequest{.url = Url("https", "/api/v1/campaigns")}).error.empty());
+}
+
+// A plain TCP client from any address of the loopback network (127.0.0.0/8), which stands for another
+// machine.
+struct RawClient {
+  RawClient(std::uint16_t port, const char* from) : fd(socket(AF_INET, SOCK_STREAM, 0)) {
+    sockaddr_in source{};
+    source.sin_family = AF_INET;
+    inet_pton(AF_INET, from, &source.sin_addr);
+    bind(fd, reinterpret_cast<sockaddr*>(&source), sizeof source);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const timeval patience{.tv_sec = 3, .tv_usec = 0};
+    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &patience, sizeof patience);
+    connected = connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+  }
+  ~RawClient() { close(fd); }
+  RawClient(const RawClient&) = delete;
+  RawClient& operator=(const RawClient&) = delete;
+
+  void Write(const std::string& bytes) { send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL); }
+  // What the server says within the patience, or until it closes; empty when it said nothing.
+  std::string Reply() {
+    std::string reply;
+    char chunk[4096];
+    for (ssize_t got; (got = recv(fd, chunk, sizeof chunk, 0)) > 0;) {
+      reply.append(chunk, static_cast<std::size_t>(got));
+      if (reply.find("\r\n\r\n") != std::string::npos) break;
+    }
+    return reply;
+  }
+  // Whether the server has closed it (within a short wait).
+  bool Closed() {
+    pollfd polled{.fd = fd, .events = POLLIN, .revents = 0};
+    if (poll(&polled, 1, 150) <= 0) return false;
+    char byte;
+    return recv(fd, &byte, 1, MSG_PEEK) == 0;
+  }
+
+  int fd;
+  bool connected = false;
+};
+
+std::string ReportHead(std::size_t length) {
+  return "POST /api/v1/session_result HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n"
+         "Content-Length: " +
+         std::to_string(length) + "\r\n\r\n";
+}
+
+// One address once opened sockets until the server had no descriptors left and turned everyone away.
+TEST_F(ServerHostTest, OneAddressHoldsABoundedShareOfTheConnections) {
+  Start({}, {}, 0, ServerLimits{.connections = 60, .connectionsPerAddress = 20});
+  std::vector<std::unique_ptr<RawClient>> hog;
+  for (int i = 0; i < 40; ++i) hog.push_back(std::make_unique<RawClient>(host->Port(), "127.0.0.2"));
+  int closed = 0;
+  for (auto& client : hog) closed += client->Closed() ? 1 : 0;
+  EXPECT_EQ(closed, 20);
+  EXPECT_TRUE(Logged("turned away"));
+
+  // Everyone else still gets in and plays.
+  Player player;
+  Connect(player, "pupil_1");
+  EXPECT_EQ(Fetch(player, HttpRequest{.url = Url("http", "/media/logo.png")}).body, "PNG");
+
+  // A connection that goes gives its place back.
+  hog.clear();
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  RawClient again(host->Port(), "127.0.0.2");
+  EXPECT_FALSE(again.Closed());
+}
+
+// 200 connections that each announced a 5 MB report and never sent its last byte once held 1 GB for 30 s.
+// Now a body larger than a report can be is refused from its head, and the bodies being received at once
+// have a ceiling per address and in all; a real report from elsewhere still goes in.
+TEST_F(ServerHostTest, ReportBodiesThatNeverEndHoldABoundedAmount) {
+  Start({}, {}, 0, ServerLimits{.uploadBytes = 16 * 1024 * 1024, .uploadBytesPerAddress = 4 * 1024 * 1024});
+  RawClient huge(host->Port(), "127.0.0.3");
+  huge.Write(ReportHead(5'000'000) + "{");
+  EXPECT_NE(huge.Reply().find("413"), std::string::npos);
+
+  std::vector<std::unique_ptr<RawClient>> slow;
+  int busy = 0;
+  for (int i = 0; i < 12; ++i) {
+    const std::string from = "127.0.0." + std::to_string(4 + i / 6);
+    auto& client = slow.emplace_back(std::make_unique<RawClient>(host->Port(), from.c_str()));
+    client->Write(ReportHead(1'500'000) + std::string(1000, ' '));
+    pollfd polled{.fd = client->fd, .events = POLLIN, .revents = 0};
+    if (poll(&polled, 1, 300) > 0 && client->Reply().find("503") != std::string::npos) ++busy;
+  }
+  // Two of 1.5 MB fit in an address's 4 MiB: the other four of each address are turned away at once.
+  EXPECT_EQ(busy, 8);
+
+  Player player;
+  const std::string report =
+      R"({"campaign":"Quorlings","campaignID":6,"numOfUsers":2,"users":[],"leaderboard":[],"topKnowlegeablePlayers":[]})";
+  const HttpResponse stored = Fetch(player, HttpRequest{.method = "POST",
+                                                        .url = Url("http", "/api/v1/session_result"),
+                                                        .headers = {{"Content-Type", "application/json"}},
+                                                        .body = report});
+  EXPECT_EQ(stored.body, "SUCCESS") << stored.error;
+}
+
+// A flood of refused 4 MB bodies once kept the server's one thread busy: pings in the rooms took up to
+// 950 ms. Refused bodies are not read, and the reports that are read are parsed and stored on a worker.
+TEST_F(ServerHostTest, ReportsNeverHoldUpTheRooms) {
+  Start();
+  Player a, b;
+  Connect(a, "a_1");
+  Connect(b, "b_2");
+  ASSERT_TRUE(a.client.CreateRoom("Flickwell_busy", RoomOptions{.maxPlayers = 2}));
+  ASSERT_TRUE(Until([&] { return a.client.InRoom(); }, {&a}));
+  ASSERT_TRUE(b.client.JoinRoom("Flickwell_busy"));
+  ASSERT_TRUE(Until([&] { return b.client.InRoom(); }, {&a, &b}));
+
+  // Bodies over the limit from many addresses, and large real-looking reports that are stored, all along.
+  std::atomic<bool> done{false};
+  std::vector<std::thread> posters;
+  std::string numbers = "[";
+  for (int i = 0; i < 300000; ++i) numbers += "1,";
+  numbers += "1]";
+  for (int poster = 0; poster < 4; ++poster)
+    posters.emplace_back([&, poster] {
+      for (int round = 0; !done; ++round) {
+        const std::string from = "127.0." + std::to_string(poster + 1) + "." + std::to_string(round % 250 + 1);
+        RawClient client(host->Port(), from.c_str());
+        if (poster < 2) {
+          client.Write(ReportHead(4'000'000) + std::string(4'000'000, ' '));
+        } else {
+          const std::string body = R"({"campaign":"Q)" + from + R"(","campaignID":6,"numOfUsers":1,"users":)" +
+                                   numbers + R"(,"leaderboard":[],"topKnowlegeablePlayers":[]})";
+          client.Write(ReportHead(body.size()) + body);
+        }
+        client.Reply();
+      }
+    });
+
+  std::vector<double> waits;
+  for (int call = 0; call < 40; ++call) {
+    const int before = b.calls.Count("Tick");
+    const double sent = Now();
+    a.client.Call(1, "Tick", CallTarget::Others);
+    Until([&] { return b.calls.Count("Tick") > before; }, {&a, &b}, 5);
+    waits.push_back(Now() - sent);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  done = true;
+  for (auto& poster : posters) poster.join();
+  std::sort(waits.begin(), waits.end());
+  EXPECT_LT(waits[waits.size() * 95 / 100], 0.25) << "the slowest took " << waits.back() << " s";
+  EXPECT_TRUE(Logged("report stored"));
 }
 
 }  // namespace
