@@ -112,9 +112,10 @@ const savedForm = () => page.evaluate(() => {
 });
 
 // Places on the screen, in page pixels.
-const RESTART = [195, 442];
-const RESTART_FILL = [120, 442];
+const RESTART = [195, 475];  // the "Restart needed" popup's Restart, with no Quit beside it in the browser
+const RESTART_FILL = [120, 475];
 const FIELDS = { name: [195, 336], email: [195, 425], division: [195, 516] };
+const NAME_SECOND_LETTER = [74, 336];  // in the name field, between its first and second letters
 const CONSENT = [62, 594];
 const CONTINUE = [195, 672];
 const CONTINUE_FILL = [100, 672];  // beside its word, where the button's colour shows
@@ -192,7 +193,11 @@ const type = async (text) => {
   }
 };
 await tapAt(FIELDS.name);
-await type("ada");
+// A letter left out and put in afterwards: a tap between the two letters moves the caret there, and the key
+// types there.
+await type("aa");
+await tapAt(NAME_SECOND_LETTER);
+await type("d");
 await tapAt(FIELDS.email);
 await type("ada@school.org");
 await tapAt(FIELDS.division);
