@@ -21,7 +21,7 @@ class RotatePrompt : public Component {
     auto* interface = ui::Interface::Of(GetDevice());
     Node* shown = prompt.Get();
     if (!interface || !shown) return;
-    const bool sideways = IsSideways(interface->OutputSize());
+    const bool sideways = IsSideways(interface->OutputSize() / interface->PixelDensity());
     if (sideways == shown->ActiveSelf()) return;
     if (sideways)
       shown->Show();
@@ -31,8 +31,8 @@ class RotatePrompt : public Component {
 };
 }  // namespace
 
-bool IsSideways(Vec2 outputPixels) {
-  return outputPixels.x > outputPixels.y && outputPixels.y / theme::kMinScale < kShortestSideways;
+bool IsSideways(Vec2 outputPoints) {
+  return outputPoints.x > outputPoints.y && outputPoints.y / theme::kMinScale < kShortestSideways;
 }
 
 Node& BuildRotatePrompt(Device& device, Texts& texts) {

@@ -13,7 +13,7 @@ struct Texts;
 constexpr const char* kRotatePromptCanvas = "RotateDeviceCanvas";
 Node& BuildRotatePrompt(Device& device, Texts& texts);
 
-// Whether an output of this size in pixels is one that the prompt covers.
-bool IsSideways(Vec2 outputPixels);
+// Whether an output of this size in points (CSS pixels in a browser) is one that the prompt covers.
+bool IsSideways(Vec2 outputPoints);
 
 }  // namespace flickwell::scenes

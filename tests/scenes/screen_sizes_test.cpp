@@ -26,8 +26,22 @@ constexpr float kSmallestTextPixels = 12;
 constexpr float kSmallestTargetPixels = 44;
 
 struct Output {
-  int width, height;
-  bool sideways;  // a phone held sideways: the prompt asks for it to be turned
+  int width, height;  // points: CSS pixels in a browser
+  bool sideways;      // a phone held sideways: the prompt asks for it to be turned
+  int density = 1;    // pixels to a point
+};
+
+// A screen of `density` pixels to a point, as a phone's browser has, that draws nowhere.
+class DenseScreen : public Renderer {
+ public:
+  DenseScreen(int width, int height, int density) : width(width), height(height), density(density) {}
+  int Width() const override { return width * density; }
+  int Height() const override { return height * density; }
+  float PixelDensity() const override { return static_cast<float>(density); }
+  void Draw(const DrawList&, const Color&) override {}
+
+ private:
+  int width, height, density;
 };
 
 std::string Path(const Node& node) {
@@ -37,6 +51,7 @@ std::string Path(const Node& node) {
 }
 
 // What a player can see of one canvas that is too small to read or to press.
+// `scale` is in points to a unit.
 void LookAt(Node& node, float scale, float alpha, std::vector<std::string>& faults) {
   if (!node.ActiveSelf() || node.IsDestroying()) return;
   if (auto* group = node.Get<ui::CanvasGroup>(); group && group->Enabled()) alpha *= group->alpha;
@@ -70,6 +85,8 @@ std::vector<std::string> Faults(const Output output, bool (*looked)(const Node& 
   setup.input = &input;
   setup.width = output.width;
   setup.height = output.height;
+  DenseScreen screen(output.width, output.height, output.density);
+  if (output.density != 1) setup.renderer = &screen;
   std::vector<std::string> faults;
   {
     app::GameHost game(setup);
@@ -96,7 +113,7 @@ std::vector<std::string> Faults(const Output output, bool (*looked)(const Node& 
           // Under the prompt nothing else can be seen or pressed.
           if (!canvas || !root->ActiveInHierarchy() || (prompted && root != prompt)) continue;
           if (!prompted && !looked(*root)) continue;
-          for (Node* child : root->Children()) LookAt(*child, canvas->Scale(), 1, seen);
+          for (Node* child : root->Children()) LookAt(*child, canvas->Scale() / output.density, 1, seen);
         }
         if (prompted) {
           // The prompt takes every press: whatever lies under it stays out of reach.
@@ -140,9 +157,11 @@ TEST_P(ScreenSizes, DISABLED_TheMatchScreenIsLegibleAndEveryControlCanBeHit) {
 
 INSTANTIATE_TEST_SUITE_P(Phones, ScreenSizes,
                          ::testing::Values(Output{360, 640, false}, Output{390, 844, false}, Output{844, 390, true},
-                                           Output{1280, 720, false}),
+                                           Output{1280, 720, false}, Output{360, 640, false, 3},
+                                           Output{844, 390, true, 2}),
                          [](const auto& info) {
-                           return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                           return std::to_string(info.param.width) + "x" + std::to_string(info.param.height) +
+                                  (info.param.density == 1 ? "" : "at" + std::to_string(info.param.density) + "x");
                          });
 
 }  // namespace

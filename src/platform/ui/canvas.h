@@ -12,7 +12,7 @@ class Canvas : public Component {
  public:
   Vec2 referenceSize{390, 844};
   float matchHeight = 0.5f;
-  // Never fewer output pixels to a unit than this: on a small or short output the layout gets more
+  // Never fewer points of the screen to a unit than this: on a small or short output the layout gets more
   // units in place of smaller type and targets. 0 leaves the scale to the match alone.
   float minScale = 0;
   int sortOrder = 0;  // higher draws later, on top

@@ -62,6 +62,11 @@ std::vector<Canvas*> Interface::SortedCanvases() const {
   return canvases;
 }
 
+float Interface::PixelDensity() const {
+  const float density = renderer ? renderer->PixelDensity() : 1;
+  return density > 0 ? density : 1;
+}
+
 Canvas* Interface::CanvasOf(const Node& node) const {
   const Node* root = &node;
   while (root->Parent()) root = root->Parent();
@@ -102,7 +107,10 @@ void Interface::Layout() {
     Vec2 reference = canvas->referenceSize;
     float logWidth = std::log2(std::max(size.x, 1.f) / reference.x);
     float logHeight = std::log2(std::max(size.y, 1.f) / reference.y);
-    canvas->scale = std::max(std::exp2(logWidth + (logHeight - logWidth) * canvas->matchHeight), canvas->minScale);
+    // The least scale is in points, as type and targets are seen and touched: on a dense screen it takes
+    // more pixels.
+    canvas->scale =
+        std::max(std::exp2(logWidth + (logHeight - logWidth) * canvas->matchHeight), canvas->minScale * PixelDensity());
     Node& root = canvas->GetNode();
     const float height = size.y / canvas->scale;
     const float visible = std::max(1.f, height - std::max(0.f, canvas->coveredBottom));
