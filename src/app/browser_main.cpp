@@ -8,6 +8,7 @@
 
 #include "app/game_host.h"
 #include "app/page_calls.h"
+#include "platform/browser/browser_display.h"
 #include "platform/browser/browser_microphone.h"
 #include "platform/browser/browser_network.h"
 #include "platform/browser/browser_page.h"
@@ -59,6 +60,7 @@ void StartGame() {
   browser.game->GetDevice().canQuit = false;
   browser.game->GetDevice().Run([] { *shell::DeviceOrientation::onWebPage = true; });
   ShareSheet::Install(browser.game->GetDevice(), std::make_unique<BrowserShare>());
+  DisplayScale::Install(browser.game->GetDevice(), std::make_unique<BrowserDisplay>());
   app::DeliverPageCalls(browser.game->GetDevice());
   browser.lastMilliseconds = emscripten_get_now();
 }

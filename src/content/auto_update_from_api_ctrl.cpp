@@ -11,6 +11,15 @@
 namespace flickwell::content {
 
 namespace {
+// What the server's failures say, as the HTTP client reports them; the last test takes in the others.
+bool IsServerError(const std::string& error) {
+  for (const char* said : {"500 Internal Server Error", "Server Error", "Error"})
+    if (error.find(said) != std::string::npos) return true;
+  return false;
+}
+}  // namespace
+
+namespace {
 // Lets the start scene settle, and the start-up read finish, before the server is asked.
 constexpr double kCheckDelaySeconds = 2;
 constexpr double kUpdateStartDelaySeconds = 0.1;
@@ -47,7 +56,7 @@ Routine AutoUpdateFromApiCtrl::CheckForUpdate() {
     CloseAutoUpdCanvas();
     co_return;
   }
-  std::shared_ptr<HttpTransfer> transfer = StartGet(GetDevice(), parser->ApiDownloadLink());
+  std::shared_ptr<HttpTransfer> transfer = StartGet(GetDevice(), parser->ApiDownloadLink(), kMaxDocumentBytes);
   if (!transfer) {
     CloseAutoUpdCanvas();
     co_return;
@@ -61,7 +70,7 @@ Routine AutoUpdateFromApiCtrl::CheckForUpdate() {
     CloseAutoUpdCanvas();
     // A server that answers with an error gets the popup with its retry; a game without a network or a server
     // just plays on with what it has.
-    if (reply.error.find("Error") == std::string::npos) co_return;
+    if (!IsServerError(reply.error)) co_return;
     Log::Error("!!! Server Error in AutoUpdateFromApiCtrl !!!");
     if (UpdateAPIManager* manager = UpdateAPIManager::Instance.Get())
       manager->StartRoutine(

@@ -16,11 +16,12 @@ bool IsWebLink(std::string_view link) {
   return startsWith("http://") || startsWith("https://");
 }
 
-std::shared_ptr<HttpTransfer> StartGet(Device& device, const std::string& url) {
+std::shared_ptr<HttpTransfer> StartGet(Device& device, const std::string& url, std::size_t maxBodyBytes) {
   RoomLink* link = RoomLink::Of(device);
   if (!link) return nullptr;
   HttpRequest request;
   request.url = url;
+  request.maxBodyBytes = maxBodyBytes;
   return std::shared_ptr<HttpTransfer>(link->GetNetwork().StartHttp(std::move(request)));
 }
 

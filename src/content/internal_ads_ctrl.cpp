@@ -51,7 +51,7 @@ void InternalAdsCtrl::Begin() { StartRoutine(StartUp()); }
 
 Routine InternalAdsCtrl::StartUp() {
   co_await Seconds{kStartDelaySeconds};
-  adsSaveFolderPath = JoinPath(Prefs::DataFolder(), "Ads") + "/";
+  adsSaveFolderPath = Prefs::DataFolder() + "/Ads/";
   if (UpdateAPIManager* paths = UpdateAPIManager::Instance.Get()) apiJsonFilePath = paths->allApiFilePath;
   if (apiJsonFilePath.empty())
     apiJsonFilePath = JoinPath(JoinPath(Prefs::DataFolder(), kContentRootFolder), "api_json");

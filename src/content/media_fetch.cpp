@@ -21,10 +21,11 @@ bool LooksLikePictureLink(const std::string& link) {
 Routine FetchMedium(std::string link, std::string name, std::string folder, bool video,
                     std::shared_ptr<FetchedMedium> medium) {
   Device& device = Device::Current();
-  std::shared_ptr<HttpTransfer> transfer = StartGet(device, link);
+  std::shared_ptr<HttpTransfer> transfer = StartGet(device, link, video ? kMaxVideoBytes : kMaxPictureBytes);
   if (!transfer) co_return;
   while (!transfer->Response()) co_await NextFrame{};
   const std::string& error = transfer->Response()->error;
+  medium->error = error;
   if (!error.empty() && video) {
     Log::Warning("DownloadVideo error: " + error);
   } else if (!error.empty()) {

@@ -18,7 +18,8 @@ struct FetchedMedium {
 // GETs one picture or video of the campaigns document for the device being stepped. A picture is decoded
 // and re-encoded as PNG on a worker, and only when its link names a picture extension; a video is kept as
 // received. A failed request or an unreadable picture is logged under `name` and `folder` and leaves
-// `medium` without bytes, so a broken download never replaces a stored file. The request is held and
+// `medium` without bytes and with the error, so a broken download never replaces a stored file; a link
+// that names no picture leaves it without either. The request is held and
 // released over the frames that follow, as the network layer wants.
 Routine FetchMedium(std::string link, std::string name, std::string folder, bool video,
                     std::shared_ptr<FetchedMedium> medium);

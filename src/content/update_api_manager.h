@@ -123,6 +123,8 @@ class UpdateAPIManager : public Component {
   // --- Files derived from the campaigns document. A document of none makes a writer only wait its frame.
   // A file or folder that can't be written is logged and kept here, for the download to end on.
   std::string derivedFileFailure;
+  // Media whose request failed since the download began: the download then does not count as done.
+  int failedMedia = 0;
   Routine SaveUITextToJsonFile(std::optional<CampaignsUpdateData> campaignData);
   Routine SaveTextTips(std::optional<CampaignsUpdateData> campaignData);
   // The distinct question categories of each campaign, in order of first appearance, as the last run of

@@ -121,10 +121,16 @@ bool UpdateAPIManager::LoadCharacterImages() {
     picture.categoryCode = character.code;
     pictures.push_back(std::move(picture));
   }
-  // Every code here reads as a number: the download kept no character whose code doesn't.
-  std::stable_sort(pictures.begin(), pictures.end(), [](const auto& a, const auto& b) {
-    return CharacterCode(a.categoryCode).value_or(0) < CharacterCode(b.categoryCode).value_or(0);
-  });
+  // The download kept no character whose code is no number; a document from elsewhere may hold one.
+  const auto unreadable = std::find_if(pictures.begin(), pictures.end(),
+                                       [](const auto& picture) { return !CharacterCode(picture.categoryCode); });
+  if (unreadable == pictures.end())
+    std::stable_sort(pictures.begin(), pictures.end(), [](const auto& a, const auto& b) {
+      return CharacterCode(a.categoryCode).value_or(0) < CharacterCode(b.categoryCode).value_or(0);
+    });
+  else
+    Log::Error("Some issue with the Character Category Code while reordering -> \"" + unreadable->categoryCode +
+               "\" is no number");
   loader->categoryTexturesList = std::move(pictures);
   Log::Info("All Character Images Loaded!!!");
   if (quiz::QuizMngr* mngr = quiz::QuizMngr::Instance.Get()) mngr->SetProgressCatgryImages();

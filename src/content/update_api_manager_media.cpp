@@ -21,9 +21,13 @@ std::string StoredName(const std::string& sceneName) { return sceneName.substr(0
 
 }  // namespace
 
-// Replaces a stored medium; a failure is kept, since a full disk fails the whole download.
+// Replaces a stored medium; a failure is kept, since a full disk fails the whole download. A medium that
+// could not be fetched is counted, so that the download is done again.
 Routine UpdateAPIManager::StoreMedium(std::string folder, std::string target, std::shared_ptr<FetchedMedium> medium) {
-  if (!medium->bytes) co_return;
+  if (!medium->bytes) {
+    if (!medium->error.empty()) failedMedia += 1;
+    co_return;
+  }
   auto written = std::make_shared<bool>(false);
   co_await StartRoutine(WriteMedium(std::move(folder), std::move(target), medium, written));
   if (!*written && derivedFileFailure.empty()) derivedFileFailure = medium->error;

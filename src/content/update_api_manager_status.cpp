@@ -120,6 +120,8 @@ Routine UpdateAPIManager::ResetUIOnServerFailure(std::string errorTxt, ServerErr
     downloadStatusTxt->SetText(u"Server Error.");
     downloadStatusTxt->GetNode().Show();
   }
+  if (!shell::UITextHolder::Instance)
+    Log::Error("Something wrong with the UIText of -updateFailedTxt OR -downloadAgainTxt -> there is no text table");
   const Text failed = InterfaceText("updateFailedTxt");
   const Text again = InterfaceText("downloadAgainTxt");
   const bool manual = errorOnScreen == ServerErrorOnScreen::ManualUpdate;

@@ -21,6 +21,9 @@ using Screen = UpdateAPIManager::ServerErrorOnScreen;
 constexpr float kNoCampaignMessageSeconds = 4;
 constexpr double kStepPauseSeconds = 0.2;
 constexpr double kShortPauseSeconds = 0.1;
+// "DownloadStatus" of a download that ran to its end with media missing: neither broken off (the lobby
+// makes rooms with what came) nor "Successful" (the content check downloads again).
+constexpr const char* kDownloadIncomplete = "MediaMissing";
 // The log gets the start of a long reply, not megabytes of it.
 constexpr size_t kLoggedReplyBytes = 2000;
 const Color kMessageRed{1, 0.48f, 0.42f, 1};
@@ -94,7 +97,7 @@ Routine UpdateDataParser::DownloadCampainUpdData(std::string url) {
     manager->isDownloadingNow = true;
   }
   UpdateCurrentDownloadingTextStatus("downloadingUpdatesText");
-  std::shared_ptr<HttpTransfer> transfer = StartGet(GetDevice(), url);
+  std::shared_ptr<HttpTransfer> transfer = StartGet(GetDevice(), url, kMaxDocumentBytes);
   if (!transfer) {
     FailDownload("this device has no network");
     co_return;
@@ -145,6 +148,12 @@ Routine UpdateDataParser::DownloadCampainUpdData(std::string url) {
     co_return;
   }
   Log::Info("Campaign Available : " + replyText.substr(0, kLoggedReplyBytes));
+  // A download done again for the media that the last one missed, of the same document: when the media fail
+  // once more there is nothing new to restart for, and the player goes on with what there is.
+  const std::string keptDocument = WriteJson(*campaignsUpdateData, JsonStyle::Indented);
+  bool retryOfSame = false;
+  if (UpdateAPIManager* manager = Manager(); manager && Prefs::GetString("DownloadStatus") == kDownloadIncomplete)
+    retryOfSame = ReadFile(manager->allApiFilePath) == std::optional<Bytes>(keptDocument);
   // Marked before the wipe: a game stopped from here on downloads again at its next start, whatever the digest.
   Prefs::SetString("DownloadStatus", "Downloading");
   Prefs::Save();
@@ -157,7 +166,7 @@ Routine UpdateDataParser::DownloadCampainUpdData(std::string url) {
     co_return;
   }
   Progress(0);
-  if (!SaveDownloadedCampaignDataLocally(WriteJson(*campaignsUpdateData, JsonStyle::Indented))) {
+  if (!SaveDownloadedCampaignDataLocally(keptDocument)) {
     FailDownload("the campaigns document can't be stored");
     co_return;
   }
@@ -168,6 +177,7 @@ Routine UpdateDataParser::DownloadCampainUpdData(std::string url) {
   Prefs::Save();
   manager->ShowCampaignDownloadErrorMsg(Text());
   manager->derivedFileFailure.clear();
+  manager->failedMedia = 0;
   // Each step waits for the one before; a step whose files can't be written ends the download.
   auto failed = [this] {
     UpdateAPIManager* now = Manager();
@@ -228,6 +238,20 @@ Routine UpdateDataParser::DownloadCampainUpdData(std::string url) {
     co_return;
   }
   manager->DownloadingCompleted(true);
+  if (manager->failedMedia > 0) {
+    // What came is stored and serves, but the download is not done: the next start's check does it again,
+    // and the media come back once the server serves them.
+    Log::Error("{} media could not be downloaded; the next start downloads the content again", manager->failedMedia);
+    Prefs::SetString("DownloadStatus", kDownloadIncomplete);
+    Prefs::Save();
+    if (retryOfSame) {
+      // Nothing came that the last start did not have: no restart, and the screen the check opened closes.
+      if (manager->restartScreen) manager->restartScreen->Hide();
+      manager->CloseBtnClick(manager->updateMenuGO);
+    }
+    onUpdateFinished.Raise(false, std::string());
+    co_return;
+  }
   onUpdateFinished.Raise(true, replyText);
 }
 

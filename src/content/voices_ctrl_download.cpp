@@ -80,7 +80,8 @@ Routine VoicesCtrl::DownloadVoicesBundle(std::string) {
     } else {
       const std::string address = VoicesBundleAddress(Endpoints::Current().api, language);
       Log::Info("VOICE voicesBundleURL: " + address);
-      std::shared_ptr<HttpTransfer> transfer = IsWebLink(address) ? StartGet(GetDevice(), address) : nullptr;
+      std::shared_ptr<HttpTransfer> transfer =
+          IsWebLink(address) ? StartGet(GetDevice(), address, kMaxVoiceBundleBytes) : nullptr;
       if (transfer)
         while (!transfer->Response()) co_await NextFrame{};
       const HttpResponse* reply = transfer ? transfer->Response() : nullptr;
@@ -101,7 +102,8 @@ Routine VoicesCtrl::DownloadVoicesBundle(std::string) {
       LoadVoicesBundleFromLocalStorage();
     } else if (fallBack) {
       const std::string address = VoicesBundleAddress(Endpoints::Current().api, kFallbackLanguage);
-      std::shared_ptr<HttpTransfer> transfer = IsWebLink(address) ? StartGet(GetDevice(), address) : nullptr;
+      std::shared_ptr<HttpTransfer> transfer =
+          IsWebLink(address) ? StartGet(GetDevice(), address, kMaxVoiceBundleBytes) : nullptr;
       if (transfer)
         while (!transfer->Response()) co_await NextFrame{};
       const HttpResponse* reply = transfer ? transfer->Response() : nullptr;

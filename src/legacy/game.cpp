@@ -148,9 +148,8 @@ Routine Game::SetPlayerPinsBtnReferences() {
 
 void Game::HideAbsentColours() {
   for (int colour = 0; colour < kColours; ++colour) {
-    if (p[colour][0]) continue;
     Node* label = playernamesTextbox[colour] ? &playernamesTextbox[colour]->GetNode() : nullptr;
-    if (Node* chip = label ? label->Parent() : nullptr) chip->Hide();
+    if (Node* chip = label ? label->Parent() : nullptr) chip->SetActive(static_cast<bool>(p[colour][0]));
   }
 }
 

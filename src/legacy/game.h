@@ -33,6 +33,8 @@ class Game : public Component {
   static inline LiveInstance<Game> instance;  // the first board keeps it
 
   BoardPositions pp{};  // by colour index: pp1 to pp4
+  // Each colour's positions under its own name.
+  PinPositions &pp1 = pp[0], &pp2 = pp[1], &pp3 = pp[2], &pp4 = pp[3];
   bool canBounceDice = true;
   bool initial = false;  // the local player has rolled before
   bool verif = false;    // a roll is complete and a pin may be chosen
@@ -46,6 +48,10 @@ class Game : public Component {
   int playerNumInList = 0;                                        // colour index of the pin being walked
   std::array<Ref<Node>, kColours> wayPointList;                   // each path's squares, in order, as its children
   std::array<std::array<Ref<Node>, kPinsPerColour>, kColours> p;  // the pins: p1 to p4
+  // Each colour's pins under its own name, and the same pins as the scaling sees them.
+  std::array<Ref<Node>, kPinsPerColour>&p1 = p[0], &p2 = p[1], &p3 = p[2], &p4 = p[3];
+  std::array<std::array<Ref<Node>, kPinsPerColour>, kColours>& scal = p;
+  std::array<Ref<Node>, kPinsPerColour>&scal1 = p[0], &scal2 = p[1], &scal3 = p[2], &scal4 = p[3];
   Ref<Manager> manager;
   Ref<Kill> kill;
   Ref<Win> win;

@@ -106,12 +106,21 @@ void Game::AfterRoll(int rolled) {
   const int colour = ColourInTurn();
   Manager* turns = manager.Get();
   if (colour < 0 || !turns) return;
+  const bool canMove = AnyPinCanMove(pp[colour], rolled);
+  if (!initial)
+    Log::Info(rolled == kSix ? "Dice Rolled -> Again 6" : "Dice Roll -> First Time");
+  else if (rolled == kSix)
+    Log::Info("Dice Rolled -> Got 6");
   if (rolled == kSix && firstTurnTime[colour]) {
     Log::Info("Got 6 on First Turn");
     firstTurnTime[colour] = false;
+  } else if (initial && rolled == kSix) {
+    Log::Info(canMove ? "Got 6 -> Can Ask Question" : "Got 6 -> But Final Position Limit Exceeding So Changing Turn");
+  } else if (initial) {
+    Log::Info(canMove ? "Dice Rolled First time -> So Roll Again" : "Roll Dice -> Not the First Turn");
   }
   initial = true;
-  if (!AnyPinCanMove(pp[colour], rolled)) {
+  if (!canMove) {
     Log::Info("Roll Dice -> No pin can move, so changing turn");
     StartRoutine(wait());
     return;

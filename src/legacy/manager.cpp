@@ -53,6 +53,15 @@ void Manager::Begin() {
     Log::Info("Receiving Opponet is Answering a Question So update the text");
     QuestionStatusNotificationStatus();
   });
+  TakeRoster();
+  SetMinMaxGameTime();
+  // Player 1 opens the race.
+  playerTurnID = 1;
+  match::PlayerTurnTimer::onRunOut.Subscribe(*this, [this] { OnRunOut(); });
+  if (!playsAlone) InvokeRepeating([this] { WatchLeavers(); }, kWatchFirst, kWatchEvery);
+}
+
+void Manager::TakeRoster() {
   std::vector<std::string> players;
   if (auto* relay = match::ClientManager::Instance.Get()) players = relay->InGamePlayersList;
   int count = 0;
@@ -61,21 +70,23 @@ void Manager::Begin() {
     listplayer = {"VSPer", std::to_string(RoomPlayerCount())};
     totalNumofPlayers = RoomPlayerCount();
   }
-  if (auto* relay = match::ClientManager::Instance.Get(); relay && !playsAlone) {
-    relay->activePlayerList.clear();
-    const std::vector<int> ids = RacePlayerIds(count);
-    size_t next = 0;
-    for (const std::string& entry : players) {
-      if (entry.empty() || next >= ids.size()) continue;
-      relay->activePlayerList.push_back({ids[next], entry});
-      racers.emplace_back(ids[next++], entry);
-    }
+  auto* relay = match::ClientManager::Instance.Get();
+  if (!relay || playsAlone) return;
+  relay->activePlayerList.clear();
+  racers.clear();
+  const std::vector<int> ids = RacePlayerIds(count);
+  size_t next = 0;
+  for (const std::string& entry : players) {
+    if (entry.empty() || next >= ids.size()) continue;
+    relay->activePlayerList.push_back({ids[next], entry});
+    racers.emplace_back(ids[next++], entry);
   }
-  SetMinMaxGameTime();
-  // Player 1 opens the race.
-  playerTurnID = 1;
-  match::PlayerTurnTimer::onRunOut.Subscribe(*this, [this] { OnRunOut(); });
-  if (!playsAlone) InvokeRepeating([this] { WatchLeavers(); }, kWatchFirst, kWatchEvery);
+}
+
+std::vector<std::string> Manager::RacerNicknames() const {
+  std::vector<std::string> names;
+  for (const auto& [id, nickname] : racers) names.push_back(nickname);
+  return names;
 }
 
 void Manager::SetMinMaxGameTime() {

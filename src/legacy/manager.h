@@ -45,6 +45,10 @@ class Manager : public Component {
   void EndTurns();
   void CheckPlayerDisconnectedTurn();
   void SetMinMaxGameTime();
+  // The players of the race from the room's list, with their ids, here and in the relay's list of those
+  // present at the start.
+  void TakeRoster();
+  std::vector<std::string> RacerNicknames() const;
   void Menu();
   // The ids of the players in the rotation: those present at the start whose colour has not finished. A
   // player who has left keeps a place, which the master device skips, so that every device, whenever it

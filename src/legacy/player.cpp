@@ -49,6 +49,7 @@ Routine Player::SetPlayerData() {
   std::vector<std::string> players;
   if (auto* relay = match::ClientManager::Instance.Get()) players = relay->InGamePlayersList;
   const bool pair = RoomPlayerCount() == 2 || (players.size() == 3 && players[1].empty());
+  pl_ID = 0;
   for (size_t i = 0; i < players.size(); ++i) {
     Log::Info("{}\tPl_Name : {}", players[i], pl_name);
     if (players[i].empty() || players[i] != pl_name) continue;
@@ -65,6 +66,11 @@ Routine Player::SetPlayerData() {
   co_await Seconds{kIdentityDelay};
   co_await Until{[this] { return static_cast<bool>(game); }};
   Game& board = *game;
+  ShowNames(board, players, pair);
+  if (pl_ID != 1) board.initial = true;
+}
+
+void Player::ShowNames(Game& board, const std::vector<std::string>& players, bool pair) {
   int label = 0;
   for (size_t i = 0; i < players.size() && label < kColours; ++i, ++label) {
     if (players[i].empty()) continue;
@@ -73,7 +79,6 @@ Routine Player::SetPlayerData() {
     if (ui::Label* name = board.playernamesTextbox[at].Get()) name->SetText(match::ShortName(ToText(players[i])));
     if (pair && i == 1) break;
   }
-  if (pl_ID != 1) board.initial = true;
 }
 
 void Player::Frame() {

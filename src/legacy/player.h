@@ -2,6 +2,7 @@
 
 #include <any>
 #include <string>
+#include <vector>
 
 #include "platform/scene.h"
 #include "platform/ui/controls.h"
@@ -45,6 +46,7 @@ class Player : public Component {
   void Frame() override;
 
  private:
+  void ShowNames(Game& board, const std::vector<std::string>& players, bool pair);
   void PublishMove(int colour, int pin, int position, int face, bool leftStart, const char* caseNumber);
 };
 

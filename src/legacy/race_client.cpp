@@ -1,7 +1,10 @@
 #include "legacy/race_client.h"
 
+#include <algorithm>
+
 #include "legacy/game.h"
 #include "legacy/manager.h"
+#include "legacy/player.h"
 #include "legacy/race_records.h"
 #include "legacy/race_room.h"
 #include "lobby/lobby_manager2.h"
@@ -37,14 +40,15 @@ void RaceClient::Wake() {
 }
 
 void RaceClient::Begin() {
-  if (auto* own = GetNode().Get<NetworkView>()) AnswerCalls(*own);
+  ListenToTheRelay();
   MessageBus::Subscribe(*this, [this](const RXMsg& message) {
     if (message.msgID == MSG_ID::CC_LOAD_LUDO_GAME) SendServerToLoadLudoGame();
   });
 }
 
-void RaceClient::AnswerCalls(NetworkView& view) {
-  view.AnswerWith<std::string>("ReceiveOpponentDiceFaceData", [this](std::string json) {
+void RaceClient::ListenToTheRelay() {
+  using match::ClientManager;
+  ClientManager::onOpponentDiceFaceData.Subscribe(*this, [this](const std::string& json) {
     Log::Info("Receiving Request for the updating the opponent's Dice Face in our view");
     int face = 0;
     if (json.empty() || !Read(json, face)) return;
@@ -54,21 +58,20 @@ void RaceClient::AnswerCalls(NetworkView& view) {
     }
     if (Game* board = gameScriptRef.Get()) board->VisualizeOpponentDiceFace(face);
   });
-  view.AnswerWith<std::string>("ReceivePlayerMovedRequest", [this](std::string json) { ReceiveMove(json); });
-  view.AnswerWith<std::string>("ReceiveKillPlayerData", [this](std::string json) {
+  ClientManager::onPlayerMovedRequest.Subscribe(*this, [this](const std::string& json) { ReceiveMove(json); });
+  ClientManager::onKillPlayerData.Subscribe(*this, [this](const std::string& json) {
     if (json.empty()) return;
     Log::Info("Received Kill Data : {}", json);
     KillPinData data;
     if (Read(json, data)) MessageBus::Publish(RXMsg::Create(this, MSG_ID::CC_RECEIVE_MESSAGE_TO_GET_KILLED, data));
   });
-  view.AnswerWith<std::string>("ReceiveUpdateTurn", [this](std::string json) {
+  ClientManager::onUpdateTurn.Subscribe(*this, [this](const std::string& json) {
     Log::Info("Receiving Last Player Pins Index on Client Side : {}", json);
     if (json.empty()) return;
     PlayerPinsData data;
     if (Read(json, data)) MessageBus::Publish(RXMsg::Create(this, MSG_ID::CC_RECEIVE_UPDATE_TURN_WAIT, data));
   });
-  view.AnswerWith<>(
-      "LoadLudoGameData", [this] { LoadLudoGameData(); }, CallSenders::MasterOnly);
+  ClientManager::onLoadLudoGameData.Subscribe(*this, [this] { LoadLudoGameData(); });
 }
 
 // Another device's move: its pin walks here too. A colour, pin or position that is not on the board
@@ -93,8 +96,7 @@ void RaceClient::ReceiveMove(const std::string& json) {
 }
 
 void RaceClient::SendServerToLoadLudoGame() {
-  auto* relay = match::ClientManager::Instance.Get();
-  if (relay && relay->serverNetView) relay->serverNetView->Call("ReceiveLudoLoadFromClient", CallTargets::MasterClient);
+  if (auto* relay = match::ClientManager::Instance.Get()) relay->SendServerToLoadLudoGame();
 }
 
 void RaceClient::LoadLudoGameData() {
@@ -142,7 +144,10 @@ void RaceClient::InstantiatePins() {
   for (int position = 0; position < kColours && position < static_cast<int>(players.size()); ++position) {
     if (players[position].empty()) continue;
     const bool mine = players[position] == own;
-    Log::Info("{} Player {}", mine ? "Mine" : "Opponent", position + 1);
+    if (mine)
+      Log::Info("Mine Player {}", position + 1);
+    else
+      Log::Info("Opponent Player {}", position + 1);
     Node& group = MakePinGroup(position);
     groupsMade[position] = true;
     if (mine) playerPinsObj = group.Self();
@@ -153,10 +158,46 @@ void RaceClient::InstantiatePins() {
   board->StartRoutine(board->SetPlayerPinsBtnReferences());
 }
 
+// The master device runs its own call to show the board at once, and may do so before it has heard of a
+// player whose join the server took just before the start; the others hear of the join first. While no
+// turn has been handed on, a player who turns up in the room after the board stood here is taken into the
+// race: the roster, the colours, the pins and the names are set up again, as on the other devices.
+void RaceClient::TakeLateJoiners(Game& board) {
+  Manager* turns = board.manager.Get();
+  if (!turns || turns->playsAlone || turns->TurnsHandedOn() > 0 || !InRoom()) return;
+  const std::vector<std::string> room = RoomNicknames();
+  const std::vector<std::string> racing = turns->RacerNicknames();
+  bool someoneNew = false;
+  for (const std::string& nickname : room)
+    someoneNew = someoneNew || std::find(racing.begin(), racing.end(), nickname) == racing.end();
+  if (!someoneNew || room.size() > kColours) return;
+  Log::Warning("{} joined as the race began here: it is set up again for {} players", room.back(), room.size());
+  auto* relay = match::ClientManager::Instance.Get();
+  if (!relay) return;
+  relay->InGamePlayersList = room;
+  for (int colour = 0; colour < kColours; ++colour) {
+    if (groupsMade[colour])
+      if (Node* group = GetDevice().Find(playerPinsList[colour] + "(Clone)")) {
+        group->name += " (replaced)";  // its new copy takes the name before this one is gone
+        GetDevice().Destroy(group);
+      }
+    groupsMade[colour] = false;
+    board.pinAddedUnderChild[colour] = false;
+    board.p[colour] = {};
+  }
+  playerPinsObj = {};
+  SetupLudoGameData(RoomPlayerCount());
+  turns->TakeRoster();
+  turns->SetMinMaxGameTime();
+  if (Player* local = turns->player.Get()) local->StartRoutine(local->SetPlayerData());
+  board.automatiquescale(turns->playerTurnID);
+}
+
 // The pin groups go under the board, one colour a frame, each once.
 void RaceClient::Frame() {
   Game* board = gameScriptRef.Get();
   if (!ludoGameCanvas || !board) return;
+  TakeLateJoiners(*board);
   Node* holder = ludoGameCanvas->FindChild("Board_Holder");
   for (int colour = 0; colour < kColours; ++colour) {
     if (board->pinAddedUnderChild[colour] || !groupsMade[colour]) continue;
@@ -185,56 +226,39 @@ void RaceServer::Wake() {
 void RaceServer::Begin() {
   // The race goes on after its first finisher: the master asks only the last one left to finish.
   if (auto* server = match::ServerManager::Instance.Get()) server->finishRequest = match::FinishRequest::LastOneLeft;
-  if (auto* own = GetNode().Get<NetworkView>())
-    own->AnswerWith<>("ReceiveLudoLoadFromClient", [this] {
-      if (!IsMasterClient()) return;
-      Log::Info("Starting Ludo game for all clients");
-      LoadLudoGameForClients();
-    });
-  MessageBus::Subscribe(*this, [this](const RXMsg& message) {
+  MessageBus::Subscribe(*this, [](const RXMsg& message) {
+    auto* server = match::ServerManager::Instance.Get();
+    if (!server || !InRoom()) return;
     switch (message.msgID) {
       case MSG_ID::CC_SEND_DICEFACE_NUMBER:
         Log::Info("Inside SendMyDiceFaceID()");
         if (const int* face = message.Data<int>()) {
           Log::Info("Sending Message to all clients to update the dice face in their view");
-          Send("ReceiveOpponentDiceFaceData", CallTargets::Others, {CallArgument::Of(WriteJson(*face))});
+          server->SendMyDiceFaceID(*face);
         }
         break;
       case MSG_ID::CC_SEND_MESSAGE_TO_MOVE_PIN_ONOTHERS_DEVICES:
         Log::Info("Inside SendIMove()");
         if (const auto* move = message.Data<PlayerMove>()) {
           Log::Info("Sending Message to all clients to update the position of a player in their view");
-          Send("ReceivePlayerMovedRequest", CallTargets::Others, {CallArgument::Of(WriteJson(*move))});
+          server->SendIMoved(WriteJson(*move));
         }
         break;
       case MSG_ID::CC_SEND_MESSAGE_TO_KILL:
         Log::Info("Inside Server -> Sending message to other client to kill player");
-        if (const auto* kill = message.Data<KillPinData>())
-          Send("ReceiveKillPlayerData", CallTargets::All, {CallArgument::Of(WriteJson(*kill))});
+        if (const auto* kill = message.Data<KillPinData>()) server->KillOthersPlayerPin(WriteJson(*kill));
         break;
       case MSG_ID::CC_SEND_UPDATE_TURN_WAIT:
         Log::Info("Inside Turn Update Server");
         if (const auto* pins = message.Data<PlayerPinsData>()) {
           Log::Info("Sending Message to update the turn For all the Clients : PlayerPinsData");
-          Send("ReceiveUpdateTurn", CallTargets::Others, {CallArgument::Of(WriteJson(*pins))});
+          server->UpdateTurnForClients(WriteJson(*pins));
         }
         break;
       default:
         break;
     }
   });
-}
-
-void RaceServer::LoadLudoGameForClients() { Send("LoadLudoGameData", CallTargets::All); }
-
-void RaceServer::Send(const std::string& method, CallTargets targets, CallArguments arguments) {
-  if (!InRoom()) return;
-  auto* server = match::ServerManager::Instance.Get();
-  if (!server || !server->clientNetView) {
-    Log::Error("the server relay has no view to send {} through", method);
-    return;
-  }
-  server->clientNetView->Call(method, targets, std::move(arguments));
 }
 
 }  // namespace flickwell::legacy

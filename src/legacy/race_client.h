@@ -38,26 +38,22 @@ class RaceClient : public Component {
   void Frame() override;
 
  private:
-  void AnswerCalls(NetworkView& view);
+  void ListenToTheRelay();
   void ReceiveMove(const std::string& json);
   Node& MakePinGroup(int colour);
+  void TakeLateJoiners(Game& board);
   std::array<bool, kColours> groupsMade{};  // the colours whose pin groups the set-up made
 };
 
-// The race's part of the server relay: it sends the race's bus messages to the other devices, and on
-// the master answers the request for the race board.
+// The race's part of the server relay: it hands the race's bus messages to the relay, which sends them
+// to the other devices.
 class RaceServer : public Component {
  public:
   static inline LiveInstance<RaceServer> Instance;
 
-  void LoadLudoGameForClients();
-
  protected:
   void Wake() override;
   void Begin() override;
-
- private:
-  void Send(const std::string& method, CallTargets targets, CallArguments arguments = {});
 };
 
 }  // namespace flickwell::legacy

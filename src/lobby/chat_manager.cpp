@@ -168,13 +168,14 @@ void ChatManager::ShowNewChatPopup(const std::string& textToShow) {
 void ChatManager::TestShowMiniPopup() { ShowNewChatPopup("Hello! im here to show the mini chat popup for testing."); }
 
 Text ChatManager::BatchLine(const std::vector<std::string>& senders, const std::vector<std::string>& messages) {
-  Text line;
+  // The line so far, the sender and the message.
+  constexpr const char* kEntry = "{0}{1}: {2}, ";
+  std::string line;
   for (size_t i = 0; i < senders.size() && i < messages.size(); ++i) {
     const std::string& sender = senders[i];
-    const std::string shown = sender.substr(0, sender.find('_'));
-    line += ToText(shown) + u": " + ToText(messages[i]) + u", ";
+    line = fmt::format(fmt::runtime(kEntry), line, sender.substr(0, sender.find('_')), messages[i]);
   }
-  return line + u"\n";
+  return ToText(line) + u"\n";
 }
 
 void ChatManager::Append(const Text& text) {

@@ -1,5 +1,6 @@
 #include "lobby/gdrp_screen_ctrl.h"
 
+#include "content/content_fetch.h"
 #include "content/update_api_manager.h"
 #include "lobby/lobby_partners.h"
 #include "platform/endpoints.h"
@@ -109,6 +110,7 @@ Routine GDRPScreenCtrl::DownloadTextFile(std::string link, std::string localPath
   if (!roomLink) co_return;
   HttpRequest request;
   request.url = link;
+  request.maxBodyBytes = content::kMaxLegalTextBytes;
   std::shared_ptr<HttpTransfer> transfer = roomLink->GetNetwork().StartHttp(request);
   // Polled, not waited for with Until: a wait whose lambda holds the transfer frees it early (see architecture.md).
   while (!transfer->Response()) co_await NextFrame{};

@@ -251,6 +251,7 @@ void LobbyManager2::ConnectVoiceChat() {
     Log::Info("Voice chat feature not allowed for this campaign!!!");
     return;
   }
+  Log::Info("Voice chat feature is allowed for this campaign");
   Log::Info("voice chat logged in: {}", partners.IsVoiceLoggedIn());
   if (partners.IsVoiceLoggedIn() || !partners.joinVoiceChat) return;
   try {
@@ -340,6 +341,7 @@ void LobbyManager2::OnDisconnected(const std::string& cause) {
   if (match::ClientManager::Instance) match::ClientManager::Instance->StopTimerOnClient();
   // The room and the lobby went with the connection: after a reconnect the player starts from the form.
   ShowRegistrationView();
+  if (shell::SFXManager::Instance) shell::SFXManager::Instance->ActivateMusicBtn(false);
   if (HostJoinRoomManager::instance) HostJoinRoomManager::instance->HideAllHostingScreens();
 }
 

@@ -32,9 +32,9 @@ std::string ReceivedTime(double secondsSince1970) {
 ChannelRow FormatChannelRow(const VoiceChatMessage& message, bool own) {
   const std::string& text = message.MessageText;
   if (text.find("<Open>") != std::string::npos)
-    return {ChannelRow::Kind::Opened, message.SenderId + " has begun hosting a match.", false, false};
+    return {ChannelRow::Kind::Opened, fmt::format("{0} has begun hosting a match.", message.SenderId), false, false};
   if (text.find("<Closed>") != std::string::npos)
-    return {ChannelRow::Kind::Closed, message.SenderId + "'s match has ended.", false, false};
+    return {ChannelRow::Kind::Closed, fmt::format("{0}'s match has ended.", message.SenderId), false, false};
   if (own) return {ChannelRow::Kind::Own, text + " :" + message.SenderId + " ", true, true};
   return {ChannelRow::Kind::Others, message.SenderId + " : " + text, false, true};
 }

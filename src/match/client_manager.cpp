@@ -72,6 +72,18 @@ void ClientManager::AnswerCalls(NetworkView& view) {
   view.AnswerWith<>("ReceiveRequestResetStrikerFoul", [] { onResetStrikerFoul.Raise(); });
   view.AnswerWith<std::string>("DestroyPottedPeice",
                                [](std::string pieceName) { onDestroyPottedPiece.Raise(pieceName); });
+  view.AnswerWith<std::string>("ReceiveOpponentDiceFaceData",
+                               [this](std::string json) { ReceiveOpponentDiceFaceData(json); });
+  view.AnswerWith<std::string>("ReceivePlayerMovedRequest",
+                               [this](std::string json) { ReceivePlayerMovedRequest(json); });
+  view.AnswerWith<std::string>("ReceiveKillPlayerData", [this](std::string json) { ReceiveKillPlayerData(json); });
+  view.AnswerWith<std::string>("ReceiveUpdateTurn", [this](std::string json) { ReceiveUpdateTurn(json); });
+  view.AnswerWith<>(
+      "LoadLudoGameData", [this] { LoadLudoGameData(); }, CallSenders::MasterOnly);
+}
+
+void ClientManager::SendServerToLoadLudoGame() {
+  if (serverNetView) serverNetView->Call("ReceiveLudoLoadFromClient", CallTargets::MasterClient);
 }
 
 void ClientManager::StartTimerAtNewJoinedUser(int seconds) { StartTimerOnClient(seconds); }

@@ -37,6 +37,12 @@ class ClientManager : public Component {
   static inline const Event<CarromPieceScoreData> onPiecesScoreData;
   static inline const Event<> onResetStrikerFoul;
   static inline const Event<std::string> onDestroyPottedPiece;
+  // The dice race's calls, handed as they came (JSON) to the race, which listens when it is wired.
+  static inline const Event<std::string> onOpponentDiceFaceData;
+  static inline const Event<std::string> onPlayerMovedRequest;
+  static inline const Event<std::string> onKillPlayerData;
+  static inline const Event<std::string> onUpdateTurn;
+  static inline const Event<> onLoadLudoGameData;
 
   // The receivers of the calls that reach this device; each hands on what came, as its event says.
   void StartTimerAtNewJoinedUser(int seconds);
@@ -48,6 +54,14 @@ class ClientManager : public Component {
   // Throws on a list that does not read, as every receiver of bad data does.
   void ReceiveFinishPlayerPositionList(const std::string& json);
   void ReceiveLastPlayerFinishRequest();
+
+  void ReceiveOpponentDiceFaceData(const std::string& json) { onOpponentDiceFaceData.Raise(json); }
+  void ReceivePlayerMovedRequest(const std::string& json) { onPlayerMovedRequest.Raise(json); }
+  void ReceiveKillPlayerData(const std::string& json) { onKillPlayerData.Raise(json); }
+  void ReceiveUpdateTurn(const std::string& json) { onUpdateTurn.Raise(json); }
+  void LoadLudoGameData() { onLoadLudoGameData.Raise(); }
+  // Asks the master device to show the race board on every device.
+  void SendServerToLoadLudoGame();
 
   void StartTimerOnClient(int time);
   // A countdown belongs to its room: leaving it ends the countdown, and the host's prompt goes with it.

@@ -61,7 +61,33 @@ void ServerManager::AnswerCalls(NetworkView& view) {
     if (!ReadJson(json, user, &error)) throw std::invalid_argument("a learning record that does not read: " + error);
     ReceiveFinalScoreFromClient(std::move(user));
   });
+  view.AnswerWith<>("ReceiveLudoLoadFromClient", [this] { ReceiveLudoLoadFromClient(); });
 }
+
+void ServerManager::SendMyDiceFaceID(int face) {
+  Send("ReceiveOpponentDiceFaceData", CallTargets::Others, {CallArgument::Of(WriteJson(face))});
+}
+
+void ServerManager::SendIMoved(const std::string& moveJson) {
+  Send("ReceivePlayerMovedRequest", CallTargets::Others, {CallArgument::Of(moveJson)});
+}
+
+void ServerManager::KillOthersPlayerPin(const std::string& killJson) {
+  Send("ReceiveKillPlayerData", CallTargets::All, {CallArgument::Of(killJson)});
+}
+
+void ServerManager::UpdateTurnForClients(const std::string& pinsJson) {
+  Send("ReceiveUpdateTurn", CallTargets::Others, {CallArgument::Of(pinsJson)});
+}
+
+void ServerManager::ReceiveLudoLoadFromClient() {
+  RoomClient* client = RoomLink::ClientOf(GetDevice());
+  if (!client || !client->IsMasterClient()) return;
+  Log::Info("Starting Ludo game for all clients");
+  LoadLudoGameForClients();
+}
+
+void ServerManager::LoadLudoGameForClients() { Send("LoadLudoGameData", CallTargets::All); }
 
 void ServerManager::SendClientRemainingTime() {
   auto* relay = ClientManager::Instance.Get();

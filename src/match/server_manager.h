@@ -60,6 +60,14 @@ class ServerManager : public Component {
   void SendLastPlayerToSendFinishData();
   void SendPiecesPotScoresToAllClients(const CarromPieceScoreData& scores);
   void RequestResetStrikerFoul();
+  // The dice race's sends, their records already JSON.
+  void SendMyDiceFaceID(int face);
+  void SendIMoved(const std::string& moveJson);
+  void KillOthersPlayerPin(const std::string& killJson);
+  void UpdateTurnForClients(const std::string& pinsJson);
+  // On the master: a device asked for the race board, which every device then shows.
+  void ReceiveLudoLoadFromClient();
+  void LoadLudoGameForClients();
 
  protected:
   void Wake() override;

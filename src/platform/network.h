@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
@@ -30,7 +31,17 @@ struct HttpRequest {
   std::string url;
   std::vector<std::pair<std::string, std::string>> headers;
   Bytes body;
+  // The largest reply body taken, counted after any unpacking: a larger one fails the transfer with an
+  // empty body. The desktop's transfer ends as the reply passes it; the browser, which holds a reply
+  // while it comes, refuses it once it has come.
+  std::size_t maxBodyBytes = kDefaultMaxBodyBytes;
+  static constexpr std::size_t kDefaultMaxBodyBytes = 16 * 1024 * 1024;
 };
+
+// The error of a transfer whose reply was larger than its request allowed.
+inline std::string ReplyTooLarge(std::size_t maxBodyBytes) {
+  return "the reply is larger than the " + std::to_string(maxBodyBytes) + " bytes allowed";
+}
 
 struct HttpResponse {
   int status = 0;     // 0 when no reply came

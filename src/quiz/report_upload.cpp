@@ -6,8 +6,10 @@
 namespace flickwell::quiz {
 
 namespace {
+
+constexpr std::size_t kMaxReplyBytes = 64 * 1024;
 constexpr const char* kSessionResultPath = "/api/v1/session_result";
-}
+}  // namespace
 
 bool ReportUpload::Start(Device& device, const std::string& address, const std::string& json) {
   RoomLink* link = RoomLink::Of(device);
@@ -17,6 +19,7 @@ bool ReportUpload::Start(Device& device, const std::string& address, const std::
   request.url = address;
   request.headers = {{"Content-Type", "application/json"}};
   request.body = json;
+  request.maxBodyBytes = kMaxReplyBytes;  // the web API answers "SUCCESS" or a line of "ERROR"
   transfer = link->GetNetwork().StartHttp(std::move(request));
   return transfer != nullptr;
 }

@@ -20,7 +20,8 @@ namespace {
 using lobby::ChatManager;
 using lobby::VoiceChatManager;
 
-constexpr int kChatSortOrder = 25;  // over the lobby and the match, under the shell's popups
+constexpr int kChatSortOrder = 25;   // over the lobby and the match, under the shell's popups
+constexpr int kMusicSortOrder = 15;  // over the lobby's screens, under its popups
 constexpr float kCornerInset = 6;
 constexpr float kIconSize = theme::kTouch;
 constexpr float kIconGap = 12;
@@ -90,9 +91,12 @@ void BuildChatOverlay(Device& device, Texts& texts) {
   menu.Hide();
 
   // The music's switch in the rooms and the match, where the registration screen's is away: in the top
-  // corner of the waiting room, as on the form (the match moves it between its top pills). It shows from the
-  // moment the device is in a room until the player is back at the form.
-  ui::Button& music = IconButton(canvas, "MusicBtn", "art/icons/music_on", {kIconSize, kIconSize});
+  // corner of the waiting room, as on the form, on a canvas of its own between the lobby's screens and its
+  // popups (the match puts it under its own panels, between its top pills). It shows from the moment the
+  // device is in a room until the player is back at the form.
+  Node& musicCanvas = LobbyCanvas(device, "MusicCanvas", kMusicSortOrder);
+  musicCanvas.KeepAcrossScenes();
+  ui::Button& music = IconButton(musicCanvas, "MusicBtn", "art/icons/music_on", {kIconSize, kIconSize});
   music.GetNode().SetBox({{1, 0}, {1, 0}, {1, 0}, {-16, 16}, {kIconSize, kIconSize}});
   music.onClick.Add([] {
     if (shell::SFXManager::Instance) shell::SFXManager::Instance->BgMusicAudioSourceActivationBtn();

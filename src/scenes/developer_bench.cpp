@@ -12,6 +12,7 @@
 #include "quiz/save_stats_offline.h"
 #include "scenes/texts.h"
 #include "scenes/widgets.h"
+#include "shell/ui_controller.h"
 
 namespace flickwell::scenes {
 
@@ -45,6 +46,23 @@ Button& BenchButton(Node& parent, const std::string& name, const char* caption, 
   node.FindChild("Text")->SetBox(RectBox::Fill(6));
   button.onClick.Add(std::move(call));
   return button;
+}
+
+// A check box of the bench: its face darkens and its mark shows while it is on.
+Toggle& BenchToggle(Node& parent, const std::string& name, const char* caption) {
+  Node& node = Child(parent, name, RectBox::Centred({0, theme::kTouch}));
+  Face(node, "art/ui/button", theme::kChip);
+  auto& toggle = node.Add<Toggle>();
+  Node& mark = Child(node, "Mark", {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {12, 0}, {22, 22}});
+  auto& tick = mark.Add<Image>();
+  tick.sprite = BuiltInResources::SpriteOf("art/icons/check");
+  tick.color = theme::kRight;
+  tick.pointerTarget = false;
+  toggle.mark = mark.Self();
+  PlainLabel(node, "Text", {.size = theme::kCaptionSize, .color = theme::kOnNight, .style = FontStyle::Bold})
+      .SetText(ToText(caption));
+  node.FindChild("Text")->SetBox({{0, 0}, {1, 1}, {0, 0.5f}, {42, 0}, {-48, 0}});
+  return toggle;
 }
 
 // A banner template: a card across the top or the bottom of the screen, with its "NotificationText".
@@ -231,6 +249,19 @@ void BuildDeveloperBench(Device& device) {
   BenchButton(grid, "InitVoiceChat", "Voice test login", [voiceTestRef] {
     if (voiceTestRef) voiceTestRef->Init_VoiceChat();
   });
+
+  // The offline menu: the board alone, with or without the queen.
+  Node& menu = Child(column, "UIController", RectBox::Centred({0, theme::kTouch}));
+  auto& offline = menu.Add<LinearLayout>();
+  offline.horizontal = true;
+  offline.spacing = 10;
+  Button& play = BenchButton(menu, "Play", "Board alone", [] {});
+  play.GetNode().SetSize({165, theme::kTouch});
+  Toggle& queen = BenchToggle(menu, "Queen", "Queen in play");
+  queen.GetNode().SetSize({165, theme::kTouch});
+  auto& controller = menu.Add<shell::UIController>();
+  controller.play = play.Self<Button>();
+  controller.queen = queen.Self<Toggle>();
 
   // A chip to drag about the screen.
   Node& chip = Child(screen, "DragnMove", RectBox::Centred({110, 44}, {0, 300}));

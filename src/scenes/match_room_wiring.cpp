@@ -10,6 +10,7 @@
 #include "match/turn_manager.h"
 #include "platform/net_view.h"
 #include "platform/rooms.h"
+#include "platform/ui/canvas.h"
 #include "quiz/quiz_mngr.h"
 #include "shell/rx_msg.h"
 #include "shell/sfx_manager.h"
@@ -129,10 +130,13 @@ void WireMatchToRoom(Device& device) {
   // The match screen has chat and voice buttons of its own, where the chats' row would cover the board
   // and the answers.
   if (Node* row = device.Find("ChatCorner")) row->Hide();
-  // The music's switch stays, in the free middle of the top row between the leave and rules pills.
+  // The music's switch stays, in the free middle of the top row between the leave and rules pills, under the
+  // match's own panels and the quiz.
   if (shell::SFXManager* sound = shell::SFXManager::Instance.Get(); sound && sound->bgMusicChangeBtn_Ingame)
-    if (Node* music = sound->bgMusicChangeBtn_Ingame->GetNode().Parent())
+    if (Node* music = sound->bgMusicChangeBtn_Ingame->GetNode().Parent()) {
       music->SetBox({{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 20}, {44, 44}});
+      if (auto* canvas = music->Parent() ? music->Parent()->Get<ui::Canvas>() : nullptr) canvas->sortOrder = -1;
+    }
   RoomLink* link = RoomLink::Of(device);
   if (!link || !link->Client().InRoom()) return;
   WireRoom(partners);

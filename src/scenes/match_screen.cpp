@@ -26,11 +26,14 @@ Image& Sliced(Node& node, const std::string& art, Color color) {
   return image;
 }
 
-// A pill button in a top or bottom corner, as small as its word allows.
-Button& Pill(Node& parent, Texts& texts, const std::string& identifier, bool right, float y) {
+// A pill button in a top or bottom corner, as small as its word allows: wide enough for the words of every
+// language ("Напусни", "Правила"), and at the foot clear of the chat buttons between the two pills.
+constexpr float kTopPillWidth = 104;
+constexpr float kFootPillWidth = 96;
+Button& Pill(Node& parent, Texts& texts, const std::string& identifier, bool right, float y, float width) {
   Button& button = SecondaryButton(parent, texts, identifier);
   button.GetNode().SetBox(
-      {{right ? 1.f : 0.f, 0}, {right ? 1.f : 0.f, 0}, {right ? 1.f : 0.f, 0}, {right ? -14.f : 14.f, y}, {80, 44}});
+      {{right ? 1.f : 0.f, 0}, {right ? 1.f : 0.f, 0}, {right ? 1.f : 0.f, 0}, {right ? -14.f : 14.f, y}, {width, 44}});
   return button;
 }
 
@@ -186,8 +189,8 @@ MatchScreen BuildMatchScreen(Device& device, Texts& texts) {
   // No background here: the board and its sky are drawn under this canvas.
   Node& column = Child(root, "Column", {{0.5f, 0}, {0.5f, 1}, {0.5f, 0}, {}, {390, 0}});
 
-  screen.leave = &Pill(column, texts, "leaveTxt", false, 20);
-  screen.rules = &Pill(column, texts, "rulesTxt", true, 20);
+  screen.leave = &Pill(column, texts, "leaveTxt", false, 20, kTopPillWidth);
+  screen.rules = &Pill(column, texts, "rulesTxt", true, 20, kTopPillWidth);
 
   Node& cards = Child(column, "PlayerCards", Top(76, 64, 14));
   PlayerCard one = Card(cards, texts, "PlayerOne", false, "art/board/white_man");
@@ -261,9 +264,9 @@ MatchScreen BuildMatchScreen(Device& device, Texts& texts) {
                                .align = HorizontalAlignment::Centre});
   screen.notice->GetNode().SetBox(Top(kBoardTop + kBoardSize + 104, 22));
 
-  screen.chat = &Pill(column, texts, "chatTxt", false, 0);
+  screen.chat = &Pill(column, texts, "chatTxt", false, 0, kFootPillWidth);
   screen.chat->GetNode().SetBox({{0, 1}, {0, 1}, {0, 1}, {14, -20}, {80, 44}});
-  screen.voice = &Pill(column, texts, "voiceTxt", true, 0);
+  screen.voice = &Pill(column, texts, "voiceTxt", true, 0, kFootPillWidth);
   screen.voice->GetNode().SetBox({{1, 1}, {1, 1}, {1, 1}, {-14, -20}, {80, 44}});
 
   RulesPanel(column, texts, screen);

@@ -1,5 +1,7 @@
 #include "scenes/registration_screen.h"
 
+#include <algorithm>
+
 #include "platform/net_view.h"
 #include "platform/resources.h"
 #include "platform/rooms.h"
@@ -12,8 +14,6 @@
 namespace flickwell::scenes {
 
 namespace {
-constexpr float kConsentLine = 28;  // the check box's words, above the link to the legal texts
-
 // The footer: a light in the colour of a right answer while the room service is there and of a
 // wrong one once it is lost, and words that say the same in the current language.
 class ConnectionLight : public Component {
@@ -31,6 +31,20 @@ class ConnectionLight : public Component {
     const char* slot = client.IsConnected() ? "connectedTxt" : lost ? "offlineTxt" : "connectingTxt";
     if (words && shell::UITextHolder::Instance)
       words->SetText(shell::UITextHolder::Instance->GetUITextByIndentifier(slot));
+  }
+};
+
+// The check box's row: its text on one line at the top and the link to the legal texts under it, as many
+// lines as the link takes in the language (in some it wraps), on a band never less than a finger's height.
+constexpr float kConsentLine = 22;
+constexpr float kConsentIndent = 40;
+class ConsentRowHeight : public Component, public ui::SizeSource {
+ public:
+  Ref<ui::Label> link;
+  float PreferredHeight(float width) override {
+    const float linkHeight = link ? link->PreferredHeight(width - kConsentIndent) : 0;
+    // The link's band is as tall as any other target, whatever its words take.
+    return kConsentLine + std::max(theme::kTouch, linkHeight);
   }
 };
 }  // namespace
@@ -70,13 +84,11 @@ RegistrationScreen BuildRegistrationScreen(Device& device, Texts& texts) {
   screen.divisionField =
       &Field(card, texts, {.caption = "divisionTxt", .placeholder = "divisionPlaceholderTxt", .characterLimit = 20});
   screen.consent = &CheckBox(card, texts, "consentTxt", &screen.consentText);
-  // The check box's text sits on the upper line; the link to the legal texts goes below it, on a band as
-  // tall as any other target, its words at the band's top.
-  screen.consent->GetNode().SetSize({0, kConsentLine + theme::kTouch});
-  screen.consentText->GetNode().SetBox({{0, 0}, {1, 0}, {0, 0}, {40, 0}, {-40, kConsentLine}});
+  // The check box's text sits on the upper line; the link to the legal texts goes below it.
+  screen.consentText->GetNode().SetBox({{0, 0}, {1, 0}, {0, 0}, {kConsentIndent, 0}, {-kConsentIndent, kConsentLine}});
   screen.consentText->vertical = VerticalAlignment::Bottom;
   Node& linkNode = screen.consent->GetNode().GetDevice().CreateNode("consentLinkTxt", &screen.consent->GetNode());
-  linkNode.SetBox({{0, 0}, {1, 0}, {0, 0}, {40, kConsentLine}, {-40, theme::kTouch}});
+  linkNode.SetBox({{0, 0}, {1, 1}, {0, 0}, {kConsentIndent, kConsentLine}, {-kConsentIndent, -kConsentLine}});
   auto& link = linkNode.Add<ui::Label>();
   link.fontSize = theme::kCaptionSize;
   link.style = FontStyle::Bold;
@@ -85,6 +97,7 @@ RegistrationScreen BuildRegistrationScreen(Device& device, Texts& texts) {
   link.pointerTarget = true;
   texts.Register("consentLinkTxt", link);
   screen.consentLink = &link;
+  screen.consent->GetNode().Add<ConsentRowHeight>().link = link.Self<ui::Label>();
   // The link takes its own taps, so reading the terms does not tick the box.
   screen.consentLinkButton = &linkNode.Add<ui::Button>();
   screen.consentLinkButton->pressedScale = 1;

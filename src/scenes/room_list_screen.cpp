@@ -36,6 +36,9 @@ void RegisterRoomRow(Device& device, Texts texts) {
         PlainLabel(words, "PlayersInRoom",
                    {.size = theme::kCaptionSize, .color = theme::kInkSoft, .vertical = VerticalAlignment::Bottom});
     count.GetNode().SetBox({{0, 0.55f}, {1, 1}, {0, 0}, {}, {}});
+    // The row keeps its sides in Arabic: the room's name and count stand apart from the button.
+    name.GetNode().tag.clear();
+    count.GetNode().tag.clear();
 
     auto& join = PrimaryButton(row, slots, "joinTxt");
     join.GetNode().SetBox({{1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-kRowInset + 4, 0}, {kJoinWidth, theme::kTouch}});

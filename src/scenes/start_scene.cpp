@@ -30,6 +30,7 @@
 #include "shell/splash_loader.h"
 #include "shell/text_helpers.h"
 #include "shell/ui_text_holder.h"
+#include "shell/webgl_screen_fix.h"
 
 namespace flickwell::scenes {
 
@@ -120,6 +121,8 @@ void BuildStartScene(Device& device) {
   auto& loader = device.CreateNode("SplashLoader").Add<shell::SplashLoader>();
   loader.splashCanvas = splash.Self();
   loader.registrationCanvas = registration.root->Self();
+  // A browser on a very large screen renders at half its density.
+  device.CreateNode("WebGLScreenFix").Add<shell::WebGLScreenFix>();
 
   // Content: the stored campaigns document or the built-in content, read at the end of the first frame.
   Node& parserObject = device.CreateNode("APIDataParser");

@@ -12,7 +12,9 @@
 namespace flickwell::scenes {
 
 namespace {
-constexpr float kListHeight = 212;  // leaves the hints their place above the chat's icons
+// Three rows of names, and then it scrolls: the buttons under it stay clear of the chat buttons at the foot of
+// the screen in every language.
+constexpr float kListHeight = 180;
 constexpr Vec2 kNameCell{141, 48};  // two names side by side on a card
 constexpr Vec2 kNameSpacing{12, 12};
 constexpr int kNamesPerRow = 2;

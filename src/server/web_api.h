@@ -28,9 +28,10 @@ struct WebApiSettings {
   std::uint64_t reportStoreBytes = 2ull * 1024 * 1024 * 1024;  // what the stored reports may take together
 };
 
-// The largest body a report can have. A room holds at most 45 players; a report carries each one's
-// record with every question answered (some 230 bytes each, indented) and two short lists. At an answer
-// every 20 s through an hour's match that is 180 answers each: 45 x 180 x 230 bytes, about 1.9 MB.
+// The largest body a report can have. A room holds at most 45 players, and a report carries each one's
+// record (some 2 KB with its category counts and a place in two short lists) and every question answered
+// (some 230 bytes each, indented). Questions are asked one turn at a time, at most one every 20 s: an
+// hour's match has 180 at most. The largest room's hour is thus about 130 KB; this holds some ten hours.
 constexpr std::size_t kMaxReportBytes = 2 * 1024 * 1024;
 
 // The web API without sockets: the campaigns document, the content and browser files, and the

@@ -7,16 +7,10 @@
 namespace flickwell::shell {
 
 namespace {
-const char* const kCarriedObjects[] = {"QuizMngr",
-                                       "SFXManager",
-                                       "ChatManager",
-                                       "VoiceServiceManager (Singleton)",
-                                       "LobbyManager",
-                                       "ClientManager",
-                                       "ManagerServer",
-                                       "RoomController",
-                                       "MultiplayerSettings",
-                                       "UITextHolder"};
+const char* const kCarriedObjects[] = {
+    "QuizMngr",     "SFXManager",    "ChatManager",   "MusicCanvas",    "VoiceServiceManager (Singleton)",
+    "LobbyManager", "ClientManager", "ManagerServer", "RoomController", "MultiplayerSettings",
+    "UITextHolder"};
 }  // namespace
 
 void DestroyCarriedObjects(Device& device) {

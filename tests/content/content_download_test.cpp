@@ -225,7 +225,7 @@ TEST_F(Download, ACampaignThatLeavesATextOutShowsTheBuiltInTextNotTheCampaignBef
   plain.distributionModel = "B2B";
   plain.userInterfaceTexts = {{"downldFinishedTxt", {{"en", u"All there"}}}};
   network.Reply(kCampaigns, DocumentText({FullCampaign(), plain}));
-  for (const char* file : {"logo.png", "owl.png", "fern.jpg", "q0.png", "q1.gif"})
+  for (const char* file : {"logo.png", "owl.png", "fern.jpg", "q0.png", "q1.gif", "clip.mp4", "q1.mp4"})
     network.Reply(std::string(kMedia) + file, PngBytes(4, 2));
   Start();
   DownloadNow();
@@ -322,6 +322,7 @@ TEST_F(Download, TheCheckDownloadsOnlyWhatIsNewOrUnfinished) {
                {"same reply, finished", "same", "Successful", false},
                {"same reply, broken off", "same", "Downloading", true},
                {"same reply, never finished", "same", nullptr, true},
+               {"same reply, media missing", "same", "MediaMissing", true},
                {"new reply", "0123456789abcdef0123456789abcdef", "Successful", true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -330,6 +331,9 @@ TEST_F(Download, TheCheckDownloadsOnlyWhatIsNewOrUnfinished) {
     finished.clear();
     network.asked.clear();
     network.Reply(kCampaigns, reply);
+    // Every medium comes: a download whose media fail is done again at the next start.
+    for (const char* medium : {"logo.png", "owl.png", "fern.jpg", "q0.png", "q1.gif", "clip.mp4", "q1.mp4"})
+      network.Reply(std::string(kMedia) + medium, PngBytes(4, 2));
     On([&] {
       Prefs::DeleteKey("CurApiJsonHashSum");
       Prefs::DeleteKey("DownloadStatus");

@@ -115,7 +115,9 @@ TEST(RaceRoom, SeededRacesWithALeaverEndAgreeing) {
 // Races of the soak's seeds under its faults. A device whose connection broke (seed 5), or every device at
 // a server restart (seed 6), stayed on a dead race board with the lobby's message out of reach under it.
 // The master device left as the first colour finished, with every final record in (seed 2003 of three):
-// the new master had none of them and no report was posted.
+// the new master had none of them and no report was posted. The host started as the third player's join
+// was on its way to it (seed 33031 of three, delay spikes): it raced two colours, the others three, and
+// the turn went round differently on its device.
 TEST(RaceRoom, SeedsUnderFaultsEndWithAWayBackAndOneReport) {
   const struct {
     int players;
@@ -124,7 +126,8 @@ TEST(RaceRoom, SeedsUnderFaultsEndWithAWayBackAndOneReport) {
     const char* logged;
   } cases[] = {{2, 5, support::SoakFault::ConnectionCut, "the connection to the room was lost in the race"},
                {2, 6, support::SoakFault::ServerRestart, "the connection to the room was lost in the race"},
-               {3, 2003, support::SoakFault::LeavesAtFinish, "is the race's master device now"}};
+               {3, 2003, support::SoakFault::LeavesAtFinish, "is the race's master device now"},
+               {3, 33031, support::SoakFault::DelaySpikes, "joined as the race began here"}};
   for (const auto& c : cases) {
     ASSERT_EQ(support::SoakFaultOf(c.seed), c.fault);
     RaceTable table({.players = c.players, .seed = c.seed, .faults = support::SoakFaults(c.seed, c.players)});

@@ -319,8 +319,10 @@ TEST_F(LobbyFlow, ALostServerIsShownAndReconnectBringsTheLobbyBack) {
   Start(1);
   Register(0, "Ana");
   Host(0, "Gone");
+  EXPECT_TRUE(devices->Find(0, "MusicBtn"));
   devices->NetworkOf(0).Cut();
   ASSERT_TRUE(devices->PlayUntil([&] { return devices->Find(0, "DisconnectedPopup") != nullptr; }, 20));
+  EXPECT_FALSE(devices->Find(0, "MusicBtn")) << "the room's music switch stays over the form";
   // Reconnecting while the network is still away fails again, and says so again.
   ASSERT_TRUE(devices->Tap(0, "reconnectTxt"));
   devices->Play(0.5);

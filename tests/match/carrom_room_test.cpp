@@ -98,6 +98,11 @@ TEST(CarromRoom, TheMusicCanBeSwitchedOffInTheMatch) {
   ASSERT_TRUE(musicOn());
   Node* button = devices.Find(1, "MusicBtn");
   ASSERT_TRUE(button) << "no music button in the match";
+  // The match's own panels cover it: the rules first, which the player closes.
+  if (Node* rules = devices.Find(1, "RulesPanel")) {
+    EXPECT_FALSE(devices.Tap(1, *button));
+    ASSERT_TRUE(devices.Tap(1, *rules->FindChild("Holder/Card/gotItTxt")));
+  }
   ASSERT_TRUE(devices.Tap(1, *button));
   EXPECT_FALSE(musicOn());
   const bool showsOff = devices.On(1, [&] {

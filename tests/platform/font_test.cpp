@@ -83,7 +83,14 @@ TEST(FontLibrary, ScalesMetricsAndNamesTheFileItCannotRead) {
   EXPECT_FLOAT_EQ(large.lineHeight, 2 * small.lineHeight);
   EXPECT_GT(small.ascender, 0);
   EXPECT_LT(small.descender, 0);
-  EXPECT_GT(Fonts().Metrics(FontFace::Arabic, 10).lineHeight, small.lineHeight);
+  // An Arabic line is measured on its letters: about as tall as a Latin one, not half as tall again (the room
+  // the face declares for stacked marks, which are dropped), so a screen keeps its layout in Arabic.
+  for (FontFace arabic : {FontFace::Arabic, FontFace::ArabicBold}) {
+    const FontMetrics measured = Fonts().Metrics(arabic, 10);
+    EXPECT_GT(measured.lineHeight, 0.9f * small.lineHeight);
+    EXPECT_LT(measured.lineHeight, 1.15f * small.lineHeight);
+    EXPECT_FLOAT_EQ(measured.lineHeight, measured.ascender - measured.descender);
+  }
   try {
     FontLibrary missing("/nonexistent");
     ADD_FAILURE() << "loaded fonts from nowhere";

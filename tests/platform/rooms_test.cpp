@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <random>
 #include <sstream>
 
@@ -238,6 +239,17 @@ TEST_F(RoomClientTest, NetworkedObjectsFollowTheirOwnerAndOutliveIt) {
   Run(0.5);
   EXPECT_EQ(master.client.FindObject(striker)->state.pose.x, 3.0f);
   EXPECT_TRUE(master.journal.Heard("state " + std::to_string(striker) + " x=3"));
+
+  // What the wire can't carry never leaves: the server would close the connection for it.
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float infinity = std::numeric_limits<float>::infinity();
+  EXPECT_FALSE(shooter.client.SendState(NetObjectState{.viewId = striker, .pose = {.x = nan}}));
+  EXPECT_FALSE(shooter.client.SendState(NetObjectState{.viewId = striker, .velocityY = infinity}));
+  EXPECT_FALSE(shooter.client.Call(1, "ReceiveCarromTurnUpdate", CallTarget::Others, {RoomValue{nan}}));
+  EXPECT_EQ(shooter.client.Instantiate("Striker", NetPose{.rotation = -infinity}), 0);
+  Run(0.5);
+  EXPECT_TRUE(shooter.client.InRoom());
+  EXPECT_EQ(master.client.FindObject(striker)->state.pose.x, 3.0f);
 
   // The shooter goes; the striker stays, now the master's, and a newcomer finds it where it lay.
   shooter.client.LeaveRoom();

@@ -271,7 +271,7 @@ std::unique_ptr<HttpTransfer> MemoryNetwork::StartHttp(HttpRequest request) {
     response.error = "the transfer timed out";
     outcome->response = std::move(response);
   });
-  server.At(delay, [outcome, sent, host, request = std::move(request)] {
+  server.At(delay, [outcome, sent, host, address = address, request = std::move(request)] {
     if (outcome->response) return;
     HttpResponse response;
     const std::size_t schemeEnd = request.url.find("://");
@@ -286,7 +286,8 @@ std::unique_ptr<HttpTransfer> MemoryNetwork::StartHttp(HttpRequest request) {
                           .target = pathStart == std::string::npos ? "/" : request.url.substr(pathStart),
                           .host = request.url.substr(schemeEnd + 3, pathStart - schemeEnd - 3),
                           .secure = request.url.rfind("https", 0) == 0,
-                          .body = request.body};
+                          .body = request.body,
+                          .address = address};
     for (const auto& [name, value] : request.headers)
       if (name == "Accept-Encoding") in.acceptEncoding = value;
     const WebFault fault = host->webFault ? host->webFault(in) : WebFault::None;
@@ -304,6 +305,10 @@ std::unique_ptr<HttpTransfer> MemoryNetwork::StartHttp(HttpRequest request) {
     response.status = reply.status;
     response.body = reply.file.empty() ? std::move(reply.body) : ReadFile(reply.file);
     if (reply.status >= 400) response.error = "HTTP " + std::to_string(reply.status);
+    if (response.body.size() > request.maxBodyBytes) {
+      response.error = ReplyTooLarge(request.maxBodyBytes);
+      response.body.clear();
+    }
     outcome->response = std::move(response);
   });
   return std::make_unique<MemoryTransfer>(outcome);

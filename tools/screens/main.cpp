@@ -16,6 +16,8 @@
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/resources.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/label.h"
 #include "screen_tour.h"
 #include "support/sample_content.h"
 
@@ -23,7 +25,39 @@ using namespace flickwell;
 
 namespace {
 constexpr double kFrameSeconds = 1.0 / 60;
+constexpr float kSmallestLegiblePixels = 12;
+
+std::string PathOf(const Node& node) {
+  std::string path = node.name;
+  for (const Node* at = node.Parent(); at; at = at->Parent()) path = at->name + "/" + path;
+  return path;
 }
+
+// The labels of the picture just taken that a player could not read whole: words too long for their label,
+// which best fit shrank below a legible size or which run past the label's box.
+std::vector<std::string> Unreadable(Device& device) {
+  std::vector<std::string> notes;
+  for (Node* root : device.Roots()) {
+    auto* canvas = root->Get<ui::Canvas>();
+    if (!canvas || !root->ActiveInHierarchy()) continue;
+    for (ui::Label* label : root->GetAllInChildren<ui::Label>()) {
+      if (!label->Enabled() || label->color.a < 0.01f || label->GetText().empty()) continue;
+      const Rect box = label->GetNode().LaidOutRect();
+      const TextLayout& layout = label->Layout();
+      const float pixels = static_cast<float>(layout.fontSizeUsed) * canvas->Scale();
+      std::string why;
+      // Text that is small at every length is the screen size's business; this is about the words.
+      if (layout.fontSizeUsed < label->fontSize && pixels < kSmallestLegiblePixels)
+        why = "shrinks to " + std::to_string(static_cast<int>(pixels)) + " px to fit";
+      if (layout.width > box.width + 1) why += (why.empty() ? "" : ", ") + std::string("runs past its box");
+      if (box.height > 0 && layout.height > box.height + 1 && label->overflow == VerticalOverflow::Truncate)
+        why += (why.empty() ? "" : ", ") + std::string("is cut at the foot of its box");
+      if (!why.empty()) notes.push_back(PathOf(label->GetNode()) + " \"" + ToUtf8(label->GetText()) + "\" " + why);
+    }
+  }
+  return notes;
+}
+}  // namespace
 
 int main(int argc, char** argv) {
   std::string language = "en", size = "390x844", out = "screens";
@@ -105,6 +139,9 @@ int main(int argc, char** argv) {
         return 1;
       }
       std::printf("%s\n", path.c_str());
+      std::vector<std::string> notes;
+      game.GetDevice().Run([&] { notes = Unreadable(game.GetDevice()); });
+      for (const std::string& note : notes) std::printf("  %s\n", note.c_str());
       saved += 1;
     }
   }

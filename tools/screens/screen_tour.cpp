@@ -132,8 +132,17 @@ std::vector<TourStop> ScreenTour() {
       {"room-full", 13.5, Lobby([] {
          LobbyManager2::Instance->StartRoutine(LobbyManager2::Instance->ShowRoomFailureMsgs(32765, "Game full"));
        })},
-      {"waiting-room", 14.0, Showing("PlayersListScreen", "RoomFailurePopup")},
-      {"no-internet", 14.5, Showing("NoInternetPanel", "PlayersListScreen")},
+      // As the host sees it in a room: the start button, and the chat buttons at the foot of the screen.
+      {"waiting-room", 14.0,
+       [](app::GameHost& game) {
+         Showing("PlayersListScreen", "RoomFailurePopup")(game);
+         for (const char* shown : {"startGameTxt", "OpenChatBtn", "ChatMenu"}) Showing(shown)(game);
+       }},
+      {"no-internet", 14.5,
+       [](app::GameHost& game) {
+         for (const char* hidden : {"OpenChatBtn", "ChatMenu"}) Showing("", hidden)(game);
+         Showing("NoInternetPanel", "PlayersListScreen")(game);
+       }},
       {"disconnected", 15.0, Showing("DisconnectedPopup", "NoInternetPanel")},
       {"room-connection-lost", 15.5, Showing("RoomConnectionLostPopup", "DisconnectedPopup")},
       {"data-missing", 16.0, Showing("DataMissingAlert", "RoomConnectionLostPopup")},

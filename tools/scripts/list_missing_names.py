@@ -4,7 +4,8 @@
 
 A `Class::member` name stands in the code when that text appears under src/, or when `member` is a word
 outside comments in a file that declares `Class` (class, struct or enum). A quoted text stands when it
-appears as it is in some file under src/ or resources/. Prints the missing names and texts, then one line
+appears as it is in some file under src/ or resources/ (adjacent string literals joined), or when a format
+string of the code that spells out at least half of it prints it. Prints the missing names and texts, then one line
 of figures for each; exits 0 either way, since it measures and judges nothing.
 """
 import argparse
@@ -67,10 +68,45 @@ def missing_names(names, code_files):
     return missing
 
 
+ADJACENT_LITERALS = re.compile(r'"[ \t]*\n\s*"')
+
+
+LITERAL = re.compile(r'"((?:[^"\\\n]|\\.)*)"')
+PLACEHOLDER = re.compile(r"\{[0-9]*(?::[^{}]*)?\}")
+
+
+def templates(code):
+    """The format strings of the code ({} and {:...} placeholders), as patterns of the texts they print."""
+    found = []
+    for literal in set(LITERAL.findall(code)):
+        pieces = PLACEHOLDER.split(literal)
+        fixed = sum(len(piece) for piece in pieces)
+        # A template must say most of its text itself: "{}: {}" proves nothing.
+        if len(pieces) < 2 or fixed < 6:
+            continue
+        pattern = re.compile("(?:.*?)".join(re.escape(piece.replace("\\n", "\n")) for piece in pieces) + "$")
+        found.append((fixed, pattern))
+    return found
+
+
+def printed_by_template(text, patterns):
+    return any(fixed * 2 >= len(text) and pattern.match(text) for fixed, pattern in patterns)
+
+
 def missing_texts(texts, all_files):
-    everything = "\n".join(all_files.values())
-    # A text in C++ source may carry escaped backslashes or quotes.
-    return [text for text in texts if text not in everything and text.replace("\\", "\\\\") not in everything]
+    # Adjacent string literals in code are one text, as the compiler joins them.
+    everything = "\n".join(
+        ADJACENT_LITERALS.sub("", text) if path.suffix in CODE_SUFFIXES else text for path, text in all_files.items()
+    )
+    patterns = templates("\n".join(text for path, text in all_files.items() if path.suffix in CODE_SUFFIXES))
+    # A text in C++ source may carry escaped backslashes or quotes, or be what a format string prints.
+    return [
+        text
+        for text in texts
+        if text not in everything
+        and text.replace("\\", "\\\\") not in everything
+        and not printed_by_template(text, patterns)
+    ]
 
 
 def main():

@@ -170,14 +170,21 @@ class BrowserTransfer : public HttpTransfer {
   HttpResponse* Response() override { return response ? &*response : nullptr; }
 
  private:
+  // Without user data the fetch is being closed by its transfer, which called this from inside the close:
+  // closing it again would call this once more.
   static void OnDone(emscripten_fetch_t* done) {
     auto* transfer = static_cast<BrowserTransfer*>(done->userData);
-    if (!transfer) {
+    if (!transfer) return;
+    HttpResponse& reply = transfer->response.emplace();
+    reply.status = done->status;
+    // The browser has held the reply while it came (closing a fetch under way does not stop its request
+    // here): one over the limit is refused before the game takes it in.
+    if (done->numBytes > transfer->request.maxBodyBytes) {
+      reply.error = ReplyTooLarge(transfer->request.maxBodyBytes);
+      transfer->fetch = nullptr;
       emscripten_fetch_close(done);
       return;
     }
-    HttpResponse& reply = transfer->response.emplace();
-    reply.status = done->status;
     if (done->data) reply.body.assign(done->data, static_cast<size_t>(done->numBytes));
     if (reply.status == 0)
       reply.error = "no reply from " + transfer->request.url;

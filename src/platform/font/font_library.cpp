@@ -29,10 +29,9 @@ constexpr int kLargestRasterPixels = 2048;
 
 // The Arabic faces declare room for stacked marks, which the game drops: a line of them would stand half as
 // tall again as a Latin line, and every Arabic screen would outgrow its layout. Their lines are measured on
-// their letters instead (the base letters and their presentation forms, ligatures included), with a tenth
-// of that height between lines.
-constexpr char32_t kLetterRanges[][2] = {{0x0621, 0x064A}, {0xFE70, 0xFEFC}};
-constexpr float kLetterLineGap = 1.1f;
+// their letters instead, from the top of the tallest to the foot of the deepest (the base letters and their
+// presentation forms, ligatures included), as the Latin face's line runs from its ascender to its descender.
+constexpr char32_t kLetterRanges[][2] = {{0x0621, 0x064A}, {0xFE80, 0xFEFC}};
 
 FontMetrics LetterMetrics(FT_Face face) {
   FT_Pos top = 0, bottom = 0;
@@ -53,7 +52,7 @@ FontMetrics LetterMetrics(FT_Face face) {
   }
   return {.ascender = static_cast<float>(top),
           .descender = static_cast<float>(bottom),
-          .lineHeight = static_cast<float>(top - bottom) * kLetterLineGap};
+          .lineHeight = static_cast<float>(top - bottom)};
 }
 
 bool IsSurrogate(char32_t character) { return character >= 0xD800 && character <= 0xDFFF; }

@@ -16,11 +16,6 @@ std::string ReadFile(const std::string& path) {
   return {std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
 }
 
-std::size_t Collect(char* data, std::size_t size, std::size_t count, void* body) {
-  static_cast<Bytes*>(body)->append(data, size * count);
-  return size * count;
-}
-
 }  // namespace
 
 struct CurlHttp::Multi {
@@ -41,11 +36,24 @@ struct CurlHttp::Multi::Running {
   HttpRequest request;
   HttpResponse response;
   bool done = false;
+  bool tooLarge = false;
   float uploadProgress = 0;
   char error[CURL_ERROR_SIZE] = {};
 };
 
 namespace {
+
+// curl hands over the body as it has unpacked it, so the limit counts what the reply really weighs.
+std::size_t Collect(char* data, std::size_t size, std::size_t count, void* into) {
+  auto* running = static_cast<CurlHttp::Multi::Running*>(into);
+  const std::size_t bytes = size * count;
+  if (running->response.body.size() + bytes > running->request.maxBodyBytes) {
+    running->tooLarge = true;
+    return 0;  // curl ends the transfer with a write error
+  }
+  running->response.body.append(data, bytes);
+  return bytes;
+}
 
 int Progress(void* data, curl_off_t, curl_off_t, curl_off_t uploadTotal, curl_off_t uploaded) {
   auto* running = static_cast<CurlHttp::Multi::Running*>(data);
@@ -113,7 +121,9 @@ std::unique_ptr<HttpTransfer> CurlHttp::Start(HttpRequest request) {
   curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
   curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, running->error);
   curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, Collect);
-  curl_easy_setopt(easy, CURLOPT_WRITEDATA, &running->response.body);
+  curl_easy_setopt(easy, CURLOPT_WRITEDATA, running.get());
+  // A declared length over the limit ends it before the body comes.
+  curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(sent.maxBodyBytes));
   curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
   curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, Progress);
   curl_easy_setopt(easy, CURLOPT_XFERINFODATA, running.get());
@@ -151,7 +161,10 @@ void CurlHttp::Poll() {
     curl_easy_getinfo(running.easy, CURLINFO_RESPONSE_CODE, &status);
     running.response.status = static_cast<int>(status);
     const CURLcode result = message->data.result;
-    if (result != CURLE_OK) {
+    if (running.tooLarge || result == CURLE_FILESIZE_EXCEEDED) {
+      running.response.error = ReplyTooLarge(running.request.maxBodyBytes);
+      Bytes().swap(running.response.body);
+    } else if (result != CURLE_OK) {
       running.response.error = running.error[0] ? running.error : curl_easy_strerror(result);
     } else if (status >= 400) {
       running.response.error = "HTTP " + std::to_string(status);

@@ -110,7 +110,11 @@ TextLayout Label::LayoutRightToLeft(const Text& logical, TextSettings settings) 
 float Label::PreferredHeight(float width) {
   TextSettings settings = SettingsFor(width, 100000, paintScale);
   settings.bestFit = false;
-  TextLayout layout = LayoutText(BuiltInResources::Fonts(), CurrentGlyphAtlas(), text, settings);
+  // A text that is drawn joined is measured joined: its letters standing alone are wider and would wrap
+  // into more lines than the label shows.
+  const bool joined = shapesRightToLeft && !richText && HasRightToLeft(text);
+  TextLayout layout =
+      LayoutText(BuiltInResources::Fonts(), CurrentGlyphAtlas(), joined ? JoinArabicLetters(text) : text, settings);
   return std::ceil(layout.height);
 }
 

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 
+#include "platform/bidi.h"
 #include "platform/headless/null_text_input.h"
 #include "platform/resources.h"
 #include "platform/ui/canvas.h"
@@ -180,6 +182,34 @@ TEST_F(InterfaceTest, LabelsReportBestFitAndLineStarts) {
     auto starts = label->LineStarts();
     ASSERT_GT(starts.size(), 1u);
     EXPECT_EQ(starts[0], 0u);
+  });
+}
+
+// The rules in Arabic: each paragraph's label asks the stack for the height of the lines it draws, joined.
+// Its letters standing alone are wider: in a box just wide enough for the joined line they would take two.
+TEST_F(InterfaceTest, AnArabicParagraphAsksForTheHeightItIsDrawnIn) {
+  const Text words =
+      u"\u0623\u062F\u062E\u0644 \u0625\u062D\u062F\u0649 \u0642\u0637\u0639\u0643 \u0623\u0648 "
+      u"\u0627\u0644\u0645\u0644\u0643\u0629";
+  float joinedWidth = 0;
+  device.Run([&] {
+    GlyphAtlas& atlas = CurrentGlyphAtlas();
+    joinedWidth =
+        LayoutText(BuiltInResources::Fonts(), atlas, JoinArabicLetters(words), {.size = 16, .wrap = false}).width;
+    ASSERT_GT(LayoutText(BuiltInResources::Fonts(), atlas, words, {.size = 16, .wrap = false}).width, joinedWidth + 4);
+  });
+  Node& box = Make("box", nullptr, RectBox::Centred({joinedWidth + 2, 400}));
+  Label* label = nullptr;
+  device.Run([&] {
+    label = &box.Add<Label>();
+    label->fontSize = 16;
+    label->SetText(words);
+  });
+  Frame();
+  device.Run([&] {
+    const TextLayout& drawn = label->Layout();
+    EXPECT_EQ(drawn.lines.size(), 1u);
+    EXPECT_EQ(label->PreferredHeight(joinedWidth + 2), std::ceil(drawn.height));
   });
 }
 
