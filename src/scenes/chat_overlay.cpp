@@ -23,7 +23,7 @@ using lobby::VoiceChatManager;
 constexpr int kChatSortOrder = 19;   // over the lobby's screens and the match, under the popups, which block it too
 constexpr int kMusicSortOrder = 15;  // over the lobby's screens, under its popups
 constexpr float kCornerInset = 6;
-constexpr float kIconSize = 44;
+constexpr float kIconSize = theme::kTouch;
 constexpr float kIconGap = 12;
 constexpr float kRowWidth = 300;
 constexpr float kLogHeight = 260;

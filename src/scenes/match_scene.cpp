@@ -18,6 +18,7 @@
 #include "scenes/match_room_wiring.h"
 #include "scenes/match_screen.h"
 #include "scenes/right_to_left.h"
+#include "scenes/rotate_prompt.h"
 #include "scenes/texts.h"
 #include "scenes/tutorial_panel.h"
 #include "shell/native_share.h"
@@ -117,6 +118,7 @@ void BuildMatchScene(Device& device) {
     if (uiRef) uiRef->ShowHideRules(false);
   });
   BuildTutorialPanel(device, texts);
+  BuildRotatePrompt(device, texts);
   Bind(screen.rulesTutorial, [uiRef] {
     if (uiRef) uiRef->ShowHideRules(false);
     RequestGameTutorial();

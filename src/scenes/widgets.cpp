@@ -49,12 +49,20 @@ Node& Child(Node& parent, const std::string& name, const RectBox& box) {
 
 RectBox Top(float y, float height, float inset) { return {{0, 0}, {1, 0}, {0.5f, 0}, {0, y}, {-2 * inset, height}}; }
 
+void FitToPhones(Canvas& canvas) {
+  // The layout fits the output's height, unless that makes type and targets too small to read or
+  // press: a short output (a small phone, a low window) gets more units and scrolls what it can't hold.
+  canvas.matchHeight = 1;
+  canvas.minScale = theme::kMinScale;
+  canvas.designHeight = theme::kDesignHeight;
+  if (!canvas.GetNode().Get<CanvasScroll>()) canvas.GetNode().Add<CanvasScroll>();
+}
+
 Node& Screen(Device& device, const std::string& name, Texts&, int sortOrder) {
   Node& root = device.CreateNode(name);
   auto& canvas = root.Add<Canvas>();
   canvas.sortOrder = sortOrder;
-  // Portrait phones fit by width; wide windows by height, so the whole layout stays in view.
-  canvas.matchHeight = 1;
+  FitToPhones(canvas);
   Node& back = Child(root, "Background");
   back.SetBox(RectBox::Fill());
   auto& image = back.Add<Image>();
