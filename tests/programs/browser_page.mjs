@@ -228,9 +228,9 @@ await tapAt(GOT_IT);
 const myTurn = await logged(/^turn \d+: player 2 shoots/, 0, 60000, "the turn of the page's player");
 done("my turn");
 
-// The page's turn: a question, answered by a tap (every answer of the test's content is right), then the
-// slider moves the striker along the base line and a pull back and a release shoot it. Gives the answer's
-// line and the board's line that the next turn begins with.
+// The page's turn: a question, answered by a tap (every answer of the test's content is worded as the right
+// one), then the slider moves the striker along the base line and a pull back and a release shoot it. Gives
+// the answer's line and the board's line that the next turn begins with.
 const playTurn = async (turn) => {
   const asked = await logged(/^asking question /, turn.at, 30000, "a question");
   await sleep(500);

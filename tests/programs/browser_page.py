@@ -63,15 +63,17 @@ def english_only(value):
 
 
 def content_with_every_answer_right(folder: Path) -> Path:
-    """The sample content in English, with every answer marked right: whichever answer the page's finger taps,
-    its player may shoot."""
+    """The sample content in English, every answer of a question worded as its right one: whichever answer
+    the page's finger taps, its player may shoot. One answer stays marked right, as the server asks."""
     content = folder / "content"
     shutil.copytree(HERE.parents[1] / "campaigns", content)
     document = english_only(json.loads((content / "campaigns.json").read_text(encoding="utf-8")))
     for campaign in document["campaigns"]:
         for question in campaign["questions"]:
+            right = next(answer for answer in question["answers"] if answer.get("isCorrect"))
             for answer in question["answers"]:
-                answer["isCorrect"] = True
+                answer["answer"] = right["answer"]
+                answer["translations"] = right.get("translations", [])
     (content / "campaigns.json").write_text(json.dumps(document, ensure_ascii=False), encoding="utf-8")
     return content
 
