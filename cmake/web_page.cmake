@@ -5,8 +5,8 @@ set(FLICKWELL_WEB_DIST ${PROJECT_BINARY_DIR}/dist)
 
 function(flickwell_web_page target)
   set(dist ${FLICKWELL_WEB_DIST})
-  set(exported _main _malloc _free _flickwell_data_ready _flickwell_sounds_ready _flickwell_page_hidden _flickwell_page_shown
-    _flickwell_page_call)
+  set(exported _main _malloc _free _flickwell_data_ready _flickwell_sounds_ready _flickwell_page_hidden
+    _flickwell_page_frozen _flickwell_page_shown _flickwell_page_call)
   list(JOIN exported "," exported)
   # SDL's sound in the browser needs these two of Emscripten's own helpers; their "$" survives no build tool's
   # quoting, so they go through a file.
@@ -37,7 +37,7 @@ function(flickwell_web_page target)
   add_custom_target(web_page ALL DEPENDS ${copied} ${dist}/resources.data ${dist}/resources.js)
   add_dependencies(${target} web_page)
 
-  # Every file also packed, for browsers that take gzip: the server sends the packed one to them.
+  # Every file also packed, with Brotli and with gzip: the server sends each browser the smallest that it takes.
   set(packed)
   foreach(name ${target}.js ${target}.wasm resources.data resources.js resources-match.data resources-match.js
       index.html page.js page.css)
@@ -47,7 +47,10 @@ function(flickwell_web_page target)
     endif()
     add_custom_command(OUTPUT ${dist}/${name}.gz DEPENDS ${from} WORKING_DIRECTORY ${dist}
       COMMAND gzip -9 -k -f -n ${name})
-    list(APPEND packed ${dist}/${name}.gz)
+    add_custom_command(OUTPUT ${dist}/${name}.br DEPENDS ${from} ${PROJECT_SOURCE_DIR}/tools/scripts/pack_brotli.py
+      WORKING_DIRECTORY ${dist}
+      COMMAND Python3::Interpreter ${PROJECT_SOURCE_DIR}/tools/scripts/pack_brotli.py ${dist}/${name})
+    list(APPEND packed ${dist}/${name}.gz ${dist}/${name}.br)
   endforeach()
   add_custom_target(web_packed ALL DEPENDS ${packed})
 endfunction()

@@ -61,8 +61,9 @@
     return new Uint8Array(bytes);
   }
 
-  // The game asks for this once it runs, before it starts its first scene, and waits for `done`.
-  function decodeSounds(done) {
+  // The game asks for this once it runs, before it starts its first scene, and waits for `done`; the sounds
+  // that come with the later package are unpacked as they arrive, and the game finds them then.
+  function decodeSounds(done, failed) {
     const folder = "/resources/sounds";
     let names = [];
     try { names = FS.readdir(folder).filter((name) => name.endsWith(".opus")); } catch (e) { names = []; }
@@ -76,8 +77,22 @@
           FS.unlink(path);
         });
     });
-    Promise.all(work).then(done,
-      (error) => fail("This browser can't play the game's sounds (" + error + "). Open the link in an up-to-date browser."));
+    Promise.all(work).then(done, failed ||
+      ((error) => fail("This browser can't play the game's sounds (" + error + "). Open the link in an up-to-date browser.")));
+  }
+
+  function laterSoundsArrived() {
+    try { return FS.readdir("/resources/sounds").some((name) => name.endsWith(".opus")); } catch (e) { return false; }
+  }
+
+  // Looks for the later package's sounds until they are there (a minute at most) and unpacks them.
+  function decodeLaterSounds() {
+    let tries = 240;
+    const look = setInterval(function () {
+      if (!laterSoundsArrived() && --tries > 0) return;
+      clearInterval(look);
+      if (tries > 0) decodeSounds(function () {}, (error) => console.warn("the music can't be unpacked: " + error));
+    }, 250);
   }
 
   window.Module = {
@@ -97,10 +112,11 @@
     flickwellShown: function () {
       progress.style.width = "100%";
       loading.hidden = true;
-      // The match's art follows the first screen.
+      // The match's art and the music follow the first screen.
       const later = document.createElement("script");
       later.src = "resources-match.js";
       document.body.appendChild(later);
+      decodeLaterSounds();
       call("IsMobileDevice", isMobile() ? "true" : "false");
       call("IsWebGLOrientationLandscape", isLandscape() ? "true" : "false");
     },

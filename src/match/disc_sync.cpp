@@ -123,6 +123,8 @@ void DiscSync::ReadState(const BodyState& state, bool first) {
   if (first) own->SnapToRemoteTarget();
 }
 
+Vec2 DiscSync::LatestPosition() const { return owned ? GetNode().WorldPosition() : lastPosition; }
+
 bool DiscSync::ShowsRestingPose() const {
   const Node& node = GetNode();
   return lastAtRest && node.WorldPosition() == lastPosition;

@@ -26,6 +26,8 @@ class DiscSync : public Component, public NetworkedBody {
 
   // On the others: the owner's last word was that the disc rests, and it now rests exactly there.
   bool ShowsRestingPose() const;
+  // Where the disc is: here, or on the others where its owner said it is, which the one shown glides after.
+  Vec2 LatestPosition() const;
 
  protected:
   void Wake() override;

@@ -358,18 +358,27 @@ Routine GameManager::SettingTheTurn() {
   }
   SetSliders();
   SetTimer();
+  if (!canAskQuestion) ClearTheBoardForTheShooter();
   if (canAskQuestion) {
     canAskQuestion = false;
     // No shot until the question has been answered right.
     awaitingAnswer = true;
     co_await Seconds{kQuestionDelay};
     if (serial != turnSerial) co_return;
+    ClearTheBoardForTheShooter();
     questionAsked = false;
     if (Partners().askQuestion) Partners().askQuestion();
     if (!questionAsked) awaitingAnswer = false;  // no categories: the turn goes on with its clock
   }
   DropDeadPieces();
   SetPieceColliders(true);
+}
+
+// The question stands above every panel, but a panel left open under it would hide the board again
+// once it is answered, with the turn's clock running.
+void GameManager::ClearTheBoardForTheShooter() {
+  if (auto* ui = shell::UIManager::instance.Get()) ui->ShowHideRules(false);
+  if (Partners().closePanels) Partners().closePanels();
 }
 
 void GameManager::SetSliders() {

@@ -138,6 +138,9 @@ class GameManager : public shell::Singleton<GameManager> {
   void FindStriker();
   void HookStriker(Striker& striker);
   void SetSliders();
+  bool InAPocket(const Node& man) const;
+  // The rules and every panel that would hide the question or the board close for this device's turn.
+  void ClearTheBoardForTheShooter();
   void SetTimer();
   void SetActivePlayersData();
   void SendUserDataToClientManager();

@@ -1,9 +1,11 @@
 // The shot on the shooter's device, from the pockets to the judgement, and the master's answer to a
 // request to put a piece back.
+#include "match/disc_sync.h"
 #include "match/game_manager.h"
 #include "match/match_partners.h"
 #include "match/notification_handler.h"
 #include "match/piece_base_class.h"
+#include "match/pot_script.h"
 #include "match/striker.h"
 #include "platform/body.h"
 #include "platform/log.h"
@@ -15,6 +17,13 @@ constexpr float kSettleSeconds = 0.3f;  // after the last disc stops, before the
 constexpr int kMenPerColour = 5;
 
 MatchPartners& Partners() { return MatchPartners::Current(); }
+
+// A footer notice in the selected campaign's language, or in English where its table has none.
+Text Notice(const std::string& identifier, const Text& english) {
+  auto& texts = MatchPartners::Current().uiText;
+  Text text = texts ? texts(identifier) : Text();
+  return text.empty() ? english : text;
+}
 
 bool OnBoard(const Node& node) {
   const auto* piece = node.Get<Piece>();
@@ -127,13 +136,15 @@ void GameManager::UpdateBlackPiece(int amount) {
 
 void GameManager::UpdateQueenStatus() {
   CountQueen(shot);
-  if (NotificationHandler* notices = notificationsHandler.Get()) notices->SetMessage("Pot a piece to cover the queen");
+  if (NotificationHandler* notices = notificationsHandler.Get())
+    notices->SetMessage(Notice("queenCoverNoticeTxt", u"Pot a piece to cover the queen"));
 }
 
 void GameManager::SetFoul(int) {
   if (!IsShooter()) return;
   Log::Info("the striker went into a pocket: a foul");
-  if (NotificationHandler* notices = notificationsHandler.Get()) notices->SetMessage("Potting Striker is a Foul!");
+  if (NotificationHandler* notices = notificationsHandler.Get())
+    notices->SetMessage(Notice("strikerFoulNoticeTxt", u"Potting Striker is a Foul!"));
   RestorePieceOnBoard();
   if (shot.isCoveringQueen) {
     shot.isCoveringQueen = false;
@@ -165,9 +176,19 @@ void GameManager::ReceiveRequestToSpawnCarromPiece(int colourId) {
   if (colourId == 2) SpawnBlack();
 }
 
+// A man in a pocket's reach went in on the shooter's device, though this one may not have heard yet that
+// it is gone: it slides in there until its slide ends, and the shooter's request can come first.
+bool GameManager::InAPocket(const Node& man) const {
+  const auto* sync = man.Get<DiscSync>();
+  const Vec2 at = sync ? sync->LatestPosition() : man.WorldPosition();
+  for (const auto& pocket : potColliderHolder)
+    if (pocket && Distance(pocket->WorldPosition(), at) <= PotScript::kReach) return true;
+  return false;
+}
+
 void GameManager::PutPieceBack(const std::string& tag) {
   int onBoard = 0;
-  for (Node* node : GetDevice().FindAllWithTag(tag)) onBoard += OnBoard(*node);
+  for (Node* node : GetDevice().FindAllWithTag(tag)) onBoard += OnBoard(*node) && !InAPocket(*node);
   if (onBoard >= kMenPerColour) {
     Log::Info("No more than five " + tag + " men go on the board");
     return;
@@ -186,9 +207,13 @@ void GameManager::SpawnBlack() { PutPieceBack(kBlackTag); }
 
 void GameManager::RestoreQueenOnBoard() {
   shot.isCoveringQueen = false;
-  // One still sliding into a pocket is already off the board.
+  // One still sliding into a pocket is already off the board, also where that is not yet known.
   for (Node* node : GetDevice().FindAllWithTag(kQueenTag))
-    if (OnBoard(*node)) return;
+    if (OnBoard(*node) && !InAPocket(*node)) {
+      Log::Info("the queen is on the board: none is put back");
+      return;
+    }
+  Log::Info("putting the queen back");
   if (Node* queen = MakePiece(p_QueenPieceTemplateName, GetAvailablePosition(true)))
     listofAllPieces.push_back(queen->Self());
 }

@@ -67,6 +67,8 @@ struct MatchPartners {
   std::function<void()> hideChat;
   std::function<void()> leaveVoiceChat;  // shuts the voice client down
   std::function<void()> disconnectChat;
+  // Closes the panels that would hide the board: the chats', a tutorial's and an advert's.
+  std::function<void()> closePanels;
 
   // The interface texts: the current text of a slot, empty when the slot has none.
   std::function<Text(const std::string& identifier)> uiText;

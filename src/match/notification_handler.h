@@ -7,12 +7,16 @@
 
 namespace flickwell::match {
 
+// A footer notice is shown in capitals.
+Text UpperCase(Text text);
+
 // The notice line under the board, and the end of the local player's game.
 class NotificationHandler : public Component {
  public:
   Ref<ui::Label> notifyFooterTxtBox;
 
   void SetMessage(const std::string& msg);
+  void SetMessage(const Text& msg);
   void CallMyGameEnded(bool isGameLeft);
   void FinishLastPlayerGame();
   float CalculateQuizScores();

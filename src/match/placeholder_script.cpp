@@ -5,9 +5,11 @@
 
 namespace flickwell::match {
 
+// A man counts also while its collider is off, as every man's is while a fresh turn begins.
 bool PlaceholderScript::CheckOccupied() {
-  IsOccupied =
-      !Bodies::OverlapCircle(GetNode().WorldPosition(), kPieceRadius, {.layers = layers::Bit(layers::kPieces)}).empty();
+  IsOccupied = !Bodies::OverlapCircle(GetNode().WorldPosition(), kPieceRadius,
+                                      {.layers = layers::Bit(layers::kPieces), .includeDisabledColliders = true})
+                    .empty();
   return IsOccupied;
 }
 

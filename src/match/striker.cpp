@@ -105,8 +105,10 @@ void Striker::Slider_DraggingAtHome(SliderState state) {
   }
 }
 
+// Every man counts, also one whose collider is off while a fresh turn begins: the reset runs then.
 bool Striker::Overlaps(Vec2 at) const {
-  for (Body* other : Bodies::OverlapCircle(at, kOverlapRadius, {.layers = ~layerToIgnore}))
+  for (Body* other :
+       Bodies::OverlapCircle(at, kOverlapRadius, {.layers = ~layerToIgnore, .includeDisabledColliders = true}))
     if (other != rb.Get()) return true;
   return false;
 }

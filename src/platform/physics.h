@@ -101,6 +101,7 @@ struct CollisionEvent {
 struct QueryFilter {
   uint32_t layers = kAllLayers;
   bool includeTriggers = false;
+  bool includeDisabledColliders = false;  // a body whose collider is off for a while still counts
 };
 
 struct RayHit {

@@ -41,5 +41,7 @@ constexpr std::int32_t kViewIdsPerActor = 1000;
 // A client that sends nothing (not even a ping) for this long is dropped; clients ping well within it.
 constexpr double kSilenceLimitSeconds = 12.0;
 constexpr double kPingIntervalSeconds = 4.0;
+// A client that said it is going away (a page in the background) is kept through this much silence at most.
+constexpr double kMaxAwaySeconds = 120.0;
 
 }  // namespace flickwell::protocol

@@ -207,6 +207,7 @@ constexpr MessageType kTypes[] = {
     MessageType::VoiceAudioFrom,
     MessageType::VoiceTextFrom,
     MessageType::VoiceLeft,
+    MessageType::Away,
 };
 static_assert(std::size(kTypes) == std::variant_size_v<Message>);
 
@@ -262,6 +263,7 @@ constexpr const char* kNames[] = {
     "VoiceAudioFrom",
     "VoiceTextFrom",
     "VoiceLeft",
+    "Away",
 };
 static_assert(std::size(kNames) == std::size(kTypes));
 

@@ -40,6 +40,7 @@ enum class MessageType : std::uint32_t {
   VoiceLeave = 23,
   VoiceAudio = 24,
   VoiceText = 25,
+  Away = 26,
 
   Welcome = 64,
   JoinedLobby = 65,
@@ -199,6 +200,15 @@ struct Ping {
   std::uint32_t token = 0;
   static void Fields(auto& io, auto& m) { io(m.token); }
   bool operator==(const Ping&) const = default;
+};
+
+// The client is going quiet for a while (a page in the background, a phone whose screen went off): the
+// server keeps the connection through up to `seconds` of silence from now, at most kMaxAwaySeconds. A
+// notice of 0 says that the client is back and takes the allowance away.
+struct Away {
+  std::uint32_t seconds = 0;
+  static void Fields(auto& io, auto& m) { io(m.seconds); }
+  bool operator==(const Away&) const = default;
 };
 
 // Messages both ways. A client's `sender` is ignored: the server writes the true one before it relays.
@@ -366,6 +376,6 @@ using Message =
                  PlayerChanged, MasterChanged, OwnershipChanged, Pong, Error, ChatHello, ChatSubscribe, ChatUnsubscribe,
                  ChatPublish, ChatSetStatus, VoiceHello, VoiceJoin, VoiceLeave, VoiceAudio, VoiceText, RoomPass,
                  ChatWelcome, ChatSubscribed, ChatMessages, ChatUserSubscribed, VoiceWelcome, VoiceJoined,
-                 VoiceParticipantJoined, VoiceParticipantLeft, VoiceAudioFrom, VoiceTextFrom, VoiceLeft>;
+                 VoiceParticipantJoined, VoiceParticipantLeft, VoiceAudioFrom, VoiceTextFrom, VoiceLeft, Away>;
 
 }  // namespace flickwell::protocol

@@ -31,7 +31,7 @@ struct Question {
   std::shared_ptr<const SoundClip> audio;
   std::string videoPath;   // full local path, or empty
   std::string spritePath;  // full local path of a PNG, or empty
-  Sprite quest_sprite;     // loaded from spritePath while the game runs
+  Sprite quest_sprite;     // stays empty: the quiz decodes the picture of spritePath when it asks the question
   int rightAnswer = 0;     // the last answer marked correct
   float bonus = 0;
   float time = 0;

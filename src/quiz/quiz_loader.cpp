@@ -156,12 +156,14 @@ void QuizLoader::ReadLoadedCharactersData() {
   if (mngr) mngr->SetProgressCatgryImages();
 }
 
+// A question's picture is decoded when the question is asked (QuizMngr), not here: a bank of 200 pictured
+// questions would hold some 400 MB of pixels from the start. What stays here is the log of a question that
+// no category can ask.
 void QuizLoader::AssignQuestionImages() {
   if (!quiz) return;
   for (Question& question : quiz->questionList) {
-    if (!question.catgryCode.empty()) {
-      question.quest_sprite = SetStoredTexToUI_IMG(question.spritePath);
-    } else {
+    question.quest_sprite = {};
+    if (question.catgryCode.empty()) {
       Log::Info("Cant Read the sprite for this Question : " + ToUtf8(question.categoryName.value_or(Text())) +
                 "\t Code : " + ToUtf8(question.question));
     }

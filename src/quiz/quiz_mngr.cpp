@@ -152,9 +152,13 @@ void QuizMngr::CheckQuestionImageVideo(const Question& question, int position) {
   if (Node* viewer = quizVideoViewer.Get()) viewer->Hide();
   ui::Image* picture = questionImage.Get();
   if (!picture) return;
+  askedQuestionPicture = {};
+  if (!question.spritePath.empty())
+    if (QuizLoader* loader = QuizLoader::Instance.Get())
+      askedQuestionPicture = loader->SetStoredTexToUI_IMG(question.spritePath);
   const Sprite& category = categoryList[position].textureDetails.categorySprite;
-  if (!question.spritePath.empty() && question.quest_sprite)
-    picture->SetSprite(question.quest_sprite);
+  if (askedQuestionPicture)
+    picture->SetSprite(askedQuestionPicture);
   else if (category)
     picture->SetSprite(category);
   else

@@ -72,6 +72,8 @@ class QuizMngr : public Component {
   int currentAskedQuestionIndex = 0;  // its place in the bank
 
   Ref<ui::Image> questionImage;
+  // The picture of the question on the screen, decoded when it was asked and let go with the next one.
+  Sprite askedQuestionPicture;
   Sprite defaultQuestionSprite;
   AnswerFace answerbtnNormalSprite;
   AnswerFace correctAnswerHighlightedSprite;

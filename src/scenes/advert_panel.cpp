@@ -25,6 +25,7 @@ Node& BuildAdvertPanel(Device& device, Texts& texts) {
   auto& canvas = root.Add<Canvas>();
   canvas.sortOrder = kAdvertSortOrder;
   canvas.matchHeight = 1;
+  canvas.minScale = theme::kMinScale;
   auto& ads = root.Add<content::InternalAdsCtrl>();
 
   Popup popup = MakePopup(root, "AdPanel");

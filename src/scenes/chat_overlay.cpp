@@ -20,10 +20,10 @@ namespace {
 using lobby::ChatManager;
 using lobby::VoiceChatManager;
 
-constexpr int kChatSortOrder = 25;   // over the lobby and the match, under the shell's popups
+constexpr int kChatSortOrder = 19;   // over the lobby's screens and the match, under the popups, which block it too
 constexpr int kMusicSortOrder = 15;  // over the lobby's screens, under its popups
 constexpr float kCornerInset = 6;
-constexpr float kIconSize = 44;
+constexpr float kIconSize = theme::kTouch;
 constexpr float kIconGap = 12;
 constexpr float kRowWidth = 300;
 constexpr float kLogHeight = 260;

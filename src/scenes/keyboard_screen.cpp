@@ -33,8 +33,54 @@ constexpr float kFullRowKeys = 10;
 // On a screen wider than tall the quiz's picture gives up some room to the question and the answers.
 constexpr float kLandscapePictureScale = 0.82f;
 
+// A held erase key deletes again after this long, then this often, as a phone's own keyboard does.
+constexpr float kRepeatDelaySeconds = 0.5f;
+constexpr float kRepeatEverySeconds = 0.07f;
+
 // What a key does beside typing its own text.
 enum class KeyKind { Type, Shift, Symbols, Letters, Erase, Done };
+
+// A key: a finger that slides a little on it still presses it (the slide is the key's, not the panel's, so
+// the panel neither moves nor swallows the press), and a key that repeats acts as it goes down and again
+// while it is held.
+class KeyButton : public Button {
+ public:
+  bool repeats = false;
+  Action<> onRepeat;
+
+  bool WantsDrag() const override { return Interactable(); }
+  void OnDrag(const PointerEventData&) override {}
+  void OnPointerDown(const PointerEventData& data) override {
+    Button::OnPointerDown(data);
+    if (!repeats) return;
+    held = true;
+    heldFor = 0;
+    nextAt = kRepeatDelaySeconds;
+    onRepeat.Invoke();
+  }
+  void OnPointerUp(const PointerEventData& data) override {
+    Button::OnPointerUp(data);
+    held = false;
+  }
+
+ protected:
+  void Frame() override {
+    if (!held) return;
+    heldFor += GetDevice().DeltaTime();
+    while (held && heldFor >= nextAt) {
+      nextAt += kRepeatEverySeconds;
+      onRepeat.Invoke();
+    }
+  }
+  void Hidden() override {
+    Button::Hidden();
+    held = false;
+  }
+
+ private:
+  bool held = false;
+  float heldFor = 0, nextAt = 0;
+};
 
 struct Key {
   std::string label;  // UTF-8; what it types when it is a typing key
@@ -89,7 +135,7 @@ void AddKey(Node& row, const Key& key, float start, float rowWidth, shell::Keybo
   face.sprite = BuiltInResources::SpriteOf("art/ui/button", theme::kCornerTexels);
   face.kind = Image::Kind::Sliced;
   face.color = key.kind == KeyKind::Type ? theme::kCard : theme::kFieldBorder;
-  auto& button = node.Add<Button>();
+  auto& button = node.Add<KeyButton>();
   Node& text = Child(node, "Text");
   text.SetBox(RectBox::Fill());
   auto& label = text.Add<Label>();
@@ -102,6 +148,13 @@ void AddKey(Node& row, const Key& key, float start, float rowWidth, shell::Keybo
   Ref<shell::KeyboardScript> owner = keyboard.Self<shell::KeyboardScript>();
   const Text typed = ToText(key.label);
   Ref<Node> small = layouts[0], big = layouts[1], symbols = layouts[2];
+  if (key.kind == KeyKind::Erase) {
+    button.repeats = true;
+    button.onRepeat.Add([owner] {
+      if (auto* script = owner.Get()) script->BackSpace();
+    });
+    return;
+  }
   button.onClick.Add([owner, typed, kind = key.kind, small, big, symbols] {
     auto* script = owner.Get();
     if (!script) return;
@@ -121,8 +174,7 @@ void AddKey(Node& row, const Key& key, float start, float rowWidth, shell::Keybo
         script->ShowLayout(symbols);
         break;
       case KeyKind::Erase:
-        script->BackSpace();
-        break;
+        break;  // on the way down, above
       case KeyKind::Done:
         script->CloseInputKeyboard();
         break;
@@ -188,7 +240,9 @@ void BuildKeyboardPanel(Device& device) {
   root.KeepAcrossScenes();
   auto& canvas = root.Add<Canvas>();
   canvas.sortOrder = kKeyboardSortOrder;
-  canvas.matchHeight = 1;
+  // The keys take the whole width of the phone, as large as it allows.
+  canvas.matchHeight = 0;
+  canvas.minScale = theme::kMinScale;
   Node& script = device.CreateNode("KeyboardScript");
   script.KeepAcrossScenes();
   auto& keyboard = script.Add<shell::KeyboardScript>();

@@ -20,7 +20,7 @@ Node& LobbyCanvas(Device& device, const std::string& name, int sortOrder) {
   Node& root = device.CreateNode(name);
   auto& canvas = root.Add<ui::Canvas>();
   canvas.sortOrder = sortOrder;
-  canvas.matchHeight = 1;  // as every screen: the whole layout stays in view
+  FitToPhones(canvas);  // as every screen
   return root;
 }
 

@@ -44,6 +44,7 @@ void Unwire(MatchPartners& partners) {
   alone.closeQuestion = partners.closeQuestion;
   alone.uiText = partners.uiText;
   alone.showAdvert = partners.showAdvert;
+  alone.closePanels = partners.closePanels;
   partners = alone;
 }
 

@@ -1,5 +1,8 @@
 #include "scenes/match_scene.h"
 
+#include "content/internal_ads_ctrl.h"
+#include "lobby/chat_manager.h"
+#include "lobby/voice_chat_manager.h"
 #include "match/camera_adjust.h"
 #include "match/finish_keeper.h"
 #include "match/game_manager.h"
@@ -15,9 +18,11 @@
 #include "scenes/match_room_wiring.h"
 #include "scenes/match_screen.h"
 #include "scenes/right_to_left.h"
+#include "scenes/rotate_prompt.h"
 #include "scenes/texts.h"
 #include "scenes/tutorial_panel.h"
 #include "shell/native_share.h"
+#include "shell/tutorial_mngr.h"
 #include "shell/ui_manager.h"
 
 namespace flickwell::scenes {
@@ -38,6 +43,15 @@ void BuildMatchScene(Device& device) {
   Texts texts = Texts::ForLaterScene(alone);
   WireMatchToRoom(device);
   match::MatchPartners::Current().uiText = [](const std::string& identifier) { return Texts::Current(identifier); };
+  match::MatchPartners::Current().closePanels = [] {
+    if (lobby::ChatManager::Instance) lobby::ChatManager::Instance->closeChatBtn();
+    if (lobby::VoiceChatManager::Instance) {
+      lobby::VoiceChatManager::Instance->CloseChat("voice");
+      lobby::VoiceChatManager::Instance->CloseChat("text");
+    }
+    if (shell::TutorialMngr::Instance) shell::TutorialMngr::Instance->CloseAllTutorials();
+    if (content::InternalAdsCtrl::Instance) content::InternalAdsCtrl::Instance->DeactivateAdElenemts();
+  };
 
   Node& holder = device.CreateNode("BoardHolder");
   holder.localPosition = kControllerParent;
@@ -104,6 +118,7 @@ void BuildMatchScene(Device& device) {
     if (uiRef) uiRef->ShowHideRules(false);
   });
   BuildTutorialPanel(device, texts);
+  BuildRotatePrompt(device, texts);
   Bind(screen.rulesTutorial, [uiRef] {
     if (uiRef) uiRef->ShowHideRules(false);
     RequestGameTutorial();

@@ -1,5 +1,6 @@
 #include "scenes/quiz_panel.h"
 
+#include <algorithm>
 #include <tuple>
 
 #include "platform/endpoints.h"
@@ -30,6 +31,7 @@ namespace {
 using namespace ui;
 using quiz::QuizMngr;
 
+constexpr int kQuizSortOrder = 26;  // over the chats and the tutorials, under the keyboard
 constexpr int kCategorySlots = 6;
 constexpr int kAnswerRows = 4;
 constexpr Vec2 kCharacterSize{46, 46};
@@ -40,6 +42,7 @@ constexpr float kChipTop = 104;
 constexpr Vec2 kChipSize{112, 40};
 constexpr float kCardTop = 126;
 constexpr float kPictureHeight = 180;
+constexpr float kSmallestPicture = 64;  // on a short screen, so that the answers never need a scroll
 constexpr float kQuestionHeight = 84;
 constexpr float kRowHeight = 62;
 constexpr float kRowGap = 14;
@@ -168,6 +171,28 @@ quiz::WebGLQuizScreenUIData Arrangement(quiz::webGLScreenOrientationTypes orient
   return preset;
 }
 
+// A question is answered against the clock: on a screen shorter than the layout the question's picture
+// gives up height, so that the question and all four answers stand in view together without a scroll.
+class FitQuestionToScreen : public Component {
+ public:
+  Ref<Node> picture;
+
+ protected:
+  void LateFrame() override {
+    auto* interface = ui::Interface::Of(GetDevice());
+    auto* canvas = GetNode().Get<Canvas>();
+    Node* frame = picture.Get();
+    if (!interface || !canvas || !frame) return;
+    const Vec2 output = interface->OutputSize();
+    const float visible = output.y / canvas->Scale();
+    // Held sideways the answers stand two by two and need half the height: the picture keeps its own.
+    const float height = output.x > output.y ? kPictureHeight
+                                             : std::clamp(kPictureHeight - (theme::kDesignHeight - visible),
+                                                          kSmallestPicture, kPictureHeight);
+    if (frame->Box().size.y != height) frame->SetSize({frame->Box().size.x, height});
+  }
+};
+
 void ArrangeForScreen(Node& manager, Node& strip, Node& picture, Node& questionBox, Node& answers) {
   auto& layouts = manager.Add<quiz::CheckWebGLQuizUI>();
   layouts.questionTextBoxHolder = questionBox.Self();
@@ -209,10 +234,13 @@ Node& BuildQuizPanel(Device& device, Texts& texts) {
   manager.KeepAcrossScenes();
   manager.Add<quiz::PlayerAnswersOngoingStatistics>();
 
-  // Above the match screen, under the splash and the popups of the shell.
-  Node& panel = Screen(device, "QuizCanvas", texts, 5);
+  // An open question stands above the match screen and every panel over it (the chats, a tutorial, an
+  // advert), under the keyboard only.
+  Node& panel = Screen(device, "QuizCanvas", texts, kQuizSortOrder);
   panel.KeepAcrossScenes();
   quiz.quizCanvas = panel.Self();
+  // Laid out to the screen's own height rather than scrolled: the picture makes room (FitQuestionToScreen).
+  panel.Get<Canvas>()->designHeight = 0;
   Node& column = Child(panel, "Column", {{0.5f, 0}, {0.5f, 1}, {0.5f, 0}, {}, {390, 0}});
 
   Node& strip = Child(column, "CategoryProgress",
@@ -233,6 +261,7 @@ Node& BuildQuizPanel(Device& device, Texts& texts) {
   auto& stack = *card.Get<LinearLayout>();
   stack.padding[1] = 36;  // room under the countdown chip
   Node& frame = Child(card, "PictureFrame", {{0, 0}, {1, 0}, {0.5f, 0}, {}, {0, kPictureHeight}});
+  panel.Add<FitQuestionToScreen>().picture = frame.Self();
   Art(frame, "art/ui/card", kPictureFrame, theme::kCornerTexels);
   Node& pictureNode = Child(frame, "QuestionImage", RectBox::Fill());
   auto& picture = Art(pictureNode, "art/quiz/question", Color{1, 1, 1, 1});

@@ -35,7 +35,7 @@ class ConnectionLight : public Component {
 };
 
 // The check box's row: its text on one line at the top and the link to the legal texts under it, as many
-// lines as the link takes in the language (in some it wraps); never less than a finger's height.
+// lines as the link takes in the language (in some it wraps), on a band never less than a finger's height.
 constexpr float kConsentLine = 22;
 constexpr float kConsentIndent = 40;
 class ConsentRowHeight : public Component, public ui::SizeSource {
@@ -43,7 +43,8 @@ class ConsentRowHeight : public Component, public ui::SizeSource {
   Ref<ui::Label> link;
   float PreferredHeight(float width) override {
     const float linkHeight = link ? link->PreferredHeight(width - kConsentIndent) : 0;
-    return std::max(theme::kTouch, kConsentLine + linkHeight);
+    // The link's band is as tall as any other target, whatever its words take.
+    return kConsentLine + std::max(theme::kTouch, linkHeight);
   }
 };
 }  // namespace
@@ -120,7 +121,7 @@ RegistrationScreen BuildRegistrationScreen(Device& device, Texts& texts) {
   screen.status->GetNode().tag.clear();
 
   auto& music = IconButton(column, "MusicButton", "art/icons/music_on");
-  music.GetNode().SetBox({{1, 0}, {1, 0}, {1, 0}, {-16, 16}, {44, 44}});
+  music.GetNode().SetBox({{1, 0}, {1, 0}, {1, 0}, {-16, 16}, {theme::kTouch, theme::kTouch}});
   screen.musicButton = &music;
   screen.musicButtonImage = music.GetNode().FindChild("Icon")->Get<ui::Image>()->Self<ui::Image>();
   music.onClick.Add([] {

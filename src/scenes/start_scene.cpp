@@ -4,6 +4,8 @@
 #include "content/update_api_manager.h"
 #include "content/update_data_parser.h"
 #include "content/voices_ctrl.h"
+#include "platform/files.h"
+#include "platform/log.h"
 #include "platform/resources.h"
 #include "platform/sound_source.h"
 #include "quiz/quiz_loader.h"
@@ -18,6 +20,7 @@
 #include "scenes/race_scenes.h"
 #include "scenes/registration_screen.h"
 #include "scenes/right_to_left.h"
+#include "scenes/rotate_prompt.h"
 #include "scenes/splash_screen.h"
 #include "scenes/standalone_registration_screen.h"
 #include "scenes/texts.h"
@@ -37,11 +40,46 @@ SoundSource& Source(Node& parent, const std::string& name) {
   return node.Add<SoundSource>();
 }
 
+// The music, which the browser brings after the first screen: a track that is not there yet is looked for
+// again twice a second, and the music that plays from the start begins once its track has come.
+constexpr const char* kQuizMusic = "sounds/music_quiz";
+constexpr const char* kBonusMusic = "sounds/music_bonus";
+constexpr float kLookForMusicSeconds = 0.5f;
+
+std::shared_ptr<const SoundClip> MusicIfThere(const char* path) {
+  if (!FileExists(JoinPath(BuiltInResources::Folder(), std::string(path) + ".wav"))) return nullptr;
+  return BuiltInResources::Sound(path);
+}
+
+class LateMusic : public Component {
+ public:
+  Ref<shell::SFXManager> sound;
+
+ protected:
+  void Frame() override {
+    if ((waited += GetDevice().RealDeltaTime()) < kLookForMusicSeconds) return;
+    waited = 0;
+    shell::SFXManager* manager = sound.Get();
+    if (!manager) return;
+    bool came = false;
+    if (!manager->quizbgSFX && (manager->quizbgSFX = MusicIfThere(kQuizMusic))) came = true;
+    if (!manager->bonusbgSFX) manager->bonusbgSFX = MusicIfThere(kBonusMusic);
+    SoundSource* music = manager->bgAudioSource.Get();
+    if (came) Log::Info("the music has come");
+    if (came && music && !music->clip) manager->PlayBGSFX(shell::SFXManager::SoundTrack::QuizBG);
+    if (manager->quizbgSFX && manager->bonusbgSFX) SetEnabled(false);
+  }
+
+ private:
+  float waited = 0;
+};
+
 shell::SFXManager& Sound(Device& device) {
   Node& node = device.CreateNode("SFXManager");
   auto& sound = node.Add<shell::SFXManager>();
-  sound.quizbgSFX = BuiltInResources::Sound("sounds/music_quiz");
-  sound.bonusbgSFX = BuiltInResources::Sound("sounds/music_bonus");
+  sound.quizbgSFX = MusicIfThere(kQuizMusic);
+  sound.bonusbgSFX = MusicIfThere(kBonusMusic);
+  if (!sound.quizbgSFX || !sound.bonusbgSFX) node.Add<LateMusic>().sound = sound.Self<shell::SFXManager>();
   sound.scanSFX = BuiltInResources::Sound("sounds/scan");
   sound.wrongAnsSFX = BuiltInResources::Sound("sounds/wrong");
   sound.multiplierSFX = BuiltInResources::Sound("sounds/multiplier");
@@ -99,10 +137,11 @@ void BuildStartScene(Device& device) {
 
   Node& adverts = BuildAdvertPanel(device, texts);
   BuildTutorialPanel(device, texts);
+  BuildRotatePrompt(device, texts);
   // Beside the music button: how to play, for a new player.
   Node& corner = *registration.musicButton->GetNode().Parent();
   auto& howToPlay = IconButton(corner, "TutorialButton", "art/icons/info");
-  howToPlay.GetNode().SetBox({{1, 0}, {1, 0}, {1, 0}, {-68, 16}, {44, 44}});
+  howToPlay.GetNode().SetBox({{1, 0}, {1, 0}, {1, 0}, {-16 - theme::kTouch - 8, 16}, {theme::kTouch, theme::kTouch}});
   howToPlay.onClick.Add([] { RequestGameTutorial(); });
 
   auto& holder = device.CreateNode("APIDataHolder").Add<content::APIDataHolder>();

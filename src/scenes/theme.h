@@ -28,6 +28,13 @@ constexpr float kTouch = 48;  // the height of buttons and fields; never below 4
 constexpr float kCaptionGap = 6;
 constexpr float kCornerTexels = 48;  // the slicing border of the rounded art, in texels
 
+// The fewest output pixels to an interface unit: the smallest type (kSmallSize) stays at 12 px and
+// more, and a kTouch control at 44 px and more, however small the screen; a shorter screen gets more
+// units of height instead.
+constexpr float kMinScale = 12.f / 13;
+// The height that the screens are laid out for; a screen shorter in units scrolls.
+constexpr float kDesignHeight = 844;
+
 constexpr int kTitleSize = 40;
 constexpr int kHeadingSize = 22;
 constexpr int kBodySize = 17;

@@ -50,6 +50,7 @@ shell::TutorialMngr& BuildTutorialPanel(Device& device, Texts& texts) {
   auto& canvas = canvasNode.Add<Canvas>();
   canvas.sortOrder = kTutorialSortOrder;
   canvas.matchHeight = 1;
+  canvas.minScale = theme::kMinScale;
   auto& manager = device.CreateNode("TutorialMngr").Add<shell::TutorialMngr>();
 
   Popup popup = MakePopup(canvasNode, "TutorialVideoHolder");
@@ -69,8 +70,11 @@ shell::TutorialMngr& BuildTutorialPanel(Device& device, Texts& texts) {
   manager.tutorialMediaPlayer = gamePlayer->Self<VideoPlayer>();
 
   // The game tutorial's sound: the button on show says what a tap does.
-  Node& controls = device.CreateNode("MediaControls", &card);
-  controls.SetSize({0, theme::kTouch});
+  // Its place stays while the controls come and go, so that the buttons under it never move under a finger.
+  Node& place = device.CreateNode("MediaControlsPlace", &card);
+  place.SetSize({0, theme::kTouch});
+  Node& controls = device.CreateNode("MediaControls", &place);
+  controls.SetBox(RectBox::Fill());
   Button& unmute = IconButton(controls, "SoundOffButton", "art/icons/speaker_off", {theme::kTouch, theme::kTouch});
   Button& mute = IconButton(controls, "SoundOnButton", "art/icons/speaker", {theme::kTouch, theme::kTouch});
   Ref<shell::TutorialMngr> live = manager.Self<shell::TutorialMngr>();

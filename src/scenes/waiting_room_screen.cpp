@@ -21,6 +21,7 @@ constexpr int kNamesPerRow = 2;
 constexpr float kIconSize = 22;
 constexpr float kChipInset = 12;
 constexpr int kCountdownSize = 52;
+constexpr float kHintHeight = 48;  // two lines of the hints under the list
 
 // Tells the others that the host starts, and the host that a second player is needed.
 class WaitingHint : public Component {
@@ -94,8 +95,16 @@ WaitingRoomScreen BuildWaitingRoomScreen(Node& canvas, Texts& texts) {
   screen.players = &grid;
 
   auto& hint = page.column->Add<WaitingHint>();
-  hint.forHost = NightLine(*page.column, texts, "needSecondPlayerTxt").Self<ui::Label>();
-  hint.forGuests = NightLine(*page.column, texts, "waitingForHostTxt").Self<ui::Label>();
+  // The hints share one place of a fixed height: "Start match" under them stays where it is when a second
+  // player comes in and the host's hint goes.
+  Node& hintPlace = device.CreateNode("HintPlace", page.column);
+  hintPlace.SetSize({0, kHintHeight});
+  for (const char* identifier : {"needSecondPlayerTxt", "waitingForHostTxt"}) {
+    ui::Label& line = NightLine(hintPlace, texts, identifier);
+    line.GetNode().SetBox(RectBox::Fill());
+    line.vertical = VerticalAlignment::Middle;
+    (identifier[0] == 'n' ? hint.forHost : hint.forGuests) = line.Self<ui::Label>();
+  }
   screen.start = &PrimaryButton(*page.column, texts, "startGameTxt");
   screen.leave = &SecondaryButton(*page.column, texts, "leaveRoomTxt");
   RegisterNameBlock(device);

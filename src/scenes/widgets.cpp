@@ -49,12 +49,20 @@ Node& Child(Node& parent, const std::string& name, const RectBox& box) {
 
 RectBox Top(float y, float height, float inset) { return {{0, 0}, {1, 0}, {0.5f, 0}, {0, y}, {-2 * inset, height}}; }
 
+void FitToPhones(Canvas& canvas) {
+  // The layout fits the output's height, unless that makes type and targets too small to read or
+  // press: a short output (a small phone, a low window) gets more units and scrolls what it can't hold.
+  canvas.matchHeight = 1;
+  canvas.minScale = theme::kMinScale;
+  canvas.designHeight = theme::kDesignHeight;
+  if (!canvas.GetNode().Get<CanvasScroll>()) canvas.GetNode().Add<CanvasScroll>();
+}
+
 Node& Screen(Device& device, const std::string& name, Texts&, int sortOrder) {
   Node& root = device.CreateNode(name);
   auto& canvas = root.Add<Canvas>();
   canvas.sortOrder = sortOrder;
-  // Portrait phones fit by width; wide windows by height, so the whole layout stays in view.
-  canvas.matchHeight = 1;
+  FitToPhones(canvas);
   Node& back = Child(root, "Background");
   back.SetBox(RectBox::Fill());
   auto& image = back.Add<Image>();
@@ -160,6 +168,17 @@ Button& MakeButton(Node& parent, Texts& texts, const std::string& identifier, Co
   texts.Register(identifier, label);
   return button;
 }
+
+// A check box's row grows with its words where they wrap to more lines than a finger's height holds,
+// as they do in the longer languages.
+class CheckBoxRowHeight : public Component, public SizeSource {
+ public:
+  Ref<Label> words;
+  float indent = 0;
+  float PreferredHeight(float width) override {
+    return std::max(theme::kTouch, words ? words->PreferredHeight(width - indent) : 0);
+  }
+};
 }  // namespace
 
 Button& PrimaryButton(Node& parent, Texts& texts, const std::string& identifier) {
@@ -212,6 +231,9 @@ Toggle& CheckBox(Node& parent, Texts& texts, const std::string& identifier, Rich
   label.vertical = VerticalAlignment::Middle;
   texts.Register(identifier, label);
   if (text) *text = &label;
+  auto& height = row.Add<CheckBoxRowHeight>();
+  height.words = label.Self<Label>();
+  height.indent = 40;
   return toggle;
 }
 

@@ -21,6 +21,8 @@ Node& Child(Node& parent, const std::string& name, const RectBox& box);
 // A band across the parent at this distance from its top, inset from both sides.
 RectBox Top(float y, float height, float inset = theme::kMargin);
 
+// Sets a screen's canvas up for every output from a small phone to a wide window.
+void FitToPhones(ui::Canvas& canvas);
 // A full-screen canvas with the night background.
 Node& Screen(Device& device, const std::string& name, Texts& texts, int sortOrder = 0);
 
@@ -58,7 +60,8 @@ ui::InputField& Field(Node& parent, Texts& texts, FieldOptions options);
 ui::Button& PrimaryButton(Node& parent, Texts& texts, const std::string& identifier);
 ui::Button& SecondaryButton(Node& parent, Texts& texts, const std::string& identifier);
 // A round button with a picture, for the corners of a screen.
-ui::Button& IconButton(Node& parent, const std::string& name, const std::string& icon, Vec2 size = {44, 44});
+ui::Button& IconButton(Node& parent, const std::string& name, const std::string& icon,
+                       Vec2 size = {theme::kTouch, theme::kTouch});
 // A check box with its text to the right.
 ui::Toggle& CheckBox(Node& parent, Texts& texts, const std::string& identifier, ui::RichLabel** text = nullptr);
 

@@ -105,6 +105,10 @@ bool CampaignsDocument::Refresh(std::string& error) {
     error = file.string() + ": the game can't read " + fault;
     return false;
   }
+  if (std::string fault = FindQuestionFault(fresh->document); !fault.empty()) {
+    error = file.string() + ": the quiz can't ask " + fault;
+    return false;
+  }
   fresh->modified = modified;
   fresh->size = size;
   fresh->digest = digest;

@@ -174,4 +174,31 @@ std::string FindShapeFault(const nlohmann::ordered_json& document) {
   return CheckRecord(document, kRoot, "");
 }
 
+std::string FindQuestionFault(const nlohmann::ordered_json& document) {
+  constexpr std::size_t kMostAnswers = 4;  // the quiz's answer buttons
+  const auto& campaigns = document["campaigns"];
+  for (std::size_t c = 0; c < campaigns.size(); ++c) {
+    if (!campaigns[c].is_object() || !campaigns[c].contains("questions") || !campaigns[c]["questions"].is_array())
+      continue;
+    const auto& questions = campaigns[c]["questions"];
+    for (std::size_t q = 0; q < questions.size(); ++q) {
+      if (!questions[q].is_object()) continue;
+      const std::string place = "campaigns[" + std::to_string(c) + "].questions[" + std::to_string(q) + "].answers";
+      const auto found = questions[q].find("answers");
+      const bool listed = found != questions[q].end() && found->is_array();
+      // A null answer is read as an empty one, which the quiz shows too.
+      const std::size_t answers = listed ? found->size() : 0;
+      std::size_t right = 0;
+      if (listed)
+        for (const auto& answer : *found) right += answer.is_object() && answer.value("isCorrect", false) ? 1 : 0;
+      if (answers > kMostAnswers)
+        return place + ": " + std::to_string(answers) + " answers; the quiz shows four at most, so the right one " +
+               "may be left out";
+      if (right == 0) return place + ": no answer is marked right (\"isCorrect\": true); mark exactly one";
+      if (right > 1) return place + ": " + std::to_string(right) + " answers are marked right; mark exactly one";
+    }
+  }
+  return "";
+}
+
 }  // namespace flickwell::server

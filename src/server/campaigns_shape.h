@@ -13,4 +13,10 @@ namespace flickwell::server {
 // list or a record may also be null; keys the game doesn't know are left alone.
 std::string FindShapeFault(const nlohmann::ordered_json& document);
 
+// The first question, in the document's order, that the quiz can't ask as written: one with more than four
+// answers (the quiz shows four, so the right one may be left out) or without exactly one answer marked
+// right, as "campaigns[0].questions[3].answers: 5 answers; the quiz shows four at most"; empty when there is
+// none. For a document that FindShapeFault passes.
+std::string FindQuestionFault(const nlohmann::ordered_json& document);
+
 }  // namespace flickwell::server

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "protocol/error_code.h"
+#include "protocol/limits.h"
 #include "protocol/message_codec.h"
 #include "protocol/messages.h"
 #include "server/client_admission.h"
@@ -28,6 +30,7 @@ struct ClientPeer {
   std::string address;  // where it connects from
   FloodGuard flood;
   double lastHeard;
+  double awayUntil = 0;  // kept through silence until then: the client said it is going away
   bool greeted = false;
   std::string pass;  // the room pass that the peer holds, or that it greeted a chat with
 };
@@ -63,6 +66,10 @@ class ClientService : public ConnectionService {
     auto& message = std::get<protocol::Message>(admitted);
     if (const auto* ping = std::get_if<protocol::Ping>(&message))
       return output.Send(connection, Share(protocol::Pong{.token = ping->token}));
+    if (const auto* away = std::get_if<protocol::Away>(&message)) {
+      peer.awayUntil = now + std::min<double>(away->seconds, protocol::kMaxAwaySeconds);
+      return;
+    }
     Handle(peer, std::move(message), bytes);
   }
 
@@ -126,11 +133,11 @@ class ClientService : public ConnectionService {
     return true;
   }
 
-  // Drops every peer that has sent nothing for longer than the silence limit.
+  // Drops every peer that has sent nothing for longer than the silence limit, or than it asked to be away.
   void DropSilent(double now, const std::string& reason) {
     std::vector<ConnectionId> silent;
     for (const auto& [connection, peer] : peers)
-      if (now - peer->lastHeard > rules.silenceLimitSeconds) silent.push_back(connection);
+      if (now - peer->lastHeard > rules.silenceLimitSeconds && now > peer->awayUntil) silent.push_back(connection);
     for (const ConnectionId connection : silent) Drop(connection, reason);
   }
 

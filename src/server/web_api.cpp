@@ -4,7 +4,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
+#include <cstdio>
 #include <ctime>
+#include <optional>
+#include <string_view>
 
 namespace flickwell::server {
 namespace {
@@ -62,7 +66,61 @@ std::string IsoTime(std::int64_t unixSeconds) {
   return text;
 }
 
+// An HTTP date, as Last-Modified carries it.
+std::string HttpDate(std::int64_t unixSeconds) {
+  const std::time_t time = static_cast<std::time_t>(unixSeconds);
+  std::tm parts{};
+  gmtime_r(&time, &parts);
+  char text[40];
+  std::strftime(text, sizeof text, "%a, %d %b %Y %H:%M:%S GMT", &parts);
+  return text;
+}
+
+// Whether an If-None-Match list names this entity tag (weakly, as a GET compares them) or is "*".
+bool NamesTag(std::string_view list, std::string_view tag) {
+  const auto opaque = [](std::string_view t) { return t.substr(0, 2) == "W/" ? t.substr(2) : t; };
+  while (!list.empty()) {
+    const std::size_t comma = list.find(',');
+    std::string_view item = list.substr(0, comma);
+    list = comma == std::string_view::npos ? std::string_view{} : list.substr(comma + 1);
+    while (!item.empty() && (item.front() == ' ' || item.front() == '\t')) item.remove_prefix(1);
+    while (!item.empty() && (item.back() == ' ' || item.back() == '\t')) item.remove_suffix(1);
+    if (item == "*" || (!item.empty() && opaque(item) == opaque(tag))) return true;
+  }
+  return false;
+}
+
 }  // namespace
+
+bool AcceptsCoding(std::string_view acceptEncoding, std::string_view coding) {
+  // A list of codings, each perhaps with a weight: "gzip, deflate, br;q=0.9"; a weight of 0 refuses one.
+  while (!acceptEncoding.empty()) {
+    const std::size_t comma = acceptEncoding.find(',');
+    std::string_view item = acceptEncoding.substr(0, comma);
+    acceptEncoding = comma == std::string_view::npos ? std::string_view{} : acceptEncoding.substr(comma + 1);
+    const std::size_t semicolon = item.find(';');
+    std::string_view name = item.substr(0, semicolon);
+    std::string_view parameters = semicolon == std::string_view::npos ? std::string_view{} : item.substr(semicolon + 1);
+    const auto trim = [](std::string_view& text) {
+      while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+      while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+    };
+    trim(name);
+    trim(parameters);
+    if (name.size() != coding.size() || !std::equal(name.begin(), name.end(), coding.begin(), [](char a, char b) {
+          return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+        }))
+      continue;
+    if (parameters.size() >= 2 && (parameters[0] == 'q' || parameters[0] == 'Q') && parameters[1] == '=') {
+      std::string_view weight = parameters.substr(2);
+      trim(weight);
+      // "0", "0.", "0.0", "0.000": refused.
+      return !(weight.find_first_not_of("0.") == std::string_view::npos && !weight.empty() && weight[0] == '0');
+    }
+    return true;
+  }
+  return false;
+}
 
 std::string ContentTypeOf(const std::filesystem::path& file) {
   static const std::pair<const char*, const char*> kTypes[] = {
@@ -178,17 +236,54 @@ WebReply WebApi::StoreReport(const WebRequest& request) {
 
 WebReply WebApi::StaticFile(const WebRequest& request, const std::string& path) {
   const std::string named = path == "/" ? "/index.html" : path;
-  const bool gzipAccepted = request.acceptEncoding.find("gzip") != std::string::npos;
+  // The packings a browser build may ship beside a file, the smallest first.
+  struct Packing {
+    const char* coding;
+    const char* suffix;
+  };
+  static constexpr Packing kPackings[] = {{"br", ".br"}, {"gzip", ".gz"}};
+  bool anyAccepted = false;
   for (const ServedFolder* folder : {&content, &web}) {
     const auto file = folder->Find(named);
+    std::optional<std::filesystem::path> packed;
+    const Packing* packing = nullptr;
+    for (const Packing& candidate : kPackings) {
+      if (!AcceptsCoding(request.acceptEncoding, candidate.coding)) continue;
+      anyAccepted = true;
+      if ((packed = folder->Find(named + candidate.suffix))) {
+        packing = &candidate;
+        break;
+      }
+    }
     // A browser build may ship its large files packed only.
-    const auto packed = gzipAccepted ? folder->Find(named + ".gz") : std::nullopt;
     if (!file && !packed) continue;
     WebReply reply;
     reply.contentType = ContentTypeOf(named);
     reply.file = packed ? *packed : *file;
-    if (packed) reply.headers.emplace_back("Content-Encoding", "gzip");
-    if (gzipAccepted) reply.headers.emplace_back("Vary", "Accept-Encoding");
+    if (packing) reply.headers.emplace_back("Content-Encoding", packing->coding);
+    if (anyAccepted) reply.headers.emplace_back("Vary", "Accept-Encoding");
+    // Validators, so that a reload asks whether its copy is still good and hears 304 when it is. The
+    // file's size and time of change stand for its bytes; the packed file is another copy with its own tag.
+    std::error_code error;
+    const auto size = std::filesystem::file_size(reply.file, error);
+    const auto changed = std::filesystem::last_write_time(reply.file, error);
+    if (error) return reply;
+    const auto since = std::chrono::file_clock::to_sys(changed).time_since_epoch();
+    char tag[64];
+    std::snprintf(tag, sizeof tag, "\"%llx-%llx%s\"", static_cast<unsigned long long>(size),
+                  static_cast<unsigned long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(since).count()),
+                  packing ? (std::string("-") + packing->coding).c_str() : "");
+    const std::string lastModified = HttpDate(std::chrono::duration_cast<std::chrono::seconds>(since).count());
+    reply.headers.emplace_back("ETag", tag);
+    reply.headers.emplace_back("Last-Modified", lastModified);
+    // Kept, but asked about before each use: the names of the files stay the same from build to build.
+    reply.headers.emplace_back("Cache-Control", "no-cache");
+    const bool unchanged =
+        !request.ifNoneMatch.empty() ? NamesTag(request.ifNoneMatch, tag) : request.ifModifiedSince == lastModified;
+    if (unchanged) {
+      reply.status = 304;
+      reply.file.clear();
+    }
     return reply;
   }
   return Refused(404, "not found");

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 #include "server/campaigns_document.h"
@@ -67,6 +68,9 @@ class WebApi {
   };
   std::unordered_map<std::string, ReportBudget> reportBudgets;  // by address
 };
+
+// Whether an Accept-Encoding header takes this content coding ("br", "gzip").
+bool AcceptsCoding(std::string_view acceptEncoding, std::string_view coding);
 
 // The MIME type that a file's extension stands for.
 std::string ContentTypeOf(const std::filesystem::path& file);

@@ -1,6 +1,8 @@
 #include "shell/keyboard_script.h"
 
 #include "platform/log.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/interface.h"
 
 namespace flickwell::shell {
 
@@ -13,16 +15,13 @@ void KeyboardScript::IsMobileDevice(const std::string& text) {
   isMobileDevice = text == "true";
 }
 
+// The keys type and erase where the caret stands, as the field's own keys do.
 void KeyboardScript::alphabetFunction(const Text& typed) {
-  if (auto* field = TextField.Get()) field->SetText(field->GetText() + typed);
+  if (auto* field = TextField.Get()) field->OnText(ToUtf8(typed));
 }
 
 void KeyboardScript::BackSpace() {
-  auto* field = TextField.Get();
-  if (!field || field->GetText().empty()) return;
-  Text text = field->GetText();
-  text.pop_back();
-  field->SetText(std::move(text));
+  if (auto* field = TextField.Get()) field->OnKey(InputEvent{.kind = InputEvent::Kind::KeyDown, .key = Key::Backspace});
 }
 
 void KeyboardScript::ShowLayout(Ref<Node> layout) {
@@ -45,25 +44,45 @@ void KeyboardScript::FocusInput(Ref<ui::InputField> field) {
 }
 
 void KeyboardScript::KeepClearOf(const ui::InputField& field) {
-  auto* canvas = keyboardCanvas.Get();
+  auto* keysNode = keyboardCanvas.Get();
   auto* panel = keyboardPanel.Get();
-  if (!canvas || !panel) return;
-  const Rect& screen = canvas->LaidOutRect();
-  const Rect& place = field.GetNode().LaidOutRect();
-  const bool fieldLow = place.Centre().y > screen.Centre().y;
+  auto* interface = ui::Interface::Of(GetDevice());
+  if (!keysNode || !panel || !interface) return;
+  // The keys stand at the bottom, as a phone's own do; the screen under them keeps to the rest of the
+  // output, and scrolls the field being typed in into view above them.
   RectBox box = panel->Box();
-  const float top = fieldLow ? 0.f : 1.f;
-  box.anchorMin = {0, top};
-  box.anchorMax = {1, top};
-  box.pivot = {0.5f, top};
+  box.anchorMin = {0, 1};
+  box.anchorMax = {1, 1};
+  box.pivot = {0.5f, 1};
   box.position = {};
   panel->SetBox(box);
+  Uncover();
+  auto* keys = keysNode->Get<ui::Canvas>();
+  ui::Canvas* under = interface->CanvasOf(field.GetNode());
+  if (!keys || !under || under == keys) return;
+  interface->Layout();
+  under->coveredBottom = panel->LaidOutRect().height * keys->Scale() / under->Scale();
+  covered = under->GetNode().Self();
+  interface->Layout();
+  const Rect& place = field.GetNode().LaidOutRect();
+  const float visible = interface->OutputSize().y / under->Scale() - under->coveredBottom;
+  const float bottom = place.y + place.height + kClearance;
+  if (bottom > visible) under->scroll += bottom - visible;
+  if (place.y < 0) under->scroll += place.y;
+  interface->Layout();
+}
+
+void KeyboardScript::Uncover() {
+  if (Node* node = covered.Get())
+    if (auto* canvas = node->Get<ui::Canvas>()) canvas->coveredBottom = 0;
+  covered = {};
 }
 
 void KeyboardScript::CloseInputKeyboard() {
   // The field is done with, as after the return key: a tap on it brings the keys back.
   if (auto* field = TextField.Get()) field->Deactivate();
   if (auto* canvas = keyboardCanvas.Get()) canvas->Hide();
+  Uncover();
 }
 
 void DetectInputFocus::Wake() {

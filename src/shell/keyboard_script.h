@@ -38,7 +38,11 @@ class KeyboardScript : public Component {
   void Begin() override;
 
  private:
+  // Units between the field being typed in and the keys.
+  static constexpr float kClearance = 12;
   void KeepClearOf(const ui::InputField& field);
+  void Uncover();
+  Ref<Node> covered;  // the canvas whose bottom the keys cover
 };
 
 // Sits on an input field and hands it to the keyboard when the field takes the focus, and takes the keyboard

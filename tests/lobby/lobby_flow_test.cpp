@@ -98,6 +98,13 @@ TEST_F(LobbyFlow, TwoPlayersMeetCountDownAndStandInTheMatchWithTheirIds) {
   Host(0, "7B Champions");
   devices->Play(1);
   EXPECT_LT(Remaining(0), 90);
+  // The host's start button, greyed while the host is alone; it must not move as the second player comes in.
+  const auto startPlace = [&] {
+    Node* start = devices->Find(0, "startGameTxt");
+    return start ? devices->On(0, [&] { return start->LaidOutRect(); }) : Rect{};
+  };
+  const Rect startAlone = startPlace();
+  EXPECT_GT(startAlone.height, 0);
 
   OpenRoomList(1);
   ASSERT_TRUE(devices->PlayUntil([&] { return devices->Find(1, "RoomRow") != nullptr; }, 5));
@@ -133,6 +140,9 @@ TEST_F(LobbyFlow, TwoPlayersMeetCountDownAndStandInTheMatchWithTheirIds) {
   // Only the host may start, and only now that a second player is in.
   EXPECT_EQ(devices->Find(1, "startGameTxt"), nullptr);
   ASSERT_TRUE(devices->Find(0, "startGameTxt"));
+  const Rect startWithTwo = startPlace();
+  EXPECT_EQ(startWithTwo.y, startAlone.y) << "Start match moved as the second player came in";
+  EXPECT_EQ(startWithTwo.x, startAlone.x);
   int boards = 0;
   devices->On(0, [&] { RoomSession::onSpawnBoard.Subscribe(*RoomSession::room, [&](RoomSession*) { boards += 1; }); });
   ASSERT_TRUE(devices->Tap(0, "startGameTxt"));
@@ -367,6 +377,12 @@ TEST_F(LobbyFlow, AtTheEndOfTheCountdownTheHostWaitsLongerOrStarts) {
   Register(1, "Boris");
   Host(0, "Late");
   ASSERT_TRUE(devices->PlayUntil([&] { return devices->Find(0, "AskStartGame") != nullptr; }, 95));
+  // The prompt blocks the chats' row at the foot of the screen as it blocks the rest.
+  ASSERT_NE(devices->Find(0, "OpenChatBtn"), nullptr);
+  for (const char* button : {"OpenChatBtn", "TextChatBtn", "VoiceChatBtn"})
+    if (devices->Find(0, button)) {
+      EXPECT_FALSE(devices->Tap(0, button)) << button;
+    }
   // Alone, the host can't start from the prompt either.
   EXPECT_FALSE(devices->On(0, [] { return LobbyManager2::Instance->startGameBtn.front()->Interactable(); }));
   ASSERT_TRUE(devices->Tap(0, "waitLongerTxt"));

@@ -12,6 +12,7 @@
 #include <tuple>
 
 #include "match/game_manager.h"
+#include "match/notification_handler.h"
 #include "match/shot_rules.h"
 #include "match/striker.h"
 #include "match/turn_manager.h"
@@ -231,6 +232,12 @@ TEST(CarromRoom, TheMatchSpeaksTheLanguageChosenAndTheReportNamesTheGame) {
     devices.Play(0.5);
     EXPECT_EQ(devices.On(0, [] { return ToUtf8(TurnManager::instance->turnStatusText->GetText()); }),
               translated.at("yourTurnText"));
+    // The footer's notice of a foul, as the striker in a pocket gives it, in capitals where the language has them.
+    const std::string foul = devices.On(0, [] {
+      GameManager::Get()->SetFoul(1);
+      return ToUtf8(GameManager::Get()->notificationsHandler->notifyFooterTxtBox->GetText());
+    });
+    EXPECT_EQ(foul, std::string(language) == "ru" ? "ЗАБИТЫЙ БИТОК — ЭТО ФОЛ!" : translated.at("strikerFoulNoticeTxt"));
     const TableOutcome outcome = table.PlayMatch();
     EXPECT_TRUE(outcome.finished) << Notes(outcome);
     for (int player = 0; player < 2; ++player) {
@@ -243,6 +250,68 @@ TEST(CarromRoom, TheMatchSpeaksTheLanguageChosenAndTheReportNamesTheGame) {
     EXPECT_EQ(report.gameName, std::optional<Text>(u"Flickwell"));
     EXPECT_EQ(ToUtf8(report.language), language);
   }
+}
+
+// The first question opens while a new player still reads the rules, or has the room chat open: it stands
+// above them, is answered by a finger's tap, and the right answer's shot is made on a board that no panel
+// covers any more.
+TEST(CarromRoom, TheFirstQuestionStandsOverEveryPanelAndItsTurnIsShot) {
+  support::BotStyle sure{.wrongAnswers = 0, .missedQuestions = 0, .idleTurns = 0, .lastMoment = 0, .fouls = 0};
+  support::BotStyle reading = sure, chatting = sure;
+  reading.readsRulesSeconds = 600;
+  chatting.opensChatAtStart = true;
+  for (const auto& [what, style] : {std::pair{"reading the rules", reading}, std::pair{"the chat open", chatting}}) {
+    SCOPED_TRACE(what);
+    CarromTable table({.players = 2, .seed = 6, .carromBot = style});
+    ASSERT_TRUE(table.Meet()) << Notes(table.Notes());
+    auto& devices = table.Devices();
+    bool shot = false, passed = false, questionSeen = false;
+    const double frame = support::SimulatedDevices::kFrameSeconds;
+    for (double t = 0; t < 60 && !passed; t += frame) {
+      devices.Play(frame);
+      for (int player = 0; player < 2; ++player) table.Bot(player).Act();
+      questionSeen = questionSeen || support::ReadQuestion(devices, 0).hasQuestion;
+      const auto [turn, moving] = devices.On(0, [] {
+        Striker* striker = Striker::Instance.Get();
+        return std::make_pair(TurnManager::CurrentTurnID(), striker && striker->AmMoving);
+      });
+      shot = shot || (turn == 1 && moving);
+      passed = turn == 2;
+    }
+    EXPECT_TRUE(questionSeen);
+    EXPECT_TRUE(shot) << "the first turn passed with no shot";
+    EXPECT_EQ(devices.On(0, [] { return quiz::QuizMngr::Instance->userInGameDetails.totalCorrectAnswers; }), 1);
+    EXPECT_EQ(devices.Find(0, "RulesPanel"), nullptr) << "the rules came back";
+    EXPECT_EQ(devices.Find(0, "RoomChatPanel"), nullptr) << "the chat stayed over the board";
+  }
+}
+
+// In this match the shooter, which is not the master, pots one of its men and then the striker: the man
+// that the foul gives back comes back, though the one just potted still slid into its pocket on the
+// master's screen when the request came. Every piece asked back is put back.
+TEST(CarromRoom, EveryPieceAskedBackComesBackAlsoWhileAPottedOneStillSlides) {
+  CarromTable table({.players = 2, .seed = 414});
+  ASSERT_TRUE(table.Meet()) << Notes(table.Notes());
+  const TableOutcome outcome = table.PlayMatch();
+  EXPECT_TRUE(outcome.finished) << Notes(outcome);
+  int askedMen = 0, putMen = 0, askedQueen = 0, putQueen = 0;
+  bool potAndFoul = false;
+  std::map<std::string, std::string> lastPot;  // by device
+  for (const LogLine& line : table.Devices().Lines()) {
+    const std::string& said = line.message;
+    askedMen += said == "asking the master to put a White back" || said == "asking the master to put a Black back";
+    putMen += said.rfind("putting a White man back", 0) == 0 || said.rfind("putting a Black man back", 0) == 0;
+    askedQueen += said == "asking the master to put a Queen back";
+    putQueen += said == "putting the queen back";
+    if (said.find(" went into a pocket") == std::string::npos) continue;
+    potAndFoul = potAndFoul || (line.channel == "player2" && said == "Striker went into a pocket" &&
+                                lastPot[line.channel] == "Black went into a pocket");
+    lastPot[line.channel] = said;
+  }
+  EXPECT_TRUE(potAndFoul) << "the seed no longer plays a man and the striker potted in one shot";
+  EXPECT_EQ(putMen, askedMen);
+  EXPECT_EQ(putQueen, askedQueen);
+  for (int player = 0; player < 2; ++player) EXPECT_FALSE(table.Devices().Logged(player, "No more than five"));
 }
 
 // Players 3 and up watch; the match still ends for all of them, with everyone's record in one report.

@@ -54,7 +54,8 @@ TEST_P(SeedsUnderFaults, EveryDeviceEndsWithAWayBackAndTheReportArrivesOnce) {
 INSTANTIATE_TEST_SUITE_P(
     CarromSoak, SeedsUnderFaults,
     ::testing::Values(Case{4, SoakFault::DelaySpikes, "", "flooding", 1},
-                      Case{5, SoakFault::ConnectionCut, "the connection to the room was lost in the match", "", 1},
+                      // Seed 5 broke so once; its match now ends before its cut comes, and 14 cuts in the match.
+                      Case{14, SoakFault::ConnectionCut, "the connection to the room was lost in the match", "", 1},
                       Case{6, SoakFault::ServerRestart, "the connection to the room was lost in the match", "", 0},
                       Case{9, SoakFault::DiskFull, "The report could not be stored and is kept to be sent again",
                            "The match report is lost", 1},

@@ -157,6 +157,73 @@ TEST_F(MatchScene, TheShotThatLeavesAColourAndNoQueenEndsTheMatchWithTheEndPanel
   EXPECT_EQ(first, "Player 1");
 }
 
+// A man that came to rest where the next shooter's striker is put back: the striker steps aside to a free
+// spot on its line, and the man stays where it lay.
+TEST_F(MatchScene, TheStrikerPutBackOnAManStepsAsideAndLeavesTheManWhereItLay) {
+  Play(0.5);
+  Tap(Centre("Column/RulesPanel/Holder/Card/gotItTxt"));
+  Play(3.5);
+  ASSERT_EQ(Turn(), 1);
+  const Vec2 spot{0, 4.1f};  // the middle of the second player's base line
+  Ref<Node> man;
+  Run([&] {
+    Node* black = device().FindAllWithTag(kBlackTag).front();
+    black->SetWorldPosition(spot);
+    man = black->Self();
+  });
+  Play(0.5);
+  const Vec2 striker = StrikerOnScreen();
+  Drag(striker, striker + Vec2{60, 2});  // a miss along the first player's line
+  for (int wait = 0; wait < 600 && Turn() != 2; ++wait) Play(kFrame);
+  ASSERT_EQ(Turn(), 2);
+  Play(3);
+  Vec2 struck, lying;
+  Run([&] {
+    struck = Striker::Instance->GetNode().WorldPosition();
+    lying = man->WorldPosition();
+  });
+  EXPECT_NEAR(lying.x, spot.x, 0.01f) << "the man was shoved";
+  EXPECT_NEAR(lying.y, spot.y, 0.01f) << "the man was shoved";
+  EXPECT_NEAR(struck.y, spot.y, 0.01f);
+  EXPECT_GE(Distance(struck, lying), 0.59f) << "the striker lies on the man";
+}
+
+// A man put back while a fresh turn begins on the master device, which shoots: it goes to a free spot, as
+// the men's colliders are off for that first second.
+TEST_F(MatchScene, AManPutBackAsAFreshTurnBeginsGoesToAFreeSpot) {
+  Play(0.5);
+  Tap(Centre("Column/RulesPanel/Holder/Card/gotItTxt"));
+  Play(3.5);
+  ASSERT_EQ(Turn(), 1);
+  Run([&] {
+    // A black man off the board, far from the first spot that a man put back would take.
+    const Vec2 first = GameManager::Get()->positionsForPieces.front()->WorldPosition();
+    std::vector<Node*> blacks = device().FindAllWithTag(kBlackTag);
+    std::sort(blacks.begin(), blacks.end(), [&](Node* a, Node* b) {
+      return Distance(a->WorldPosition(), first) > Distance(b->WorldPosition(), first);
+    });
+    device().Destroy(blacks.front());
+  });
+  const Vec2 striker = StrikerOnScreen();
+  Drag(striker, striker + Vec2{60, 2});  // a miss: the pack stays as it was set
+  for (int wait = 0; wait < 600 && Turn() != 2; ++wait) Play(kFrame);
+  ASSERT_EQ(Turn(), 2);
+  Play(0.3);
+  float nearest = 100;
+  Run([&] {
+    GameManager* game = GameManager::Get();
+    const size_t before = game->listofAllPieces.size();
+    game->SpawnBlack();  // as the relay does when the shooter asks for a man back
+    ASSERT_EQ(game->listofAllPieces.size(), before + 1);
+    Node* made = game->listofAllPieces.back().Get();
+    ASSERT_TRUE(made);
+    for (const std::string* tag : {&kWhiteTag, &kBlackTag, &kQueenTag})
+      for (Node* other : device().FindAllWithTag(*tag))
+        if (other != made) nearest = std::min(nearest, Distance(other->WorldPosition(), made->WorldPosition()));
+  });
+  EXPECT_GE(nearest, 0.5f) << "the man was put on another";
+}
+
 // Leaving tells the device's bus who leaves, at each press; the way back to the start is taken once.
 TEST_F(MatchScene, TheLeaveButtonTellsWhoLeavesAtEachPressAndGoesBackToTheStart) {
   Play(0.5);

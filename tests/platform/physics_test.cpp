@@ -252,6 +252,9 @@ TEST(PhysicsQueries, OverlapCircleFindsEveryShapeItTouches) {
       {{.includeTriggers = true}, {touching, wall, trigger}},
   };
   for (const auto& c : cases) EXPECT_EQ(world.OverlapCircle({0, 0}, 1, c.filter), c.found) << c.filter.layers;
+  world.SetColliderEnabled(touching, false);
+  EXPECT_EQ(world.OverlapCircle({0, 0}, 1), std::vector<BodyId>{wall});
+  EXPECT_EQ(world.OverlapCircle({0, 0}, 1, {.includeDisabledColliders = true}), (std::vector<BodyId>{touching, wall}));
   EXPECT_THROW(world.OverlapCircle({0, 0}, -1), std::invalid_argument);
 }
 

@@ -112,12 +112,13 @@ const savedForm = () => page.evaluate(() => {
 });
 
 // Places on the screen, in page pixels.
-const RESTART = [195, 442];
-const RESTART_FILL = [120, 442];
+const RESTART = [195, 475];  // the "Restart needed" popup's Restart, with no Quit beside it in the browser
+const RESTART_FILL = [120, 475];
 const FIELDS = { name: [195, 336], email: [195, 425], division: [195, 516] };
-const CONSENT = [62, 579];
-const CONTINUE = [195, 646];
-const CONTINUE_FILL = [100, 646];  // beside its word, where the button's colour shows
+const NAME_SECOND_LETTER = [74, 336];  // in the name field, between its first and second letters
+const CONSENT = [62, 590];
+const CONTINUE = [195, 666];
+const CONTINUE_FILL = [100, 666];  // beside its word, where the button's colour shows
 const HOST = [100, 253];  // the host-or-join screen's "Host a room", a pixel of its orange
 const JOIN_A_ROOM = [195, 385];
 const ROW_JOIN = [304, 178];  // the first row of the room list
@@ -131,6 +132,13 @@ const STRIKER = [229, 564];  // where that leaves the striker, on player 2's bas
 const PULL = 45;  // pixels back towards the player: 1.6 units, a firm shot up the board
 const SAVED_YES = [195, 442];  // the saved-form offer's "Yes, that's me"
 const SAVED_YES_FILL = [120, 442];
+const AWAY_SECONDS = 60;  // how long the page is frozen mid-match
+
+// The music follows the first screen, and the page unpacks it for the game.
+const musicCame = await until(async () => (await page.evaluate(() =>
+  FS.analyzePath("/resources/sounds/music_quiz.wav").exists && FS.analyzePath("/resources/sounds/music_bonus.wav").exists))
+  && seen(/^the music has come$/) !== null, 30000);
+done("music");
 
 // The first start downloads the content and asks for a restart; after it the registration form shows.
 if (!(await until(async () => orange(await pixel(RESTART_FILL)), 90000))) await fail("no restart was asked for");
@@ -160,15 +168,15 @@ const tutorialMoves = cardRed > 240 && cardGreen > 235 && cardBlue > 220 && pict
 await tapAt([195, 662]);  // skip
 if (!(await until(async () => white(await pixel(FIELDS.name)), 10000))) await fail("the tutorial did not close");
 
-// Key centres while the keyboard stands at the top, clear of the form's fields.
+// Key centres: the keyboard stands at the bottom, the whole width of the phone, under the form's fields.
 // Shift makes a capital of the next letter only.
-const ROW_Y = [29.6, 80.7, 130.7, 181.8];
+const ROW_Y = [662.6, 713.7, 763.7, 814.8];
 const PITCH = 37.8;
 const ROWS = ["qwertyuiop", "asdfghjkl", "zxcvbnm"];
 const ROW_X = [24.7, 43.6, 81.2];
 const DIGITS = "1234567890";  // the symbols layout's top row
-const KEYS = { "@": [96.3, 181.8], ".": [292.6, 181.8], " ": [194.7, 181.8], shift: [36, 130.7],
-  layout: [47.3, 181.8], done: [342, 181.8] };
+const KEYS = { "@": [96.3, 814.8], ".": [292.6, 814.8], " ": [194.7, 814.8], shift: [36, 763.7],
+  layout: [47.3, 814.8], done: [342, 814.8] };
 const type = async (text) => {
   for (const c of text) {
     if (KEYS[c]) { await tapAt(KEYS[c]); continue; }
@@ -185,7 +193,11 @@ const type = async (text) => {
   }
 };
 await tapAt(FIELDS.name);
-await type("ada");
+// A letter left out and put in afterwards: a tap between the two letters moves the caret there, and the key
+// types there.
+await type("aa");
+await tapAt(NAME_SECOND_LETTER);
+await type("d");
 await tapAt(FIELDS.email);
 await type("ada@school.org");
 await tapAt(FIELDS.division);
@@ -216,41 +228,87 @@ await tapAt(GOT_IT);
 const myTurn = await logged(/^turn \d+: player 2 shoots/, 0, 60000, "the turn of the page's player");
 done("my turn");
 
-// The question: the answers take taps once they are all typed in; every answer of the test's content is right.
-const asked = await logged(/^asking question /, myTurn.at, 10000, "a question");
-await sleep(500);
-await shot("question");
-const answered = /^Sending (Correct|Wrong) Answer Message/;
-await until(async () => {
-  if (seen(answered, asked.at)) return true;
-  await tapAt(ANSWER_A);
-  return seen(answered, asked.at) !== null;
-}, 25000, 500);
-const answer = await logged(answered, asked.at, 5000, "an answer");
-done("answered");
-
-// The shot: the slider moves the striker along the base line, then a pull back and a release shoot it.
-await sleep(300);
-await drag(SLIDER, [SLIDER[0] + SLIDE, SLIDER[1]]);
-mark = lines.length;
-const shotMade = await until(async () => {
-  if (seen(/^the striker is shot from/, mark)) return true;
-  await sleep(700);  // the striker may still step aside from a piece it was put on
-  await shot("aim");
-  await drag(STRIKER, [STRIKER[0], STRIKER[1] + PULL]);
+// The page's turn: a question, answered by a tap (every answer of the test's content is right), then the
+// slider moves the striker along the base line and a pull back and a release shoot it. Gives the answer's
+// line and the board's line that the next turn begins with.
+const playTurn = async (turn) => {
+  const asked = await logged(/^asking question /, turn.at, 30000, "a question");
+  await sleep(500);
+  await shot("question");
+  const answered = /^Sending (Correct|Wrong) Answer Message/;
+  await until(async () => {
+    if (seen(answered, asked.at)) return true;
+    await tapAt(ANSWER_A);
+    return seen(answered, asked.at) !== null;
+  }, 25000, 500);
+  const answer = await logged(answered, asked.at, 5000, "an answer");
   await sleep(300);
-  return seen(/^the striker is shot from/, mark) !== null;
-}, 15000, 0);
-if (!shotMade) await fail("the striker was not shot");
-const judged = await logged(/^shot judged /, mark, 30000, "the shot's judgement");
-const board = await logged(/^turn \d+: player \d shoots; the board: /, judged.at, 20000, "the board at the turn's end");
+  await drag(SLIDER, [SLIDER[0] + SLIDE, SLIDER[1]]);
+  const mark = lines.length;
+  const shotMade = await until(async () => {
+    if (seen(/^the striker is shot from/, mark)) return true;
+    await sleep(700);  // the striker may still step aside from a piece it was put on
+    await shot("aim");
+    await drag(STRIKER, [STRIKER[0], STRIKER[1] + PULL]);
+    await sleep(300);
+    return seen(/^the striker is shot from/, mark) !== null;
+  }, 15000, 0);
+  if (!shotMade) await fail("the striker was not shot");
+  const judged = await logged(/^shot judged /, mark, 30000, "the shot's judgement");
+  const board = await logged(/^turn \d+: player \d shoots; the board: /, judged.at, 20000, "the board at the turn's end");
+  return { answer, board };
+};
+const { answer, board } = await playTurn(myTurn);
+done("answered");
 await shot("after-shot");
 done("shot");
 
-// A reload: the content and the saved form are still there, and the form is offered again.
+// The phone goes to the background mid-match: its page is hidden, then frozen for a minute with no frame,
+// timer or ping, as a phone does with a page whose app was switched away from or whose screen went off.
+// (The browser's own freezing of a page is not at hand here, so the page is told it is hidden and frozen
+// as a phone tells it, and its script is held in the debugger.) It keeps its place: back in front, it goes
+// on with the match where the native player took it meanwhile, and neither side saw the other leave.
+await page.evaluate(() => {
+  Object.defineProperty(document, "visibilityState", { configurable: true, get: () => "hidden" });
+  Object.defineProperty(document, "hidden", { configurable: true, get: () => true });
+  document.dispatchEvent(new Event("visibilitychange"));
+  document.dispatchEvent(new Event("freeze"));
+});
+await cdp.send("Debugger.enable");
+await cdp.send("Debugger.pause");
+const frozenAt = lines.length;
+await sleep(AWAY_SECONDS * 1000);
+const linesWhileFrozen = lines.length - frozenAt;
+await cdp.send("Debugger.resume");
+await cdp.send("Debugger.disable");
+const away = lines.length;
+await page.evaluate(() => {
+  delete document.visibilityState;
+  delete document.hidden;
+  document.dispatchEvent(new Event("resume"));
+  document.dispatchEvent(new Event("visibilitychange"));
+});
+done("back");
+const again = await logged(/^turn \d+: player 2 shoots/, away, 90000, "a turn of the page's player after it came back");
+const later = await playTurn(again);
+await shot("back");
+done("played after coming back");
+const leftOnPage = lines.slice(frozenAt).filter((line) =>
+  /left the room$|has left the match$|connection to the room was lost|in no room|[Dd]isconnected/.test(line));
+
+// A reload: the content and the saved form are still there, and the form is offered again. The page's files
+// are asked about, not fetched again: what comes over the wire until the offer shows is counted.
+let reloadBytes = 0;
+const reloaded = [];
+cdp.on("Network.responseReceived", (event) => {
+  reloaded.push(`${event.response.status} ${event.response.url.replace(url, "/")}`);
+});
+cdp.on("Network.loadingFinished", (event) => { reloadBytes += event.encodedDataLength; });
 await page.reload();
 await page.waitForFunction(() => document.getElementById("loading").hidden, null, { timeout: 60000 });
+const reloadShownBytes = reloadBytes;
 if (!(await until(async () => orange(await pixel(SAVED_YES_FILL)), 30000))) await fail("the saved form was not offered");
+const reloadOfferBytes = reloadBytes;
 const after = await folder();
 const form = await savedForm();
 await shot("offer");
@@ -265,5 +323,7 @@ await browser.close();
 keepConsole();
 input.close();  // the standard input would keep the program running
 process.stdin.destroy();
-console.log(JSON.stringify({ firstScreenBytes, errors, before, after, hostButton, tutorialMoves, form, continueLit,
-  lobbyAgain, answer: answer.match[1], board: lines[board.at], steps, lines }));
+console.log(JSON.stringify({ firstScreenBytes, musicCame, errors, before, after, hostButton, tutorialMoves, form, continueLit,
+  lobbyAgain, answer: answer.match[1], board: lines[board.at], reloadShownBytes, reloadOfferBytes, reloaded,
+  answerAfterAway: later.answer.match[1], boardAfterAway: lines[later.board.at], leftOnPage, linesWhileFrozen, steps,
+  lines }));

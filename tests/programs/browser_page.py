@@ -1,7 +1,7 @@
 """The browser's game in Chromium, as a phone, against a native player: served packed by the real server, the
 first screen within its budget, a registration form filled in by tapping the game's own keyboard, the native
 player's room joined from the room list, a question answered and a shot made by touch, the same board on both
-devices after it, no error on the page, and the content and the saved form still there after a reload.
+devices after it, a minute frozen in the background that keeps the page in its match, no error on the page, and the content and the saved form still there after a reload.
 
     browser_page.py BUILD_FOLDER
 
@@ -25,9 +25,10 @@ BUILD = Path(sys.argv.pop(1)) if len(sys.argv) > 1 else Path("build")
 HERE = Path(__file__).resolve().parent
 CACHE = Path(os.environ.get("FLICKWELL_WEB_CACHE") or Path(os.environ.get("XDG_CACHE_HOME") or Path.home() / ".cache")
              / "flickwell" / "web")
-FIRST_SCREEN_BUDGET = 3_000_000  # bytes on the wire before the first screen
+FIRST_SCREEN_BUDGET = 2_000_000  # bytes on the wire before the first screen
+RELOAD_BUDGET = 100_000  # bytes on the wire for a reload, until its first screen
 ROOM = "Browser Table"
-PAGE_SECONDS = 170  # for the page's whole run
+PAGE_SECONDS = 300  # for the page's whole run, a minute of it frozen in the background
 SAME_PLACE = 1e-3  # units: the logs round to a thousandth
 BOARD = re.compile(r"^turn (\d+): player (\d) shoots; the board: (.*)$")
 DISC = re.compile(r"(\w+) (\d+) \((-?[\d.]+), (-?[\d.]+)\)")
@@ -85,7 +86,7 @@ class Peer:
     def __init__(self, program: Path, url: str):
         self.lines = []
         self.room_open = threading.Event()
-        self.process = subprocess.Popen([str(program), "--server", url, "--room", ROOM],
+        self.process = subprocess.Popen([str(program), "--server", url, "--room", ROOM, "--seconds", str(PAGE_SECONDS)],
                                         stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
         threading.Thread(target=self.read, daemon=True).start()
 
@@ -156,11 +157,14 @@ class BrowserPage(unittest.TestCase):
         peer_log = "\n".join(peer.lines[-40:])
         self.assertEqual(page.returncode, 0, f"{err}\nthe native player's last lines:\n{peer_log}")
         seen = json.loads(out.strip().splitlines()[-1])
-        print(f"browser test: {seconds:.0f} s, {seen['firstScreenBytes']} bytes before the first screen; steps at "
-              f"{seen['steps']}", file=sys.stderr)
+        print(f"browser test: {seconds:.0f} s, {seen['firstScreenBytes']} bytes before the first screen, "
+              f"{seen['reloadShownBytes']} on a reload before its first screen and {seen['reloadOfferBytes']} until "
+              f"the saved form is offered; steps at {seen['steps']}", file=sys.stderr)
         self.assertLessEqual(seen["firstScreenBytes"], FIRST_SCREEN_BUDGET)
         self.assertGreater(seen["firstScreenBytes"], 500_000, "the game itself came over the wire")
+        self.assertLessEqual(seen["reloadShownBytes"], RELOAD_BUDGET, "\n".join(seen["reloaded"]))
         self.assertEqual(seen["errors"], [])
+        self.assertTrue(seen["musicCame"], "the music, which follows the first screen, came and was unpacked")
         self.assertEqual(seen["before"], {"settings": True, "content": True}, "the first start saved its data")
         self.assertEqual(seen["after"], seen["before"], "a reload keeps the data folder")
         self.assertTrue(seen["tutorialMoves"], "the tutorial video plays through the browser's own player")
@@ -170,9 +174,25 @@ class BrowserPage(unittest.TestCase):
 
         self.assertEqual(seen["answer"], "Correct")
         # The page's shot ended its turn; both devices logged the board as the next one began.
-        turn, player, board = BOARD.match(seen["board"]).groups()
+        self.assert_same_board(seen["board"], peer.lines, peer_log)
+
+        # A minute frozen in the background kept the page in the match: nobody left, and it played a turn after
+        # it with the native player, whose board it shares.
+        self.assertEqual(seen["linesWhileFrozen"], 0, "the page was frozen: it ran nothing for that minute")
+        self.assertEqual(seen["leftOnPage"], [])
+        self.assertEqual(seen["answerAfterAway"], "Correct")
+        self.assert_same_board(seen["boardAfterAway"], peer.lines, peer_log)
+
+        self.assertEqual(seen["form"], {"userName": "ada", "userEmail": "ada@school.org", "userAge": None,
+                                        "userDivision": "7B"}, "the form was saved when the room was joined")
+        self.assertTrue(seen["continueLit"], "the saved form, taken after the reload, fills every field validly")
+        self.assertTrue(seen["lobbyAgain"], "and leads on to the host-or-join screen")
+
+    def assert_same_board(self, page_line, peer_lines, peer_log):
+        """The page's line of the board at a turn's start, shot by the page, and the native player's of it."""
+        turn, player, board = BOARD.match(page_line).groups()
         self.assertEqual(player, "1", "the turn went back to the native player")
-        native = [BOARD.match(line) for line in peer.lines]
+        native = [BOARD.match(line) for line in peer_lines]
         native = [match.group(3) for match in native if match and match.group(1) == turn]
         self.assertTrue(native, f"the native player logged no board for turn {turn}:\n{peer_log}")
         on_page, on_native = discs(board), discs(native[0])
@@ -183,11 +203,6 @@ class BrowserPage(unittest.TestCase):
             self.assertEqual(tag, other_tag)
             self.assertTrue(abs(x - other_x) <= SAME_PLACE and abs(y - other_y) <= SAME_PLACE,
                             f"{tag} {view} lies at ({x}, {y}) on the page, ({other_x}, {other_y}) natively")
-
-        self.assertEqual(seen["form"], {"userName": "ada", "userEmail": "ada@school.org", "userAge": None,
-                                        "userDivision": "7B"}, "the form was saved when the room was joined")
-        self.assertTrue(seen["continueLit"], "the saved form, taken after the reload, fills every field validly")
-        self.assertTrue(seen["lobbyAgain"], "and leads on to the host-or-join screen")
 
     @staticmethod
     def pass_on_the_room(peer, page):

@@ -57,6 +57,7 @@ std::vector<Message> Samples() {
       RequestOwnership{.viewId = 1001},
       ObjectStates{.sender = 1, .states = {SampleState(1001), SampleState(1002)}},
       Ping{.token = 0xFFFFFFFFu},
+      Away{.seconds = 120},
       Welcome{.userId = "0a1b"},
       JoinedLobby{},
       LeftLobby{},

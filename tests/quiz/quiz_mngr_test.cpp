@@ -210,6 +210,41 @@ TEST_F(QuizQuestion, ACategoryWithoutQuestionsOrStatisticsPassesTheTurnAtOnce) {
   EXPECT_TRUE(listener->answers.empty());
 }
 
+// A bank of pictured questions holds no pixels: each question's picture is decoded when the question is
+// asked, and let go when the next one comes.
+TEST_F(QuizQuestion, APictureIsDecodedWhenItsQuestionIsAskedAndLetGoWithTheNext) {
+  Picture pixels;
+  pixels.width = 90;
+  pixels.height = 54;
+  pixels.pixels.assign(static_cast<size_t>(90 * 54 * 4), 200);
+  const Question space = testing::SmallBank().questionList[0];  // of code 1
+  Quiz bank;
+  for (int number = 0; number < 3; ++number) {
+    Question pictured = space;
+    pictured.id = 100 + number;
+    pictured.spritePath = JoinPath(phone.folder, "question" + std::to_string(number) + ".png");
+    ASSERT_TRUE(WriteFile(pictured.spritePath, EncodePng(pixels)));
+    bank.questionList.push_back(pictured);
+  }
+  phone.LoadBank(bank, {{u"Space", "1"}});
+  phone.device.Run([&] { phone.loader->ReadLoadedCharactersData(); });
+  for (const Question& question : phone.loader->quiz->questionList) EXPECT_FALSE(question.quest_sprite);
+
+  std::weak_ptr<const Texture> first;
+  for (int asked = 0; asked < 2; ++asked) {
+    Ask(0);
+    phone.Run(0.1);
+    const Question& shown = *phone.quiz->currentAskedQuestion;
+    const Sprite& picture = phone.quiz->questionImage->sprite;
+    ASSERT_TRUE(picture.texture);
+    EXPECT_EQ(picture.texture->Name(), shown.spritePath) << "the question shows its own picture";
+    if (asked == 0) first = picture.texture;
+    phone.device.Run([&] { phone.quiz->SelectAnswer(nullptr); });
+    phone.Run(2.5);
+  }
+  EXPECT_TRUE(first.expired()) << "the first question's picture is still held";
+}
+
 TEST_F(QuizQuestion, ARecordFromTheRegistrationScreenBecomesTheLocalOne) {
   phone.LoadSmallBank();
   phone.device.Run([&] {

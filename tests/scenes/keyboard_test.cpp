@@ -1,6 +1,9 @@
 #include "lobby/chat_manager.h"
 #include "lobby/voice_chat_manager.h"
+#include "platform/font.h"
+#include "platform/ui/canvas.h"
 #include "platform/ui/input_field.h"
+#include "platform/ui/interface.h"
 #include "scenes/one_game.h"
 #include "shell/keyboard_script.h"
 
@@ -31,6 +34,52 @@ class Keyboard : public OneGame {
   }
   void OnAPhone() {
     Run([] { shell::KeyboardScript::Instance->IsMobileDevice("true"); });
+  }
+  Node* Find(const std::string& path) {
+    Node* found = nullptr;
+    Run([&] {
+      const size_t slash = path.find('/');
+      Node* root = game->GetDevice().Find(path.substr(0, slash));
+      found = root && slash != std::string::npos ? root->FindChild(path.substr(slash + 1)) : root;
+    });
+    return found;
+  }
+  // A finger's tap at a point of the output, or held there for a while.
+  void TapAt(Vec2 at, double held = 0.05) {
+    input.Push({.kind = InputEvent::Kind::PointerDown, .pointer = 1, .position = at});
+    Play(held);
+    input.Push({.kind = InputEvent::Kind::PointerUp, .pointer = 1, .position = at});
+    Play(1.0 / 60);
+  }
+  Vec2 CentreOf(Node* node) {
+    Vec2 at;
+    Run([&] { at = game->Interface().PixelCentre(*node); });
+    return at;
+  }
+  void TapKey(const std::string& key, double held = 0.05) {
+    Node* node = Find("KeyboardCanvas");
+    ASSERT_NE(node, nullptr);
+    Node* found = nullptr;
+    Run([&] {
+      for (Node* layout : node->FindChild("Keyboard")->Children())
+        if (layout->ActiveSelf())
+          for (Node* row : layout->Children())
+            for (Node* k : row->Children())
+              if (k->name == "Key " + key) found = k;
+    });
+    ASSERT_NE(found, nullptr) << "no key " << key;
+    TapAt(CentreOf(found), held);
+  }
+  // The output's pixels of a node: top and bottom.
+  std::pair<float, float> Span(Node* node) {
+    std::pair<float, float> span;
+    Run([&] {
+      auto& interface = game->Interface();
+      interface.Layout();
+      const float scale = interface.CanvasOf(*node)->Scale();
+      span = {node->LaidOutRect().y * scale, (node->LaidOutRect().y + node->LaidOutRect().height) * scale};
+    });
+    return span;
   }
   // The room chat's panel as the player sees it: how far its card is grown.
   float RoomPanelScale() {
@@ -115,6 +164,56 @@ TEST_F(Keyboard, ComesWithTheChatPanelsInTheMatchAndGoesWithThem) {
   // Opened again, its field takes the keys again.
   FocusRoomChat();
   EXPECT_TRUE(KeyboardShows());
+}
+
+// The form typed on the game's keys as on a phone's: a tap in the middle of a name puts the caret there and the
+// next key types there, a held erase key goes on erasing, and the field stays in view above the keys.
+TEST_F(Keyboard, TypesAtTheCaretRepeatsAHeldEraseAndKeepsTheFieldInView) {
+  Play(9);
+  OnAPhone();
+  Node* name = Find("RegistrationCanvas/Column/Form/Card/nameTxt");
+  ASSERT_NE(name, nullptr);
+  auto* field = name->GetInChildren<ui::InputField>(true);
+  ASSERT_NE(field, nullptr);
+  TapAt(CentreOf(&field->GetNode()));
+  ASSERT_TRUE(KeyboardShows());
+  for (const char* key : {"a", "d", "a", "m"}) TapKey(key);
+  EXPECT_EQ(field->GetText(), u"adam");
+  // Right after a key, a tap between the first two letters.
+  Vec2 between;
+  Run([&] {
+    ui::Label* label = field->textLabel.Get();
+    const float scale = game->Interface().CanvasOf(label->GetNode())->Scale();
+    const Rect& area = label->GetNode().LaidOutRect();
+    between = {(area.x + CaretAt(label->Layout(), 1).x) * scale + 1, (area.y + area.height / 2) * scale};
+  });
+  TapAt(between);
+  EXPECT_EQ(field->CaretIndex(), 1u);
+  TapKey("n");
+  EXPECT_EQ(field->GetText(), u"andam") << "the key typed at the end, not where the caret stood";
+  // One erase, then one held for a second: it goes on, from the caret back.
+  TapKey("\u232b");
+  EXPECT_EQ(field->GetText(), u"adam");
+  TapKey("a");
+  TapKey("\u232b", 1.0);
+  EXPECT_EQ(field->GetText(), u"dam") << "a held erase key erased once";
+
+  // The lowest field of the form, and the room chat's, stay above the keys.
+  Node* keys = Find("KeyboardCanvas/Keyboard");
+  for (Node* low : {Find("RegistrationCanvas/Column/Form/Card/divisionTxt")}) {
+    ASSERT_NE(low, nullptr);
+    auto* input = low->GetInChildren<ui::InputField>(true);
+    TapAt(CentreOf(&input->GetNode()));
+    EXPECT_LE(Span(&input->GetNode()).second, Span(keys).first);
+    EXPECT_GE(Span(&input->GetNode()).first, 0);
+  }
+  FocusRoomChat();
+  Node* chatField = nullptr;
+  Run([&] { chatField = &lobby::ChatManager::Instance->msgInput->GetNode(); });
+  EXPECT_LE(Span(chatField).second, Span(keys).first) << "the keys cover the chat's field";
+  Node* panel = nullptr;
+  Run([&] { panel = lobby::ChatManager::Instance->msgPanel.Get(); });
+  EXPECT_GE(Span(panel->Children()[0]).first, 0) << "the chat's title went off the top";
 }
 
 }  // namespace

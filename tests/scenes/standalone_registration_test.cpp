@@ -2,8 +2,11 @@
 
 #include "lobby/gdrp_screen_ctrl.h"
 #include "lobby/registration_mngr.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/label.h"
 #include "scenes/one_game.h"
 #include "shell/rx_msg.h"
+#include "support/sample_content.h"
 
 namespace flickwell::scenes {
 namespace {
@@ -11,7 +14,7 @@ namespace {
 using lobby::RegistrationMngr;
 using shell::MSG_ID;
 
-class StandaloneRegistration : public OneGame {
+class StandaloneRegistrationBase : public OneGame {
  protected:
   RegistrationMngr& Screen() { return *RegistrationMngr::Instance.Get(); }
   void Fill(const Text& name, const Text& email, const Text& age) {
@@ -32,6 +35,7 @@ class StandaloneRegistration : public OneGame {
     Play(0.05);
   }
 };
+using StandaloneRegistration = StandaloneRegistrationBase;
 
 TEST_F(StandaloneRegistration, TheModeChoosesTheFormOrTheViewerAndNoLobbyFlowOpensIt) {
   Play(6);
@@ -106,6 +110,45 @@ TEST_F(StandaloneRegistration, OnlyAFlagOfSuccessShowsTheWaitingView) {
     EXPECT_FALSE(Screen().registrationView->ActiveSelf());
   });
 }
+
+}  // namespace
+}  // namespace flickwell::scenes
+
+namespace flickwell::scenes {
+namespace {
+
+// The sample campaign stored in each of its languages, as a class's download leaves it.
+class StandaloneRegistrationIn : public StandaloneRegistrationBase, public ::testing::WithParamInterface<const char*> {
+ protected:
+  void SetUp() override {
+    OneGame::SetUp();
+    std::string error;
+    bool stored = false;
+    Run([&] { stored = support::StoreSampleContent(GetParam(), &error); });
+    ASSERT_TRUE(stored) << error;
+  }
+};
+
+// The consent's words wrap to three lines in the longer languages: the row grows to hold them, so they
+// neither run into "Continue" nor out of the box's reach.
+TEST_P(StandaloneRegistrationIn, TheConsentRowHoldsEveryLineOfItsWords) {
+  Play(6);
+  Run([&] {
+    Screen().serverWaitingCanvas->Show();
+    Screen().SetupGameMode();
+    game->Interface().Layout();
+    Node* row = nullptr;
+    for (ui::Toggle* toggle : game->GetDevice().FindComponents<ui::Toggle>())
+      if (toggle->GetNode().name == "readPrivacyTxt" && toggle->GetNode().ActiveInHierarchy()) row = &toggle->GetNode();
+    ASSERT_TRUE(row);
+    auto* words = row->FindChild("Label")->Get<ui::RichLabel>();
+    ASSERT_TRUE(words);
+    const Rect box = words->GetNode().LaidOutRect();
+    EXPECT_LE(words->PreferredHeight(box.width), box.height + 0.5f) << GetParam();
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, StandaloneRegistrationIn, ::testing::ValuesIn(support::kSampleLanguages));
 
 }  // namespace
 }  // namespace flickwell::scenes

@@ -11,7 +11,8 @@ namespace {
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
 
-// A teacher who publishes a broken campaigns.json reads in the server's log which file is wrong and where.
+// A teacher who publishes a broken campaigns.json, or one with a question that the quiz can't ask, reads in
+// the server's log which file is wrong and where.
 TEST(CampaignsDocument, NamesTheFileAndThePlaceOfAFault) {
   const fs::path folder = fs::temp_directory_path() / ("flickwell-campaigns-" + std::to_string(std::random_device{}()));
   fs::create_directories(folder);
@@ -30,9 +31,18 @@ TEST(CampaignsDocument, NamesTheFileAndThePlaceOfAFault) {
       {R"({"campaigns": {}})", "campaigns: expected a list of records, found a record"},
       {R"({"campaign": []})", "it has no list \"campaigns\""},
       {R"([1, 2])", "the top level: expected a record, found a list"},
+      // Questions that the quiz can't ask as they stand: one answer too many, none right, two right.
+      {R"({"campaigns": [{"questions": [{"answers": [{"isCorrect": true}]}, {"answers": [{"isCorrect": true},
+           {"isCorrect": false}, {"isCorrect": false}, {"isCorrect": false}, {"isCorrect": false}]}]}]})",
+       "the quiz can't ask campaigns[0].questions[1].answers: 5 answers; the quiz shows four at most"},
+      {R"({"campaigns": [{"questions": []}, {"questions": [{"answers": [{"isCorrect": false}]}]}]})",
+       "campaigns[1].questions[0].answers: no answer is marked right"},
+      {R"({"campaigns": [{"questions": [{"id": 5}]}]})", "campaigns[0].questions[0].answers: no answer is marked"},
+      {R"({"campaigns": [{"questions": [{"answers": [{"isCorrect": true}, {"isCorrect": true}]}]}]})",
+       "campaigns[0].questions[0].answers: 2 answers are marked right; mark exactly one"},
       // What the game reads: null texts, lists and records, keys it doesn't know, 3.0 for a whole number.
       {R"({"campaigns": [{"id": 3.0, "name": null, "characters": null, "extra": {"x": true},
-           "questions": [{"category": null, "answers": [null]}]}]})",
+           "questions": [{"category": null, "answers": [null, {"isCorrect": true}]}]}]})",
        nullptr},
   };
   int written = 0;

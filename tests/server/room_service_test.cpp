@@ -393,6 +393,37 @@ TEST_F(RoomServiceTest, ASilentPeerIsDroppedAndAPingingOneIsNot) {
   EXPECT_EQ(TakeOf<MasterChanged>(pinging).back().actor, 2);
 }
 
+// A phone whose page went to the background says so, and keeps its place through up to two minutes of
+// silence; one that asks for longer gets two minutes, and one that said it is back is held to the usual limit.
+TEST_F(RoomServiceTest, APeerThatSaidItIsAwayKeepsItsPlaceForTwoMinutes) {
+  const ConnectionId away = Host("r");
+  const ConnectionId greedy = Guest("r", "b");
+  const ConnectionId back = Guest("r", "c");
+  const ConnectionId watcher = Guest("r", "d");
+  Send(away, Away{.seconds = 120});
+  Send(greedy, Away{.seconds = 100000});
+  Send(back, Away{.seconds = 120});
+  Send(back, Away{.seconds = 0});
+  for (int second = 1; second <= 119; ++second) {
+    Tick(1);
+    Send(watcher, Ping{});
+  }
+  EXPECT_TRUE(out.closed.count(back)) << "a peer that came back is held to the usual limit";
+  EXPECT_FALSE(out.closed.count(away)) << "dropped after " << now << " s away";
+  EXPECT_FALSE(out.closed.count(greedy));
+  // It comes back within the two minutes: its messages still reach the room, and it pings on.
+  Send(away, Ping{});
+  for (int second = 1; second <= 5; ++second) {
+    Tick(1);
+    Send(watcher, Ping{});
+    Send(away, Ping{});
+  }
+  EXPECT_FALSE(out.closed.count(away));
+  ASSERT_TRUE(out.closed.count(greedy)) << "an allowance is two minutes at most";
+  EXPECT_NE(out.closed[greedy].find("silent"), std::string::npos);
+  EXPECT_FALSE(out.closed.count(watcher));
+}
+
 TEST_F(RoomServiceTest, GameVersionsNeverMeet) {
   Host("r");
   const ConnectionId same = Connect("same", "1");

@@ -45,6 +45,9 @@ class WebApiTest : public ::testing::Test {
     Write(root / "web/index.html", "<html>");
     Write(root / "web/game.js", "plain");
     Write(root / "web/game.js.gz", "packed");
+    Write(root / "web/game.wasm", "plain wasm");
+    Write(root / "web/game.wasm.gz", "gzip wasm");
+    Write(root / "web/game.wasm.br", "brotli wasm");
     fs::create_directories(root / "data");
   }
   void TearDown() override { fs::remove_all(root); }
@@ -176,6 +179,86 @@ TEST_F(WebApiTest, ServesTheBrowserBuildPackedWhenAsked) {
   EXPECT_NE(std::find(packed.headers.begin(), packed.headers.end(),
                       std::pair<std::string, std::string>{"Content-Encoding", "gzip"}),
             packed.headers.end());
+
+  // Brotli where the browser takes it and the build has it, else gzip, else the plain file.
+  struct Case {
+    const char* acceptEncoding;
+    const char* body;
+    const char* coding;
+  };
+  const Case cases[] = {
+      {"gzip, deflate, br, zstd", "brotli wasm", "br"},
+      {"br;q=1.0, gzip;q=0.8", "brotli wasm", "br"},
+      {"gzip, deflate", "gzip wasm", "gzip"},
+      {"gzip, br;q=0", "gzip wasm", "gzip"},
+      {"GZIP", "gzip wasm", "gzip"},
+      {"gzip;q=0, br;q=0.0", "plain wasm", ""},
+      {"brotli, xgzip", "plain wasm", ""},
+      {"", "plain wasm", ""},
+  };
+  for (const Case& c : cases) {
+    const WebReply reply =
+        Api().Handle(WebRequest{.target = "/game.wasm", .host = "h", .acceptEncoding = c.acceptEncoding});
+    EXPECT_EQ(Read(reply.file), c.body) << c.acceptEncoding;
+    std::string coding;
+    for (const auto& [name, value] : reply.headers)
+      if (name == "Content-Encoding") coding = value;
+    EXPECT_EQ(coding, c.coding) << c.acceptEncoding;
+  }
+}
+
+// A reload asks with the validators of its copies and hears 304 for every file that did not change; the
+// packed copy and the plain one have tags of their own, and the campaigns document is always sent whole.
+TEST_F(WebApiTest, PageFilesAndMediaCarryValidatorsAndAnswerAConditionalRequestWith304) {
+  const auto header = [](const WebReply& reply, const std::string& name) {
+    for (const auto& [key, value] : reply.headers)
+      if (key == name) return value;
+    return std::string();
+  };
+  const auto ask = [&](const std::string& target, const std::string& encoding, const std::string& tag,
+                       const std::string& since = {}) {
+    return Api().Handle(WebRequest{
+        .target = target, .host = "h", .acceptEncoding = encoding, .ifNoneMatch = tag, .ifModifiedSince = since});
+  };
+  for (const std::string target : {"/", "/game.js", "/media/logo.png"}) {
+    const WebReply first = ask(target, "", "");
+    ASSERT_EQ(first.status, 200) << target;
+    const std::string tag = header(first, "ETag");
+    const std::string since = header(first, "Last-Modified");
+    EXPECT_EQ(tag.front(), '"') << target;
+    EXPECT_EQ(since.substr(since.size() - 4), " GMT") << target;
+    EXPECT_EQ(header(first, "Cache-Control"), "no-cache") << target;
+    struct Case {
+      std::string ifNoneMatch, ifModifiedSince;
+      int status;
+    };
+    const Case cases[] = {
+        {tag, "", 304},         {"\"other\", " + tag, "", 304},
+        {"W/" + tag, "", 304},  {"*", "", 304},
+        {"", since, 304},       {"\"other\"", since, 200},  // the tag decides when both come
+        {"\"other\"", "", 200}, {"", "Thu, 01 Jan 1970 00:00:00 GMT", 200},
+    };
+    for (const Case& c : cases) {
+      const WebReply again = ask(target, "", c.ifNoneMatch, c.ifModifiedSince);
+      EXPECT_EQ(again.status, c.status) << target << " " << c.ifNoneMatch << " " << c.ifModifiedSince;
+      EXPECT_EQ(again.file.empty(), c.status == 304) << target;
+      EXPECT_EQ(header(again, "ETag"), tag) << target;
+    }
+  }
+  const std::string plainTag = header(ask("/game.js", "", ""), "ETag");
+  const std::string packedTag = header(ask("/game.js", "gzip", ""), "ETag");
+  EXPECT_NE(plainTag, packedTag);
+  EXPECT_EQ(ask("/game.js", "gzip", plainTag).status, 200) << "a plain copy is no packed one";
+  EXPECT_EQ(ask("/game.js", "gzip", packedTag).status, 304);
+
+  // A new build of the file is another copy.
+  Write(root / "web/game.js", "plain, and longer");
+  EXPECT_EQ(ask("/game.js", "", plainTag).status, 200);
+
+  const WebReply campaigns = ask("/api/v1/campaigns?gameId=1", "", "*");
+  EXPECT_EQ(campaigns.status, 200);
+  EXPECT_EQ(header(campaigns, "ETag"), "");
+  EXPECT_EQ(ask("/nothing.js", "", "*").status, 404);
 }
 
 std::string Report(const std::string& campaign) {

@@ -91,20 +91,46 @@ void CarromBot::Act() {
   Node* gotIt = canvas ? canvas->FindChild("Column/RulesPanel/Holder/Card/gotItTxt") : nullptr;
   const bool shown = gotIt && devices.On(player, [&] { return gotIt->ActiveInHierarchy(); });
   // A question stands over the rules: it is answered first, as its countdown runs, and no tap goes where
-  // the rules' button lies hidden under it.
+  // the rules' button lies hidden under it. The game closes the rules when the question comes.
   const bool asked = ReadQuestion(devices, player).open;
+  const double now = devices.Server().Now();
+  if (!shown && (asked || rulesSeenAt >= 0)) rulesClosed = true;
   if (!rulesClosed && !shown && !asked) return;
   if (shown && !asked) {
-    Vec2 at = devices.On(player, [&] {
+    if (rulesSeenAt < 0) rulesSeenAt = now;
+    if (now - rulesSeenAt < style.readsRulesSeconds) return;  // still reading
+    const Vec2 at = devices.On(player, [&] {
       devices.InterfaceOf(player).Layout();
       return devices.InterfaceOf(player).PixelCentre(*gotIt);
     });
+    if (!Reaches(at, *gotIt)) return;
     Tap(at);
     rulesClosed = true;
+    rulesSeenAt = -1;
     return;
+  }
+  if (rulesClosed && style.opensChatAtStart && !chatOpened) {
+    Node* chat = canvas ? canvas->FindChild("Column/chatTxt") : nullptr;
+    const Vec2 at = chat ? devices.On(player, [&] { return devices.InterfaceOf(player).PixelCentre(*chat); }) : Vec2{};
+    if (chat && Reaches(at, *chat)) {
+      Tap(at);
+      chatOpened = true;
+      return;
+    }
   }
   LookAtQuestion();
   if (!Pending()) LookAtTurn();
+}
+
+bool CarromBot::Reaches(Vec2 at, const Node& node) {
+  return devices.On(player, [&] {
+    ui::Interface& screen = devices.InterfaceOf(player);
+    screen.Layout();
+    ui::Graphic* hit = screen.HitTest(at);
+    for (const Node* up = hit ? &hit->GetNode() : nullptr; up; up = up->Parent())
+      if (up == &node) return true;
+    return false;
+  });
 }
 
 void CarromBot::LookAtQuestion() {
@@ -202,6 +228,7 @@ void CarromBot::LookAtTurn() {
   if (waitForLastMoment && turn.clockRunning && turn.timeLeft > kLastMomentSeconds) return;
   if (slideFirst) {
     slideFirst = false;
+    Node* handleNode = nullptr;
     std::optional<std::pair<Vec2, Vec2>> drag = devices.On(player, [&]() -> std::optional<std::pair<Vec2, Vec2>> {
       match::GameManager* game = match::GameManager::Get();
       const size_t own = game->TurnId() == 2 ? 1 : 0;
@@ -211,8 +238,10 @@ void CarromBot::LookAtTurn() {
       ui::Interface& interface = devices.InterfaceOf(player);
       interface.Layout();
       const Vec2 from = interface.PixelCentre(*handle);
+      handleNode = handle;
       return std::make_pair(from, from + Vec2{static_cast<float>(Uniform(-70, 70)), 0});
     });
+    if (drag && !Reaches(drag->first, *handleNode)) drag.reset();
     if (drag) {
       QueueDrag(drag->first, drag->second, kDragSteps);
       // The striker may still step aside from a piece it was put on.
@@ -275,6 +304,9 @@ bool CarromBot::PlanShot() {
     return std::make_pair(WorldToScreen(s), WorldToScreen(release));
   });
   if (!drag) return false;
+  // A player presses on the striker only where nothing covers the board.
+  Node* board = devices.Find(player, "BoardTouch");
+  if (!board || !Reaches(drag->first, *board)) return false;
   QueueDrag(drag->first, drag->second, kDragSteps);
   return true;
 }

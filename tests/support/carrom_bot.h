@@ -20,6 +20,9 @@ struct BotStyle {
   double fouls = 0.05;            // sends the striker into a pocket
   double aimNoiseDegrees = 1.5;
   double thinkSeconds = 0.6;  // before it answers or shoots, at the least
+  // How long it reads the rules that the match opens with before it taps "Got it!"; 0: it taps at once.
+  double readsRulesSeconds = 0;
+  bool opensChatAtStart = false;  // opens the room chat once the rules are closed, and leaves it open
 };
 
 // A player at the match of one of the simulated devices, acting through the real screens: it answers the
@@ -65,6 +68,8 @@ class CarromBot {
   void LookAtQuestion();
   void LookAtTurn();
   bool PlanShot();
+  // A finger at that point of the screen reaches `node` (or what lies inside it), with nothing over it.
+  bool Reaches(Vec2 at, const Node& node);
 
   SimulatedDevices& devices;
   int player;
@@ -91,6 +96,8 @@ class CarromBot {
   bool foulThisShot = false;
   double turnReadyAt = -1;
   bool rulesClosed = false;
+  double rulesSeenAt = -1;
+  bool chatOpened = false;
 };
 
 }  // namespace flickwell::support

@@ -33,8 +33,8 @@ CarromTable::CarromTable(TableSetup setupIn) : RoomTable(std::move(setupIn), "Ta
 void CarromTable::NewBots(std::uint64_t salt) {
   bots.clear();
   for (int player = 0; player < setup.players; ++player)
-    bots.push_back(
-        std::make_unique<CarromBot>(*devices, player, setup.seed * 7919 + static_cast<std::uint64_t>(player) + salt));
+    bots.push_back(std::make_unique<CarromBot>(
+        *devices, player, setup.seed * 7919 + static_cast<std::uint64_t>(player) + salt, setup.carromBot));
 }
 
 void CarromTable::ResetRules() {

@@ -31,11 +31,13 @@ bool RaceBot::SeesBoard() {
   });
 }
 
+// A question still open over the end panel (the game ended as it was asked) is answered first.
 bool RaceBot::SeesEndPanel() {
-  return devices.On(player, [] {
+  const bool panel = devices.On(player, [] {
     legacy::Game* board = Board();
     return board && board->endSessionUIObj && board->endSessionUIObj->ActiveInHierarchy();
   });
+  return panel && !ReadQuestion(devices, player).open;
 }
 
 void RaceBot::Act() {

@@ -46,6 +46,7 @@ constexpr double kLateReportWait = 240;         // for a kept report: a stalled 
 constexpr double kDisagreementGrace = 3;        // seconds of quiet in which the devices may still differ
 constexpr double kOneTripLate = 1;              // seconds: longer than any steady link's delay, there and back
 constexpr double kEngagedWithin = 30;           // seconds: some device answers, may shoot or roll, or the game is over
+constexpr int kVoiceTrips = 4;                  // the voice service's connect, login and join, and a spare
 constexpr double kVoiceJoinWithin = 15;         // seconds for a device in a room to be in its voice channel
 constexpr double kWayBackWithin = 30;           // seconds that a popup may stand with nothing to press
 constexpr int kScreenChecksEvery = 30;          // frames
@@ -695,6 +696,10 @@ void RoomTable::CheckMicrophones() {
 // and in nobody else's. Logging in and joining take a moment, and a page in the background joins nothing.
 void RoomTable::CheckVoiceChannels() {
   const double now = devices->Server().Now();
+  // The login and the join are a few trips there and back, each of which a stalling link may hold up.
+  const LinkDelays& delays = setup.faults.delays;
+  const double within =
+      kVoiceJoinWithin + kVoiceTrips * 2 * (delays.maxSeconds + (delays.spikeShare > 0 ? delays.spikeMaxSeconds : 0));
   for (int player = 0; player < setup.players; ++player) {
     double& since = voiceAstraySince[static_cast<size_t>(player)];
     if (Left(player) || devices->Frozen(player)) {
@@ -722,7 +727,7 @@ void RoomTable::CheckVoiceChannels() {
       continue;
     }
     if (since < 0) since = now;
-    if (now - since <= kVoiceJoinWithin) continue;
+    if (now - since <= within) continue;
     Breach("player " + std::to_string(player + 1) + "'s device " + astray + " for " +
            std::to_string(static_cast<int>(now - since)) + " s");
     since = -1;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "server/web_api.h"
+#include "support/carrom_bot.h"
 #include "support/explorer.h"
 #include "support/quiz_reader.h"
 #include "support/race_bot.h"
@@ -53,6 +54,7 @@ struct TableSetup {
   double maxMatchSeconds = 3600;  // simulated
   double stallSeconds = 90;       // with nothing played anywhere
   RacerStyle racer;               // how every racer plays, in a race
+  BotStyle carromBot;             // how every carrom player plays
   // Beside its purposeful play every bot explores, as people do (see Explorer); now and then, by the seed,
   // one player also leaves by its button or restarts its game on its data folder at a random moment.
   bool explore = false;

@@ -6,6 +6,8 @@
 
 #include <cstdio>
 #include <exception>
+#include <fstream>
+#include <sstream>
 
 #include "frame_bench.h"
 #include "memory_bench.h"
@@ -57,6 +59,10 @@ int main(int argc, char** argv) {
       ->capture_default_str()
       ->check(CLI::Range(1, 1000));
   memoryCommand->add_option("--seed", memorySeed, "the first match's seed")->capture_default_str();
+  std::string memoryCampaigns;
+  memoryCommand->add_option("--campaigns", memoryCampaigns,
+                            "a campaigns document for the server to publish over the sample's media, in place of the "
+                            "sample's: the devices download it and play with it");
   bench::VoiceBenchOptions voice;
   CLI::App* voiceCommand = cli.add_subcommand(
       "voice", "two players in a room on a real server over the loopback: capture to far mixer, and speech bytes");
@@ -79,6 +85,16 @@ int main(int argc, char** argv) {
     if (churnCommand->parsed()) return bench::RunChurnBench(churn);
     if (memoryCommand->parsed()) {
       memory.seed = memorySeed;
+      if (!memoryCampaigns.empty()) {
+        std::ifstream in(memoryCampaigns);
+        std::stringstream text;
+        if (in) text << in.rdbuf();
+        if (!in || text.str().empty()) {
+          std::fprintf(stderr, "flickwell-bench: the campaigns document %s can't be read\n", memoryCampaigns.c_str());
+          return 2;
+        }
+        memory.campaigns = text.str();
+      }
       return bench::RunMemoryBench(memory);
     }
     if (frame.seconds <= 0) {

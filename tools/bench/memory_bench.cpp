@@ -27,7 +27,7 @@ std::int64_t HeldByTheRest() {
 int RunMemoryBench(const MemoryBenchOptions& options) {
   if (!HeapCounted())
     std::fprintf(stderr, "flickwell-bench: this build's sanitizer keeps the heap; only the process is measured\n");
-  support::CarromTable table({.players = kPlayers, .seed = options.seed});
+  support::CarromTable table({.players = kPlayers, .seed = options.seed, .campaignsDocument = options.campaigns});
   const std::int64_t before = ResidentKilobytes();
   bool standing = table.Meet();
   for (int match = 1; match <= options.matches && standing; ++match) {

@@ -8,6 +8,7 @@ namespace flickwell::bench {
 struct MemoryBenchOptions {
   int matches = 20;
   std::uint64_t seed = 1;
+  std::string campaigns;  // a campaigns document for the server to publish over the sample's media; empty: the sample
 };
 
 // Two headless devices, the real game on the headless back ends, play one match after another in the same

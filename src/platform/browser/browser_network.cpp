@@ -4,8 +4,13 @@
 #include <emscripten/fetch.h>
 #include <emscripten/websocket.h>
 
+#include <algorithm>
 #include <cstring>
 #include <deque>
+#include <vector>
+
+#include "protocol/limits.h"
+#include "protocol/message_codec.h"
 
 namespace flickwell::inline platform {
 
@@ -21,12 +26,20 @@ struct SocketState {
   std::string closeReason;
   std::deque<Bytes> received;
   std::deque<Bytes> waiting;  // sent while connecting
+  bool greeted = false;       // something went out: the service's hello, which comes first
 };
+
+// Every socket that stands, for the notices of a page that goes to the background and comes back.
+std::vector<SocketState*>& OpenSockets() {
+  static std::vector<SocketState*> sockets;
+  return sockets;
+}
 
 void SendNow(SocketState& socket, BytesView message) {
   // The browser copies the bytes before it returns.
   emscripten_websocket_send_binary(socket.handle, const_cast<char*>(message.data()),
                                    static_cast<uint32_t>(message.size()));
+  socket.greeted = true;
 }
 
 EM_BOOL OnOpen(int, const EmscriptenWebSocketOpenEvent*, void* data) {
@@ -80,6 +93,7 @@ class BrowserSocket : public Socket {
       return;
     }
     state.handle = handle;
+    OpenSockets().push_back(&state);
     emscripten_websocket_set_onopen_callback(handle, &state, OnOpen);
     emscripten_websocket_set_onmessage_callback(handle, &state, OnMessage);
     emscripten_websocket_set_onerror_callback(handle, &state, OnError);
@@ -88,6 +102,7 @@ class BrowserSocket : public Socket {
 
   ~BrowserSocket() override {
     if (state.handle <= 0) return;
+    std::erase(OpenSockets(), &state);
     // The browser sends what it was given before it closes.
     if (state.state != State::Closed) emscripten_websocket_close(state.handle, 1000, "");
     emscripten_websocket_delete(state.handle);
@@ -186,6 +201,14 @@ class BrowserTransfer : public HttpTransfer {
 };
 
 }  // namespace
+
+void BrowserNetwork::PageAway(bool away) {
+  // Only after its hello: a service closes a connection whose first message is anything else.
+  const std::string notice =
+      protocol::Encode(protocol::Away{.seconds = away ? static_cast<std::uint32_t>(protocol::kMaxAwaySeconds) : 0u});
+  for (SocketState* socket : OpenSockets())
+    if (socket->state == Socket::State::Open && socket->greeted) SendNow(*socket, notice);
+}
 
 bool BrowserNetwork::IsReachable() const { return BrowserIsOnLine() != 0; }
 

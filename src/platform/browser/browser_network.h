@@ -23,6 +23,10 @@ class BrowserNetwork : public Network {
   std::unique_ptr<Socket> OpenSocket(const std::string& url) override;
   std::unique_ptr<HttpTransfer> StartHttp(HttpRequest request) override;
 
+  // The page went to the background (true) or came back: every connection of the game's services tells
+  // its service, which keeps it through the silence of a page that gets no frames, two minutes at most.
+  static void PageAway(bool away);
+
  private:
   Settings settings;
 };

@@ -5,6 +5,7 @@
 
 #include <utility>
 
+#include "platform/browser/browser_network.h"
 #include "platform/log.h"
 
 namespace flickwell::inline platform {
@@ -123,6 +124,18 @@ EM_JS(void, PageAttach, (), {
       });
   window.addEventListener(
       "pagehide", function() { Module.ccall("flickwell_page_hidden", null, [], []); });
+  // A page in the background may be frozen: no frame, no timer and no ping until it is resumed. Its
+  // services are told before it goes and when it is back.
+  document.addEventListener(
+      "freeze", function() { Module.ccall("flickwell_page_frozen", null, [], []); });
+  document.addEventListener(
+      "resume", function() {
+        if (document.visibilityState == "hidden") {
+          Module.ccall("flickwell_page_frozen", null, [], []);
+        } else {
+          Module.ccall("flickwell_page_shown", null, [], []);
+        }
+      });
 });
 
 // clang-format on
@@ -182,8 +195,18 @@ EMSCRIPTEN_KEEPALIVE void flickwell_data_ready() {
 using flickwell::kHiddenFrameMilliseconds;
 EMSCRIPTEN_KEEPALIVE void flickwell_page_hidden() {
   flickwell::BrowserPage::SaveDataFolder();
+  flickwell::BrowserNetwork::PageAway(true);
   emscripten_set_main_loop_timing(EM_TIMING_SETTIMEOUT, kHiddenFrameMilliseconds);
 }
 
-EMSCRIPTEN_KEEPALIVE void flickwell_page_shown() { emscripten_set_main_loop_timing(EM_TIMING_RAF, 1); }
+// Hidden or not, a page about to be frozen runs nothing until it is resumed.
+EMSCRIPTEN_KEEPALIVE void flickwell_page_frozen() {
+  flickwell::BrowserPage::SaveDataFolder();
+  flickwell::BrowserNetwork::PageAway(true);
+}
+
+EMSCRIPTEN_KEEPALIVE void flickwell_page_shown() {
+  flickwell::BrowserNetwork::PageAway(false);
+  emscripten_set_main_loop_timing(EM_TIMING_RAF, 1);
+}
 }

@@ -34,7 +34,8 @@ struct ClosestHit final : b2RayCastCallback {
 }  // namespace
 
 bool PhysicsWorld::State::QuerySees(const Slot& slot, const QueryFilter& filter) const {
-  return slot.colliderEnabled && (slot.layer & filter.layers) && (!slot.isTrigger || filter.includeTriggers);
+  return (slot.colliderEnabled || filter.includeDisabledColliders) && (slot.layer & filter.layers) &&
+         (!slot.isTrigger || filter.includeTriggers);
 }
 
 std::optional<RayHit> PhysicsWorld::RayCast(Vec2 origin, Vec2 direction, float maxDistance, QueryFilter filter) const {

@@ -62,6 +62,11 @@ std::vector<Canvas*> Interface::SortedCanvases() const {
   return canvases;
 }
 
+float Interface::PixelDensity() const {
+  const float density = renderer ? renderer->PixelDensity() : 1;
+  return density > 0 ? density : 1;
+}
+
 Canvas* Interface::CanvasOf(const Node& node) const {
   const Node* root = &node;
   while (root->Parent()) root = root->Parent();
@@ -93,14 +98,28 @@ void Interface::LayoutNode(Node& node, const Rect& parent) {
 
 void Interface::Layout() {
   Vec2 size = OutputSize();
-  if (laidOutVersion == device.LayoutVersion() && laidOutSize == size) return;
-  for (Canvas* canvas : SortedCanvases()) {
+  const auto canvases = SortedCanvases();
+  const bool scrolled = std::any_of(canvases.begin(), canvases.end(), [](const Canvas* canvas) {
+    return canvas->scroll != canvas->laidOutScroll || canvas->coveredBottom != canvas->laidOutCovered;
+  });
+  if (laidOutVersion == device.LayoutVersion() && laidOutSize == size && !scrolled) return;
+  for (Canvas* canvas : canvases) {
     Vec2 reference = canvas->referenceSize;
     float logWidth = std::log2(std::max(size.x, 1.f) / reference.x);
     float logHeight = std::log2(std::max(size.y, 1.f) / reference.y);
-    canvas->scale = std::exp2(logWidth + (logHeight - logWidth) * canvas->matchHeight);
+    // The least scale is in points, as type and targets are seen and touched: on a dense screen it takes
+    // more pixels.
+    canvas->scale =
+        std::max(std::exp2(logWidth + (logHeight - logWidth) * canvas->matchHeight), canvas->minScale * PixelDensity());
     Node& root = canvas->GetNode();
-    Rect whole{0, 0, size.x / canvas->scale, size.y / canvas->scale};
+    const float height = size.y / canvas->scale;
+    const float visible = std::max(1.f, height - std::max(0.f, canvas->coveredBottom));
+    const float laidOutHeight = std::max(visible, canvas->designHeight);
+    canvas->scrollRange = laidOutHeight - visible;
+    canvas->scroll = std::clamp(canvas->scroll, 0.f, canvas->scrollRange);
+    canvas->laidOutScroll = canvas->scroll;
+    canvas->laidOutCovered = canvas->coveredBottom;
+    Rect whole{0, -canvas->scroll, size.x / canvas->scale, laidOutHeight};
     root.SetLaidOutRect(whole);
     for (int pass = 0; pass < 2; ++pass)  // a second pass settles groups that fit their content
       for (Node* child : root.Children()) LayoutNode(*child, whole);
@@ -299,6 +318,30 @@ void Interface::BeforeFrame() {
       device.Log(LogLevel::Error, std::string("input handling failed: ") + error.what());
     }
   }
+}
+
+}  // namespace flickwell::inline platform::ui
+
+namespace flickwell::inline platform::ui {
+
+Canvas* CanvasScroll::OwnCanvas() const { return GetNode().Get<Canvas>(); }
+
+bool CanvasScroll::WantsDrag() const {
+  const Canvas* canvas = OwnCanvas();
+  return canvas && canvas->ScrollRange() > 0;
+}
+
+bool CanvasScroll::WantsScroll() const { return WantsDrag(); }
+
+void CanvasScroll::OnDrag(const PointerEventData& event) {
+  // The layout follows the finger.
+  if (Canvas* canvas = OwnCanvas())
+    canvas->scroll = std::clamp(canvas->scroll - event.delta.y, 0.f, canvas->ScrollRange());
+}
+
+void CanvasScroll::OnScroll(const PointerEventData& event) {
+  if (Canvas* canvas = OwnCanvas())
+    canvas->scroll = std::clamp(canvas->scroll - event.wheel.y * kWheelUnits, 0.f, canvas->ScrollRange());
 }
 
 }  // namespace flickwell::inline platform::ui

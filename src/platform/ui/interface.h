@@ -26,6 +26,8 @@ class Interface : public DeviceSystem {
   // The output when there is no renderer (headless devices still lay out and hit test).
   void SetOutputSize(int width, int height) { outputWidth = width, outputHeight = height; }
   Vec2 OutputSize() const;
+  // Output pixels to one point of the screen (a CSS pixel in a browser): more than 1 on a dense screen.
+  float PixelDensity() const;
 
   void BeforeFrame() override;
   void AfterFrame() override;

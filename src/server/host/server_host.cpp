@@ -604,6 +604,8 @@ class HttpSession : public std::enable_shared_from_this<HttpSession<Stream>> {
                       .host = std::string(request[http::field::host]),
                       .secure = kIsTls<Stream>,
                       .acceptEncoding = std::string(request[http::field::accept_encoding]),
+                      .ifNoneMatch = std::string(request[http::field::if_none_match]),
+                      .ifModifiedSince = std::string(request[http::field::if_modified_since]),
                       .body = std::move(request.body()),
                       .address = admission->Address()};
   }
@@ -638,6 +640,13 @@ class HttpSession : public std::enable_shared_from_this<HttpSession<Stream>> {
       file.open(reply.file.c_str(), beast::file_mode::scan, error);
       if (error) return Write(TextReply(404, "ERROR: not found"));
       size = file.size();
+    }
+    if (reply.status == 304) {
+      // Not modified: the headers alone, with neither a body nor its length.
+      http::response<http::empty_body> response{http::status::not_modified, 11};
+      fill(response);
+      response.erase(http::field::content_type);
+      return Write(std::move(response));
     }
     if (head) {
       http::response<http::empty_body> response{static_cast<http::status>(reply.status), 11};

@@ -172,6 +172,12 @@ TEST_F(ServerHostTest, PlayersMeetAndTheWebApiAnswersOnOnePort) {
   EXPECT_EQ(campaigns.status, 200) << campaigns.error;
   EXPECT_NE(campaigns.body.find("\"" + Url("http", "/media/logo.png") + "\""), std::string::npos) << campaigns.body;
   EXPECT_EQ(Fetch(host, HttpRequest{.url = Url("http", "/media/logo.png")}).body, "PNG");
+  // A copy that is still good: 304 with nothing after the headers, and the connection serves on.
+  const HttpResponse unchanged =
+      Fetch(host, HttpRequest{.url = Url("http", "/media/logo.png"), .headers = {{"If-None-Match", "*"}}});
+  EXPECT_EQ(unchanged.status, 304) << unchanged.error;
+  EXPECT_EQ(unchanged.body, "");
+  EXPECT_EQ(Fetch(host, HttpRequest{.url = Url("http", "/media/logo.png")}).body, "PNG");
 
   const std::string report =
       R"({"campaign":"Quorlings","campaignID":6,"numOfUsers":2,"users":[],"leaderboard":[],"topKnowlegeablePlayers":[]})";

@@ -1,0 +1,168 @@
+// Every screen and popup of the tour on the outputs that players bring: small and tall phones, a phone
+// held sideways and a desktop window. No text is drawn below 12 px and no control is smaller than 44 px on a
+// side; a phone held sideways is asked to be turned upright, by a prompt that covers the screen under it.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/game_host.h"
+#include "platform/files.h"
+#include "platform/headless/null_text_input.h"
+#include "platform/prefs.h"
+#include "platform/resources.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/interface.h"
+#include "platform/ui/label.h"
+#include "scenes/rotate_prompt.h"
+#include "screen_tour.h"
+
+namespace flickwell::scenes {
+namespace {
+
+constexpr float kSmallestTextPixels = 12;
+constexpr float kSmallestTargetPixels = 44;
+
+struct Output {
+  int width, height;  // points: CSS pixels in a browser
+  bool sideways;      // a phone held sideways: the prompt asks for it to be turned
+  int density = 1;    // pixels to a point
+};
+
+// A screen of `density` pixels to a point, as a phone's browser has, that draws nowhere.
+class DenseScreen : public Renderer {
+ public:
+  DenseScreen(int width, int height, int density) : width(width), height(height), density(density) {}
+  int Width() const override { return width * density; }
+  int Height() const override { return height * density; }
+  float PixelDensity() const override { return static_cast<float>(density); }
+  void Draw(const DrawList&, const Color&) override {}
+
+ private:
+  int width, height, density;
+};
+
+std::string Path(const Node& node) {
+  std::string path = node.name;
+  for (const Node* at = node.Parent(); at; at = at->Parent()) path = at->name + "/" + path;
+  return path;
+}
+
+// What a player can see of one canvas that is too small to read or to press.
+// `scale` is in points to a unit.
+void LookAt(Node& node, float scale, float alpha, std::vector<std::string>& faults) {
+  if (!node.ActiveSelf() || node.IsDestroying()) return;
+  if (auto* group = node.Get<ui::CanvasGroup>(); group && group->Enabled()) alpha *= group->alpha;
+  if (alpha <= 0.01f) return;
+  const Rect& rect = node.LaidOutRect();
+  if (auto* label = node.Get<ui::Label>(); label && label->Enabled() && !label->GetText().empty() && rect.width > 0) {
+    const float pixels = static_cast<float>(label->FontSizeUsed()) * scale;
+    if (pixels < kSmallestTextPixels - 0.01f)
+      faults.push_back(Path(node) + ": text of " + std::to_string(pixels) + " px");
+  }
+  if (auto* control = node.Get<ui::Selectable>(); control && control->Enabled() && control->Interactable()) {
+    const float width = rect.width * scale, height = rect.height * scale;
+    if (width < kSmallestTargetPixels - 0.01f || height < kSmallestTargetPixels - 0.01f)
+      faults.push_back(Path(node) + ": a control of " + std::to_string(width) + " x " + std::to_string(height) + " px");
+  }
+  for (Node* child : node.Children()) LookAt(*child, scale, alpha, faults);
+}
+
+// The tour at one output: the faults of the canvases that `looked` picks.
+std::vector<std::string> Faults(const Output output, bool (*looked)(const Node& canvas)) {
+  BuiltInResources::SetFolder(
+      (std::filesystem::canonical("/proc/self/exe").parent_path().parent_path() / "resources").string());
+  const auto folder = std::filesystem::temp_directory_path() /
+                      ("flickwell-sizes-" + std::to_string(getpid()) + "-" + std::to_string(output.width));
+  std::filesystem::remove_all(folder);
+  NullTextInput keyboard;
+  InputQueue input;
+  app::GameHostSetup setup;
+  setup.dataFolder = folder.string();
+  setup.textInput = &keyboard;
+  setup.input = &input;
+  setup.width = output.width;
+  setup.height = output.height;
+  DenseScreen screen(output.width, output.height, output.density);
+  if (output.density != 1) setup.renderer = &screen;
+  std::vector<std::string> faults;
+  {
+    app::GameHost game(setup);
+    Device& device = game.GetDevice();
+    double clock = 0;
+    for (const tools::TourStop& stop : tools::ScreenTour()) {
+      for (; clock < stop.atSeconds; clock += 1.0 / 60) game.Frame(1.0 / 60);
+      if (stop.prepare) stop.prepare(game);
+      // Long enough for a popup's opening to end.
+      for (int frame = 0; frame < 30; ++frame, clock += 1.0 / 60) game.Frame(1.0 / 60);
+      // The developers' scene is no player's.
+      if (stop.name.empty() || stop.name == "developer-bench") continue;
+      device.Run([&] {
+        auto& interface = game.Interface();
+        interface.Layout();
+        Node* prompt = device.Find(kRotatePromptCanvas);
+        Node* shown = prompt ? prompt->FindChild("RotatePrompt") : nullptr;
+        const bool prompted = shown && shown->ActiveInHierarchy();
+        if (prompted != output.sideways)
+          faults.push_back(stop.name + ": the prompt to turn the device is " + (prompted ? "shown" : "not shown"));
+        std::vector<std::string> seen;
+        for (Node* root : device.Roots()) {
+          auto* canvas = root->Get<ui::Canvas>();
+          // Under the prompt nothing else can be seen or pressed.
+          if (!canvas || !root->ActiveInHierarchy() || (prompted && root != prompt)) continue;
+          if (!prompted && !looked(*root)) continue;
+          for (Node* child : root->Children()) LookAt(*child, canvas->Scale() / output.density, 1, seen);
+        }
+        if (prompted) {
+          // The prompt takes every press: whatever lies under it stays out of reach.
+          const Vec2 size = interface.OutputSize();
+          for (const Vec2 at : {Vec2{size.x / 2, size.y / 2}, Vec2{4, 4}, Vec2{size.x - 4, size.y - 4}}) {
+            ui::Graphic* hit = interface.HitTest(at);
+            const Node* top = hit ? &hit->GetNode() : nullptr;
+            while (top && top->Parent()) top = top->Parent();
+            if (top != prompt) seen.push_back("a press reaches under the prompt");
+          }
+        }
+        for (const std::string& fault : seen) faults.push_back(stop.name + ": " + fault);
+      });
+    }
+  }
+  std::filesystem::remove_all(folder);
+  return faults;
+}
+
+std::string Listed(const std::vector<std::string>& faults) {
+  std::string all;
+  for (const std::string& fault : faults) all += "\n  " + fault;
+  return all;
+}
+
+bool IsMatchScreen(const Node& canvas) { return canvas.name == "MatchCanvas"; }
+
+class ScreenSizes : public ::testing::TestWithParam<Output> {};
+
+TEST_P(ScreenSizes, EveryScreenButTheMatchIsLegibleAndEveryControlCanBeHit) {
+  const auto faults = Faults(GetParam(), [](const Node& canvas) { return !IsMatchScreen(canvas); });
+  EXPECT_TRUE(faults.empty()) << faults.size() << " faults:" << Listed(faults);
+}
+
+// Not yet: the match screen still fits its whole layout and the board to the output's height, so on a
+// small phone and in a low window its type and targets shrink with it.
+TEST_P(ScreenSizes, DISABLED_TheMatchScreenIsLegibleAndEveryControlCanBeHit) {
+  const auto faults = Faults(GetParam(), IsMatchScreen);
+  EXPECT_TRUE(faults.empty()) << faults.size() << " faults:" << Listed(faults);
+}
+
+INSTANTIATE_TEST_SUITE_P(Phones, ScreenSizes,
+                         ::testing::Values(Output{360, 640, false}, Output{390, 844, false}, Output{844, 390, true},
+                                           Output{1280, 720, false}, Output{360, 640, false, 3},
+                                           Output{844, 390, true, 2}),
+                         [](const auto& info) {
+                           return std::to_string(info.param.width) + "x" + std::to_string(info.param.height) +
+                                  (info.param.density == 1 ? "" : "at" + std::to_string(info.param.density) + "x");
+                         });
+
+}  // namespace
+}  // namespace flickwell::scenes
