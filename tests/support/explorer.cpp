@@ -224,6 +224,8 @@ bool Explorer::TapControl() {
   if (seen.empty()) return false;
   const Seen& chosen = seen[Pick(seen.size())];
   const bool twice = Chance(style.doubleTapShare);
+  // Aimed at the microphone: a slow device may take the tap where the button has come to by then.
+  if (chosen.name == kMicrophoneButton) micPresses += 1;
   PushPointer(InputEvent::Kind::PointerDown, chosen.at, true);
   PushPointer(InputEvent::Kind::PointerUp, chosen.at, twice && Chance(0.5));
   if (twice) {
