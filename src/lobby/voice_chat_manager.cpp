@@ -5,9 +5,11 @@
 #include "lobby/chat_pulse.h"
 #include "lobby/lobby_manager2.h"
 #include "lobby/lobby_partners.h"
+#include "lobby/special_class.h"
 #include "lobby/text_chat_ui.h"
 #include "lobby/voice_service_manager.h"
 #include "platform/log.h"
+#include "platform/net_view.h"
 #include "platform/prefs.h"
 
 namespace flickwell::lobby {
@@ -16,6 +18,16 @@ namespace {
 constexpr float kPulseScale = 0.9f;
 
 VoiceClient* Voice() { return VoiceServiceManager::CurrentClient(); }
+
+// The voice channel of the room this device is in: the name the lobby learnt, or, once the lobby has gone
+// with the start scene (a login that finished as the match came up), the room's own name. Empty while a
+// joiner in the lobby still waits for the master to name it.
+std::string RoomChannel(Device& device) {
+  if (LobbyManager2::Instance) return LobbyManager2::Instance->CreatedRoomNameForVoice();
+  const RoomClient* client = RoomLink::ClientOf(device);
+  const CurrentRoom* room = client ? client->Room() : nullptr;
+  return room ? SpecialClass::RemoveSpecialCharacters(room->name) : std::string();
+}
 
 void SetShown(const Ref<Node>& node, bool shown) {
   if (node) node->SetActive(shown);
@@ -129,11 +141,10 @@ void VoiceChatManager::OnUserLoggedInLobby() {
 Routine VoiceChatManager::JoinWhenTheRoomIsNamed() {
   // A joining device learns the room's name from the master a moment after it entered; the channel
   // is joined once both the login and the name are there.
-  co_await Until{
-      [] { return !LobbyManager2::Instance || !LobbyManager2::Instance->CreatedRoomNameForVoice().empty(); }};
+  co_await Until{[this] { return !RoomChannel(GetDevice()).empty(); }};
   VoiceClient* voice = Voice();
-  if (!voice || !LobbyManager2::Instance) co_return;
-  const std::string channel = LobbyManager2::Instance->CreatedRoomNameForVoice();
+  if (!voice) co_return;
+  const std::string channel = RoomChannel(GetDevice());
   for (const auto& connection : voice->ActiveChannels())
     if (connection.name == channel) {
       if (voice->SetChannelAudio(channel, true, true)) Log::Info("Now transmitting into lobby channel");
@@ -144,8 +155,9 @@ Routine VoiceChatManager::JoinWhenTheRoomIsNamed() {
 
 void VoiceChatManager::JoinGameChannel() {
   VoiceClient* voice = Voice();
-  if (!voice || !LobbyManager2::Instance) return;
-  voice->JoinChannel(LobbyManager2::Instance->CreatedRoomNameForVoice(), true);
+  const std::string channel = RoomChannel(GetDevice());
+  if (!voice || channel.empty()) return;
+  voice->JoinChannel(channel, true);
 }
 
 void VoiceChatManager::LogoutOfVoiceService() {

@@ -59,7 +59,10 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{6, SoakFault::ServerRestart, "the connection to the room was lost in the match", "", 0},
                       Case{9, SoakFault::DiskFull, "The report could not be stored and is kept to be sent again",
                            "The match report is lost", 1},
-                      Case{52247, SoakFault::ShooterLeaves, "has left the match", "", 1}),
+                      Case{52247, SoakFault::ShooterLeaves, "has left the match", "", 1},
+                      // The joiner's voice login came through its stalled links only as the match came up,
+                      // when the lobby that names the room's channel had gone with the start scene.
+                      Case{120204, SoakFault::DelaySpikes, "", "", 1}),
     [](const ::testing::TestParamInfo<Case>& info) { return "Seed" + std::to_string(info.param.seed); });
 
 }  // namespace
