@@ -57,24 +57,20 @@ bool LooksLikeReport(const nlohmann::json& body) {
          has("topKnowlegeablePlayers", [](const auto& v) { return v.is_array(); });
 }
 
-std::string IsoTime(std::int64_t unixSeconds) {
-  const std::time_t time = static_cast<std::time_t>(unixSeconds);
-  std::tm parts{};
-  gmtime_r(&time, &parts);
-  char text[32];
-  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &parts);
-  return text;
-}
-
-// An HTTP date, as Last-Modified carries it.
-std::string HttpDate(std::int64_t unixSeconds) {
+// A moment in UTC, written in a strftime form.
+std::string UtcTime(std::int64_t unixSeconds, const char* form) {
   const std::time_t time = static_cast<std::time_t>(unixSeconds);
   std::tm parts{};
   gmtime_r(&time, &parts);
   char text[40];
-  std::strftime(text, sizeof text, "%a, %d %b %Y %H:%M:%S GMT", &parts);
+  std::strftime(text, sizeof text, form, &parts);
   return text;
 }
+
+std::string IsoTime(std::int64_t unixSeconds) { return UtcTime(unixSeconds, "%Y-%m-%dT%H:%M:%SZ"); }
+
+// An HTTP date, as Last-Modified carries it.
+std::string HttpDate(std::int64_t unixSeconds) { return UtcTime(unixSeconds, "%a, %d %b %Y %H:%M:%S GMT"); }
 
 // Whether an If-None-Match list names this entity tag (weakly, as a GET compares them) or is "*".
 bool NamesTag(std::string_view list, std::string_view tag) {

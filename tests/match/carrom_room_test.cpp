@@ -52,6 +52,23 @@ int UsersIn(const std::string& report) {
   return ReadJson(report, read) ? static_cast<int>(read.users.size()) : -1;
 }
 
+// How often a player's device has sent the striker off, by its log.
+int ShotsBy(support::SimulatedDevices& devices, int player) {
+  int shots = 0;
+  for (const LogLine& line : devices.Lines())
+    if (line.channel == "player" + std::to_string(player + 1) && line.message.rfind("the striker is shot", 0) == 0)
+      shots += 1;
+  return shots;
+}
+
+// One finger's press, move or lift on a player's screen.
+void Finger(support::SimulatedDevices& devices, int player, InputEvent::Kind kind, Vec2 at) {
+  InputEvent event{kind};
+  event.pointer = 1;
+  event.position = at;
+  devices.InputOf(player).Push(event);
+}
+
 // New players: both devices download the sample content and restart before they register.
 // Their voice-overs come with the restart and speak after answers.
 TEST(CarromRoom, TwoDevicesPlayAMatchToOneReport) {
@@ -374,19 +391,8 @@ TEST(CarromRoom, AStrikerHeldPastTheTurnSendsNothingOffWhenLetGo) {
   ASSERT_TRUE(table.Meet()) << Notes(table.Notes());
   auto& devices = table.Devices();
   const double frame = support::SimulatedDevices::kFrameSeconds;
-  auto shotsBy = [&](int player) {
-    int shots = 0;
-    for (const LogLine& line : devices.Lines())
-      if (line.channel == "player" + std::to_string(player + 1) && line.message.rfind("the striker is shot", 0) == 0)
-        shots += 1;
-    return shots;
-  };
-  auto pointer = [&](int player, InputEvent::Kind kind, Vec2 at) {
-    InputEvent event{kind};
-    event.pointer = 1;
-    event.position = at;
-    devices.InputOf(player).Push(event);
-  };
+  auto shotsBy = [&](int player) { return ShotsBy(devices, player); };
+  auto pointer = [&](int player, InputEvent::Kind kind, Vec2 at) { Finger(devices, player, kind, at); };
   // Play until a device may shoot, its bot between gestures; its player then presses on the striker.
   int holder = -1;
   Vec2 strikerAt;
@@ -441,19 +447,8 @@ TEST(CarromRoom, AStrikerAtRestBeforeItsShotIsJudgedCannotBeShotAgain) {
   ASSERT_TRUE(table.Meet()) << Notes(table.Notes());
   auto& devices = table.Devices();
   const double frame = support::SimulatedDevices::kFrameSeconds;
-  auto shotsBy = [&](int player) {
-    int shots = 0;
-    for (const LogLine& line : devices.Lines())
-      if (line.channel == "player" + std::to_string(player + 1) && line.message.rfind("the striker is shot", 0) == 0)
-        shots += 1;
-    return shots;
-  };
-  auto pointer = [&](int player, InputEvent::Kind kind, Vec2 at) {
-    InputEvent event{kind};
-    event.pointer = 1;
-    event.position = at;
-    devices.InputOf(player).Push(event);
-  };
+  auto shotsBy = [&](int player) { return ShotsBy(devices, player); };
+  auto pointer = [&](int player, InputEvent::Kind kind, Vec2 at) { Finger(devices, player, kind, at); };
   int tried = 0;
   int before[2] = {0, 0};
   for (double t = 0; t < 400 && tried < 3; t += frame) {

@@ -15,20 +15,24 @@
 namespace flickwell {
 namespace {
 
+// A socket listening on a free loopback port, which `port` is set to.
+int ListenOnLoopback(int& port) {
+  const int descriptor = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  bind(descriptor, reinterpret_cast<sockaddr*>(&address), sizeof address);
+  listen(descriptor, 16);
+  socklen_t size = sizeof address;
+  getsockname(descriptor, reinterpret_cast<sockaddr*>(&address), &size);
+  port = ntohs(address.sin_port);
+  return descriptor;
+}
+
 // A loopback port that takes connections into its backlog and never says a word.
 class SilentListener {
  public:
-  SilentListener() {
-    descriptor = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(descriptor, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    listen(descriptor, 16);
-    socklen_t size = sizeof address;
-    getsockname(descriptor, reinterpret_cast<sockaddr*>(&address), &size);
-    port = ntohs(address.sin_port);
-  }
+  SilentListener() { descriptor = ListenOnLoopback(port); }
   ~SilentListener() { close(descriptor); }
   int port = 0;
 
@@ -102,15 +106,7 @@ std::string ZerosAsGzip(std::size_t bytes) {
 class HostileWebServer {
  public:
   HostileWebServer() : bomb(ZerosAsGzip(64 * 1024 * 1024)) {
-    descriptor = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(descriptor, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    listen(descriptor, 16);
-    socklen_t size = sizeof address;
-    getsockname(descriptor, reinterpret_cast<sockaddr*>(&address), &size);
-    port = ntohs(address.sin_port);
+    descriptor = ListenOnLoopback(port);
     serving = std::thread([this] { Serve(); });
   }
   ~HostileWebServer() {

@@ -236,17 +236,28 @@ TEST_F(ServerHostTest, ABrokenOrStalledClientIsClosedAloneWithAReason) {
 }
 
 // A WebSocket client of its own on a bare socket, as any browser or library may speak it.
+// Connects a socket to the server on the loopback, from the address `from` when one is given; reads on it
+// give up after `patience` seconds. True when the connection was made.
+bool ConnectOnLoopback(int fd, std::uint16_t port, int patience, const char* from = nullptr) {
+  if (from) {
+    sockaddr_in source{};
+    source.sin_family = AF_INET;
+    inet_pton(AF_INET, from, &source.sin_addr);
+    bind(fd, reinterpret_cast<sockaddr*>(&source), sizeof source);
+  }
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(port);
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  const timeval wait{.tv_sec = patience, .tv_usec = 0};
+  setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+  return connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+}
+
 class BareWebSocket {
  public:
-  explicit BareWebSocket(std::uint16_t port) : fd(socket(AF_INET, SOCK_STREAM, 0)) {
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(port);
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    const timeval patience{.tv_sec = 5, .tv_usec = 0};
-    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &patience, sizeof patience);
-    connected = connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-  }
+  explicit BareWebSocket(std::uint16_t port)
+      : fd(socket(AF_INET, SOCK_STREAM, 0)), connected(ConnectOnLoopback(fd, port, 5)) {}
   ~BareWebSocket() { close(fd); }
 
   bool Upgrade() {
@@ -391,19 +402,8 @@ TEST_F(ServerHostTest, SpeaksTlsAndItsClientsCheckTheCertificate) {
 // A plain TCP client from any address of the loopback network (127.0.0.0/8), which stands for another
 // machine.
 struct RawClient {
-  RawClient(std::uint16_t port, const char* from) : fd(socket(AF_INET, SOCK_STREAM, 0)) {
-    sockaddr_in source{};
-    source.sin_family = AF_INET;
-    inet_pton(AF_INET, from, &source.sin_addr);
-    bind(fd, reinterpret_cast<sockaddr*>(&source), sizeof source);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(port);
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    const timeval patience{.tv_sec = 3, .tv_usec = 0};
-    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &patience, sizeof patience);
-    connected = connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-  }
+  RawClient(std::uint16_t port, const char* from)
+      : fd(socket(AF_INET, SOCK_STREAM, 0)), connected(ConnectOnLoopback(fd, port, 3, from)) {}
   ~RawClient() { close(fd); }
   RawClient(const RawClient&) = delete;
   RawClient& operator=(const RawClient&) = delete;
