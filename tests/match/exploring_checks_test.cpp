@@ -14,6 +14,7 @@
 #include "platform/voice.h"
 #include "support/carrom_table.h"
 #include "support/race_table.h"
+#include "support/soak_faults.h"
 
 namespace flickwell::match {
 namespace {
@@ -158,6 +159,36 @@ TEST(ExploringChecks, SessionsThatOnceBrokeACheckPlayClean) {
       table = std::make_unique<CarromTable>(setup);
     ASSERT_TRUE(table->Meet()) << Notes(table->Notes());
     const TableOutcome outcome = table->PlayMatch();
+    EXPECT_TRUE(outcome.finished) << session.seed << "\n" << Notes(outcome.notes);
+    EXPECT_EQ(outcome.breaches, 0) << session.seed << "\n" << Notes(outcome.notes);
+  }
+}
+
+// An exploring session of the soak with its faults, as `flickwell-soak --explore --faults` plays its seed:
+// every fourth of them in Arabic.
+TableOutcome PlayExploredUnderFaults(bool race, std::uint64_t seed) {
+  TableSetup setup{.players = 2, .seed = seed, .faults = support::SoakFaults(seed, 2), .explore = true};
+  if (seed % 4 == 1) setup.language = "ar";
+  std::unique_ptr<support::RoomTable> table;
+  if (race)
+    table = std::make_unique<RaceTable>(setup);
+  else
+    table = std::make_unique<CarromTable>(setup);
+  if (!table->Meet()) return {.notes = table->Notes()};
+  return table->PlayMatch();
+}
+
+// The microphones that opened with their owner's press, which the check missed: on a device that frames
+// slower than the table, the press was taken some frames after it went in (carrom 800481, 800380, 800377),
+// and the race bot's tap on a pin landed on the microphone's button, since the voice panel that an
+// explorer's tap opened in the same frame of a slow device lay over the pin by then (race 910096).
+TEST(ExploringChecks, MicrophonesOpenedByAPressOnASlowDevicePlayClean) {
+  struct Session {
+    bool race;
+    std::uint64_t seed;
+  };
+  for (const Session session : {Session{false, 800481}, Session{true, 910096}}) {
+    const TableOutcome outcome = PlayExploredUnderFaults(session.race, session.seed);
     EXPECT_TRUE(outcome.finished) << session.seed << "\n" << Notes(outcome.notes);
     EXPECT_EQ(outcome.breaches, 0) << session.seed << "\n" << Notes(outcome.notes);
   }

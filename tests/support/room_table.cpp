@@ -195,7 +195,8 @@ RoomTable::RoomTable(TableSetup setupIn, std::string roomNameIn, std::function<v
   carriedTwice.assign(static_cast<size_t>(setup.players), "");
   micOpen.assign(static_cast<size_t>(setup.players), false);
   micPressesSeen.assign(static_cast<size_t>(setup.players), 0);
-  micPressesPlayed.assign(static_cast<size_t>(setup.players), 0);
+  micPresses.assign(static_cast<size_t>(setup.players), 0);
+  micCounted.assign(static_cast<size_t>(setup.players), Ref<Node>());
   voiceAstraySince.assign(static_cast<size_t>(setup.players), -1);
   if (setup.explore) PlanExploring();
 }
@@ -550,6 +551,7 @@ void RoomTable::ApplyFaults(double now) {
   }
   if (restarter >= 0 && !Left(restarter) && into >= restartAfterSeconds) {
     devices->RestartGame(restarter);
+    micCounted[static_cast<size_t>(restarter)] = Ref<Node>();  // of the device that has gone
     left[static_cast<size_t>(restarter)] = true;
     restarted = true;
     restarter = -1;
@@ -673,6 +675,23 @@ void RoomTable::CheckCarriedObjects() {
   }
 }
 
+// The presses on each device's microphone button, counted by the button as the device takes them: a finger
+// that went down on something else may land on the button when the device is slow, since a tap before it
+// in the same frame may have opened the voice panel over what the finger aimed at.
+void RoomTable::CountMicrophonePresses() {
+  for (int player = 0; player < setup.players; ++player) {
+    if (Left(player)) continue;
+    const auto p = static_cast<size_t>(player);
+    devices->On(player, [&] {
+      lobby::VoiceChatManager* voice = lobby::VoiceChatManager::Instance.Get();
+      Node* button = voice ? voice->micBtn.Get() : nullptr;
+      if (!button || micCounted[p] == button) return;
+      micCounted[p] = button->Self();
+      if (auto* press = button->Get<ui::Button>()) press->onClick.Add([count = &micPresses[p]] { *count += 1; });
+    });
+  }
+}
+
 // A microphone is open only once its owner has pressed its button since the device last logged in to voice:
 // every login closes it, so it may only open, at login or later, in a stretch in which its owner pressed it.
 void RoomTable::CheckMicrophones() {
@@ -683,7 +702,7 @@ void RoomTable::CheckMicrophones() {
       VoiceClient* voice = lobby::VoiceServiceManager::CurrentClient();
       return voice && voice->LoginState() == VoiceLoginState::LoggedIn && !voice->InputMuted();
     });
-    const int presses = micPressesPlayed[p];
+    const int presses = micPresses[p];
     if (open && !micOpen[p] && presses == micPressesSeen[p])
       Breach("player " + std::to_string(player + 1) +
              "'s microphone is open, and its owner has not pressed its button since the device logged in to voice");
@@ -741,8 +760,7 @@ TableOutcome RoomTable::PlayMatch() {
   while (true) {
     devices->Play(kFrame);
     const double now = devices->Server().Now();
-    for (size_t player = 0; player < explorers.size(); ++player)
-      micPressesPlayed[player] = explorers[player]->MicPresses();
+    CountMicrophonePresses();
     for (int player = 0; player < setup.players; ++player) {
       if (Left(player) || devices->Frozen(player)) continue;
       if (!explorers.empty() && explorers[static_cast<size_t>(player)]->Act(BotBusy(player))) continue;
