@@ -194,6 +194,17 @@ TEST(ExploringChecks, MicrophonesOpenedByAPressOnASlowDevicePlayClean) {
   }
 }
 
+// A device whose links stalled as the match scene came up logged in to voice only then, when the lobby that
+// names the room's channel had gone with the start scene, and never joined the channel (carrom 800168,
+// 800577, 800377).
+TEST(ExploringChecks, AVoiceLoginThatCameThroughAsTheMatchCameUpJoinsTheRoomsChannel) {
+  for (const std::uint64_t seed : {800168u, 800377u}) {
+    const TableOutcome outcome = PlayExploredUnderFaults(false, seed);
+    EXPECT_TRUE(outcome.finished) << seed << "\n" << Notes(outcome.notes);
+    EXPECT_EQ(outcome.breaches, 0) << seed << "\n" << Notes(outcome.notes);
+  }
+}
+
 // Race 9021: player 2's page goes to the background as its pin walks; when it comes back the turn has
 // passed to it again, and the walk's end used to darken its die until the clock handed the turn on. A walk's
 // end frees or darkens the die only while the turn is still the mover's.
