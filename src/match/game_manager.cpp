@@ -299,6 +299,9 @@ Routine GameManager::UpdateTurn(int requesterId) {
   if (striker) striker->ResetStrikerColor();
 
   co_await Seconds{wait};
+  // The game may have ended during the wait (the other player left): no turn, question or advert follows,
+  // which would cover the end panel and its way back to the lobby.
+  if (isMyGameOver || endGameSession) co_return;
   adLastPlayerID = TurnId();
   if (TurnManager* turns = TurnManager::instance.Get()) turns->currentTurnID = NextTurnId(turns->currentTurnID);
   ++turnSerial;
@@ -364,7 +367,7 @@ Routine GameManager::SettingTheTurn() {
     // No shot until the question has been answered right.
     awaitingAnswer = true;
     co_await Seconds{kQuestionDelay};
-    if (serial != turnSerial) co_return;
+    if (serial != turnSerial || isMyGameOver || endGameSession) co_return;
     ClearTheBoardForTheShooter();
     questionAsked = false;
     if (Partners().askQuestion) Partners().askQuestion();
