@@ -16,12 +16,20 @@ namespace flickwell::lobby {
 namespace {
 
 constexpr float kPulseScale = 0.9f;
+constexpr float kLogInAgainSeconds = 5;  // as the lobby's retry of a failed start
 
 VoiceClient* Voice() { return VoiceServiceManager::CurrentClient(); }
 
 // The voice channel of the room this device is in: the name the lobby learnt, or, once the lobby has gone
 // with the start scene (a login that finished as the match came up), the room's own name. Empty while a
 // joiner in the lobby still waits for the master to name it.
+// The pass of the room this device is in, or empty out of a room.
+std::string RoomPass(Device& device) {
+  const RoomClient* client = RoomLink::ClientOf(device);
+  const CurrentRoom* room = client && client->InRoom() ? client->Room() : nullptr;
+  return room ? room->pass : std::string();
+}
+
 std::string RoomChannel(Device& device) {
   if (LobbyManager2::Instance) return LobbyManager2::Instance->CreatedRoomNameForVoice();
   const RoomClient* client = RoomLink::ClientOf(device);
@@ -103,6 +111,8 @@ void VoiceChatManager::LoginToVoice(const std::string& displayName) {
     return;
   }
   if (!VoiceServiceManager::Instance) throw std::runtime_error("no voice service manager");
+  loginName = displayName;
+  wantLoggedIn = true;
   VoiceServiceManager::Instance->Login(displayName);
 }
 
@@ -161,6 +171,7 @@ void VoiceChatManager::JoinGameChannel() {
 }
 
 void VoiceChatManager::LogoutOfVoiceService() {
+  wantLoggedIn = false;
   if (LogoutButton) LogoutButton->SetInteractable(false);
   VoiceClient* voice = Voice();
   if (voice) voice->DisconnectAllChannels();
@@ -174,7 +185,27 @@ void VoiceChatManager::LogoutOfVoiceService() {
   changeBackgroundMusicState.Raise(true);
 }
 
-void VoiceChatManager::OnUserLoggedOut() { OnUserLoggedOutLobby(); }
+void VoiceChatManager::OnUserLoggedOut() {
+  OnUserLoggedOutLobby();
+  const std::string pass = RoomPass(GetDevice());
+  if (wantLoggedIn && !pass.empty() && IsVoiceChatAllowedInCampaign()) StartRoutine(LogInAgainInTheRoom(pass));
+}
+
+Routine VoiceChatManager::LogInAgainInTheRoom(std::string roomPass) {
+  co_await Seconds{kLogInAgainSeconds};
+  // Only into the room it was dropped in, and only if nothing has logged in meanwhile (the lobby, on
+  // entering another room) nor logged out on purpose.
+  VoiceServiceManager* service = VoiceServiceManager::Instance.Get();
+  if (!wantLoggedIn || RoomPass(GetDevice()) != roomPass || !service ||
+      service->LoginState() != VoiceLoginState::LoggedOut)
+    co_return;
+  Log::Info("the voice chat was lost in the room: logging in again");
+  try {
+    LoginToVoice(loginName);
+  } catch (const std::exception& error) {
+    Log::Warning("the voice chat could not log in again: {}", error.what());
+  }
+}
 
 void VoiceChatManager::OnUserLoggedOutLobby() {
   if (VoiceClient* voice = Voice()) voice->DisconnectAllChannels();

@@ -373,6 +373,27 @@ TEST_F(VoiceFlow, ALineTypedOnTheGamesKeysGoesOutWhole) {
   EXPECT_FALSE(devices->Find(0, "KeyboardCanvas"));
 }
 
+// The voice service dropped a device that went silent (its page stalled, its link with it) while it stayed in
+// its room: it logs in again and is back in the room's channel, its microphone closed as after every login.
+TEST_F(VoiceFlow, AVoiceConnectionLostInTheRoomComesBackMuted) {
+  const auto inChannel = [&](int player) {
+    return Voice(player).LoginState() == VoiceLoginState::LoggedIn && !Voice(player).ActiveChannels().empty() &&
+           Voice(player).ActiveChannels()[0].joined;
+  };
+  ASSERT_TRUE(devices->PlayUntil([&] { return inChannel(0) && inChannel(1); }, 10));
+  const std::string channel = Voice(1).ActiveChannels()[0].name;
+  ASSERT_TRUE(devices->Tap(1, "VoiceChatBtn"));
+  ASSERT_TRUE(devices->Tap(1, *devices->Find(1, "MicBtn")));
+  ASSERT_FALSE(Voice(1).InputMuted());
+  ASSERT_TRUE(devices->Tap(1, *devices->Find(1, "HeadsetExperienceNotePopup")->FindChild("Holder/Card/okTxt")));
+  devices->NetworkOf(1).CutSockets("/ws/voice");
+  ASSERT_TRUE(devices->PlayUntil([&] { return Voice(1).LoginState() == VoiceLoginState::LoggedOut; }, 20));
+  ASSERT_TRUE(devices->PlayUntil([&] { return inChannel(1); }, 15)) << "the voice chat stayed away";
+  EXPECT_EQ(Voice(1).ActiveChannels()[0].name, channel);
+  EXPECT_TRUE(Voice(1).InputMuted()) << "the microphone opened with the new login";
+  EXPECT_TRUE(devices->Find(1, "ChatMenu"));
+}
+
 TEST_F(VoiceFlow, LeavingTheRoomLogsOutAndGivesTheMusicBack) {
   ASSERT_TRUE(devices->PlayUntil([&] { return Voice(1).LoginState() == VoiceLoginState::LoggedIn; }, 5));
   ASSERT_TRUE(devices->Tap(1, "leaveRoomTxt"));

@@ -205,6 +205,14 @@ TEST(ExploringChecks, AVoiceLoginThatCameThroughAsTheMatchCameUpJoinsTheRoomsCha
   }
 }
 
+// The voice service dropped a device whose page stood in the background over a stalled link while it
+// stayed in its room, and it never came back into the room's channel (carrom 840104).
+TEST(ExploringChecks, AVoiceConnectionDroppedInTheMatchComesBack) {
+  const TableOutcome outcome = PlayExploredUnderFaults(false, 840104);
+  EXPECT_TRUE(outcome.finished) << Notes(outcome.notes);
+  EXPECT_EQ(outcome.breaches, 0) << Notes(outcome.notes);
+}
+
 // Race 9021: player 2's page goes to the background as its pin walks; when it comes back the turn has
 // passed to it again, and the walk's end used to darken its die until the clock handed the turn on. A walk's
 // end frees or darkens the die only while the turn is still the mover's.
