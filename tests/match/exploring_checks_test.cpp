@@ -213,6 +213,14 @@ TEST(ExploringChecks, AVoiceConnectionDroppedInTheMatchComesBack) {
   EXPECT_EQ(outcome.breaches, 0) << Notes(outcome.notes);
 }
 
+// The connection broke after the end panel came up: the message of the lost connection lies over the
+// panel, and its own button is the way back (carrom 840123).
+TEST(ExploringChecks, AConnectionLostOverTheEndPanelLeadsBackByItsMessage) {
+  const TableOutcome outcome = PlayExploredUnderFaults(false, 840123);
+  EXPECT_TRUE(outcome.finished) << Notes(outcome.notes);
+  EXPECT_EQ(outcome.breaches, 0) << Notes(outcome.notes);
+}
+
 // Race 9021: player 2's page goes to the background as its pin walks; when it comes back the turn has
 // passed to it again, and the walk's end used to darken its die until the clock handed the turn on. A walk's
 // end frees or darkens the die only while the turn is still the mover's.

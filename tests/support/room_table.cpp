@@ -405,8 +405,8 @@ bool RoomTable::ReportOwed() const {
 }
 
 // Every device still there takes the way back that its screen offers: the end panel's button, or the
-// button of a lost connection's message, the reconnect button pressed again while the server can't be
-// reached.
+// button of a lost connection's message (also over the end panel), the reconnect button pressed again while
+// the server can't be reached.
 void RoomTable::GoBackToTheLobby() {
   std::vector<int> going;
   for (int player = 0; player < setup.players; ++player)
@@ -434,12 +434,11 @@ void RoomTable::GoBackToTheLobby() {
           devices->PlayFramesOf(player);
         }
       }
-      if (SeesEndPanel(player)) {
-        Node* again = PlayAgainButton(player);
-        if (again && devices->Tap(player, *again)) lastTap[static_cast<size_t>(player)] = now;
-      } else if (Node* back = WayBack(player)) {
-        if (devices->Tap(player, *back)) lastTap[static_cast<size_t>(player)] = now;
-      }
+      // The end panel's button, unless a lost connection's message has come up over it since.
+      Node* again = SeesEndPanel(player) ? PlayAgainButton(player) : nullptr;
+      if (!Pressable(*devices, player, again)) again = nullptr;
+      if (Node* button = again ? again : WayBack(player))
+        if (devices->Tap(player, *button)) lastTap[static_cast<size_t>(player)] = now;
     }
     if (all) {
       devices->Play(1);
