@@ -214,11 +214,13 @@ TEST(ExploringChecks, AVoiceConnectionDroppedInTheMatchComesBack) {
 }
 
 // The connection broke after the end panel came up: the message of the lost connection lies over the
-// panel, and its own button is the way back (carrom 840123).
+// panel, and its own button is the way back (carrom 840123, race 950015 and 950088).
 TEST(ExploringChecks, AConnectionLostOverTheEndPanelLeadsBackByItsMessage) {
-  const TableOutcome outcome = PlayExploredUnderFaults(false, 840123);
-  EXPECT_TRUE(outcome.finished) << Notes(outcome.notes);
-  EXPECT_EQ(outcome.breaches, 0) << Notes(outcome.notes);
+  for (const bool race : {false, true}) {
+    const TableOutcome outcome = PlayExploredUnderFaults(race, race ? 950015 : 840123);
+    EXPECT_TRUE(outcome.finished) << race << "\n" << Notes(outcome.notes);
+    EXPECT_EQ(outcome.breaches, 0) << race << "\n" << Notes(outcome.notes);
+  }
 }
 
 // Race 9021: player 2's page goes to the background as its pin walks; when it comes back the turn has
