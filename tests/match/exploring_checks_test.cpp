@@ -14,6 +14,7 @@
 #include "platform/voice.h"
 #include "support/carrom_table.h"
 #include "support/race_table.h"
+#include "support/soak_faults.h"
 
 namespace flickwell::match {
 namespace {
@@ -161,6 +162,21 @@ TEST(ExploringChecks, SessionsThatOnceBrokeACheckPlayClean) {
     EXPECT_TRUE(outcome.finished) << session.seed << "\n" << Notes(outcome.notes);
     EXPECT_EQ(outcome.breaches, 0) << session.seed << "\n" << Notes(outcome.notes);
   }
+}
+
+// Carrom 800173, under the soak's faults and in Arabic: player 2's page goes to the background as the match
+// begins and hears the first two turn changes at once when it comes back. It used to take the first only,
+// since the second came while the first was under way, and stayed a turn behind: each waited for the other
+// to shoot. Every change that the room announces happens, in order.
+TEST(ExploringChecks, APageThatHeardTwoTurnChangesAtOnceMakesBoth) {
+  const std::uint64_t seed = 800173;
+  TableSetup setup{.players = 2, .seed = seed, .faults = support::SoakFaults(seed, 2), .language = "ar"};
+  setup.explore = true;
+  CarromTable table(setup);
+  ASSERT_TRUE(table.Meet()) << Notes(table.Notes());
+  const TableOutcome outcome = table.PlayMatch();
+  EXPECT_TRUE(outcome.finished) << Notes(outcome.notes);
+  EXPECT_EQ(outcome.breaches, 0) << Notes(outcome.notes);
 }
 
 // Race 9021: player 2's page goes to the background as its pin walks; when it comes back the turn has
