@@ -25,8 +25,9 @@ constexpr float kColumnWidth = 390;
 constexpr float kBoardArtUnits = 13.75f;  // board units across the board's picture with its frame
 constexpr float kViewUnits = 14;          // board units that the camera keeps in view across
 constexpr float kBoardBelowMiddle = 1;    // board units from the middle of the view down to the board's centre
-constexpr float kClearAbove = 204;        // the turn line's foot, and a little air
-constexpr float kSmallestBoard = 160;     // however small the screen: the board stays playable
+constexpr float kTurnLineTop = 146;
+constexpr float kClearAbove = 206;     // the turn line's foot, and a little air
+constexpr float kSmallestBoard = 160;  // however small the screen: the board stays playable
 // Under the board, from its foot: the placement slider, the power bar, the notice line; then the Chat and
 // Voice pills on the screen's foot.
 constexpr float kSliderBelow = 4, kPowerBelow = 54, kNoticeBelow = 84, kNoticeHeight = 22;
@@ -317,12 +318,16 @@ MatchScreen BuildMatchScreen(Device& device, Texts& texts, match::CameraAdjust* 
   screen.leftMarkers[0] = one.left;
   screen.leftMarkers[1] = two.left;
 
+  // "… is answering a question" takes two lines on a phone, and a long name or language more: the line
+  // holds two, and more shrink into them.
   screen.turnLine = &PlainLabel(column, "TurnStatus",
                                 {.size = theme::kHeadingSize + 2,
                                  .color = theme::kAction,
                                  .style = FontStyle::Bold,
-                                 .align = HorizontalAlignment::Centre});
-  screen.turnLine->GetNode().SetBox(Top(160, 40));
+                                 .align = HorizontalAlignment::Centre,
+                                 .bestFit = true});
+  screen.turnLine->minSize = theme::kSmallSize;
+  screen.turnLine->GetNode().SetBox(Top(kTurnLineTop, kClearAbove - 4 - kTurnLineTop));
 
   Node& touch = Child(column, "BoardTouch", Top(kBoardTop, kBoardSize, 0));
   auto& hit = touch.Add<Image>();
