@@ -3,15 +3,20 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "lobby/voice_service_manager.h"
 #include "match/game_manager.h"
+#include "match/server_manager.h"
 #include "match/striker.h"
 #include "platform/log.h"
 #include "platform/ui/graphic.h"
 #include "platform/voice.h"
+#include "quiz/post_data_ctrl.h"
+#include "quiz/quiz_mngr.h"
 #include "support/carrom_table.h"
 #include "support/race_table.h"
 
@@ -139,6 +144,65 @@ TEST(ExploringChecks, AMatchWithoutAPlantBreaksNone) {
   for (const char* part :
        {"the engine caught", "carries two of", "microphone", "a second time", "aims the striker", "voice channel"})
     EXPECT_FALSE(Told(outcome, part)) << part << "\n" << Notes(outcome.notes);
+}
+
+// On player 2's device, a frame after its first answer, `change` is done to that answer's record.
+std::function<void(SimulatedDevices&)> AfterTheFirstAnswer(std::function<void(quiz::User&)> change) {
+  return [change](SimulatedDevices& devices) {
+    devices.On(1, [change] {
+      quiz::QuizMngr* quiz = quiz::QuizMngr::Instance.Get();
+      if (!quiz) return;
+      auto done = std::make_shared<bool>(false);
+      quiz::QuizMngr::OnSetAnswerState.Subscribe(*quiz, [quiz, done, change](bool) {
+        if (*done) return;
+        *done = true;
+        quiz->Invoke([quiz, change] { change(quiz->userInGameDetails); }, 0);
+      });
+    });
+  };
+}
+
+// The report's check, answer by answer: a record that loses an answer or names another question for one,
+// and a second report of the same match, are each caught in a match that otherwise reports as it should.
+TEST(ExploringChecks, TheReportCheckCatchesALostAnswerAndADoubledReport) {
+  const Plant plants[] = {
+      {"a record that loses an answer", AfterTheFirstAnswer([](quiz::User& record) {
+         auto& answers = record.answersResponseStats;
+         (answers.front().isCorrect ? record.totalCorrectAnswers : record.totalWrongAnswers) -= 1;
+         record.totalAttemptedQuestions -= 1;
+         answers.erase(answers.begin());
+       }),
+       "the answers"},
+      // The counts stay as they were: only the answers themselves tell.
+      {"a record that names another question for an answer",
+       AfterTheFirstAnswer([](quiz::User& record) { record.answersResponseStats.front().questionID += 100000; }),
+       "the answers"},
+      {"a master that posts the report twice",
+       [](SimulatedDevices& devices) {
+         Device& master = devices.At(0);
+         devices.On(0, [&master] {
+           ServerManager* server = ServerManager::Instance.Get();
+           if (!server) return;
+           ServerManager::onFinalScoreFromClient.Subscribe(*server, [server, &master](const quiz::User&) {
+             if (server->AllUsersDataList.size() != 2) return;
+             std::vector<quiz::User> records = server->AllUsersDataList;
+             std::reverse(records.begin(), records.end());
+             quiz::PostDataCtrl::PostReportData(master, records, ServerManager::sendLinkReport());
+           });
+         });
+       },
+       "2 reports reached the server"},
+  };
+  for (const Plant& plant : plants) {
+    TableSetup setup{.players = 2, .seed = 10};
+    setup.sabotageAfterSeconds = 1;
+    setup.sabotage = plant.fault;
+    CarromTable table(setup);
+    ASSERT_TRUE(table.Meet()) << Notes(table.Notes());
+    const TableOutcome outcome = table.PlayMatch();
+    EXPECT_TRUE(outcome.finished) << plant.name << "\n" << Notes(outcome.notes);
+    EXPECT_TRUE(Told(outcome, plant.caught)) << plant.name << "\n" << Notes(outcome.notes);
+  }
 }
 
 // Exploring sessions that once broke a check, played again by their seeds: a drag on the striker held past

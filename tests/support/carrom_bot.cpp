@@ -144,7 +144,7 @@ void CarromBot::LookAtQuestion() {
       return !game || game->isMyGameOver;
     });
     if (runningOut && !gameOver) {
-      tally.asked += 1;
+      tally.Count(questionID, false);
       tally.missed += 1;
     }
     runningOut = false;
@@ -153,7 +153,13 @@ void CarromBot::LookAtQuestion() {
   }
   // A question that follows another while the bot looked away (its explorer's long gesture) is new too.
   const bool another = seen.hasQuestion && (seen.right != questionRight || seen.wrong != questionWrong);
-  if (seen.hasQuestion) questionRight = seen.right, questionWrong = seen.wrong;
+  if (another && runningOut) {
+    // The one before ran out unseen.
+    tally.Count(questionID, false);
+    tally.missed += 1;
+    runningOut = false;
+  }
+  if (seen.hasQuestion) questionRight = seen.right, questionWrong = seen.wrong, questionID = seen.questionID;
   if (!questionOpen || another) {
     questionOpen = true;
     questionDecided = false;
@@ -184,8 +190,7 @@ void CarromBot::LookAtQuestion() {
     return devices.InterfaceOf(player).PixelCentre(*row);
   });
   Tap(at);
-  tally.asked += 1;
-  (answersRight ? tally.right : tally.wrong) += 1;
+  tally.Count(questionID, answersRight);
   questionDecided = true;
   chosenAnswer.clear();
 }

@@ -81,6 +81,7 @@ class CarromBot {
   // The question on the screen.
   bool questionOpen = false;
   std::u16string questionRight, questionWrong;  // the answers of the question seen last
+  int questionID = 0;                           // and its id
   bool questionDecided = false;
   bool answersRight = false;
   bool letItRunOut = false;

@@ -24,6 +24,7 @@ QuestionSeen ReadQuestion(SimulatedDevices& devices, int player) {
     look.open = quiz && quiz->quizCanvas && quiz->quizCanvas->ActiveInHierarchy();
     if (!look.open || !quiz->currentAskedQuestion) return look;
     look.hasQuestion = true;
+    look.questionID = quiz->currentAskedQuestion->id;
     for (const quiz::Answer& answer : quiz->currentAskedQuestion->answers) {
       if (answer.isCorrect && look.right.empty()) look.right = answer.answer;
       if (!answer.isCorrect && look.wrong.empty()) look.wrong = answer.answer;

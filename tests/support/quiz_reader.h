@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "support/simulated_devices.h"
 
@@ -10,14 +11,30 @@ namespace flickwell::support {
 struct QuestionSeen {
   bool open = false;         // the quiz panel is up
   bool hasQuestion = false;  // and shows a question
+  int questionID = 0;        // the id of the question shown
   std::u16string right, wrong;
 };
 
-// What a bot answered, which the report must carry.
+// One answer of a bot: the question it was asked, and whether its answer was right (a question left to run
+// out is answered wrong).
+struct GivenAnswer {
+  int questionID = 0;
+  bool right = false;
+  bool operator==(const GivenAnswer&) const = default;
+};
+
+// What a bot answered, which the report must carry, answer by answer.
 struct AnswerTally {
   int asked = 0;
   int right = 0;
   int wrong = 0;
+  std::vector<GivenAnswer> answers;
+
+  void Count(int questionID, bool isRight) {
+    asked += 1;
+    (isRight ? right : wrong) += 1;
+    answers.push_back({questionID, isRight});
+  }
 };
 
 QuestionSeen ReadQuestion(SimulatedDevices& devices, int player);

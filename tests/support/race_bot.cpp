@@ -72,8 +72,7 @@ void RaceBot::LookAtQuestion() {
   // A question that closed unanswered ran out, which counts as asked and answered wrong.
   auto ranOut = [&] {
     if (!questionOpen || questionAnswered) return;
-    tally.asked += 1;
-    tally.wrong += 1;
+    tally.Count(questionID, false);
   };
   if (!seen.open || !seen.hasQuestion) {
     ranOut();
@@ -83,7 +82,7 @@ void RaceBot::LookAtQuestion() {
   // A question that follows another while the bot looked away (its explorer's long gesture) is new too.
   const bool another = seen.hasQuestion && (seen.right != questionRight || seen.wrong != questionWrong);
   if (another) ranOut();
-  if (seen.hasQuestion) questionRight = seen.right, questionWrong = seen.wrong;
+  if (seen.hasQuestion) questionRight = seen.right, questionWrong = seen.wrong, questionID = seen.questionID;
   if (!questionOpen || another) {
     questionOpen = true;
     questionAnswered = false;
@@ -95,8 +94,7 @@ void RaceBot::LookAtQuestion() {
   Node* button = AnswerButton(devices, player, chosen);
   if (!button || !TapNode(*button)) return;
   questionAnswered = true;
-  tally.asked += 1;
-  (right ? tally.right : tally.wrong) += 1;
+  tally.Count(questionID, right);
 }
 
 // Its turn: it rolls, and once the pins may be chosen it taps one that can go, the one furthest on.

@@ -52,6 +52,7 @@ class RaceBot {
   bool rulesClosed = false;
   bool questionOpen = false;
   std::u16string questionRight, questionWrong;  // the answers of the question seen last
+  int questionID = 0;                           // and its id
   bool questionAnswered = false;
   double seenAt = -1;
   int turnSeen = -1;
