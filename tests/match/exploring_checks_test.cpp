@@ -18,6 +18,7 @@
 #include "quiz/post_data_ctrl.h"
 #include "quiz/quiz_mngr.h"
 #include "support/carrom_table.h"
+#include "support/quiz_reader.h"
 #include "support/race_table.h"
 
 namespace flickwell::match {
@@ -203,6 +204,31 @@ TEST(ExploringChecks, TheReportCheckCatchesALostAnswerAndADoubledReport) {
     EXPECT_TRUE(outcome.finished) << plant.name << "\n" << Notes(outcome.notes);
     EXPECT_TRUE(Told(outcome, plant.caught)) << plant.name << "\n" << Notes(outcome.notes);
   }
+}
+
+// A report's line agrees with its bot answer for answer, in order; an answer that the bot could not be sure
+// the game took may be there or not, and nothing else may.
+TEST(ExploringChecks, AReportLineAgreesWithItsBotAnswerForAnswer) {
+  using support::GivenAnswer;
+  const GivenAnswer a{7, true}, b{9, false}, maybe{12, false, true};
+  struct Case {
+    std::vector<GivenAnswer> reported, given;
+    bool same;
+  };
+  const Case cases[] = {
+      {{a, b}, {a, b}, true},
+      {{}, {}, true},
+      {{a}, {a, b}, false},               // one lost
+      {{a, b, b}, {a, b}, false},         // one counted twice
+      {{b, a}, {a, b}, false},            // out of order
+      {{a, {9, true}}, {a, b}, false},    // wrong turned right
+      {{a, {10, false}}, {a, b}, false},  // another question
+      {{a, b}, {a, maybe, b}, true},      // the unsure one missing
+      {{a, {12, false}, b}, {a, maybe, b}, true},
+      {{a, {12, true}, b}, {a, maybe, b}, false},
+      {{a, b, {12, false}}, {a, maybe, b}, false},  // there, but out of its place
+  };
+  for (const Case& c : cases) EXPECT_EQ(support::SameAnswers(c.reported, c.given), c.same) << &c - cases;
 }
 
 // Exploring sessions that once broke a check, played again by their seeds: a drag on the striker held past

@@ -138,16 +138,19 @@ void CarromBot::LookAtQuestion() {
   const QuestionSeen seen = ReadQuestion(devices, player);
   if (!seen.open) {
     // A question left to run out counts once its time is up; one that the end of the game closed first was
-    // never answered.
+    // never answered. Which came first can be told only from its time-up verdict, when that was seen.
     const bool gameOver = devices.On(player, [] {
       match::GameManager* game = match::GameManager::Get();
       return !game || game->isMyGameOver;
     });
-    if (runningOut && !gameOver) {
+    if (runningOut && (!gameOver || timeUpSeen)) {
       tally.Count(questionID, false);
       tally.missed += 1;
+    } else if (runningOut) {
+      tally.MaybeCount(questionID, false);
     }
     runningOut = false;
+    timeUpSeen = false;
     questionOpen = false;
     return;
   }
@@ -159,6 +162,7 @@ void CarromBot::LookAtQuestion() {
     tally.missed += 1;
     runningOut = false;
   }
+  if (runningOut && VerdictShown(devices, player)) timeUpSeen = true;
   if (seen.hasQuestion) questionRight = seen.right, questionWrong = seen.wrong, questionID = seen.questionID;
   if (!questionOpen || another) {
     questionOpen = true;
@@ -172,7 +176,6 @@ void CarromBot::LookAtQuestion() {
     letItRunOut = Chance(style.missedQuestions);
     answersRight = seen.wrong.empty() || !Chance(style.wrongAnswers);
     chosenAnswer = answersRight ? seen.right : seen.wrong;
-    // An answer counts once it is pressed: a question that the end of the game cuts short was never answered.
     runningOut = letItRunOut;
   }
   if (letItRunOut) {
@@ -185,12 +188,9 @@ void CarromBot::LookAtQuestion() {
   // The row that shows the chosen answer, once it can be pressed.
   Node* row = AnswerButton(devices, player, chosenAnswer);
   if (!row) return;
-  const Vec2 at = devices.On(player, [&] {
-    devices.InterfaceOf(player).Layout();
-    return devices.InterfaceOf(player).PixelCentre(*row);
-  });
-  Tap(at);
-  tally.Count(questionID, answersRight);
+  // An answer counts once the quiz has taken it: a question that the end of the game closed under the
+  // finger was never answered.
+  if (PressAnswer(devices, player, *row)) tally.Count(questionID, answersRight);
   questionDecided = true;
   chosenAnswer.clear();
 }

@@ -86,6 +86,7 @@ class CarromBot {
   bool answersRight = false;
   bool letItRunOut = false;
   bool runningOut = false;  // this question was left to run out, and is still open
+  bool timeUpSeen = false;  // and its time-up verdict has been seen
   double questionSeenAt = 0;
   std::u16string chosenAnswer;
   // The turn.

@@ -485,11 +485,12 @@ void RoomTable::SettleReport() {
 }
 
 namespace {
-// Answers as "17+ 4- 9+": the question's id, and + for a right answer.
+// Answers as "17+ 4- 9+": the question's id, and + for a right answer; ? marks one that may be missing.
 std::string AnswersText(const std::vector<GivenAnswer>& answers) {
   std::string text;
   for (const GivenAnswer& answer : answers)
-    text += (text.empty() ? "" : " ") + std::to_string(answer.questionID) + (answer.right ? "+" : "-");
+    text += (text.empty() ? "" : " ") + std::to_string(answer.questionID) + (answer.right ? "+" : "-") +
+            (answer.maybe ? "?" : "");
   return text.empty() ? "none" : text;
 }
 }  // namespace
@@ -513,22 +514,29 @@ void RoomTable::CheckReportFigures() {
   int asked = 0, right = 0;
   std::set<int> questions;
   for (int player = 0; player < setup.players; ++player) {
-    const AnswerTally answered = AnswersOf(player);
-    asked += answered.asked;
-    right += answered.right;
-    for (const GivenAnswer& answer : answered.answers) questions.insert(answer.questionID);
+    AnswerTally answered = AnswersOf(player);
     const std::string email = Email(player);
     auto line = std::find_if(report.users.begin(), report.users.end(),
                              [&](const quiz::UserStatReport& row) { return row.email && ToUtf8(*row.email) == email; });
+    std::vector<GivenAnswer> reported;
+    if (line != report.users.end() && line->answerList)
+      for (const quiz::StatisticsAnswer& answer : *line->answerList)
+        reported.push_back({answer.questionID, answer.isCorrect});
+    const bool same = line != report.users.end() && SameAnswers(reported, answered.answers);
+    // Where the bot could not be sure of an answer, the line that agrees with it says which way it went.
+    if (same && answered.Maybes() > 0) {
+      answered = AnswerTally{};
+      for (const GivenAnswer& answer : reported) answered.Count(answer.questionID, answer.right);
+    }
+    asked += answered.asked;
+    right += answered.right;
+    for (const GivenAnswer& answer : answered.answers)
+      if (!answer.maybe) questions.insert(answer.questionID);
     if (line == report.users.end()) {
       Breach("the report has no line for " + email);
       continue;
     }
-    std::vector<GivenAnswer> reported;
-    if (line->answerList)
-      for (const quiz::StatisticsAnswer& answer : *line->answerList)
-        reported.push_back({answer.questionID, answer.isCorrect});
-    if (reported != answered.answers)
+    if (!same)
       Breach("the report gives " + email + " the answers " + AnswersText(reported) + "; the bot gave " +
              AnswersText(answered.answers));
     if (line->numOfAskedQuestions != answered.asked || line->numOfCorrectAnswers != answered.right)
