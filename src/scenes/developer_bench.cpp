@@ -11,8 +11,8 @@
 #include "quiz/quiz_mngr.h"
 #include "quiz/save_stats_offline.h"
 #include "scenes/texts.h"
+#include "scenes/ui_controller.h"
 #include "scenes/widgets.h"
-#include "shell/ui_controller.h"
 
 namespace flickwell::scenes {
 
@@ -259,7 +259,7 @@ void BuildDeveloperBench(Device& device) {
   play.GetNode().SetSize({165, theme::kTouch});
   Toggle& queen = BenchToggle(menu, "Queen", "Queen in play");
   queen.GetNode().SetSize({165, theme::kTouch});
-  auto& controller = menu.Add<shell::UIController>();
+  auto& controller = menu.Add<UIController>();
   controller.play = play.Self<Button>();
   controller.queen = queen.Self<Toggle>();
 

@@ -13,8 +13,8 @@
 #include "platform/ui/label.h"
 #include "platform/ui/layout.h"
 #include "quiz/check_webgl_quiz_ui.h"
+#include "quiz/device_orientation.h"
 #include "scenes/theme.h"
-#include "shell/device_orientation.h"
 #include "shell/keyboard_script.h"
 
 namespace flickwell::scenes {
@@ -215,7 +215,7 @@ void FillLayout(Node& layout, const std::vector<Row>& rows, shell::KeyboardScrip
 
 namespace {
 void BuildOrientation(Device& device) {
-  auto& orientation = device.CreateNode("DeviceOrientation").Add<shell::DeviceOrientation>();
+  auto& orientation = device.CreateNode("DeviceOrientation").Add<quiz::DeviceOrientation>();
   Node* quizPanel = nullptr;
   for (Node* root : device.Roots())
     if (root->name == "QuizCanvas") quizPanel = root;

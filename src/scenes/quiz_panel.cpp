@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <tuple>
 
+#include "content/arabic_translator_ctrl.h"
 #include "platform/endpoints.h"
 #include "platform/resources.h"
 #include "platform/ui/canvas.h"
@@ -22,7 +23,6 @@
 #include "quiz/save_stats_offline.h"
 #include "scenes/texts.h"
 #include "scenes/widgets.h"
-#include "shell/arabic_translator_ctrl.h"
 
 namespace flickwell::scenes {
 
@@ -132,7 +132,7 @@ Button& AnswerRow(Node& holder, int place) {
   Node& words = Child(faceNode, "AnswerText", {{0, 0}, {1, 1}, {0, 0.5f}, {68, -2}, {-84, -8}});
   auto& answer = Words(words, kAnswerSize, theme::kInk, HorizontalAlignment::Left);
   answer.bestFit = true;
-  words.tag = shell::ArabicTranslatorCtrl::kFlipTag;
+  words.tag = content::ArabicTranslatorCtrl::kFlipTag;
   button.SetEnabled(false);
   return button;
 }

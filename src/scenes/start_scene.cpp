@@ -21,13 +21,13 @@
 #include "scenes/registration_screen.h"
 #include "scenes/right_to_left.h"
 #include "scenes/rotate_prompt.h"
+#include "scenes/splash_loader.h"
 #include "scenes/splash_screen.h"
 #include "scenes/standalone_registration_screen.h"
 #include "scenes/texts.h"
 #include "scenes/tutorial_panel.h"
 #include "scenes/widgets.h"
 #include "shell/sfx_manager.h"
-#include "shell/splash_loader.h"
 #include "shell/text_helpers.h"
 #include "shell/ui_text_holder.h"
 #include "shell/webgl_screen_fix.h"
@@ -118,7 +118,7 @@ void BuildStartScene(Device& device) {
   std::vector<Ref<ui::Image>> lobbyBackgrounds = BuildLobby(device, texts, registration);
   BuildChatOverlay(device, texts);
 
-  auto& loader = device.CreateNode("SplashLoader").Add<shell::SplashLoader>();
+  auto& loader = device.CreateNode("SplashLoader").Add<scenes::SplashLoader>();
   loader.splashCanvas = splash.Self();
   loader.registrationCanvas = registration.root->Self();
   // A browser on a very large screen renders at half its density.

@@ -1,9 +1,9 @@
 #include "scenes/widgets.h"
 
+#include "content/arabic_translator_ctrl.h"
 #include "platform/resources.h"
 #include "platform/ui/canvas.h"
 #include "scenes/texts.h"
-#include "shell/arabic_translator_ctrl.h"
 
 namespace flickwell::scenes {
 
@@ -36,7 +36,7 @@ Label& MakeLabel(Node& node, const LabelOptions& options) {
   label.maxSize = options.size;
   label.minSize = std::max(10, options.size / 2);
   // Text that starts at the left starts at the right in Arabic.
-  if (options.align == HorizontalAlignment::Left) node.tag = shell::ArabicTranslatorCtrl::kFlipTag;
+  if (options.align == HorizontalAlignment::Left) node.tag = content::ArabicTranslatorCtrl::kFlipTag;
   return label;
 }
 }  // namespace
