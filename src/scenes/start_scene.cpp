@@ -141,7 +141,7 @@ void BuildStartScene(Device& device) {
   // Beside the music button: how to play, for a new player.
   Node& corner = *registration.musicButton->GetNode().Parent();
   auto& howToPlay = IconButton(corner, "TutorialButton", "art/icons/info");
-  howToPlay.GetNode().SetBox({{1, 0}, {1, 0}, {1, 0}, {-16 - theme::kTouch - 8, 16}, {theme::kTouch, theme::kTouch}});
+  howToPlay.GetNode().SetBox(Box::At(Box::kTopRight, {theme::kTouch, theme::kTouch}, {-16 - theme::kTouch - 8, 16}));
   howToPlay.onClick.Add([] { RequestGameTutorial(); });
 
   auto& holder = device.CreateNode("APIDataHolder").Add<content::APIDataHolder>();
