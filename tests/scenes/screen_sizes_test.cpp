@@ -10,6 +10,7 @@
 
 #include "app/game_host.h"
 #include "match/camera_adjust.h"
+#include "match/ui_manager.h"
 #include "platform/files.h"
 #include "platform/headless/null_text_input.h"
 #include "platform/prefs.h"
@@ -20,7 +21,6 @@
 #include "platform/ui/label.h"
 #include "scenes/rotate_prompt.h"
 #include "screen_tour.h"
-#include "shell/ui_manager.h"
 
 namespace flickwell::scenes {
 namespace {
@@ -183,7 +183,7 @@ std::vector<std::string> Faults(const Output output, bool (*looked)(const Node& 
       // The match opens with its rules over the board: the board and the controls around it, once they are
       // closed and before the first question comes up.
       if (apart && stop.name == "match") {
-        device.Run([] { shell::UIManager::instance->ShowHideRules(false); });
+        device.Run([] { match::UIManager::instance->ShowHideRules(false); });
         for (int frame = 0; frame < 30; ++frame, clock += 1.0 / 60) game.Frame(1.0 / 60);
         Node* quiz = device.Find("QuizCanvas");  // the first question, which the tour shows next
         const bool asking = quiz && quiz->ActiveSelf();
