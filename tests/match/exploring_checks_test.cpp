@@ -20,6 +20,7 @@
 #include "support/carrom_table.h"
 #include "support/quiz_reader.h"
 #include "support/race_table.h"
+#include "support/soak_faults.h"
 
 namespace flickwell::match {
 namespace {
@@ -262,6 +263,19 @@ TEST(ExploringChecks, ARaceWhosePageCameBackDuringItsWalkPlaysOn) {
   const TableOutcome outcome = table.PlayMatch();
   EXPECT_TRUE(outcome.finished) << Notes(outcome.notes);
   EXPECT_EQ(outcome.breaches, 0) << Notes(outcome.notes);
+}
+
+// Carrom 850112, under faults: player 1 restarts its game on its data folder, which ends player 2's, and
+// player 2 loses its network as its game ends. Nobody is left to send a report, and none is owed; the table
+// used to count a room that everyone had left as one that ended on its end panels.
+TEST(ExploringChecks, AMatchThatEveryPlayerLeftOwesNoReport) {
+  TableSetup setup{.players = 2, .seed = 850112, .faults = support::SoakFaults(850112, 2), .explore = true};
+  CarromTable table(setup);
+  ASSERT_TRUE(table.Meet()) << Notes(table.Notes());
+  const TableOutcome outcome = table.PlayMatch();
+  EXPECT_TRUE(outcome.finished) << Notes(outcome.notes);
+  EXPECT_EQ(outcome.breaches, 0) << Notes(outcome.notes);
+  EXPECT_TRUE(outcome.reports.empty());
 }
 
 }  // namespace

@@ -473,7 +473,11 @@ void RoomTable::SettleReport() {
   outcome.reports = web->Reports().Bodies();
   outcome.reports.erase(outcome.reports.begin(), outcome.reports.begin() + static_cast<long>(reportsBefore));
   const size_t count = outcome.reports.size();
-  const bool allAtTheEndPanel = outcome.cutOff == 0;
+  // A room that everyone has left (by a lost connection, say) ended on no end panel: nobody is there to
+  // report.
+  int stayed = 0;
+  for (int player = 0; player < setup.players; ++player) stayed += Left(player) ? 0 : 1;
+  const bool allAtTheEndPanel = stayed > 0 && outcome.cutOff == 0;
   if (count == 0 && (outcome.reportOwed || allAtTheEndPanel)) {
     outcome.lostReports += 1;
     Breach(outcome.reportOwed ? "the report was built but never reached the server" : "no report reached the server");
