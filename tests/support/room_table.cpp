@@ -608,6 +608,8 @@ void RoomTable::ApplyFaults(double now) {
     devices->SetDiskFull(faults.fullDisk, true);
   }
   if (restarter >= 0 && !Left(restarter) && into >= restartAfterSeconds) {
+    // The quiz seeded last went with the game's device: its handle would point into a device that is gone.
+    if (static_cast<size_t>(restarter) < seededQuiz.size()) seededQuiz[static_cast<size_t>(restarter)] = {};
     devices->RestartGame(restarter);
     left[static_cast<size_t>(restarter)] = true;
     restarted = true;
