@@ -323,5 +323,16 @@ TEST(ExploringChecks, AMatchThatEveryPlayerLeftOwesNoReport) {
   EXPECT_TRUE(outcome.reports.empty());
 }
 
+// Carrom 850271, under faults: a player restarts its game on its data folder, and the table's next look at
+// the quizzes went through a handle into the device that had gone with the old game (a crash).
+TEST(ExploringChecks, AGameRestartedOnItsDataFolderIsLookedAtNoMore) {
+  TableSetup setup{.players = 2, .seed = 850271, .faults = support::SoakFaults(850271, 2), .explore = true};
+  CarromTable table(setup);
+  ASSERT_TRUE(table.Meet()) << Notes(table.Notes());
+  const TableOutcome outcome = table.PlayMatch();
+  EXPECT_TRUE(outcome.finished) << Notes(outcome.notes);
+  EXPECT_EQ(outcome.breaches, 0) << Notes(outcome.notes);
+}
+
 }  // namespace
 }  // namespace flickwell::match
