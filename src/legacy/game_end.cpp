@@ -3,6 +3,7 @@
 #include "legacy/manager.h"
 #include "legacy/player.h"
 #include "legacy/race_room.h"
+#include "legacy/win.h"
 #include "lobby/chat_manager.h"
 #include "lobby/lobby_partners.h"
 #include "match/client_manager.h"
@@ -77,6 +78,17 @@ Routine Game::ShowSessionEndPanel() {
   }
 }
 
+void Game::SendRecordOnLeaving() {
+  if (finalRecordSent || (manager && manager->playsAlone)) return;
+  auto* quiz = quiz::QuizMngr::Instance.Get();
+  auto* relay = match::ClientManager::Instance.Get();
+  if (!quiz || !relay) return;
+  finalRecordSent = true;
+  if (Win* finish = win.Get())
+    quiz->userInGameDetails.playTime = ToText(match::PlayTime(GetDevice().Time() - finish->StartTime()));
+  relay->SendFinalUserDataOnLeaving(quiz->userInGameDetails);
+}
+
 void Game::SendUserDataToClientManager() {
   Log::Info("Inside SendUserDataToClientManager -> Game");
   if (manager && manager->playsAlone) return;  // no master to collect it
@@ -85,6 +97,9 @@ void Game::SendUserDataToClientManager() {
 }
 
 void Game::LeaveCurrentRoomGame() {
+  // As at the match: the player's answers go to the master before the device leaves, so that the report
+  // counts them. A device whose game is over has sent them already.
+  SendRecordOnLeaving();
   Player* local = manager ? manager->player.Get() : nullptr;
   match::PlayerLeftData left;
   if (local) {
