@@ -70,7 +70,7 @@ void GameManager::Wake() {
 }
 
 void GameManager::HearTheRelay() {
-  ClientManager::onCarromTurnUpdate.Subscribe(*this, [this] { StartRoutine(UpdateTurn(0)); });
+  ClientManager::onCarromTurnUpdate.Subscribe(*this, [this] { StartRoutine(UpdateTurn()); });
   ClientManager::onRestartTurnTimer.Subscribe(*this, [this] { ReceiveRestartTurnTimerRequest(); });
   ClientManager::onSpawnPieceOnMaster.Subscribe(*this,
                                                 [this](int colourId) { ReceiveRequestToSpawnCarromPiece(colourId); });
@@ -107,7 +107,7 @@ void GameManager::Begin() {
 
 void GameManager::Frame() {
   // A body that another device took while this turn was starting is asked for again before the shot.
-  if (TurnGoesOn() && !shotInFlight && GetDevice().Time() - lastTakeover > kTakeoverRetrySeconds && !OwnsAllBodies())
+  if (TurnGoesOn() && !ShotInFlight() && GetDevice().Time() - lastTakeover > kTakeoverRetrySeconds && !OwnsAllBodies())
     TakeOwnershipOfBodies();
   if (endGameSession && endSessionOnce) {
     endSessionOnce = false;
@@ -276,22 +276,29 @@ bool GameManager::IsShooter() const {
   return turn != 0 && (!Partners().HasRelay() || Partners().PlayerID() == turn);
 }
 
+bool GameManager::Step(TurnEvent event) {
+  const std::optional<TurnPhase> next = NextPhase(phase, event);
+  if (!next) return false;
+  phase = *next;
+  return true;
+}
+
 void GameManager::RequestForTurnUpdate() {
-  if (!gate.MayAsk(Partners().PlayerID(), TurnId())) return;
+  if (!Step(TurnEvent::ChangeAsked)) return;
   if (Partners().HasRelay()) {
     Partners().updateCarromTurnForAllClients();
     return;
   }
-  StartRoutine(UpdateTurn(0));
+  StartRoutine(UpdateTurn());
 }
 
-Routine GameManager::UpdateTurn(int requesterId) {
-  if (!gate.Accept(requesterId, TurnId())) co_return;
-  const float wait = isInitial ? kFirstTurnWait : turnTimedelay;
-  isInitial = false;
+Routine GameManager::UpdateTurn() {
+  const bool first = isInitial();
+  if (!Step(TurnEvent::ChangeAccepted)) co_return;
+  const float wait = first ? kFirstTurnWait : turnTimedelay;
   Striker* striker = strikerRef.Get();
-  if (skipFirst) {
-    skipFirst = false;
+  if (first) {
+    // The first turn change leaves the striker as the master made it.
   } else if (striker) {
     if (Node* trail = striker->GetNode().FindChild("Trail")) trail->Hide();
     if (striker->rb) striker->rb->SetColliderEnabled(false);
@@ -305,9 +312,7 @@ Routine GameManager::UpdateTurn(int requesterId) {
   // Every device logs the board as the turn changes, when the discs lie still everywhere: two devices'
   // lines of one turn show whether they agree.
   Log::Info("turn {}: player {} shoots; the board: {}", turnSerial, TurnId(), DescribeBoard());
-  gate.TurnBegan();
-  shotInFlight = evaluating = timeUpPending = false;
-  awaitingAnswer = questionAsked = false;
+  Step(IsShooter() ? TurnEvent::OwnTurnBegan : TurnEvent::OtherTurnBegan);
   DropDeadPieces();
   SetPieceColliders(false);
   StartTurn(shot);
@@ -317,13 +322,10 @@ Routine GameManager::UpdateTurn(int requesterId) {
   striker = strikerRef.Get();
   if (IsShooter()) {
     TakeOwnershipOfBodies();
-    canAskQuestion = true;
     StartRoutine(SettingTheTurn());
-    canEvaluate = true;
     StartRoutine(EnableDisablePotColliderTriggers(true));
   } else {
     StartRoutine(EnableDisablePotColliderTriggers(false));
-    canEvaluate = false;
     if (striker) striker->CheckIfCanDrag();
     // The discs shown here still fill the master's spots and answer queries.
     SetPieceColliders(true);
@@ -352,23 +354,25 @@ void GameManager::TakeOwnershipOfBodies() {
 
 Routine GameManager::SettingTheTurn() {
   const int serial = turnSerial;
+  // A fresh turn asks its question first; a kept one goes straight on.
+  const bool fresh = canAskQuestion();
   if (Striker* striker = strikerRef.Get()) {
     striker->StartRoutine(striker->DoResetStriker());
     striker->CheckIfCanDrag();
   }
   SetSliders();
   SetTimer();
-  if (!canAskQuestion) ClearTheBoardForTheShooter();
-  if (canAskQuestion) {
-    canAskQuestion = false;
+  if (!fresh) ClearTheBoardForTheShooter();
+  if (fresh) {
     // No shot until the question has been answered right.
-    awaitingAnswer = true;
     co_await Seconds{kQuestionDelay};
     if (serial != turnSerial) co_return;
     ClearTheBoardForTheShooter();
-    questionAsked = false;
-    if (Partners().askQuestion) Partners().askQuestion();
-    if (!questionAsked) awaitingAnswer = false;  // no categories: the turn goes on with its clock
+    // Unless the turn's end was asked for meanwhile.
+    if (phase == TurnPhase::Question) {
+      if (Partners().askQuestion) Partners().askQuestion();
+      Step(TurnEvent::NoQuestion);  // no categories: the turn goes on with its clock
+    }
   }
   DropDeadPieces();
   SetPieceColliders(true);
@@ -468,15 +472,14 @@ void GameManager::ResetTimer() {
 
 void GameManager::TimerOver() {
   // A shot made in time is played out and judged; the clock has its say only if that keeps no turn.
-  if (shotInFlight) {
-    timeUpPending = true;
+  if (ShotInFlight()) {
+    Step(TurnEvent::ClockRanOut);
     return;
   }
   TimeUp();
 }
 
 void GameManager::TimeUp() {
-  timeUpPending = false;
   if (shot.isCoveringQueen) {
     shot.isCoveringQueen = false;
     RequestMasterToSpawnWPiece(static_cast<int>(PieceColour::Queen));
@@ -491,14 +494,14 @@ void GameManager::OnBusMessage(const shell::RXMsg& message) {
       RequestForTurnUpdate();
       break;
     case MSG_ID::CC_SEND_USER_ANSWERING_A_QUESTION_STATUS:
-      questionAsked = true;
+      Step(TurnEvent::QuestionOpened);
       break;
     case MSG_ID::CC_SEND_MESSAGE_TO_RESTART_TURN_TIMER:
-      if (questionAsked) awaitingAnswer = false;  // the right answer
+      Step(TurnEvent::RightAnswer);  // while a question is open, this is its right answer
       if (!Partners().HasRelay()) ReceiveRestartTurnTimerRequest();
       break;
     case MSG_ID::CC_RECEIVE_UPDATE_TURN_WAIT:
-      StartRoutine(UpdateTurn(0));
+      StartRoutine(UpdateTurn());
       break;
     default:
       break;
