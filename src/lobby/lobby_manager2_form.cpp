@@ -35,8 +35,7 @@ void LobbyManager2::CheckForAPISubMenu() {
   bool typing = (playerNameInput && playerNameInput->IsFocused()) || (emailInput && emailInput->IsFocused()) ||
                 (divisionInput && divisionInput->IsFocused());
   LobbyPartners& partners = LobbyPartners::Current();
-  if (typing && partners.isApiSubMenuOpen && partners.isApiSubMenuOpen() && partners.closeApiSubMenu)
-    partners.closeApiSubMenu();
+  if (typing && partners.isApiSubMenuOpen()) partners.closeApiSubMenu();
 }
 
 bool LobbyManager2::ValidateEmailAddress(const Text& address) { return emailCheck->Matches(address); }

@@ -91,8 +91,7 @@ void ClientManager::StartTimerAtNewJoinedUser(int seconds) { StartTimerOnClient(
 void ClientManager::ReceiveRoomName(const std::string& roomName, const std::string& nickname) {
   RoomClient* client = RoomLink::ClientOf(GetDevice());
   if (!client || client->Nickname() != nickname) return;
-  lobby::LobbyPartners& partners = lobby::LobbyPartners::Current();
-  if (partners.switchRoomChat) partners.switchRoomChat(roomName);
+  lobby::LobbyPartners::Current().RoomChat().Switch(roomName);
   if (lobby::LobbyManager2::Instance) lobby::LobbyManager2::Instance->UpdateChannelName(roomName);
 }
 

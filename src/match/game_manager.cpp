@@ -64,7 +64,7 @@ void GameManager::Wake() {
   StartRoutine(PlayerDataAndOrientation());
   StartRoutine(HudHookUp());
   // Before the first request: on the master it comes straight back.
-  if (Partners().HasRelay()) HearTheRelay();
+  if (!Partners().Alone()) HearTheRelay();
   if (Partners().IsMasterClient()) RequestForTurnUpdate();
   Invoke([this] { AssignInstantiatedPieces(); }, kPiecesLookUpDelay);
 }
@@ -96,10 +96,10 @@ void GameManager::Begin() {
   if (auto* relay = ClientManager::Instance.Get()) relay->isGamePlayStarted = true;
   SetActivePlayersData();
   if (auto* ui = shell::UIManager::instance.Get()) ui->ShowHideRules(true);
-  if (Partners().markGameStart) Partners().markGameStart();
+  Partners().Quiz().MarkGameStart();
   if (NotificationHandler* notices = notificationHandlerRef.Get()) notices->startTime = GetDevice().Time();
   // Alone at the board, the device is the master that the room would have told to set it up.
-  if (!Partners().HasRelay()) {
+  if (Partners().Alone()) {
     StartRoutine(LoadPieces());
     StartRoutine(SpawnStriker());
   }
@@ -117,14 +117,14 @@ void GameManager::Frame() {
     overOnce = false;
     // A question still open as the game ends (the other player left, say) closes with it: an answer given
     // after the record went would be in no report.
-    if (Partners().closeQuestion) Partners().closeQuestion();
+    Partners().Quiz().CloseQuestion();
     SendUserDataToClientManager();
   }
 }
 
 Routine GameManager::PlayerDataAndOrientation() {
   // The room's list and this device's id, as they stand now: the names and the view follow from them.
-  if (auto* session = lobby::RoomSession::room.Get(); session && Partners().HasRelay())
+  if (auto* session = lobby::RoomSession::room.Get(); session && !Partners().Alone())
     session->AssignPlayerDataOnRegistration();
   const auto players = Partners().PlayersList();
   if (!players.empty() && !players[0].empty() && playInformation.playerOneName)
@@ -273,7 +273,8 @@ int GameManager::TurnId() const { return TurnManager::CurrentTurnID(); }
 
 bool GameManager::IsShooter() const {
   const int turn = TurnId();
-  return turn != 0 && (!Partners().HasRelay() || Partners().PlayerID() == turn);
+  // Alone at the board the device is whoever's turn it is.
+  return turn != 0 && Partners().PlayerID() == turn;
 }
 
 bool GameManager::Step(TurnEvent event) {
@@ -284,12 +285,7 @@ bool GameManager::Step(TurnEvent event) {
 }
 
 void GameManager::RequestForTurnUpdate() {
-  if (!Step(TurnEvent::ChangeAsked)) return;
-  if (Partners().HasRelay()) {
-    Partners().updateCarromTurnForAllClients();
-    return;
-  }
-  StartRoutine(UpdateTurn());
+  if (Step(TurnEvent::ChangeAsked)) Partners().Room().UpdateCarromTurnForAllClients();
 }
 
 Routine GameManager::UpdateTurn() {
@@ -317,7 +313,7 @@ Routine GameManager::UpdateTurn() {
   SetPieceColliders(false);
   StartTurn(shot);
   AssignInstantiatedPieces();
-  if (!Partners().HasRelay()) StartRoutine(PlayerDataAndOrientation());
+  if (Partners().Alone()) StartRoutine(PlayerDataAndOrientation());
 
   striker = strikerRef.Get();
   if (IsShooter()) {
@@ -331,7 +327,7 @@ Routine GameManager::UpdateTurn() {
     SetPieceColliders(true);
   }
   if (adLastPlayerID != 0 && adLastPlayerID == Partners().PlayerID())
-    if (CountHandOverForAdvert(turnCounterForAds, showAdAtTurn) && Partners().showAdvert) Partners().showAdvert();
+    if (CountHandOverForAdvert(turnCounterForAds, showAdAtTurn)) Partners().showAdvert();
 }
 
 std::string GameManager::DescribeBoard() const {
@@ -370,7 +366,7 @@ Routine GameManager::SettingTheTurn() {
     ClearTheBoardForTheShooter();
     // Unless the turn's end was asked for meanwhile.
     if (phase == TurnPhase::Question) {
-      if (Partners().askQuestion) Partners().askQuestion();
+      Partners().Quiz().AskQuestion();
       Step(TurnEvent::NoQuestion);  // no categories: the turn goes on with its clock
     }
   }
@@ -382,7 +378,7 @@ Routine GameManager::SettingTheTurn() {
 // once it is answered, with the turn's clock running.
 void GameManager::ClearTheBoardForTheShooter() {
   if (auto* ui = shell::UIManager::instance.Get()) ui->ShowHideRules(false);
-  if (Partners().closePanels) Partners().closePanels();
+  Partners().closePanels();
 }
 
 void GameManager::SetSliders() {
@@ -498,7 +494,8 @@ void GameManager::OnBusMessage(const shell::RXMsg& message) {
       break;
     case MSG_ID::CC_SEND_MESSAGE_TO_RESTART_TURN_TIMER:
       Step(TurnEvent::RightAnswer);  // while a question is open, this is its right answer
-      if (!Partners().HasRelay()) ReceiveRestartTurnTimerRequest();
+      // Alone, no relay echoes it back to every device.
+      if (Partners().Alone()) ReceiveRestartTurnTimerRequest();
       break;
     case MSG_ID::CC_RECEIVE_UPDATE_TURN_WAIT:
       StartRoutine(UpdateTurn());
@@ -513,11 +510,9 @@ void GameManager::SendRecordOnLeaving() {
   overOnce = false;
   const NotificationHandler* notices = notificationHandlerRef.Get();
   const double played = notices ? GetDevice().Time() - notices->startTime : 0;
-  if (Partners().sendRecordOnLeaving) Partners().sendRecordOnLeaving(PlayTime(played));
+  Partners().Room().SendRecordOnLeaving(PlayTime(played));
 }
 
-void GameManager::SendUserDataToClientManager() {
-  if (Partners().sendFinalRecord) Partners().sendFinalRecord();
-}
+void GameManager::SendUserDataToClientManager() { Partners().Quiz().SendFinalRecord(); }
 
 }  // namespace flickwell::match

@@ -20,8 +20,7 @@ MatchPartners& Partners() { return MatchPartners::Current(); }
 
 // A footer notice in the selected campaign's language, or in English where its table has none.
 Text Notice(const std::string& identifier, const Text& english) {
-  auto& texts = MatchPartners::Current().uiText;
-  Text text = texts ? texts(identifier) : Text();
+  Text text = MatchPartners::Current().uiText(identifier);
   return text.empty() ? english : text;
 }
 
@@ -158,11 +157,7 @@ void GameManager::RestorePieceOnBoard() {
 
 void GameManager::RequestMasterToSpawnWPiece(int pieceColorID) {
   Log::Info("asking the master to put a {} back", TagOf(static_cast<PieceColour>(pieceColorID)));
-  if (Partners().sendRequestToMasterToSpawnCarromPiece) {
-    Partners().sendRequestToMasterToSpawnCarromPiece(pieceColorID);
-    return;
-  }
-  ReceiveRequestToSpawnCarromPiece(pieceColorID);
+  Partners().Room().SendRequestToMasterToSpawnCarromPiece(pieceColorID);
 }
 
 void GameManager::ReceiveRequestToSpawnCarromPiece(int colourId) {
