@@ -397,7 +397,7 @@ void GameManager::SetTimer() {
 }
 
 void GameManager::SendRequestToResetTimer() {
-  shell::MessageBus::Publish(shell::RXMsg::Create(this, shell::MSG_ID::CC_SEND_MESSAGE_TO_RESTART_TURN_TIMER));
+  shell::MessageBus::Publish(shell::RXMsg::Create<shell::MSG_ID::CC_SEND_MESSAGE_TO_RESTART_TURN_TIMER>(this));
 }
 
 void GameManager::ReceiveRestartTurnTimerRequest() {

@@ -1,6 +1,7 @@
 // What the match asks of the quiz, handed over when the quiz wakes.
 #include "match/match_partners.h"
 #include "quiz/quiz_loader.h"
+#include "quiz/quiz_messages.h"
 #include "quiz/quiz_mngr.h"
 #include "quiz/wall_clock.h"
 #include "shell/rx_msg.h"
@@ -55,7 +56,7 @@ class QuizAtTheMatch final : public match::MatchQuiz {
   void SendFinalRecord() override {
     if (QuizMngr* quiz = QuizMngr::Instance.Get())
       shell::MessageBus::Publish(
-          shell::RXMsg::Create(quiz, shell::MSG_ID::SEND_ADDED_USER_FINAL_DATA, quiz->userInGameDetails));
+          shell::RXMsg::Create<shell::MSG_ID::SEND_ADDED_USER_FINAL_DATA>(quiz, quiz->userInGameDetails));
   }
 };
 

@@ -1,4 +1,5 @@
 #include "scenes/match_room_wiring.h"
+#include "match/match_messages.h"
 
 #include "lobby/chat_manager.h"
 #include "lobby/lobby_partners.h"
@@ -72,7 +73,7 @@ class RoomOfTheMatch final : public MatchRoom {
     finished.winnerName = name;
     finished.isGameLeft = isGameLeft;
     finished.scores = score;
-    shell::MessageBus::Publish(shell::RXMsg::Create(MSG_ID::CC_SEND_GAMEOVER_MESSAGE, finished));
+    shell::MessageBus::Publish(shell::RXMsg::Create<MSG_ID::CC_SEND_GAMEOVER_MESSAGE>(nullptr, finished));
   }
   void SendRecordOnLeaving(const std::string& playTime) override {
     auto* quiz = quiz::QuizMngr::Instance.Get();

@@ -1,4 +1,5 @@
 #include "shell/ui_manager.h"
+#include "match/match_messages.h"
 
 #include <tuple>
 
@@ -41,7 +42,7 @@ void UIManager::LeaveCurrentRoomGame() {
   match::PlayerLeftData notice;
   notice.plID = partners.PlayerID();
   std::tie(notice.plName, notice.plEmail) = partners.Quiz().LocalUser();
-  MessageBus::Publish(RXMsg::Create(this, MSG_ID::CC_SEND_MESSAGE_FOR_LEAVINGGAME, notice));
+  MessageBus::Publish(RXMsg::Create<MSG_ID::CC_SEND_MESSAGE_FOR_LEAVINGGAME>(this, notice));
   Invoke([this] { StartRoutine(GoBackToRegistration()); }, kLeaveDelay);
 }
 
