@@ -15,12 +15,12 @@
 #include "match/player_turn_timer.h"
 #include "match/striker.h"
 #include "match/turn_manager.h"
+#include "match/ui_manager.h"
 #include "platform/body.h"
 #include "platform/log.h"
 #include "platform/net_view.h"
 #include "platform/rooms.h"
 #include "quiz/quiz_mngr.h"
-#include "shell/ui_manager.h"
 
 namespace flickwell::match {
 
@@ -95,7 +95,7 @@ void GameManager::Begin() {
   shell::MessageBus::Subscribe(*this, [this](const shell::RXMsg& message) { OnBusMessage(message); });
   if (auto* relay = ClientManager::Instance.Get()) relay->isGamePlayStarted = true;
   SetActivePlayersData();
-  if (auto* ui = shell::UIManager::instance.Get()) ui->ShowHideRules(true);
+  if (auto* ui = UIManager::instance.Get()) ui->ShowHideRules(true);
   Partners().Quiz().MarkGameStart();
   if (NotificationHandler* notices = notificationHandlerRef.Get()) notices->startTime = GetDevice().Time();
   // Alone at the board, the device is the master that the room would have told to set it up.
@@ -111,7 +111,7 @@ void GameManager::Frame() {
     TakeOwnershipOfBodies();
   if (endGameSession && endSessionOnce) {
     endSessionOnce = false;
-    if (auto* ui = shell::UIManager::instance.Get()) ui->StartRoutine(ui->ShowSessionEndPanel());
+    if (auto* ui = UIManager::instance.Get()) ui->StartRoutine(ui->ShowSessionEndPanel());
   }
   if (isMyGameOver && overOnce) {
     overOnce = false;
@@ -290,7 +290,10 @@ void GameManager::RequestForTurnUpdate() {
 
 Routine GameManager::UpdateTurn() {
   const bool first = isInitial();
-  if (!Step(TurnEvent::ChangeAccepted)) co_return;
+  Step(TurnEvent::ChangeAccepted);
+  const int place = changes.Heard();
+  // A change heard while another is under way (two that came at once) follows it.
+  while (!changes.Due(place)) co_await NextFrame{};
   const float wait = first ? kFirstTurnWait : turnTimedelay;
   Striker* striker = strikerRef.Get();
   if (first) {
@@ -308,7 +311,11 @@ Routine GameManager::UpdateTurn() {
   // Every device logs the board as the turn changes, when the discs lie still everywhere: two devices'
   // lines of one turn show whether they agree.
   Log::Info("turn {}: player {} shoots; the board: {}", turnSerial, TurnId(), DescribeBoard());
-  Step(IsShooter() ? TurnEvent::OwnTurnBegan : TurnEvent::OtherTurnBegan);
+  changes.Made();
+  // A turn whose end has been heard already is over before it starts: its shooter does not arm it, and
+  // does not take the discs from the next shooter. The turn stays in its change until the next one.
+  const bool over = changes.Pending();
+  if (!over) Step(IsShooter() ? TurnEvent::OwnTurnBegan : TurnEvent::OtherTurnBegan);
   DropDeadPieces();
   SetPieceColliders(false);
   StartTurn(shot);
@@ -316,7 +323,7 @@ Routine GameManager::UpdateTurn() {
   if (Partners().Alone()) StartRoutine(PlayerDataAndOrientation());
 
   striker = strikerRef.Get();
-  if (IsShooter()) {
+  if (IsShooter() && !over) {
     TakeOwnershipOfBodies();
     StartRoutine(SettingTheTurn());
     StartRoutine(EnableDisablePotColliderTriggers(true));
@@ -377,7 +384,7 @@ Routine GameManager::SettingTheTurn() {
 // The question stands above every panel, but a panel left open under it would hide the board again
 // once it is answered, with the turn's clock running.
 void GameManager::ClearTheBoardForTheShooter() {
-  if (auto* ui = shell::UIManager::instance.Get()) ui->ShowHideRules(false);
+  if (auto* ui = UIManager::instance.Get()) ui->ShowHideRules(false);
   Partners().closePanels();
 }
 

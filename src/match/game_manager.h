@@ -164,6 +164,7 @@ class GameManager : public shell::Singleton<GameManager> {
   bool Step(TurnEvent event);
 
   TurnPhase phase = TurnPhase::BeforeFirstTurn;
+  TurnChanges changes;      // the turn changes heard, each to happen in its turn
   int turnSerial = 0;       // grows with each turn change, so a routine can tell that its turn is over
   BoardCount judgedBoard;   // the board as the last shot left it
   int potSwitches = 0;      // grows with each pocket switch: a pending one gives way to a later one

@@ -16,8 +16,7 @@ std::optional<TurnPhase> NextPhase(TurnPhase phase, TurnEvent event) {
       if (phase == P::BeforeFirstTurn) return P::AskedForFirstTurn;
       if (IsOwnTurn(phase) && phase != P::HandingOver) return P::HandingOver;
       return std::nullopt;
-    case E::ChangeAccepted:
-      if (phase == P::Changing) return std::nullopt;
+    case E::ChangeAccepted:  // from any phase; one heard while another is under way follows it
       return P::Changing;
     case E::OwnTurnBegan:
       if (phase == P::Changing) return P::Question;

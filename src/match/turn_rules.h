@@ -14,10 +14,10 @@ namespace flickwell::match {
 int NextTurnId(int currentTurnId);
 
 // Where this device's copy of the turn stands. Every device runs the same cycle: a turn change asked
-// for and accepted, then the shooter's fresh turn (a question, answered right, before the shot) or
+// for and heard, then the shooter's fresh turn (a question, answered right, before the shot) or
 // another device's turn to watch. A turn ends once: its shooter's first request for the change counts,
 // and every later one (the clock and the judgement both asking, a request that comes late) is dropped
-// until the next turn has begun.
+// until the next turn has begun. Every change that the room announces happens (`TurnChanges`).
 enum class TurnPhase {
   BeforeFirstTurn,    // no turn has begun yet (turn id 0)
   AskedForFirstTurn,  // this device, the master, has asked for the first turn
@@ -29,7 +29,7 @@ enum class TurnPhase {
   RollingPastTime,    // the same, and the clock ran out meanwhile: it ends the turn unless the shot keeps it
   TimeRanOut,         // the shot has stopped, the clock had run out, and the judgement is under way
   HandingOver,        // this device has asked for the turn change
-  Changing,           // a turn change is under way: the wait before the turn id flips
+  Changing,           // a turn change is under way: the wait before the turn id flips, or another change heard
 };
 
 enum class TurnEvent {
@@ -44,6 +44,23 @@ enum class TurnEvent {
   ClockRanOut,     // the turn's clock ran out while a shot was on its way
   ShotStopped,     // every disc has stopped after the shot
   TurnKept,        // the judged shot keeps the turn: shoot again, with no question
+};
+
+// The turn changes that the room has announced, in line: every one happens, in the order it came. A
+// device that hears two at once (a page back from the background, a link that stalled) flips twice,
+// the second after the first, and the turn between them is over before it starts.
+class TurnChanges {
+ public:
+  // A change heard: its place in line, from 0.
+  int Heard() { return heard++; }
+  // Whether the change in this place is next: every change before it has happened.
+  bool Due(int place) const { return place == made; }
+  void Made() { ++made; }
+  // A change has been heard that has not happened yet.
+  bool Pending() const { return heard > made; }
+
+ private:
+  int heard = 0, made = 0;
 };
 
 // The phase that `event` leads to, or nothing when the event does not count in `phase` (and the phase

@@ -29,8 +29,9 @@ TEST(TurnRules, ThePhasesOfATurn) {
       {P::AskedForFirstTurn, E::ChangeAccepted, P::Changing},
       {P::BeforeFirstTurn, E::ChangeAccepted, P::Changing},
       {P::BeforeFirstTurn, E::Shot, dropped},
-      // A change is accepted once; the turn id then flips to this device or another.
-      {P::Changing, E::ChangeAccepted, dropped},
+      // Every change heard happens: one heard while another is under way follows it. The turn id then
+      // flips to this device or another.
+      {P::Changing, E::ChangeAccepted, P::Changing},
       {P::Changing, E::ChangeAsked, dropped},
       {P::Changing, E::OwnTurnBegan, P::Question},
       {P::Changing, E::OtherTurnBegan, P::Watching},
@@ -97,6 +98,22 @@ TEST(TurnRules, WhatAPhaseReadsAs) {
     EXPECT_EQ(ShotOnItsWay(c.phase), c.rolling) << PhaseName(c.phase);
     EXPECT_EQ(BeforeTheFirstTurn(c.phase), c.beforeFirst) << PhaseName(c.phase);
   }
+}
+
+// A page back from the background hears the changes that it missed all at once: each happens, in turn.
+TEST(TurnRules, ChangesHeardTogetherHappenOneAfterTheOther) {
+  TurnChanges changes;
+  const int first = changes.Heard(), second = changes.Heard(), third = changes.Heard();
+  EXPECT_TRUE(changes.Due(first));
+  EXPECT_FALSE(changes.Due(second));
+  changes.Made();
+  EXPECT_TRUE(changes.Pending()) << "two more are still to come";
+  EXPECT_TRUE(changes.Due(second));
+  EXPECT_FALSE(changes.Due(third));
+  changes.Made();
+  EXPECT_TRUE(changes.Due(third));
+  changes.Made();
+  EXPECT_FALSE(changes.Pending());
 }
 
 TEST(TurnRules, AdvertAfterEverySixthOwnHandOver) {
