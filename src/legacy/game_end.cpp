@@ -8,10 +8,12 @@
 #include "lobby/lobby_partners.h"
 #include "match/client_manager.h"
 #include "match/finish_order.h"
+#include "match/match_messages.h"
 #include "match/match_records.h"
 #include "platform/log.h"
 #include "platform/net_view.h"
 #include "platform/rooms.h"
+#include "quiz/quiz_messages.h"
 #include "quiz/quiz_mngr.h"
 #include "shell/rx_msg.h"
 
@@ -93,7 +95,7 @@ void Game::SendUserDataToClientManager() {
   Log::Info("Inside SendUserDataToClientManager -> Game");
   if (manager && manager->playsAlone) return;  // no master to collect it
   if (auto* quiz = quiz::QuizMngr::Instance.Get())
-    MessageBus::Publish(RXMsg::Create(this, MSG_ID::SEND_ADDED_USER_FINAL_DATA, quiz->userInGameDetails));
+    MessageBus::Publish(RXMsg::Create<MSG_ID::SEND_ADDED_USER_FINAL_DATA>(this, quiz->userInGameDetails));
 }
 
 void Game::LeaveCurrentRoomGame() {
@@ -107,7 +109,7 @@ void Game::LeaveCurrentRoomGame() {
     left.plName = local->pl_name;
     left.plEmail = local->pl_email;
   }
-  MessageBus::Publish(RXMsg::Create(this, MSG_ID::CC_SEND_MESSAGE_FOR_LEAVINGGAME, left));
+  MessageBus::Publish(RXMsg::Create<MSG_ID::CC_SEND_MESSAGE_FOR_LEAVINGGAME>(this, left));
   Invoke([this] { GoBackToRegistration(); }, kLeaveDelay);
 }
 
