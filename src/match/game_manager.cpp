@@ -286,7 +286,10 @@ void GameManager::RequestForTurnUpdate() {
 }
 
 Routine GameManager::UpdateTurn(int requesterId) {
-  if (!gate.Accept(requesterId, TurnId())) co_return;
+  const int place = gate.Accept(requesterId, TurnId());
+  if (place < 0) co_return;
+  // A change heard while another is under way (two that came at once) follows it.
+  while (!gate.Due(place)) co_await NextFrame{};
   const float wait = isInitial ? kFirstTurnWait : turnTimedelay;
   isInitial = false;
   Striker* striker = strikerRef.Get();
@@ -306,6 +309,9 @@ Routine GameManager::UpdateTurn(int requesterId) {
   // lines of one turn show whether they agree.
   Log::Info("turn {}: player {} shoots; the board: {}", turnSerial, TurnId(), DescribeBoard());
   gate.TurnBegan();
+  // A turn whose end has been heard already is over before it starts: its shooter does not arm it, and
+  // does not take the discs from the next shooter.
+  const bool over = gate.ChangePending();
   shotInFlight = evaluating = timeUpPending = false;
   awaitingAnswer = questionAsked = false;
   DropDeadPieces();
@@ -315,7 +321,7 @@ Routine GameManager::UpdateTurn(int requesterId) {
   if (!Partners().HasRelay()) StartRoutine(PlayerDataAndOrientation());
 
   striker = strikerRef.Get();
-  if (IsShooter()) {
+  if (IsShooter() && !over) {
     TakeOwnershipOfBodies();
     canAskQuestion = true;
     StartRoutine(SettingTheTurn());

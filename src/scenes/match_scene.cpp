@@ -60,11 +60,11 @@ void BuildMatchScene(Device& device) {
   auto& camera = controller.Add<Camera>();
   camera.main = true;
   camera.orthographicSize = kViewHalfWidth * 2;
-  controller.Add<match::CameraAdjust>().portraitAspect = 390.f / 844;  // the match screen's own shape
+  auto& zoom = controller.Add<match::CameraAdjust>();  // the match screen zooms it to the room it leaves the board
 
   MatchBoard board = BuildMatchBoard(device, controller);
   RegisterPieceTemplates(device);
-  MatchScreen screen = BuildMatchScreen(device, texts);
+  MatchScreen screen = BuildMatchScreen(device, texts, &zoom);
 
   Node& turns = device.CreateNode("TurnManager");
   auto& turnManager = turns.Add<match::TurnManager>();
