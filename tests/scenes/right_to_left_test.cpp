@@ -58,6 +58,17 @@ std::string PathOf(const Node& node) {
 
 class RightToLeft : public OneGame {
  protected:
+  // A node by name anywhere in the loaded scenes, shown or not.
+  Node* Anywhere(std::string_view name) {
+    std::vector<Node*> open(game->GetDevice().Roots().begin(), game->GetDevice().Roots().end());
+    while (!open.empty()) {
+      Node* node = open.back();
+      open.pop_back();
+      if (node->name == name) return node;
+      open.insert(open.end(), node->Children().begin(), node->Children().end());
+    }
+    return nullptr;
+  }
   ui::InputField* NameField() {
     Node* canvas = game->GetDevice().Find("RegistrationCanvas");
     Node* node = canvas ? canvas->FindChild("Column/Form/Card/nameTxt/Input") : nullptr;
@@ -321,6 +332,50 @@ TEST_F(StoredArabic, HintsAndTheConsentLineReadRightToLeftAtTheStartAndAfterEach
   PickLanguage("ar");
   Play(3);
   ExpectHintsShaped("after a second change into Arabic");
+}
+
+// The end panel's names come in as the panel shows: the frame that shows them draws them where they stay.
+TEST_F(StoredArabic, TheEndPanelsRowsStandWhereTheyStayFromTheFrameTheyShow) {
+  Play(8);
+  Run([&] { game->GetDevice().LoadScene("CarromGame"); });
+  Play(3);
+  // What each label of the panel puts on the screen: the copy once it has taken over, the label before.
+  auto drawn = [&] {
+    std::vector<Seen> seen;
+    Run([&] {
+      Node* panel = Anywhere("GameOverPanel");
+      ASSERT_TRUE(panel);
+      for (ui::Label* label : panel->GetAllInChildren<ui::Label>()) {
+        if (IsCopy(label->GetNode()) || !label->Enabled() || label->GetText().empty()) continue;
+        ui::Label* shown = label;
+        if (label->color.a == 0) {
+          Node* copy = label->GetNode().FindChild(label->Name() + ArabicTranslatorCtrl::kCopySuffix);
+          if (!copy || !copy->ActiveInHierarchy()) continue;
+          shown = copy->Get<ui::Label>();
+        }
+        seen.push_back({PathOf(label->GetNode()), label->GetText(), {}, true, shown->horizontal});
+      }
+    });
+    return seen;
+  };
+  Run([&] {
+    for (Node* at = Anywhere("GameOverPanel"); at; at = at->Parent()) at->Show();
+    for (const char* column : {"Names", "Scores"})
+      for (int i = 0; i < 2; ++i) {
+        Node* row = Anywhere(column)->Children()[i];
+        row->Show();
+        row->Get<ui::Label>()->SetText(column[0] == 'S' ? u"12" : u"\u0644\u064A\u0644\u0649");
+      }
+  });
+  Play(1.0 / 60);
+  const std::vector<Seen> first = drawn();
+  Play(1.5);
+  const std::vector<Seen> later = drawn();
+  ASSERT_EQ(first.size(), later.size());
+  ASSERT_GE(first.size(), 6u);  // the title, two heads, two names, two scores, the buttons' words
+  for (size_t i = 0; i < first.size(); ++i)
+    EXPECT_EQ(int(first[i].horizontal), int(later[i].horizontal))
+        << first[i].path << " \"" << ToUtf8(first[i].text) << "\"";
 }
 
 }  // namespace
