@@ -209,7 +209,7 @@ class StoredArabic : public RightToLeft {
     return found;
   }
   // The hidden corner, the sub-menu, the language list and its row, then the menu's close button.
-  void PickLanguage(const std::string& code) {
+  void PickLanguage(const std::string& code, bool close = true) {
     Node* corner = nullptr;
     Run([&] { corner = game->GetDevice().Find("RegistrationCanvas")->FindChild("APIMenuButton"); });
     ASSERT_TRUE(corner);
@@ -227,9 +227,10 @@ class StoredArabic : public RightToLeft {
         if (option->FindChild("Text")->Get<ui::Label>()->GetText() == ToText(code)) row = option;
     });
     ASSERT_TRUE(row && Tap(*row)) << "the row of " << code;
-    Node* close = nullptr;
-    Run([&] { close = &content::UpdateAPIManager::Instance->closeApiMenuBtn->GetNode(); });
-    ASSERT_TRUE(Tap(*close)) << "the menu's close button";
+    if (!close) return;
+    Node* closeButton = nullptr;
+    Run([&] { closeButton = &content::UpdateAPIManager::Instance->closeApiMenuBtn->GetNode(); });
+    ASSERT_TRUE(Tap(*closeButton)) << "the menu's close button";
     Run([&] { EXPECT_EQ(Prefs::GetString("SelectedLanguagePrefs"), code); });
   }
   // What a slot's labels put on the screen, next to the shaped form of the slot's text: a copy shows
@@ -317,6 +318,27 @@ TEST_F(StoredEnglish, AFirstChangeIntoArabicStandsRightToLeftAtOnceAndNothingMov
   for (size_t i = 0; i < first.size(); ++i)
     EXPECT_EQ(first[i].horizontal, later[i].horizontal) << first[i].path << " \"" << ToUtf8(later[i].text) << "\"";
   ExpectHintsShaped("after the first change into Arabic");
+}
+
+// The message after a pick names the campaign in Latin letters, more of them than its Arabic words
+// have: in the Arabic interface it still reads from the right, the name first and the "!" last.
+TEST_F(StoredEnglish, TheCampaignLoadedMessageReadsFromTheRightWhateverTheNameHolds) {
+  Play(8);
+  PickLanguage("ar", false);  // the message stands in the menu, under the lists
+  Play(3);
+  Text drawn;
+  Run([&] {
+    ui::Label* message = content::UpdateAPIManager::Instance->campaignSelectionMsgTxt.Get();
+    ASSERT_TRUE(message && message->GetNode().ActiveInHierarchy());
+    ASSERT_TRUE(HasRightToLeft(message->GetText())) << ToUtf8(message->GetText());
+    Node* copy = message->GetNode().FindChild(message->Name() + ArabicTranslatorCtrl::kCopySuffix);
+    ASSERT_TRUE(copy && copy->ActiveInHierarchy());
+    drawn = copy->Get<ui::Label>()->GetText();
+  });
+  // Drawn from the left: the "!" that ends the sentence, and at the right the quote that opens it.
+  ASSERT_FALSE(drawn.empty());
+  EXPECT_EQ(drawn.front(), u'!') << ToUtf8(drawn);
+  EXPECT_EQ(drawn.back(), u'"') << ToUtf8(drawn);
 }
 
 TEST_F(StoredArabic, HintsAndTheConsentLineReadRightToLeftAtTheStartAndAfterEachChangeOfLanguage) {
