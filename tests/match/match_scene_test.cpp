@@ -164,12 +164,27 @@ TEST_F(MatchScene, TheShotThatLeavesAColourAndNoQueenEndsTheMatchWithTheEndPanel
   Play(0.5);
   bool told = false;
   Run([&] {
-    Node* notice = device().Find("MatchCanvas")->FindChild("Column/GameOverPanel/Holder/Card/ShareNotice");
+    Node* notice =
+        device().Find("MatchCanvas")->FindChild("Column/GameOverPanel/Holder/Card/ShareNoticePlace/ShareNotice");
     told = notice && notice->ActiveInHierarchy() && !notice->Get<ui::Label>()->GetText().empty();
   });
   EXPECT_TRUE(told);
   EXPECT_EQ(Centre("Column/GameOverPanel/Holder/Card/shareTxt"), share);
   EXPECT_EQ(Centre("Column/GameOverPanel/Holder/Card/playAgainTxt"), again);
+  // Where the picture was saved takes two lines, and the buttons still stand.
+  size_t lines = 0;
+  Run([&] {
+    auto* notice = device()
+                       .Find("MatchCanvas")
+                       ->FindChild("Column/GameOverPanel/Holder/Card/ShareNoticePlace/ShareNotice")
+                       ->Get<ui::Label>();
+    notice->SetText(u"Picture saved in the game's folder; the message is on the clipboard.");
+    game->Interface().Layout();
+    lines = notice->Layout().lines.size();
+  });
+  Play(0.1);
+  EXPECT_EQ(lines, 2u);
+  EXPECT_EQ(Centre("Column/GameOverPanel/Holder/Card/shareTxt"), share);
 }
 
 // A man that came to rest where the next shooter's striker is put back: the striker steps aside to a free
