@@ -1,5 +1,7 @@
 #include "scenes/lobby_frame.h"
 
+#include <algorithm>
+
 #include "platform/resources.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/layout.h"
@@ -14,6 +16,16 @@ constexpr float kColumnWidth = 390;  // the phone layout; wider windows keep it 
 constexpr float kHeaderHeight = 96;
 constexpr float kBackInset = 16;
 constexpr float kTitleTop = 64;  // clear of the back button
+
+// The height of a list in a stacked page: its own, less what the output lacks of the layout's height.
+class ShortScreenHeight : public Component, public ui::SizeSource {
+ public:
+  float height = 0, least = 0;
+  float PreferredHeight(float) override {
+    const ui::Canvas* canvas = GetNode().GetInParent<ui::Canvas>();
+    return std::max(std::min(least, height), height - (canvas ? canvas->ScrollRange() : 0));
+  }
+};
 }  // namespace
 
 Node& LobbyCanvas(Device& device, const std::string& name, int sortOrder) {
@@ -68,10 +80,15 @@ ui::Label& NightLine(Node& parent, Texts& texts, const std::string& identifier, 
                   {.size = size, .color = theme::kOnNightSoft, .align = HorizontalAlignment::Centre});
 }
 
-Node& ScrollList(Node& parent, const std::string& name, float height) {
+Node& ScrollList(Node& parent, const std::string& name, float height, float least) {
   Device& device = parent.GetDevice();
   Node& view = device.CreateNode(name, &parent);
   view.SetSize({0, height});
+  if (least > 0 && least < height) {
+    auto& fit = view.Add<ShortScreenHeight>();
+    fit.height = height;
+    fit.least = least;
+  }
   auto& hit = view.Add<ui::Image>();
   hit.color = {1, 1, 1, 0};  // the whole viewport takes the drag, between rows too
   view.Add<ui::ClipRect>();
