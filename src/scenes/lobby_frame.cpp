@@ -12,7 +12,6 @@
 namespace flickwell::scenes {
 
 namespace {
-constexpr float kColumnWidth = 390;  // the phone layout; wider windows keep it centred
 constexpr float kHeaderHeight = 96;
 constexpr float kBackInset = 16;
 constexpr float kTitleTop = 64;  // clear of the back button
@@ -48,7 +47,7 @@ LobbyPage MakeLobbyPage(Node& canvas, const std::string& name, Texts& texts, con
   page.root = &root;
 
   Node& column = device.CreateNode("Column", &root);
-  column.SetBox({{0.5f, 0}, {0.5f, 1}, {0.5f, 0}, {}, {kColumnWidth, 0}});
+  column.SetBox({{0.5f, 0}, {0.5f, 1}, {0.5f, 0}, {}, {theme::kColumnWidth, 0}});
   auto& stack = column.Add<ui::LinearLayout>();
   stack.spacing = theme::kGap;
   stack.padding[0] = stack.padding[2] = theme::kMargin;
@@ -68,7 +67,7 @@ LobbyPage MakeLobbyPage(Node& canvas, const std::string& name, Texts& texts, con
 
   // The way back sits over the column, in the corner where a thumb looks for it.
   Node& corner = device.CreateNode("Corner", &root);
-  corner.SetBox({{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {}, {kColumnWidth, kHeaderHeight}});
+  corner.SetBox({{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {}, {theme::kColumnWidth, kHeaderHeight}});
   auto& back = IconButton(corner, "BackButton", "art/icons/back");
   back.GetNode().SetBox({{0, 0}, {0, 0}, {0, 0}, {kBackInset, kBackInset}, {theme::kTouch, theme::kTouch}});
   page.back = &back;

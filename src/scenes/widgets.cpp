@@ -243,7 +243,8 @@ Popup MakePopup(Node& screen, const std::string& name) {
   auto& shade = root.Add<Image>();
   shade.color = theme::kShade;  // and it takes every tap, so nothing under it can be pressed
   Node& holder = Child(root, "Holder");
-  holder.SetBox({{0, 0.5f}, {1, 0.5f}, {0.5f, 0.5f}, {}, {-2 * theme::kMargin, 0}});
+  // In the phone's column, also in a wide window.
+  holder.SetBox({{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {}, {theme::kColumnWidth - 2 * theme::kMargin, 0}});
   Node& card = Card(holder);
   card.SetBox({{0, 0}, {1, 0}, {0.5f, 0.5f}, {}, {0, 0}});
   root.Hide();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -222,6 +223,60 @@ TEST(SmallPhone, ThePagesWithAListShowTheirButtonsWithoutAScroll) {
   }
   std::filesystem::remove_all(folder);
   EXPECT_EQ(looked, 4);
+  EXPECT_TRUE(faults.empty()) << faults.size() << " faults:" << Listed(faults);
+}
+
+// In a desktop window the popups stand in the phone's column with the screens under them, not across the
+// whole window.
+TEST(DesktopWindow, EveryPopupStandsInThePhoneColumn) {
+  BuiltInResources::SetFolder(
+      (std::filesystem::canonical("/proc/self/exe").parent_path().parent_path() / "resources").string());
+  const auto folder = std::filesystem::temp_directory_path() / ("flickwell-desktop-" + std::to_string(getpid()));
+  std::filesystem::remove_all(folder);
+  NullTextInput keyboard;
+  InputQueue input;
+  app::GameHostSetup setup;
+  setup.dataFolder = folder.string();
+  setup.textInput = &keyboard;
+  setup.input = &input;
+  setup.width = 1280;
+  setup.height = 720;
+  std::vector<std::string> faults;
+  int popups = 0;
+  {
+    app::GameHost game(setup);
+    Device& device = game.GetDevice();
+    double clock = 0;
+    for (const tools::TourStop& stop : tools::ScreenTour()) {
+      for (; clock < stop.atSeconds; clock += 1.0 / 60) game.Frame(1.0 / 60);
+      if (stop.prepare) stop.prepare(game);
+      for (int frame = 0; frame < 30; ++frame, clock += 1.0 / 60) game.Frame(1.0 / 60);
+      if (stop.name.empty() || stop.name == "developer-bench") continue;
+      device.Run([&] {
+        game.Interface().Layout();
+        for (Node* root : device.Roots()) {
+          if (!root->Get<ui::Canvas>() || !root->ActiveInHierarchy()) continue;
+          std::vector<Node*> open{root};
+          while (!open.empty()) {
+            Node* node = open.back();
+            open.pop_back();
+            if (!node->ActiveSelf()) continue;
+            if (node->name == "Holder") {
+              popups += 1;
+              const Rect& box = node->LaidOutRect();
+              const float middle = root->LaidOutRect().width / 2;
+              if (box.width > 390 || std::abs(box.x + box.width / 2 - middle) > 1)
+                faults.push_back(stop.name + ": " + Path(*node) + " is " + std::to_string(box.width) +
+                                 " units wide, from " + std::to_string(box.x));
+            }
+            open.insert(open.end(), node->Children().begin(), node->Children().end());
+          }
+        }
+      });
+    }
+  }
+  std::filesystem::remove_all(folder);
+  EXPECT_GT(popups, 10);
   EXPECT_TRUE(faults.empty()) << faults.size() << " faults:" << Listed(faults);
 }
 
