@@ -226,8 +226,8 @@ TEST(SmallPhone, ThePagesWithAListShowTheirButtonsWithoutAScroll) {
   EXPECT_TRUE(faults.empty()) << faults.size() << " faults:" << Listed(faults);
 }
 
-// In a desktop window the popups stand in the phone's column with the screens under them, not across the
-// whole window.
+// In a desktop window the popups and the content sub-menu stand in the phone's column with the screens under
+// them, not across the whole window or at its edge.
 TEST(DesktopWindow, EveryPopupStandsInThePhoneColumn) {
   BuiltInResources::SetFolder(
       (std::filesystem::canonical("/proc/self/exe").parent_path().parent_path() / "resources").string());
@@ -261,6 +261,16 @@ TEST(DesktopWindow, EveryPopupStandsInThePhoneColumn) {
             Node* node = open.back();
             open.pop_back();
             if (!node->ActiveSelf()) continue;
+            if (node->name.starts_with("SubMenu_")) {
+              // What can be seen of it: inside the window, and inside what clips it.
+              Rect seen = node->LaidOutRect().Intersect(root->LaidOutRect());
+              for (const Node* up = node->Parent(); up; up = up->Parent())
+                if (up->Get<ui::ClipRect>()) seen = seen.Intersect(up->LaidOutRect());
+              const float left = root->LaidOutRect().width / 2 - 195;
+              if (seen.width > 0 && seen.height > 0 && seen.x < left - 1)
+                faults.push_back(stop.name + ": " + Path(*node) + " shows at " + std::to_string(seen.x) +
+                                 ", left of the column at " + std::to_string(left));
+            }
             if (node->name == "Holder") {
               popups += 1;
               const Rect& box = node->LaidOutRect();
