@@ -20,6 +20,7 @@ void GiveRightToLeftFixers(Node& root) {
     // the label for a frame before the copy takes over, and would jump across.
     if (shell::ArabicSelected() && node.tag == ArabicTranslatorCtrl::kFlipTag)
       label->horizontal = HorizontalAlignment::Right;
+    label->rightToLeftParagraphs = shell::ArabicSelected();
     ui::Label& copy = shell::MakeRightToLeftCopy(*label);
     auto& fixer = node.Add<shell::ArabicMultilineText>();
     fixer.txt = label->Self<ui::Label>();

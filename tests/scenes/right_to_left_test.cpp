@@ -325,6 +325,16 @@ TEST_F(StoredEnglish, AFirstChangeIntoArabicStandsRightToLeftAtOnceAndNothingMov
 TEST_F(StoredEnglish, TheCampaignLoadedMessageReadsFromTheRightWhateverTheNameHolds) {
   Play(8);
   PickLanguage("ar", false);  // the message stands in the menu, under the lists
+  // Until the copies come the message draws itself, in the same order.
+  Play(0.1);
+  Run([&] {
+    ui::Label* message = content::UpdateAPIManager::Instance->campaignSelectionMsgTxt.Get();
+    ASSERT_TRUE(message && message->GetNode().ActiveInHierarchy() && message->color.a > 0);
+    const Text drawn = WrapForDisplay(
+        message->GetText(), [](const Text&) { return std::vector<size_t>{0}; }, false, false,
+        message->rightToLeftParagraphs);
+    EXPECT_EQ(drawn.front(), u'!') << ToUtf8(drawn) << " as the message shows";
+  });
   Play(3);
   Text drawn;
   Run([&] {
