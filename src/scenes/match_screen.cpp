@@ -48,6 +48,7 @@ Image& Sliced(Node& node, const std::string& art, Color color) {
 // language ("Напусни", "Правила"), and at the foot clear of the chat buttons between the two pills.
 constexpr float kTopPillWidth = 104;
 constexpr float kFootPillWidth = 96;
+constexpr float kShareNoticeHeight = 44;  // two lines of caption text
 Button& Pill(Node& parent, Texts& texts, const std::string& identifier, bool right, float y, float width) {
   Button& button = SecondaryButton(parent, texts, identifier);
   button.GetNode().SetBox(
@@ -222,10 +223,14 @@ void EndPanel(Node& column, Texts& texts, MatchScreen& screen) {
   screen.scores = &scores;
   screen.playAgain = &PrimaryButton(card, texts, "playAgainTxt");
   screen.share = &SecondaryButton(card, texts, "shareTxt");
+  // Its two lines are kept from the start, empty: the buttons over it stay where a finger found them when
+  // sharing writes into it.
+  Node& noticePlace = Child(card, "ShareNoticePlace", {});
+  noticePlace.SetSize({0, kShareNoticeHeight});
   screen.shareNotice =
-      &PlainLabel(card, "ShareNotice",
+      &PlainLabel(noticePlace, "ShareNotice",
                   {.size = theme::kCaptionSize, .color = theme::kInkSoft, .align = HorizontalAlignment::Centre});
-  screen.shareNotice->GetNode().Hide();
+  screen.shareNotice->GetNode().SetBox(RectBox::Fill());
   screen.endPanel = popup.root;
 
   Node& stars = Child(column, "Celebration", RectBox::Fill());

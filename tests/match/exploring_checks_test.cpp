@@ -362,7 +362,7 @@ TEST(ExploringChecks, APressOnAQuestionClosedUnderTheFingerIsNoAnswer) {
         if (!row) continue;
         seen->asked = true;
         // As the end of the game closes it.
-        devices.On(player, [] { MatchPartners::Current().closeQuestion(); });
+        devices.On(player, [] { MatchPartners::Current().Quiz().CloseQuestion(); });
         seen->takenOnceClosed = support::PressAnswer(devices, player, *row);
       }
     }
