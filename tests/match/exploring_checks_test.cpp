@@ -255,6 +255,21 @@ TEST(ExploringChecks, SessionsThatOnceBrokeACheckPlayClean) {
   }
 }
 
+// Carrom 800173, under the soak's faults and in Arabic: player 2's page goes to the background as the match
+// begins and hears the first two turn changes at once when it comes back. It used to take the first only,
+// since the second came while the first was under way, and stayed a turn behind: each waited for the other
+// to shoot. Every change that the room announces happens, in order.
+TEST(ExploringChecks, APageThatHeardTwoTurnChangesAtOnceMakesBoth) {
+  const std::uint64_t seed = 800173;
+  TableSetup setup{.players = 2, .seed = seed, .faults = support::SoakFaults(seed, 2), .language = "ar"};
+  setup.explore = true;
+  CarromTable table(setup);
+  ASSERT_TRUE(table.Meet()) << Notes(table.Notes());
+  const TableOutcome outcome = table.PlayMatch();
+  EXPECT_TRUE(outcome.finished) << Notes(outcome.notes);
+  EXPECT_EQ(outcome.breaches, 0) << Notes(outcome.notes);
+}
+
 // Race 9021: player 2's page goes to the background as its pin walks; when it comes back the turn has
 // passed to it again, and the walk's end used to darken its die until the clock handed the turn on. A walk's
 // end frees or darkens the die only while the turn is still the mover's.
@@ -310,9 +325,10 @@ TEST(ExploringChecks, APressOnAQuestionClosedUnderTheFingerIsNoAnswer) {
   EXPECT_TRUE(seen->takenWhileOpen);
 }
 
-// Carrom 850112, under faults: player 1 restarts its game on its data folder, which ends player 2's, and
-// player 2 loses its network as its game ends. Nobody is left to send a report, and none is owed; the table
-// used to count a room that everyone had left as one that ended on its end panels.
+// Carrom 850112, under faults, as it was found: player 1 restarted its game on its data folder, which ended
+// player 2's, and player 2 lost its network as its game ended. Nobody was left to send a report, and none
+// was owed; the table counted a room that everyone had left as one that ended on its end panels. (Played
+// now, player 2's report gets out before its network goes; the seed is replayed as one that once broke.)
 TEST(ExploringChecks, AMatchThatEveryPlayerLeftOwesNoReport) {
   TableSetup setup{.players = 2, .seed = 850112, .faults = support::SoakFaults(850112, 2), .explore = true};
   CarromTable table(setup);
@@ -320,7 +336,7 @@ TEST(ExploringChecks, AMatchThatEveryPlayerLeftOwesNoReport) {
   const TableOutcome outcome = table.PlayMatch();
   EXPECT_TRUE(outcome.finished) << Notes(outcome.notes);
   EXPECT_EQ(outcome.breaches, 0) << Notes(outcome.notes);
-  EXPECT_TRUE(outcome.reports.empty());
+  EXPECT_LE(outcome.reports.size(), 1u);
 }
 
 // Carrom 850271, under faults: a player restarts its game on its data folder, and the table's next look at

@@ -251,7 +251,7 @@ void RoomTable::SeedQuizzes(std::uint64_t salt) {
       const std::uint64_t seed = setup.seed * 7919 + static_cast<std::uint64_t>(player) + 1 + salt;
       if (auto* quiz = quiz::QuizMngr::Instance.Get()) {
         quiz->random = Random(seed);
-        seededQuiz[static_cast<size_t>(player)] = quiz->Self<quiz::QuizMngr>();
+        seededQuiz[static_cast<size_t>(player)] = {devices->Starts(player), quiz->Self<quiz::QuizMngr>()};
       }
       if (auto* streaks = devices->At(player).FindComponent<quiz::PlayerAnswersOngoingStatistics>())
         streaks->random = Random(seed + 1);
@@ -264,12 +264,12 @@ void RoomTable::SeedNewQuizzes() {
   for (int player = 0; player < setup.players && static_cast<size_t>(player) < seededQuiz.size(); ++player)
     devices->On(player, [&] {
       auto* quiz = quiz::QuizMngr::Instance.Get();
-      Ref<quiz::QuizMngr>& seeded = seededQuiz[static_cast<size_t>(player)];
-      if (!quiz || seeded.Get() == quiz) return;
+      SeededQuiz& seeded = seededQuiz[static_cast<size_t>(player)];
+      if (!quiz || (seeded.starts == devices->Starts(player) && seeded.quiz.Get() == quiz)) return;
       const std::uint64_t seed =
           setup.seed * 7919 + static_cast<std::uint64_t>(player) + 1 + quizSalt + 104729 * ++quizzesReseeded;
       quiz->random = Random(seed);
-      seeded = quiz->Self<quiz::QuizMngr>();
+      seeded = {devices->Starts(player), quiz->Self<quiz::QuizMngr>()};
     });
 }
 
@@ -608,8 +608,6 @@ void RoomTable::ApplyFaults(double now) {
     devices->SetDiskFull(faults.fullDisk, true);
   }
   if (restarter >= 0 && !Left(restarter) && into >= restartAfterSeconds) {
-    // The quiz seeded last went with the game's device: its handle would point into a device that is gone.
-    if (static_cast<size_t>(restarter) < seededQuiz.size()) seededQuiz[static_cast<size_t>(restarter)] = {};
     devices->RestartGame(restarter);
     left[static_cast<size_t>(restarter)] = true;
     restarted = true;

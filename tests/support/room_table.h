@@ -224,7 +224,11 @@ class RoomTable {
   // Per player: since when it has been out of its room's voice channel, or in another one, or -1.
   std::vector<double> voiceAstraySince;
   // Per player: the quiz last seeded, so that one made later (a scene loaded again, a restart) is seeded too.
-  std::vector<Ref<quiz::QuizMngr>> seededQuiz;
+  struct SeededQuiz {
+    int starts = 0;  // of the game it lived in: the Ref must not be followed into a game restarted since
+    Ref<quiz::QuizMngr> quiz;
+  };
+  std::vector<SeededQuiz> seededQuiz;
   std::uint64_t quizSalt = 0;
   std::uint64_t quizzesReseeded = 0;
 };
