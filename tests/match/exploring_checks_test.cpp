@@ -384,9 +384,10 @@ TEST(ExploringChecks, APressOnAQuestionClosedUnderTheFingerIsNoAnswer) {
   EXPECT_TRUE(seen->takenWhileOpen);
 }
 
-// Carrom 850112, under faults: player 1 restarts its game on its data folder, which ends player 2's, and
-// player 2 loses its network as its game ends. Nobody is left to send a report, and none is owed; the table
-// used to count a room that everyone had left as one that ended on its end panels.
+// Carrom 850112, under faults, as it was found: player 1 restarted its game on its data folder, which ended
+// player 2's, and player 2 lost its network as its game ended. Nobody was left to send a report, and none
+// was owed; the table counted a room that everyone had left as one that ended on its end panels. (Played
+// now, player 2's report gets out before its network goes; the seed is replayed as one that once broke.)
 TEST(ExploringChecks, AMatchThatEveryPlayerLeftOwesNoReport) {
   TableSetup setup{.players = 2, .seed = 850112, .faults = support::SoakFaults(850112, 2), .explore = true};
   CarromTable table(setup);
@@ -396,6 +397,7 @@ TEST(ExploringChecks, AMatchThatEveryPlayerLeftOwesNoReport) {
   EXPECT_EQ(outcome.breaches, 0) << Notes(outcome.notes);
   // As the match plays now, this seed's match ends with its report before that comes about; what it still
   // shows is a session under those faults that the table does not count as breached.
+  EXPECT_LE(outcome.reports.size(), 1u);
 }
 
 // Carrom 850271, under faults: a player restarts its game on its data folder, and the table's next look at

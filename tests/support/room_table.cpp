@@ -608,8 +608,6 @@ void RoomTable::ApplyFaults(double now) {
     devices->SetDiskFull(faults.fullDisk, true);
   }
   if (restarter >= 0 && !Left(restarter) && into >= restartAfterSeconds) {
-    // The quiz seeded last went with the game's device: its handle would point into a device that is gone.
-    if (static_cast<size_t>(restarter) < seededQuiz.size()) seededQuiz[static_cast<size_t>(restarter)] = {};
     devices->RestartGame(restarter);
     micCounted[static_cast<size_t>(restarter)] = Ref<Node>();  // of the device that has gone
     left[static_cast<size_t>(restarter)] = true;
