@@ -1,13 +1,13 @@
 #include "scenes/right_to_left.h"
 
+#include "content/arabic_translator_ctrl.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/input_field.h"
 #include "shell/arabic_auto_update_text.h"
-#include "shell/arabic_translator_ctrl.h"
 
 namespace flickwell::scenes {
 
-using shell::ArabicTranslatorCtrl;
+using content::ArabicTranslatorCtrl;
 
 void GiveRightToLeftFixers(Node& root) {
   for (ui::Label* label : root.GetAllInChildren<ui::Label>(true)) {
@@ -21,7 +21,7 @@ void GiveRightToLeftFixers(Node& root) {
     if (shell::ArabicSelected() && node.tag == ArabicTranslatorCtrl::kFlipTag)
       label->horizontal = HorizontalAlignment::Right;
     label->rightToLeftParagraphs = shell::ArabicSelected();
-    ui::Label& copy = shell::MakeRightToLeftCopy(*label);
+    ui::Label& copy = content::MakeRightToLeftCopy(*label);
     auto& fixer = node.Add<shell::ArabicMultilineText>();
     fixer.txt = label->Self<ui::Label>();
     fixer.visibleText = copy.Self<ui::Label>();

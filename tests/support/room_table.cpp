@@ -9,6 +9,7 @@
 #include <map>
 #include <nlohmann/json.hpp>
 #include <random>
+#include <set>
 
 #include "lobby/special_class.h"
 #include "lobby/voice_chat_manager.h"
@@ -243,12 +244,32 @@ void RoomTable::PrepareStoredContent() {
 
 // The quiz draws its questions and greetings from the game's seed, so that a seed replays its game.
 void RoomTable::SeedQuizzes(std::uint64_t salt) {
+  quizSalt = salt;
+  seededQuiz.assign(static_cast<size_t>(setup.players), {});
   for (int player = 0; player < setup.players; ++player)
     devices->On(player, [&] {
       const std::uint64_t seed = setup.seed * 7919 + static_cast<std::uint64_t>(player) + 1 + salt;
-      if (auto* quiz = quiz::QuizMngr::Instance.Get()) quiz->random = Random(seed);
+      if (auto* quiz = quiz::QuizMngr::Instance.Get()) {
+        quiz->random = Random(seed);
+        seededQuiz[static_cast<size_t>(player)] = {devices->Starts(player), quiz->Self<quiz::QuizMngr>()};
+      }
       if (auto* streaks = devices->At(player).FindComponent<quiz::PlayerAnswersOngoingStatistics>())
         streaks->random = Random(seed + 1);
+    });
+}
+
+// A quiz made after the seeding (its scene loaded again, the game restarted) would draw from the device's
+// own entropy, and the seed would no longer replay the session.
+void RoomTable::SeedNewQuizzes() {
+  for (int player = 0; player < setup.players && static_cast<size_t>(player) < seededQuiz.size(); ++player)
+    devices->On(player, [&] {
+      auto* quiz = quiz::QuizMngr::Instance.Get();
+      SeededQuiz& seeded = seededQuiz[static_cast<size_t>(player)];
+      if (!quiz || (seeded.starts == devices->Starts(player) && seeded.quiz.Get() == quiz)) return;
+      const std::uint64_t seed =
+          setup.seed * 7919 + static_cast<std::uint64_t>(player) + 1 + quizSalt + 104729 * ++quizzesReseeded;
+      quiz->random = Random(seed);
+      seeded = {devices->Starts(player), quiz->Self<quiz::QuizMngr>()};
     });
 }
 
@@ -483,6 +504,19 @@ void RoomTable::SettleReport() {
   if (count == 1 && reportPosts == 1) CheckReportFigures();
 }
 
+namespace {
+// Answers as "17+ 4- 9+": the question's id, and + for a right answer; ? marks one that may be missing.
+std::string AnswersText(const std::vector<GivenAnswer>& answers) {
+  std::string text;
+  for (const GivenAnswer& answer : answers)
+    text += (text.empty() ? "" : " ") + std::to_string(answer.questionID) + (answer.right ? "+" : "-") +
+            (answer.maybe ? "?" : "");
+  return text.empty() ? "none" : text;
+}
+}  // namespace
+
+// The report carries every answer that the bots gave, question by question and in their order, and totals
+// made of them.
 void RoomTable::CheckReportFigures() {
   // A player whose connection went took its answers along; one who tapped Leave sent them first, where the
   // game does so. A game restarted on its data folder took them along too.
@@ -494,27 +528,48 @@ void RoomTable::CheckReportFigures() {
     Breach("the report does not read: " + error);
     return;
   }
+  if (report.numOfUsers != setup.players || static_cast<int>(report.users.size()) != setup.players)
+    Breach("the report counts " + std::to_string(report.numOfUsers) + " players and has lines for " +
+           std::to_string(report.users.size()) + "; " + std::to_string(setup.players) + " played");
   int asked = 0, right = 0;
+  std::set<int> questions;
   for (int player = 0; player < setup.players; ++player) {
-    const AnswerTally answered = AnswersOf(player);
-    asked += answered.asked;
-    right += answered.right;
+    AnswerTally answered = AnswersOf(player);
     const std::string email = Email(player);
     auto line = std::find_if(report.users.begin(), report.users.end(),
                              [&](const quiz::UserStatReport& row) { return row.email && ToUtf8(*row.email) == email; });
+    std::vector<GivenAnswer> reported;
+    if (line != report.users.end() && line->answerList)
+      for (const quiz::StatisticsAnswer& answer : *line->answerList)
+        reported.push_back({answer.questionID, answer.isCorrect});
+    const bool same = line != report.users.end() && SameAnswers(reported, answered.answers);
+    // Where the bot could not be sure of an answer, the line that agrees with it says which way it went.
+    if (same && answered.Maybes() > 0) {
+      answered = AnswerTally{};
+      for (const GivenAnswer& answer : reported) answered.Count(answer.questionID, answer.right);
+    }
+    asked += answered.asked;
+    right += answered.right;
+    for (const GivenAnswer& answer : answered.answers)
+      if (!answer.maybe) questions.insert(answer.questionID);
     if (line == report.users.end()) {
       Breach("the report has no line for " + email);
       continue;
     }
+    if (!same)
+      Breach("the report gives " + email + " the answers " + AnswersText(reported) + "; the bot gave " +
+             AnswersText(answered.answers));
     if (line->numOfAskedQuestions != answered.asked || line->numOfCorrectAnswers != answered.right)
       Breach("the report gives " + email + " " + std::to_string(line->numOfCorrectAnswers) + " right of " +
              std::to_string(line->numOfAskedQuestions) + "; the bot answered " + std::to_string(answered.right) +
              " right of " + std::to_string(answered.asked));
   }
-  if (report.totalNumOfAskedQuestions != asked || report.totalNumOfCorrectAnswers != right)
+  if (report.totalNumOfAskedQuestions != asked || report.totalNumOfCorrectAnswers != right ||
+      report.totalNumOfQuestions != static_cast<int>(questions.size()))
     Breach("the report's totals are " + std::to_string(report.totalNumOfCorrectAnswers) + " right of " +
-           std::to_string(report.totalNumOfAskedQuestions) + "; the bots answered " + std::to_string(right) +
-           " right of " + std::to_string(asked));
+           std::to_string(report.totalNumOfAskedQuestions) + " on " + std::to_string(report.totalNumOfQuestions) +
+           " questions; the bots answered " + std::to_string(right) + " right of " + std::to_string(asked) + " on " +
+           std::to_string(questions.size()));
 }
 
 void RoomTable::Leave(int player) {
@@ -740,6 +795,7 @@ TableOutcome RoomTable::PlayMatch() {
   int frame = 0;
   while (true) {
     devices->Play(kFrame);
+    SeedNewQuizzes();
     const double now = devices->Server().Now();
     for (size_t player = 0; player < explorers.size(); ++player)
       micPressesPlayed[player] = explorers[player]->MicPresses();

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "quiz/quiz_mngr.h"
 #include "server/web_api.h"
 #include "support/carrom_bot.h"
 #include "support/explorer.h"
@@ -177,6 +178,7 @@ class RoomTable {
  private:
   bool GatherAndStart(const std::string& room, bool again);
   void SeedQuizzes(std::uint64_t salt);
+  void SeedNewQuizzes();
   void ApplyFaults(double now);
   void Leave(int player);
   bool AllSeeTheEnd();
@@ -221,6 +223,14 @@ class RoomTable {
   std::vector<int> micPressesPlayed;  // what the devices have been through: pushed before the last frame played
   // Per player: since when it has been out of its room's voice channel, or in another one, or -1.
   std::vector<double> voiceAstraySince;
+  // Per player: the quiz last seeded, so that one made later (a scene loaded again, a restart) is seeded too.
+  struct SeededQuiz {
+    int starts = 0;  // of the game it lived in: the Ref must not be followed into a game restarted since
+    Ref<quiz::QuizMngr> quiz;
+  };
+  std::vector<SeededQuiz> seededQuiz;
+  std::uint64_t quizSalt = 0;
+  std::uint64_t quizzesReseeded = 0;
 };
 
 }  // namespace flickwell::support

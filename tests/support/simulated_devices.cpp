@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "content/update_api_manager.h"
 #include "platform/prefs.h"
 #include "platform/resources.h"
 #include "platform/ui/interface.h"
@@ -76,8 +77,11 @@ void SimulatedDevices::Start(Game& game) {
   setup.workers = &game.workers;
   setup.video = &game.video;
   game.game = std::make_unique<app::GameHost>(setup);
+  ++game.starts;
   // Nobody looks at these screens: they are laid out for hit testing, and not drawn.
   game.game->Interface().SetPaintingWithoutRenderer(false);
+  // Its frames must not depend on how busy this machine is, or a seed would not replay its session.
+  game.game->GetDevice().Run([] { content::UpdateAPIManager::WriteSoManyFilesAFrame(4); });
   if (extraScenes) {
     Device& device = game.game->GetDevice();
     device.Run([&] { extraScenes(device); });
