@@ -328,6 +328,15 @@ TEST(ExploringChecks, AConnectionLostOverTheEndPanelLeadsBackByItsMessage) {
   }
 }
 
+// A tap aimed where nothing was, as the match scene came up on a slow device, landed on the Leave button
+// that had come up there: the device went back to the lobby, and the table waited for it to play (carrom
+// 890111).
+TEST(ExploringChecks, ALeaveByAStrayTapCountsAsALeave) {
+  const TableOutcome outcome = PlayExploredUnderFaults(false, 890111);
+  EXPECT_TRUE(outcome.finished) << Notes(outcome.notes);
+  EXPECT_EQ(outcome.breaches, 0) << Notes(outcome.notes);
+}
+
 // Race 9021: player 2's page goes to the background as its pin walks; when it comes back the turn has
 // passed to it again, and the walk's end used to darken its die until the clock handed the turn on. A walk's
 // end frees or darkens the die only while the turn is still the mover's.
