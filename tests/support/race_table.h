@@ -48,6 +48,7 @@ class RaceTable : public RoomTable {
   bool BotBusy(int player) override { return racers[player]->Busy(); }
 
   void ReportSettled() override;
+  bool OffersRaceAtOneDevice() const override { return true; }
 
   Seen Look(int player);
   void CheckAgreement();

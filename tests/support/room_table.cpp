@@ -10,9 +10,12 @@
 #include <nlohmann/json.hpp>
 #include <random>
 
+#include "lobby/host_join_room_manager.h"
+#include "lobby/room_details.h"
 #include "lobby/special_class.h"
 #include "lobby/voice_chat_manager.h"
 #include "lobby/voice_service_manager.h"
+#include "platform/bidi.h"
 #include "platform/files.h"
 #include "platform/json.h"
 #include "platform/prefs.h"
@@ -24,6 +27,8 @@
 #include "quiz/learning_records.h"
 #include "quiz/player_answers_ongoing_statistics.h"
 #include "quiz/quiz_mngr.h"
+#include "shell/arabic_translator_ctrl.h"
+#include "shell/ui_text_holder.h"
 #include "support/first_start.h"
 #include "support/lobby_steps.h"
 
@@ -54,6 +59,10 @@ constexpr double kCoverPatience = 6;            // seconds at most that an explo
 constexpr std::uint64_t kLeaversEvery = 8;      // exploring seeds: one in so many has a player leave
 constexpr std::uint64_t kRestartersEvery = 12;  // and one in so many a player restart its game
 constexpr double kPlannedWithin = 240;          // seconds into the game, for either
+constexpr double kListedWithin = 6;             // seconds for a waiting room to show in a room list
+constexpr double kShapedWithin = 6;             // seconds for an Arabic label to show its text shaped
+constexpr double kAfterLeaving = 1.5;           // seconds for a device that left a room to be back in the lobby
+constexpr std::uint64_t kTourSalt = 5171;
 
 // What the engine logs when a component, a routine, a callback or a scene failed: never what the game
 // expects.
@@ -125,19 +134,6 @@ void Returning() {
   }
 }
 
-// The button is on the screen where a finger can press it.
-bool Pressable(SimulatedDevices& devices, int player, Node* button) {
-  return button && devices.On(player, [&] {
-    if (!button->ActiveInHierarchy()) return false;
-    ui::Interface& screen = devices.InterfaceOf(player);
-    screen.Layout();
-    ui::Graphic* hit = screen.HitTest(screen.PixelCentre(*button));
-    for (const Node* up = hit ? &hit->GetNode() : nullptr; up; up = up->Parent())
-      if (up == button) return true;
-    return false;
-  });
-}
-
 }  // namespace
 
 RoomTable::RoomTable(TableSetup setupIn, std::string roomNameIn, std::function<void(Device&)> wiring)
@@ -197,6 +193,7 @@ RoomTable::RoomTable(TableSetup setupIn, std::string roomNameIn, std::function<v
   micPressesSeen.assign(static_cast<size_t>(setup.players), 0);
   micPressesPlayed.assign(static_cast<size_t>(setup.players), 0);
   voiceAstraySince.assign(static_cast<size_t>(setup.players), -1);
+  tourMicPresses.assign(static_cast<size_t>(setup.players), 0);
   if (setup.explore) PlanExploring();
 }
 
@@ -272,13 +269,159 @@ bool RoomTable::ReachTheForm() {
 std::string RoomTable::EmailOf(int player) { return Email(player); }
 
 bool RoomTable::Meet() {
-  if (!ReachTheForm()) return false;
+  devices->afterPlay = [this] { WatchTheMeeting(); };
+  auto meet = [&] {
+    if (!ReachTheForm()) return false;
+    for (int player = 0; player < setup.players; ++player)
+      if (!Register(*devices, player, Name(player))) {
+        Breach("player " + std::to_string(player + 1) + " could not register");
+        return false;
+      }
+    if (setup.explore && !TourTheLobby()) return false;
+    return GatherAndStart(roomName + " " + std::to_string(setup.seed), false);
+  };
+  const bool met = meet();
+  devices->afterPlay = nullptr;
+  // An explorer's meeting that broke a check ends there, to be replayed by its seed.
+  return met && (!setup.explore || outcome.breaches == 0);
+}
+
+int RoomTable::MicPressesOf(int player) const {
+  const auto p = static_cast<size_t>(player);
+  return tourMicPresses[p] + (explorers.empty() ? 0 : explorers[p]->MicPresses());
+}
+
+void RoomTable::WatchTheMeeting() {
+  if (setup.meetingSabotage) setup.meetingSabotage(*devices);
+  if (++meetingLooks % kChecksEvery != 0) return;
   for (int player = 0; player < setup.players; ++player)
-    if (!Register(*devices, player, Name(player))) {
-      Breach("player " + std::to_string(player + 1) + " could not register");
-      return false;
+    micPressesPlayed[static_cast<size_t>(player)] = MicPressesOf(player);
+  CheckEveryMoment(meetingLooks);
+}
+
+bool RoomTable::RegisterAgain(int player) {
+  // The lobby offers the form as it was sent last time: taken, it is filled in and ticked.
+  const bool offered = devices->PlayUntil(
+      [&] {
+        Node* popup = devices->Find(player, "RegistrationDataFillPopup");
+        return popup && devices->On(player, [&] { return popup->ActiveInHierarchy(); });
+      },
+      3);
+  Node* yes =
+      offered ? devices->Find(player, "RegistrationDataFillPopup")->FindChild("Holder/Card/savedFormYesTxt") : nullptr;
+  return (yes && devices->Tap(player, *yes)) || Register(*devices, player, Name(player));
+}
+
+bool RoomTable::TourTheLobby() {
+  std::mt19937_64 plan(Mixed(setup.seed, kTourSalt + reportsBefore));
+  auto unit = [&] { return static_cast<double>(plan() >> 11) * (1.0 / 9007199254740992.0); };
+  auto chance = [&](double share) { return unit() < share; };
+  auto anyone = [&] { return static_cast<int>(plan() % static_cast<std::uint64_t>(setup.players)); };
+  auto who = [](int player) { return "player " + std::to_string(player + 1); };
+  auto failed = [&](const std::string& what) {
+    Breach(what);
+    return false;
+  };
+  // In the device's log, as the explorer's odd moves are, so that a breach's lines show the trip.
+  auto told = [&](int player, const std::string& what) {
+    devices->On(player, [&] { Log::Info("explorer's trip: " + what); });
+  };
+  auto voiced = [&](int player) {
+    return devices->On(player, [] { return lobby::VoiceChatManager::IsVoiceChatAllowedInCampaign(); });
+  };
+  // The content menu: another campaign, whose first language follows, or a language into Arabic or out of
+  // it, and now and then back again.
+  for (int player = 0; player < setup.players; ++player) {
+    if (!chance(0.3)) continue;
+    if (chance(0.35)) {
+      const int row = static_cast<int>(plan() % 2);
+      told(player, "picks the campaign of row " + std::to_string(row + 1) + " in the content menu");
+      if (!ChooseCampaign(*devices, player, row))
+        return failed(who(player) + " could not change its campaign in the content menu");
+      continue;
     }
-  return GatherAndStart(roomName + " " + std::to_string(setup.seed), false);
+    for (int change = chance(0.5) ? 2 : 1; change > 0; --change) {
+      const std::string now = devices->On(player, [] { return Prefs::GetString("SelectedLanguagePrefs"); });
+      const std::string next = now == "ar" ? (chance(0.5) ? "en" : "ru") : "ar";
+      told(player, "picks the language " + next + " in the content menu");
+      // A campaign in one language offers no other.
+      if (!ChooseLanguage(*devices, player, next) &&
+          devices->On(player, [] { return Prefs::GetString("SelectedLanguagePrefs"); }) == now)
+        break;
+    }
+  }
+  // The race's modes at one device, against the computer or of two to four colours, and back to the form.
+  if (OffersRaceAtOneDevice() && chance(0.25)) {
+    const int player = anyone();
+    const bool computer = chance(0.5);
+    const int colours = 2 + static_cast<int>(plan() % 3);
+    told(player,
+         computer ? "races against the computer" : "races " + std::to_string(colours) + " colours at its device");
+    if (!PlayRaceAtThisDevice(*devices, player, computer, computer ? 2 : colours, 10 + unit() * 30, plan()))
+      return failed(who(player) + " did not get through a race at its own device and back to the form");
+    if (!RegisterAgain(player)) return failed(who(player) + " could not register after its race at its own device");
+  }
+  // A game closed and started again on its data folder, in the lobby.
+  if (chance(0.08)) {
+    const int player = anyone();
+    told(player, "closes its game and starts it again");
+    devices->RestartGame(player);
+    devices->Play(kSplashSeconds + 1);
+    if (!RegisterAgain(player)) return failed(who(player) + " could not register after its game started again");
+  }
+  // Another room, hosted by one, joined by another from the list, the voice switched, and left by both.
+  if (setup.players >= 2 && chance(0.35)) {
+    const int host = anyone();
+    const int guest = (host + 1) % setup.players;
+    const std::string elsewhere = "Elsewhere " + std::to_string(setup.seed);
+    told(host, "hosts the room " + elsewhere);
+    if (!Host(*devices, host, elsewhere, setup.players + 1))
+      return failed(who(host) + " could not host the room " + elsewhere);
+    const bool visits = chance(0.7);
+    if (visits) told(guest, "joins the room " + elsewhere);
+    if (visits && !Join(*devices, guest, elsewhere))
+      return failed(who(guest) + " could not join the waiting room " + elsewhere + ", which had a free seat");
+    // The voice controls come once someone else is in the room.
+    if (visits && chance(0.5) && voiced(host)) {
+      const bool microphone = chance(0.5);
+      told(host, std::string("switches its ") + (microphone ? "microphone" : "speaker"));
+      if (!SwitchVoice(*devices, host, microphone, tourMicPresses[static_cast<size_t>(host)]))
+        return failed(who(host) + " could not switch its " + (microphone ? "microphone" : "speaker") +
+                      " in its waiting room");
+    }
+    if (visits && chance(0.4) && voiced(guest)) {
+      const bool microphone = chance(0.5);
+      told(guest, std::string("switches its ") + (microphone ? "microphone" : "speaker"));
+      if (!SwitchVoice(*devices, guest, microphone, tourMicPresses[static_cast<size_t>(guest)]))
+        return failed(who(guest) + " could not switch its " + (microphone ? "microphone" : "speaker") +
+                      " in the waiting room it joined");
+    }
+    devices->Play(1 + unit() * 4);
+    const int first = chance(0.5) ? host : guest;
+    for (int player : {first, first == host ? guest : host}) {
+      if (player == guest && !visits) continue;
+      told(player, "leaves the room " + elsewhere);
+      if (!LeaveWaitingRoom(*devices, player)) return failed(who(player) + " could not leave the room " + elsewhere);
+      devices->Play(kAfterLeaving);
+    }
+  }
+  return outcome.breaches == 0;
+}
+
+// Now and then a player in the room switches its microphone or its speaker before the host starts.
+void RoomTable::TourTheWaitingRoom() {
+  std::mt19937_64 plan(Mixed(setup.seed, kTourSalt + 1 + reportsBefore));
+  for (int player = 0; player < setup.players; ++player) {
+    if (plan() % 4 != 0) continue;
+    const bool microphone = plan() % 2 == 0;
+    if (!devices->On(player, [] { return lobby::VoiceChatManager::IsVoiceChatAllowedInCampaign(); })) continue;
+    devices->On(player, [&] {
+      Log::Info(std::string("explorer's trip: switches its ") + (microphone ? "microphone" : "speaker"));
+    });
+    if (!SwitchVoice(*devices, player, microphone, tourMicPresses[static_cast<size_t>(player)]))
+      Breach("player " + std::to_string(player + 1) + " could not switch its " +
+             (microphone ? "microphone" : "speaker") + " in the waiting room");
+  }
 }
 
 bool RoomTable::MeetAgain() {
@@ -296,23 +439,16 @@ bool RoomTable::MeetAgain() {
   SeedQuizzes(salt);
   NewBots(salt);
   if (setup.explore) PlanExploring();
-  for (int player = 0; player < setup.players; ++player) {
-    // The lobby offers the form as it was sent last time: taken, it is filled in and ticked.
-    const bool offered = devices->PlayUntil(
-        [&] {
-          Node* popup = devices->Find(player, "RegistrationDataFillPopup");
-          return popup && devices->On(player, [&] { return popup->ActiveInHierarchy(); });
-        },
-        3);
-    Node* yes = offered ? devices->Find(player, "RegistrationDataFillPopup")->FindChild("Holder/Card/savedFormYesTxt")
-                        : nullptr;
-    const bool taken = yes && devices->Tap(player, *yes);
-    if (!taken && !Register(*devices, player, Name(player))) {
+  for (int player = 0; player < setup.players; ++player)
+    if (!RegisterAgain(player)) {
       Breach("player " + std::to_string(player + 1) + " could not register again");
       return false;
     }
-  }
-  return GatherAndStart(roomName + " " + std::to_string(setup.seed) + " again " + std::to_string(reportsBefore), true);
+  devices->afterPlay = [this] { WatchTheMeeting(); };
+  const bool met =
+      GatherAndStart(roomName + " " + std::to_string(setup.seed) + " again " + std::to_string(reportsBefore), true);
+  devices->afterPlay = nullptr;
+  return met;
 }
 
 // The first player hosts `room`, the others join it, and the host starts the game; true once every device
@@ -329,6 +465,7 @@ bool RoomTable::GatherAndStart(const std::string& room, bool again) {
       return false;
     }
   devices->Play(1);
+  if (setup.explore && !again) TourTheWaitingRoom();
   if (!StartMatch(*devices, 0)) {
     Breach(again ? "the host could not start the next game" : "the host could not start the game");
     return false;
@@ -578,6 +715,8 @@ void RoomTable::CheckEveryMoment(int frame) {
   CheckPopups();
   CheckCarriedObjects();
   CheckVoiceChannels();
+  CheckRoomList();
+  CheckArabicLabels();
 }
 
 // Nothing the engine caught: a component's call, a routine, a callback or a scene that failed.
@@ -734,6 +873,106 @@ void RoomTable::CheckVoiceChannels() {
   }
 }
 
+// A waiting room with a free seat shows in the room list of every device that looks at it, within a while.
+void RoomTable::CheckRoomList() {
+  const double now = devices->Server().Now();
+  const LinkDelays& delays = setup.faults.delays;
+  const double within = kListedWithin + 2 * (delays.maxSeconds + (delays.spikeShare > 0 ? delays.spikeMaxSeconds : 0));
+  std::vector<std::string> waiting;
+  for (int player = 0; player < setup.players; ++player) {
+    if (Left(player) || devices->Frozen(player)) continue;
+    const std::string room = devices->On(player, [] {
+      // Its master's device knows the room; a game under way has loaded its scene.
+      const CurrentRoom* room = RoomLink::Client().InRoom() ? RoomLink::Client().Room() : nullptr;
+      if (!room || !RoomLink::Client().IsMasterClient() || !room->open || !room->visible ||
+          room->players.size() >= room->maxPlayers || !room->scene.empty())
+        return std::string();
+      return room->name;
+    });
+    if (!room.empty()) waiting.push_back(room);
+  }
+  std::map<std::pair<int, std::string>, double> still;
+  for (int player = 0; player < setup.players; ++player) {
+    if (Left(player) || devices->Frozen(player) || waiting.empty()) continue;
+    const std::vector<std::string> listed = devices->On(player, [&] {
+      std::vector<std::string> rows;
+      auto* screens = lobby::HostJoinRoomManager::instance.Get();
+      const bool looks = screens && screens->availableRoomsListScreen &&
+                         screens->availableRoomsListScreen->ActiveInHierarchy() && !RoomLink::Client().InRoom() &&
+                         RoomLink::Client().IsConnectedAndReady();
+      if (!looks) return std::vector<std::string>{"(not looking)"};
+      for (lobby::RoomDetails* row : devices->At(player).FindComponents<lobby::RoomDetails>())
+        if (!row->GetNode().IsDestroying() && row->GetNode().ActiveInHierarchy()) rows.push_back(row->fullRoomName);
+      return rows;
+    });
+    if (!listed.empty() && listed.front() == "(not looking)") continue;
+    for (const std::string& room : waiting) {
+      if (std::find(listed.begin(), listed.end(), room) != listed.end()) continue;
+      const auto key = std::make_pair(player, room);
+      const auto seen = unlistedSince.find(key);
+      const double since = seen == unlistedSince.end() ? now : seen->second;
+      if (now - since > within) {
+        Breach("the waiting room " + room + " has a free seat, and player " + std::to_string(player + 1) +
+               "'s room list has not shown it for " + std::to_string(static_cast<int>(now - since)) + " s");
+        continue;
+      }
+      still[key] = since;
+    }
+  }
+  unlistedSince = std::move(still);
+}
+
+// On a device in Arabic every label of the interface texts that shows its slot's text shows it shaped: the
+// label's right-to-left copy, or the label itself when it shapes its own text, a moment after a change.
+void RoomTable::CheckArabicLabels() {
+  const double now = devices->Server().Now();
+  std::map<std::pair<int, std::string>, double> still;
+  for (int player = 0; player < setup.players; ++player) {
+    if (Left(player) || devices->Frozen(player)) continue;
+    const std::vector<std::string> unshaped = devices->On(player, [&] {
+      std::vector<std::string> found;
+      auto* holder = shell::UITextHolder::Instance.Get();
+      if (!holder || Prefs::GetString("SelectedLanguagePrefs") != "ar") return found;
+      for (const shell::UITextField& slot : holder->allText) {
+        const Text logical = holder->GetUITextByIndentifier(slot.uiTextIdentifiers);
+        if (!HasRightToLeft(logical)) continue;
+        std::vector<ui::Label*> labels;
+        for (const auto& label : slot.textComponent)
+          if (label) labels.push_back(label.Get());
+        for (const auto& label : slot.richTextComponent)
+          if (label) labels.push_back(label.Get());
+        for (ui::Label* label : labels) {
+          // Only a label that shows the slot's text as it stands: the game writes other texts into some.
+          if (label->GetNode().IsDestroying() || !label->GetNode().ActiveInHierarchy() || label->GetText() != logical)
+            continue;
+          ui::Label* shown = label;
+          if (Node* copy = label->GetNode().FindChild(label->Name() + shell::ArabicTranslatorCtrl::kCopySuffix);
+              copy && copy->ActiveInHierarchy())
+            shown = copy->Get<ui::Label>();
+          if (!shown) continue;
+          const Text drawn = shown->shapesRightToLeft && !shown->richText && HasRightToLeft(shown->GetText())
+                                 ? ShapeArabic(shown->GetText())
+                                 : shown->GetText();
+          if (drawn != ShapeArabic(logical)) found.push_back(slot.uiTextIdentifiers + " at " + label->GetNode().name);
+        }
+      }
+      return found;
+    });
+    for (const std::string& label : unshaped) {
+      const auto key = std::make_pair(player, label);
+      const auto seen = unshapedSince.find(key);
+      const double since = seen == unshapedSince.end() ? now : seen->second;
+      if (now - since > kShapedWithin) {
+        Breach("on player " + std::to_string(player + 1) + "'s device in Arabic the label " + label +
+               " has shown its text unshaped for " + std::to_string(static_cast<int>(now - since)) + " s");
+        continue;
+      }
+      still[key] = since;
+    }
+  }
+  unshapedSince = std::move(still);
+}
+
 TableOutcome RoomTable::PlayMatch() {
   long long progress = Progress();
   double progressAt = devices->Server().Now();
@@ -742,7 +981,7 @@ TableOutcome RoomTable::PlayMatch() {
     devices->Play(kFrame);
     const double now = devices->Server().Now();
     for (size_t player = 0; player < explorers.size(); ++player)
-      micPressesPlayed[player] = explorers[player]->MicPresses();
+      micPressesPlayed[player] = MicPressesOf(static_cast<int>(player));
     for (int player = 0; player < setup.players; ++player) {
       if (Left(player) || devices->Frozen(player)) continue;
       if (!explorers.empty() && explorers[static_cast<size_t>(player)]->Act(BotBusy(player))) continue;

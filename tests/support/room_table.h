@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -62,6 +63,9 @@ struct TableSetup {
   // Done to the devices once, this long into the game: for showing that the checks catch a fault.
   std::function<void(SimulatedDevices&)> sabotage;
   double sabotageAfterSeconds = 0;
+  // Done to the devices after every step of play while the room meets, before the game: the same, for the
+  // checks of the lobby.
+  std::function<void(SimulatedDevices&)> meetingSabotage;
 };
 
 // The breaches that a soak adds up over its games.
@@ -154,6 +158,8 @@ class RoomTable {
   virtual bool Engaged(int player) = 0;
   // A player who leaves by the leave button sends its final record first, so the report counts its answers.
   virtual bool LeaverSendsRecord() const { return false; }
+  // The registration screen leads to the race's menu, with its modes at one device.
+  virtual bool OffersRaceAtOneDevice() const { return false; }
   virtual void ReportSettled() {}  // the one report of a finished game is in `outcome.reports`, or none is
 
   // The address a player registers with.
@@ -197,6 +203,17 @@ class RoomTable {
   void CheckCarriedObjects();
   void CheckMicrophones();
   void CheckVoiceChannels();
+  void CheckRoomList();
+  void CheckArabicLabels();
+  // The checks at every moment while the devices go through the lobby step by step, outside the game's loop.
+  void WatchTheMeeting();
+  // An explorer's purposeful trips through the lobby before the game, by the seed: the content menu, another
+  // room hosted or joined and left, the voice switches, a restart, the race's modes at one device.
+  bool TourTheLobby();
+  void TourTheWaitingRoom();
+  // The saved form that the lobby offers taken, or the form filled in again.
+  bool RegisterAgain(int player);
+  int MicPressesOf(int player) const;
 
   std::string roomName;
   std::string folder;
@@ -221,6 +238,13 @@ class RoomTable {
   std::vector<int> micPressesPlayed;  // what the devices have been through: pushed before the last frame played
   // Per player: since when it has been out of its room's voice channel, or in another one, or -1.
   std::vector<double> voiceAstraySince;
+  // Per player: its presses on the microphone's switch on the lobby trips, counted before the finger goes down.
+  std::vector<int> tourMicPresses;
+  // Since when a waiting room with a free seat has been missing from a player's room list, by player and room.
+  std::map<std::pair<int, std::string>, double> unlistedSince;
+  // Since when a label of an Arabic device has shown its text unshaped, by player and label.
+  std::map<std::pair<int, std::string>, double> unshapedSince;
+  int meetingLooks = 0;
 };
 
 }  // namespace flickwell::support

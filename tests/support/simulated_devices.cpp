@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <thread>
+#include <utility>
 
 #include "platform/prefs.h"
 #include "platform/resources.h"
@@ -145,6 +146,12 @@ void SimulatedDevices::Play(double seconds) {
     if (wallClock) KeepPace();
   }
   if (end > server.Now()) server.Advance(end - server.Now());
+  if (afterPlay) {
+    // A check that plays on its own would come back here.
+    const auto told = std::exchange(afterPlay, nullptr);
+    told();
+    if (!afterPlay) afterPlay = told;
+  }
 }
 
 void SimulatedDevices::Freeze(int player, double seconds) {

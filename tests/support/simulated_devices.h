@@ -59,6 +59,9 @@ class SimulatedDevices {
   void RestartGame(int player);
   // The processor time of the player's last frame, in seconds.
   double LastFrameCpuSeconds(int player) const { return games[player]->lastFrameCpu; }
+  // Told after every call of Play, once the devices have framed: a table's checks that hold at every moment
+  // follow the purposeful steps through the lobby this way.
+  std::function<void()> afterPlay;
   // Plays until `done` holds (checked after each frame, with every device current in turn) or the time is up.
   bool PlayUntil(const std::function<bool()>& done, double maxSeconds);
 
