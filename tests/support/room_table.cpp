@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 #include <random>
 
+#include "content/update_api_manager.h"
 #include "lobby/host_join_room_manager.h"
 #include "lobby/room_details.h"
 #include "lobby/special_class.h"
@@ -63,6 +64,7 @@ constexpr double kListedWithin = 6;             // seconds for a waiting room to
 constexpr double kShapedWithin = 6;             // seconds for an Arabic label to show its text shaped
 constexpr double kAfterLeaving = 1.5;           // seconds for a device that left a room to be back in the lobby
 constexpr std::uint64_t kTourSalt = 5171;
+constexpr std::uint64_t kElsewhereEvery = 5;  // exploring seeds: one in so many meets in a room after its game
 
 // What the engine logs when a component, a routine, a callback or a scene failed: never what the game
 // expects.
@@ -406,6 +408,53 @@ bool RoomTable::TourTheLobby() {
     }
   }
   return outcome.breaches == 0;
+}
+
+void RoomTable::ElsewhereAfterTheGame() {
+  std::mt19937_64 plan(Mixed(setup.seed, kTourSalt + 2 + reportsBefore));
+  if (plan() % kElsewhereEvery != 0 || setup.players < 2) return;
+  auto who = [](int player) { return "player " + std::to_string(player + 1); };
+  auto told = [&](int player, const std::string& what) {
+    devices->On(player, [&] { Log::Info("explorer's trip: " + what); });
+  };
+  // The one who left by its button is at the form already; the others come from the game's end.
+  const bool leaverThere = setup.faults.leaver >= 0 && !setup.faults.losesNetwork && !restarted;
+  const int host =
+      leaverThere ? setup.faults.leaver : static_cast<int>(plan() % static_cast<std::uint64_t>(setup.players));
+  if (Left(host) && !leaverThere) return;
+  int guest = -1;
+  for (int player = 0; player < setup.players && guest < 0; ++player)
+    if (player != host && !Left(player)) guest = player;
+  if (guest < 0) return;
+  devices->afterPlay = [this] { WatchTheMeeting(); };
+  GoBackToTheLobby();
+  left[static_cast<size_t>(host)] = false;
+  const std::string elsewhere = "After " + std::to_string(setup.seed);
+  auto trip = [&] {
+    const bool atTheForm = devices->PlayUntil(
+        [&] {
+          Node* form = devices->Find(host, "RegistrationCanvas");
+          return form && devices->On(host, [&] { return form->ActiveInHierarchy(); });
+        },
+        kLobbyWait);
+    if (!atTheForm) return Breach(who(host) + " is not back at the form after its game");
+    for (int player : {host, guest})
+      if (!RegisterAgain(player)) return Breach(who(player) + " could not register after its game");
+    told(host, "hosts the room " + elsewhere + " after its game");
+    if (!Host(*devices, host, elsewhere, setup.players))
+      return Breach(who(host) + " could not host the room " + elsewhere);
+    told(guest, "joins the room " + elsewhere + " after its game");
+    if (!Join(*devices, guest, elsewhere))
+      return Breach(who(guest) + " could not join the waiting room " + elsewhere + ", which had a free seat");
+    devices->Play(2 + static_cast<double>(plan() % 4));
+    for (int player : {guest, host}) {
+      told(player, "leaves the room " + elsewhere);
+      if (!LeaveWaitingRoom(*devices, player)) return Breach(who(player) + " could not leave the room " + elsewhere);
+      devices->Play(kAfterLeaving);
+    }
+  };
+  if (outcome.breaches == 0) trip();
+  devices->afterPlay = nullptr;
 }
 
 // Now and then a player in the room switches its microphone or its speaker before the host starts.
@@ -767,7 +816,9 @@ void RoomTable::CheckPopups() {
       const std::vector<Node*> popups = OpenPopups(device);
       if (popups.empty()) return look;
       look.popup = popups.back()->name;
-      look.wayOut = false;
+      // The content menu keeps its controls locked while a download runs, as long as that takes.
+      auto* content = content::UpdateAPIManager::Instance.Get();
+      look.wayOut = content && content->isDownloadingNow;
       for (const ShownControl& control : ReachableControls(device, devices->InterfaceOf(player))) {
         bool inside = false;
         for (Node* popup : popups)
@@ -1028,6 +1079,7 @@ TableOutcome RoomTable::PlayMatch() {
     SettleReport();
     ReportSettled();
   }
+  if (setup.explore && outcome.finished && outcome.breaches == 0) ElsewhereAfterTheGame();
   outcome.simulatedSeconds = devices->Server().Now();
   return outcome;
 }

@@ -211,6 +211,9 @@ class RoomTable {
   // room hosted or joined and left, the voice switches, a restart, the race's modes at one device.
   bool TourTheLobby();
   void TourTheWaitingRoom();
+  // After a game, now and then by the seed: its leaver, or another player, hosts a room of its own, a player
+  // from the game's end joins it through the room list, and both leave it again.
+  void ElsewhereAfterTheGame();
   // The saved form that the lobby offers taken, or the form filled in again.
   bool RegisterAgain(int player);
   int MicPressesOf(int player) const;
