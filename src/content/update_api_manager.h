@@ -192,6 +192,11 @@ class UpdateAPIManager : public Component {
   // False once it has built the quiz's category pictures from the stored files; true when the selected
   // campaign is not in the document in memory, and the caller builds the default ones.
   bool LoadCharacterImages();
+  // A large campaign's files are written over several frames, each spending about 12 ms of real time on
+  // them. The simulation asks for so many files a frame instead (0: by time again), so that a seed's frames
+  // never depend on how busy the machine is.
+  static void WriteSoManyFilesAFrame(int files);
+
   // A stored PNG or JPG as a texture, or null when the file is missing or can't be decoded.
   static std::shared_ptr<const Texture> LoadPNG(const std::string& filePath);
   // The stored picture as a sprite of the whole picture or of its left part (its width divided by

@@ -10,6 +10,7 @@
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/resources.h"
+#include "platform/scene.h"
 #include "shell/ui_text_holder.h"
 
 namespace flickwell::content {
@@ -22,9 +23,12 @@ constexpr auto kWorkPerFrame = std::chrono::milliseconds(12);
 constexpr float kQuestionsProgressFrom = 0.55f;
 constexpr float kQuestionsProgressSpan = 0.2f;
 
+DeviceLocal<int> filesPerFrame;  // 0: by the time spent
+
 class FrameBudget {
  public:
   bool Spent() {
+    if (const int files = *filesPerFrame; files > 0) return ++written % files == 0;
     auto now = std::chrono::steady_clock::now();
     if (now - since < kWorkPerFrame) return false;
     since = now;
@@ -33,6 +37,7 @@ class FrameBudget {
 
  private:
   std::chrono::steady_clock::time_point since = std::chrono::steady_clock::now();
+  int written = 0;
 };
 
 // The readers repair a missing folder by running its writer, and look again: the folder must be there
@@ -65,6 +70,8 @@ bool WriteDerived(UpdateAPIManager& manager, const std::string& path, const std:
 }
 
 }  // namespace
+
+void UpdateAPIManager::WriteSoManyFilesAFrame(int files) { *filesPerFrame = files; }
 
 Routine UpdateAPIManager::SaveUITextToJsonFile(std::optional<CampaignsUpdateData> campaignData) {
   MakeFolder(uiTextJsonFilePath);

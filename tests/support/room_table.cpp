@@ -242,12 +242,32 @@ void RoomTable::PrepareStoredContent() {
 
 // The quiz draws its questions and greetings from the game's seed, so that a seed replays its game.
 void RoomTable::SeedQuizzes(std::uint64_t salt) {
+  quizSalt = salt;
+  seededQuiz.assign(static_cast<size_t>(setup.players), {});
   for (int player = 0; player < setup.players; ++player)
     devices->On(player, [&] {
       const std::uint64_t seed = setup.seed * 7919 + static_cast<std::uint64_t>(player) + 1 + salt;
-      if (auto* quiz = quiz::QuizMngr::Instance.Get()) quiz->random = Random(seed);
+      if (auto* quiz = quiz::QuizMngr::Instance.Get()) {
+        quiz->random = Random(seed);
+        seededQuiz[static_cast<size_t>(player)] = quiz->Self<quiz::QuizMngr>();
+      }
       if (auto* streaks = devices->At(player).FindComponent<quiz::PlayerAnswersOngoingStatistics>())
         streaks->random = Random(seed + 1);
+    });
+}
+
+// A quiz made after the seeding (its scene loaded again, the game restarted) would draw from the device's
+// own entropy, and the seed would no longer replay the session.
+void RoomTable::SeedNewQuizzes() {
+  for (int player = 0; player < setup.players && static_cast<size_t>(player) < seededQuiz.size(); ++player)
+    devices->On(player, [&] {
+      auto* quiz = quiz::QuizMngr::Instance.Get();
+      Ref<quiz::QuizMngr>& seeded = seededQuiz[static_cast<size_t>(player)];
+      if (!quiz || seeded.Get() == quiz) return;
+      const std::uint64_t seed =
+          setup.seed * 7919 + static_cast<std::uint64_t>(player) + 1 + quizSalt + 104729 * ++quizzesReseeded;
+      quiz->random = Random(seed);
+      seeded = quiz->Self<quiz::QuizMngr>();
     });
 }
 
@@ -294,6 +314,7 @@ int RoomTable::MicPressesOf(int player) const {
 }
 
 void RoomTable::WatchTheMeeting() {
+  SeedNewQuizzes();
   if (setup.meetingSabotage) setup.meetingSabotage(*devices);
   if (++meetingLooks % kChecksEvery != 0) return;
   for (int player = 0; player < setup.players; ++player)
@@ -1030,6 +1051,7 @@ TableOutcome RoomTable::PlayMatch() {
   int frame = 0;
   while (true) {
     devices->Play(kFrame);
+    SeedNewQuizzes();
     const double now = devices->Server().Now();
     for (size_t player = 0; player < explorers.size(); ++player)
       micPressesPlayed[player] = MicPressesOf(static_cast<int>(player));

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "quiz/quiz_mngr.h"
 #include "server/web_api.h"
 #include "support/carrom_bot.h"
 #include "support/explorer.h"
@@ -183,6 +184,7 @@ class RoomTable {
  private:
   bool GatherAndStart(const std::string& room, bool again);
   void SeedQuizzes(std::uint64_t salt);
+  void SeedNewQuizzes();
   void ApplyFaults(double now);
   void Leave(int player);
   bool AllSeeTheEnd();
@@ -248,6 +250,10 @@ class RoomTable {
   // Since when a label of an Arabic device has shown its text unshaped, by player and label.
   std::map<std::pair<int, std::string>, double> unshapedSince;
   int meetingLooks = 0;
+  // Per player: the quiz last seeded, so that one made later (a scene loaded again, a restart) is seeded too.
+  std::vector<Ref<quiz::QuizMngr>> seededQuiz;
+  std::uint64_t quizSalt = 0;
+  std::uint64_t quizzesReseeded = 0;
 };
 
 }  // namespace flickwell::support

@@ -8,6 +8,7 @@
 #include <thread>
 #include <utility>
 
+#include "content/update_api_manager.h"
 #include "platform/prefs.h"
 #include "platform/resources.h"
 #include "platform/ui/interface.h"
@@ -79,6 +80,8 @@ void SimulatedDevices::Start(Game& game) {
   game.game = std::make_unique<app::GameHost>(setup);
   // Nobody looks at these screens: they are laid out for hit testing, and not drawn.
   game.game->Interface().SetPaintingWithoutRenderer(false);
+  // Its frames must not depend on how busy this machine is, or a seed would not replay its session.
+  game.game->GetDevice().Run([] { content::UpdateAPIManager::WriteSoManyFilesAFrame(4); });
   if (extraScenes) {
     Device& device = game.game->GetDevice();
     device.Run([&] { extraScenes(device); });
