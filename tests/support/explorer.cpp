@@ -170,7 +170,8 @@ bool Explorer::Act(bool botBusy) {
       }
       // The microphone's button as it lies now, an animated panel's included.
       if (next.kind != InputEvent::Kind::PointerMove && next.kind != InputEvent::Kind::TextTyped &&
-          next.kind != InputEvent::Kind::KeyDown && OnTheMicrophone(next.position))
+          next.kind != InputEvent::Kind::KeyDown &&
+          (steps.front().aimedAtTheMicrophone || OnTheMicrophone(next.position)))
         micPresses += 1;
       devices.InputOf(player).Push(steps.front().event);
       steps.pop_front();
@@ -224,14 +225,17 @@ bool Explorer::TapControl() {
   if (seen.empty()) return false;
   const Seen& chosen = seen[Pick(seen.size())];
   const bool twice = Chance(style.doubleTapShare);
-  // Aimed at the microphone: a slow device may take the tap where the button has come to by then.
-  if (chosen.name == kMicrophoneButton) micPresses += 1;
+  // Aimed at the microphone, it counts as a press whatever lies under the finger by the time it goes down: a
+  // slow device may take the tap where the button has come to by then.
+  const size_t first = steps.size();
   PushPointer(InputEvent::Kind::PointerDown, chosen.at, true);
   PushPointer(InputEvent::Kind::PointerUp, chosen.at, twice && Chance(0.5));
   if (twice) {
     PushPointer(InputEvent::Kind::PointerDown, chosen.at, true);
     PushPointer(InputEvent::Kind::PointerUp, chosen.at);
   }
+  if (chosen.name == kMicrophoneButton)
+    for (size_t i = first; i < steps.size(); ++i) steps[i].aimedAtTheMicrophone = true;
   lastMove = std::string(twice ? "tapped twice on " : "tapped ") + chosen.name;
   return true;
 }

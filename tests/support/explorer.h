@@ -53,8 +53,8 @@ class Explorer {
   // What it did last and when, for a breach's note.
   std::string LastMove() const;
   int Moves() const { return moves; }
-  // Its presses on the microphone's button, by aim or by chance, once the finger has gone down: the one way
-  // its microphone may open.
+  // Its presses on the microphone's button, by aim or by chance, counted as the finger goes down (pushed to
+  // the device's input): the one way its microphone may open.
   int MicPresses() const { return micPresses; }
   // A player who wants to play on closes a panel that covers its board once it has looked long enough:
   // true when it pressed the panel's closing button.
@@ -69,6 +69,7 @@ class Explorer {
   struct Step {
     InputEvent event;
     bool sameFrameAsNext = false;
+    bool aimedAtTheMicrophone = false;
   };
   bool Chance(double share);
   double Uniform(double low, double high);

@@ -216,18 +216,17 @@ bool LeaveWaitingRoom(SimulatedDevices& devices, int player) {
   return devices.PlayUntil([&] { return !InRoom(devices, player); }, kRoomWait);
 }
 
-bool SwitchVoice(SimulatedDevices& devices, int player, bool microphone, int& microphonePresses) {
+bool SwitchVoice(SimulatedDevices& devices, int player, bool microphone, const std::function<void()>& pressing) {
   auto shown = [&](const char* name) { return Pressable(devices, player, devices.Find(player, name)); };
   // The voice controls' button comes once the device in its room has logged in to voice.
   if (!devices.PlayUntil([&] { return shown("VoiceChatBtn"); }, kVoiceWait) || !devices.Tap(player, "VoiceChatBtn"))
     return false;
   const char* which = microphone ? "MicBtn" : "SpeakerBtn";
   if (!devices.PlayUntil([&] { return shown(which); }, kPanelWait)) return false;
-  if (microphone) microphonePresses += 1;
-  if (!devices.Tap(player, which)) {
-    if (microphone) microphonePresses -= 1;
-    return false;
-  }
+  Node* button = devices.Find(player, which);
+  if (!button || !Pressable(devices, player, button)) return false;
+  if (microphone && pressing) pressing();
+  if (!devices.Tap(player, *button)) return false;
   devices.Play(0.3);
   // The headset note of a first press after a login.
   if (Node* note = devices.Find(player, "HeadsetExperienceNotePopup"))

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "support/simulated_devices.h"
@@ -30,8 +31,8 @@ bool LeaveWaitingRoom(SimulatedDevices& devices, int player);
 // The voice controls, once the device in its room is logged in to voice, the microphone's or the speaker's
 // switch pressed (and the headset note
 // that a first press brings closed), and the panel closed. False when a screen did not come as expected.
-// `microphonePresses` counts a press on the microphone's switch as the finger goes down.
-bool SwitchVoice(SimulatedDevices& devices, int player, bool microphone, int& microphonePresses);
+// `pressing` is told as the finger goes down on the microphone's switch.
+bool SwitchVoice(SimulatedDevices& devices, int player, bool microphone, const std::function<void()>& pressing);
 // The race menu from the registration screen, a race against the computer or of `colours` at this device,
 // played by taps for about `seconds`, and back through the race menu to the registration screen.
 bool PlayRaceAtThisDevice(SimulatedDevices& devices, int player, bool computer, int colours, double seconds,

@@ -66,6 +66,29 @@ constexpr double kAfterLeaving = 1.5;           // seconds for a device that lef
 constexpr std::uint64_t kTourSalt = 5171;
 constexpr std::uint64_t kElsewhereEvery = 5;  // exploring seeds: one in so many meets in a room after its game
 
+// A label's text shown shaped: the same as the shaped text, or that text wrapped into lines that a
+// right-to-left reader takes from the top, each line's characters in display order, so that the lines
+// read from the bottom up are the shaped text again. Blanks at the breaks go.
+bool ShapedAlike(const Text& shown, const Text& shaped) {
+  if (shown == shaped) return true;
+  auto solid = [](const Text& text) {
+    Text kept;
+    for (char16_t unit : text)
+      if (unit != u' ' && unit != u'\n') kept.push_back(unit);
+    return kept;
+  };
+  Text bottomUp;
+  size_t end = shown.size();
+  while (true) {
+    const size_t start = shown.rfind(u'\n', end == 0 ? 0 : end - 1);
+    const size_t from = start == Text::npos ? 0 : start + 1;
+    bottomUp += shown.substr(from, end - from);
+    if (start == Text::npos || start == 0) break;
+    end = start;
+  }
+  return solid(bottomUp) == solid(shaped);
+}
+
 // What the engine logs when a component, a routine, a callback or a scene failed: never what the game
 // expects.
 bool EngineFailure(const LogLine& line) {
@@ -196,6 +219,9 @@ RoomTable::RoomTable(TableSetup setupIn, std::string roomNameIn, std::function<v
   micPressesPlayed.assign(static_cast<size_t>(setup.players), 0);
   voiceAstraySince.assign(static_cast<size_t>(setup.players), -1);
   tourMicPresses.assign(static_cast<size_t>(setup.players), 0);
+  micPressesNoticed.assign(static_cast<size_t>(setup.players), 0);
+  micPressesPending.assign(static_cast<size_t>(setup.players), {});
+  micPressesCredited.assign(static_cast<size_t>(setup.players), 0);
   if (setup.explore) PlanExploring();
 }
 
@@ -313,12 +339,36 @@ int RoomTable::MicPressesOf(int player) const {
   return tourMicPresses[p] + (explorers.empty() ? 0 : explorers[p]->MicPresses());
 }
 
+void RoomTable::NoticeMicPresses() {
+  for (int player = 0; player < setup.players; ++player) {
+    const auto p = static_cast<size_t>(player);
+    for (; micPressesNoticed[p] < MicPressesOf(player); ++micPressesNoticed[p])
+      micPressesPending[p].push_back(devices->Frames(player));
+  }
+}
+
+void RoomTable::CreditMicPresses() {
+  for (int player = 0; player < setup.players; ++player) {
+    const auto p = static_cast<size_t>(player);
+    std::deque<long long>& pending = micPressesPending[p];
+    for (; !pending.empty() && devices->Frames(player) > pending.front(); pending.pop_front())
+      micPressesCredited[p] += 1;
+    micPressesPlayed[p] = micPressesCredited[p];
+  }
+}
+
+std::function<void()> RoomTable::PressingTheMicrophone(int player) {
+  return [this, player] {
+    tourMicPresses[static_cast<size_t>(player)] += 1;
+    NoticeMicPresses();
+  };
+}
+
 void RoomTable::WatchTheMeeting() {
   SeedNewQuizzes();
   if (setup.meetingSabotage) setup.meetingSabotage(*devices);
+  CreditMicPresses();
   if (++meetingLooks % kChecksEvery != 0) return;
-  for (int player = 0; player < setup.players; ++player)
-    micPressesPlayed[static_cast<size_t>(player)] = MicPressesOf(player);
   CheckEveryMoment(meetingLooks);
 }
 
@@ -408,14 +458,14 @@ bool RoomTable::TourTheLobby() {
     if (visits && chance(0.5) && voiced(host)) {
       const bool microphone = chance(0.5);
       told(host, std::string("switches its ") + (microphone ? "microphone" : "speaker"));
-      if (!SwitchVoice(*devices, host, microphone, tourMicPresses[static_cast<size_t>(host)]))
+      if (!SwitchVoice(*devices, host, microphone, PressingTheMicrophone(host)))
         return failed(who(host) + " could not switch its " + (microphone ? "microphone" : "speaker") +
                       " in its waiting room");
     }
     if (visits && chance(0.4) && voiced(guest)) {
       const bool microphone = chance(0.5);
       told(guest, std::string("switches its ") + (microphone ? "microphone" : "speaker"));
-      if (!SwitchVoice(*devices, guest, microphone, tourMicPresses[static_cast<size_t>(guest)]))
+      if (!SwitchVoice(*devices, guest, microphone, PressingTheMicrophone(guest)))
         return failed(who(guest) + " could not switch its " + (microphone ? "microphone" : "speaker") +
                       " in the waiting room it joined");
     }
@@ -488,7 +538,7 @@ void RoomTable::TourTheWaitingRoom() {
     devices->On(player, [&] {
       Log::Info(std::string("explorer's trip: switches its ") + (microphone ? "microphone" : "speaker"));
     });
-    if (!SwitchVoice(*devices, player, microphone, tourMicPresses[static_cast<size_t>(player)]))
+    if (!SwitchVoice(*devices, player, microphone, PressingTheMicrophone(player)))
       Breach("player " + std::to_string(player + 1) + " could not switch its " +
              (microphone ? "microphone" : "speaker") + " in the waiting room");
   }
@@ -637,6 +687,7 @@ void RoomTable::GoBackToTheLobby() {
         Explorer& explorer = *explorers[static_cast<size_t>(player)];
         while (explorer.Busy()) {
           explorer.Act(true);
+          NoticeMicPresses();
           devices->PlayFramesOf(player);
         }
       }
@@ -1025,7 +1076,10 @@ void RoomTable::CheckArabicLabels() {
           const Text drawn = shown->shapesRightToLeft && !shown->richText && HasRightToLeft(shown->GetText())
                                  ? ShapeArabic(shown->GetText())
                                  : shown->GetText();
-          if (drawn != ShapeArabic(logical)) found.push_back(slot.uiTextIdentifiers + " at " + label->GetNode().name);
+          if (!ShapedAlike(drawn, ShapeArabic(logical)))
+            found.push_back(slot.uiTextIdentifiers + " at " + label->GetNode().name +
+                            (shown == label ? " (no right-to-left copy shown" : " (its copy") +
+                            (shown->shapesRightToLeft ? ", shaping itself)" : ", not shaping)"));
         }
       }
       return found;
@@ -1053,14 +1107,14 @@ TableOutcome RoomTable::PlayMatch() {
     devices->Play(kFrame);
     SeedNewQuizzes();
     const double now = devices->Server().Now();
-    for (size_t player = 0; player < explorers.size(); ++player)
-      micPressesPlayed[player] = MicPressesOf(static_cast<int>(player));
+    CreditMicPresses();
     for (int player = 0; player < setup.players; ++player) {
       if (Left(player) || devices->Frozen(player)) continue;
       if (!explorers.empty() && explorers[static_cast<size_t>(player)]->Act(BotBusy(player))) continue;
       Act(player);
     }
     if (!explorers.empty()) ExploreFrame(frame);
+    NoticeMicPresses();
     ApplyFaults(now);
     if (outcome.firstFinisher < 0)
       for (int player = 0; player < setup.players; ++player)
@@ -1094,6 +1148,7 @@ TableOutcome RoomTable::PlayMatch() {
   for (auto& explorer : explorers)
     while (explorer->Busy()) {
       explorer->Act(true);
+      NoticeMicPresses();
       devices->Play(kFrame);
     }
   Ended();

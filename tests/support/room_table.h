@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -219,6 +220,11 @@ class RoomTable {
   // The saved form that the lobby offers taken, or the form filled in again.
   bool RegisterAgain(int player);
   int MicPressesOf(int player) const;
+  // A press on a microphone counts once its device has played a frame after the finger went down: told of
+  // the presses as they are pushed, and crediting them after each step of play.
+  void NoticeMicPresses();
+  void CreditMicPresses();
+  std::function<void()> PressingTheMicrophone(int player);
 
   std::string roomName;
   std::string folder;
@@ -250,6 +256,9 @@ class RoomTable {
   // Since when a label of an Arabic device has shown its text unshaped, by player and label.
   std::map<std::pair<int, std::string>, double> unshapedSince;
   int meetingLooks = 0;
+  std::vector<int> micPressesNoticed;
+  std::vector<std::deque<long long>> micPressesPending;  // per player: its frame count as each went down
+  std::vector<int> micPressesCredited;
   // Per player: the quiz last seeded, so that one made later (a scene loaded again, a restart) is seeded too.
   std::vector<Ref<quiz::QuizMngr>> seededQuiz;
   std::uint64_t quizSalt = 0;

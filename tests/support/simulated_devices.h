@@ -57,6 +57,8 @@ class SimulatedDevices {
   bool Frozen(int player) const { return server.Now() < games[player]->frozenUntil; }
   // The device's game ends, as a player closing it does, and starts again on the same data folder.
   void RestartGame(int player);
+  // The frames the player's device has played so far.
+  long long Frames(int player) const { return games[player]->frames; }
   // The processor time of the player's last frame, in seconds.
   double LastFrameCpuSeconds(int player) const { return games[player]->lastFrameCpu; }
   // Told after every call of Play, once the devices have framed: a table's checks that hold at every moment
