@@ -241,14 +241,16 @@ TEST(ExploringChecks, TheArabicCheckCatchesLabelsThatShowTheirTextsUnshaped) {
 }
 
 // Exploring sessions that once broke a check, played again by their seeds: a drag on the striker held past
-// the turn change (carrom 3007 and 9011), and a question over the race's rules that the bot left to run
-// out while the report counted it (race 3013).
+// the turn change (carrom 3007 and 9011), a question over the race's rules that the bot left to run
+// out while the report counted it (race 3013), and a game restarted in the lobby whose old quiz the table
+// still held, read after the restart had freed it (carrom 870130; the sanitizers see it).
 TEST(ExploringChecks, SessionsThatOnceBrokeACheckPlayClean) {
   struct Session {
     bool race;
     std::uint64_t seed;
   };
-  for (const Session session : {Session{false, 3007}, Session{false, 9011}, Session{true, 3013}}) {
+  for (const Session session :
+       {Session{false, 3007}, Session{false, 9011}, Session{true, 3013}, Session{false, 870130}}) {
     TableSetup setup{.players = 2, .seed = session.seed, .explore = true};
     std::unique_ptr<support::RoomTable> table;
     if (session.race)

@@ -282,6 +282,12 @@ void RoomTable::SeedQuizzes(std::uint64_t salt) {
     });
 }
 
+// The device's game closed and started again on its data folder: what was held of the old one goes with it.
+void RoomTable::RestartGame(int player) {
+  if (static_cast<size_t>(player) < seededQuiz.size()) seededQuiz[static_cast<size_t>(player)] = nullptr;
+  devices->RestartGame(player);
+}
+
 // A quiz made after the seeding (its scene loaded again, the game restarted) would draw from the device's
 // own entropy, and the seed would no longer replay the session.
 void RoomTable::SeedNewQuizzes() {
@@ -438,7 +444,7 @@ bool RoomTable::TourTheLobby() {
   if (chance(0.08)) {
     const int player = anyone();
     told(player, "closes its game and starts it again");
-    devices->RestartGame(player);
+    RestartGame(player);
     devices->Play(kSplashSeconds + 1);
     if (!RegisterAgain(player)) return failed(who(player) + " could not register after its game started again");
   }
@@ -807,7 +813,7 @@ void RoomTable::ApplyFaults(double now) {
     devices->SetDiskFull(faults.fullDisk, true);
   }
   if (restarter >= 0 && !Left(restarter) && into >= restartAfterSeconds) {
-    devices->RestartGame(restarter);
+    RestartGame(restarter);
     left[static_cast<size_t>(restarter)] = true;
     restarted = true;
     restarter = -1;

@@ -186,6 +186,7 @@ class RoomTable {
   bool GatherAndStart(const std::string& room, bool again);
   void SeedQuizzes(std::uint64_t salt);
   void SeedNewQuizzes();
+  void RestartGame(int player);
   void ApplyFaults(double now);
   void Leave(int player);
   bool AllSeeTheEnd();
