@@ -17,7 +17,7 @@
 #include "platform/desktop/desktop_back_end.h"
 #include "platform/log.h"
 #include "platform/resources.h"
-#include "shell/device_orientation.h"
+#include "quiz/device_orientation.h"
 
 using namespace flickwell;
 
@@ -58,7 +58,7 @@ void StartGame() {
   setup.height = browser.window->GetRenderer().Height();
   browser.game = std::make_unique<app::GameHost>(setup);
   browser.game->GetDevice().canQuit = false;
-  browser.game->GetDevice().Run([] { *shell::DeviceOrientation::onWebPage = true; });
+  browser.game->GetDevice().Run([] { *quiz::DeviceOrientation::onWebPage = true; });
   ShareSheet::Install(browser.game->GetDevice(), std::make_unique<BrowserShare>());
   DisplayScale::Install(browser.game->GetDevice(), std::make_unique<BrowserDisplay>());
   app::DeliverPageCalls(browser.game->GetDevice());

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "shell/device_orientation.h"
+#include "quiz/device_orientation.h"
 #include "shell/keyboard_script.h"
 
 namespace flickwell::app {
@@ -25,7 +25,7 @@ std::vector<PageCall>& Waiting() {
 struct Heard {
   std::string mobile, landscape;
   Ref<shell::KeyboardScript> keyboard;
-  Ref<shell::DeviceOrientation> orientation;
+  Ref<quiz::DeviceOrientation> orientation;
 };
 
 Heard& Last() {
@@ -44,9 +44,9 @@ void DeliverPageCalls(Device& device) {
       last.keyboard = keyboard->Self<shell::KeyboardScript>();
       if (!last.mobile.empty()) keyboard->IsMobileDevice(last.mobile);
     }
-    auto* orientation = device.FindComponent<shell::DeviceOrientation>(true);
+    auto* orientation = device.FindComponent<quiz::DeviceOrientation>(true);
     if (orientation && last.orientation.Get() != orientation) {
-      last.orientation = orientation->Self<shell::DeviceOrientation>();
+      last.orientation = orientation->Self<quiz::DeviceOrientation>();
       if (!last.landscape.empty()) orientation->IsWebGLOrientationLandscape(last.landscape);
     }
     for (const PageCall& call : calls) {
@@ -55,7 +55,7 @@ void DeliverPageCalls(Device& device) {
       if (call.operation == "IsMobileDevice") {
         if (auto* keyboard = shell::KeyboardScript::Instance.Get()) keyboard->IsMobileDevice(call.text);
       } else if (call.operation == "IsWebGLOrientationLandscape") {
-        if (auto* orientation = device.FindComponent<shell::DeviceOrientation>(true))
+        if (auto* orientation = device.FindComponent<quiz::DeviceOrientation>(true))
           orientation->IsWebGLOrientationLandscape(call.text);
       } else {
         Log::Warning("The page called " + call.operation + ", which the game does not know");

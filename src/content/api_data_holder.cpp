@@ -10,6 +10,7 @@
 #include "platform/prefs.h"
 #include "quiz/quiz_loader.h"
 #include "shell/text_helpers.h"
+#include "shell/ui_text_holder.h"
 
 namespace flickwell::content {
 

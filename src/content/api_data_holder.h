@@ -9,7 +9,7 @@
 #include "platform/scene.h"
 #include "quiz/category.h"
 #include "quiz/quiz.h"
-#include "shell/ui_text_holder.h"
+#include "shell/ui_text_records.h"
 
 namespace flickwell::content {
 

@@ -4,7 +4,7 @@
 
 #include "platform/scene.h"
 #include "platform/ui/graphic.h"
-#include "shell/ui_text_holder.h"
+#include "shell/ui_text_records.h"
 
 namespace flickwell::content {
 

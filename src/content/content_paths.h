@@ -4,10 +4,12 @@
 #include <string>
 #include <string_view>
 
+#include "shell/choice_events.h"
+
 namespace flickwell::content {
 
-// The setting that holds the name of the campaign the player chose. Stored settings carry it under this name.
-inline constexpr char kSelectedCampaignPref[] = "SelectedCampaignPrefs";
+// The setting that holds the name of the campaign the player chose (the interface texts read it too).
+using shell::kSelectedCampaignPref;
 
 // Where a stored file of one campaign lives: folder/campaign/language/file, or folder/campaign/file for what a
 // campaign has in every language (pass no language). An empty file name gives the folder itself.

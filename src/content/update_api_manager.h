@@ -14,6 +14,8 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/label.h"
+#include "shell/choice_events.h"
+#include "shell/ui_text_records.h"
 
 namespace flickwell::content {
 
@@ -33,11 +35,9 @@ class UpdateAPIManager : public Component {
   // The handlers of the two selection events: the new language code, the new campaign's name.
   using LangChange = Event<std::string>::Handler;
   using CampaignChange = Event<std::string>::Handler;
-  // Raised with the new language code after the player has picked a language.
-  static inline Event<std::string> onLangChanged;
-  // Raised with the campaign's name after the player has picked a campaign, the choice is stored and the
-  // language has been reset to the campaign's first offered one.
-  static inline Event<std::string> onCampaignChanged;
+  // The two selection events, kept on the shell's floor so that the interface texts hear them too.
+  static inline const Event<std::string>& onLangChanged = shell::ChoiceEvents::languageChanged;
+  static inline const Event<std::string>& onCampaignChanged = shell::ChoiceEvents::campaignChanged;
 
   // --- Local content paths: names of the folders and files (the scene may give others).
   std::string rootFolderName = kContentRootFolderName;
@@ -135,6 +135,8 @@ class UpdateAPIManager : public Component {
   Routine SaveQuestionsToJsonFile(std::optional<CampaignsUpdateData> campaignData, bool hardUpdate);
   // Has the interface text table load the selected campaign's texts, as a routine on this component.
   void LoadUIInterfaceText();
+  // Where the interface text table finds the stored tables, and how it has them written again.
+  static std::optional<shell::UITextStore> StoredUITexts();
 
   // --- Media downloads. Pictures are stored as PNG whatever they came as, videos as they came.
   std::string logoSpriteName = "logo.png";

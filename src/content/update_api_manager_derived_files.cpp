@@ -200,7 +200,31 @@ Routine UpdateAPIManager::SaveQuestionsToJsonFile(std::optional<CampaignsUpdateD
 }
 
 void UpdateAPIManager::LoadUIInterfaceText() {
-  if (shell::UITextHolder* texts = shell::UITextHolder::Instance.Get()) StartRoutine(texts->LoadUITextFromJson());
+  if (shell::UITextHolder* texts = shell::UITextHolder::Instance.Get())
+    StartRoutine(texts->LoadUITextFromJson(StoredUITexts()));
+}
+
+std::optional<shell::UITextStore> UpdateAPIManager::StoredUITexts() {
+  UpdateAPIManager* content = Instance.Get();
+  if (!content) return std::nullopt;
+  shell::UITextStore store;
+  store.folder = content->uiTextJsonFilePath;
+  store.fileName = content->uiInteraceTextFileName;
+  store.documentStored = FileExists(content->allApiFilePath);
+  store.writeFolder = [] {
+    UpdateAPIManager* now = Instance.Get();
+    UpdateDataParser* parser = UpdateDataParser::Instance.Get();
+    if (!now || !parser) return RoutineRun{};
+    return now->StartRoutine(now->SaveUITextToJsonFile(parser->campaignsUpdateData));
+  };
+  store.loadAgain = [] {
+    if (UpdateAPIManager* again = Instance.Get()) again->LoadUIInterfaceText();
+  };
+  store.applied = [] {
+    if (UpdateAPIManager* manager = Instance.Get(); manager && manager->needToShowContentUpdMsg)
+      manager->StartRoutine(manager->ShowHideCampaignContentLoadedMessage(Prefs::GetString(kSelectedCampaignPref)));
+  };
+  return store;
 }
 
 }  // namespace flickwell::content

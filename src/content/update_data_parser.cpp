@@ -20,7 +20,7 @@ constexpr const char* kBrokenDocumentSuffix = ".bad";
 
 void StartTextTableLoad() {
   if (shell::UITextHolder* texts = shell::UITextHolder::Instance.Get())
-    texts->StartRoutine(texts->LoadUITextFromJson());
+    texts->StartRoutine(texts->LoadUITextFromJson(UpdateAPIManager::StoredUITexts()));
 }
 
 // On the loader's own component: the loader may go with a scene load while the keeper stays, and a routine

@@ -1,5 +1,6 @@
 // The content download: the campaigns document from the web API, filtered to this game, stored with everything
 // derived from it, step by step under a progress bar; and the wipe that goes before it.
+#include "content/arabic_translator_ctrl.h"
 #include "content/content_fetch.h"
 #include "content/content_paths.h"
 #include "content/derived_files.h"
@@ -10,7 +11,6 @@
 #include "platform/files.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
-#include "shell/arabic_translator_ctrl.h"
 #include "shell/ui_text_holder.h"
 
 namespace flickwell::content {
@@ -191,9 +191,8 @@ Routine UpdateDataParser::DownloadCampainUpdData(std::string url) {
 
   // 3 and 4: the new texts on the screens.
   if (shell::UITextHolder* texts = shell::UITextHolder::Instance.Get())
-    co_await texts->StartRoutine(texts->LoadUITextFromJson());
-  if (shell::ArabicTranslatorCtrl* rightToLeft = shell::ArabicTranslatorCtrl::Instance.Get())
-    rightToLeft->SetupAllTexts();
+    co_await texts->StartRoutine(texts->LoadUITextFromJson(UpdateAPIManager::StoredUITexts()));
+  if (ArabicTranslatorCtrl* rightToLeft = ArabicTranslatorCtrl::Instance.Get()) rightToLeft->SetupAllTexts();
   StatusColourAsAtStart();
   UpdateCurrentDownloadingTextStatus("downldUITxt");
   co_await Seconds{kStepPauseSeconds};

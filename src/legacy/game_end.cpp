@@ -1,3 +1,4 @@
+#include "content/carried_objects.h"
 #include "legacy/game.h"
 #include "legacy/manager.h"
 #include "legacy/player.h"
@@ -11,7 +12,6 @@
 #include "platform/net_view.h"
 #include "platform/rooms.h"
 #include "quiz/quiz_mngr.h"
-#include "shell/carried_objects.h"
 #include "shell/rx_msg.h"
 
 namespace flickwell::legacy {

@@ -1,10 +1,10 @@
 #include "legacy/race_room.h"
 
+#include "content/carried_objects.h"
 #include "lobby/lobby_partners.h"
 #include "platform/log.h"
 #include "platform/net_view.h"
 #include "platform/rooms.h"
-#include "shell/carried_objects.h"
 
 namespace flickwell::legacy {
 
@@ -42,7 +42,7 @@ int RoomPlayerCount() { return static_cast<int>(RoomNicknames().size()); }
 
 Routine LeaveAndLoad(Device& device, bool destroyCarried, bool isQuitting, std::string scene) {
   if (destroyCarried) {
-    shell::DestroyCarriedObjects(device);
+    content::DestroyCarriedObjects(device);
     co_await NextFrame{};
   }
   if (RoomLink* link = RoomLink::Of(device)) {

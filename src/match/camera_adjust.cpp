@@ -20,7 +20,7 @@ void CameraAdjust::LateFrame() {
   const float aspect = camera->Aspect();
   if (aspect <= 0) return;
   float size = defaulWidth / aspect;
-  if (portraitAspect > 0) size = std::max(size, defaulWidth / portraitAspect);
+  size = std::max(size, leastSize);
   camera->orthographicSize = size;
 }
 

@@ -6,15 +6,16 @@
 
 namespace flickwell::match {
 
-// Keeps the width that the camera shows at start in view on any screen. With `portraitAspect` set, a
-// screen wider than that shape shows as much height as that shape would, so that the board lines up
-// with the match screen around it.
+// Keeps the width that the camera shows at start in view on any screen; `leastSize` lets the screen around
+// the board zoom it out further, so that the board lines up with what is laid out above and below it.
 class CameraAdjust : public Component {
  public:
   bool maintainWidth = true;
-  float defaultHeight = 0;   // the orthographic size at start
-  float defaulWidth = 0;     // units: half the width to keep in view, half that size
-  float portraitAspect = 0;  // width over height; 0 puts no floor under the height
+  float defaultHeight = 0;  // the orthographic size at start
+  float defaulWidth = 0;    // units: half the width to keep in view, half that size
+  // A floor under the orthographic size that the screen around the board asks for, so that the board
+  // stays clear of what is laid out above and below it; 0 asks for none.
+  float leastSize = 0;
 
  protected:
   void Begin() override;

@@ -6,9 +6,9 @@
 #include "match/game_manager.h"
 #include "match/notification_handler.h"
 #include "match/server_manager.h"
+#include "match/ui_manager.h"
 #include "platform/log.h"
 #include "shell/rx_msg.h"
-#include "shell/ui_manager.h"
 
 namespace flickwell::match {
 
@@ -82,7 +82,7 @@ void FinishKeeper::ReceiveFinishPlayerPositionList() {
   GameManager* game = GameManager::Get();
   if (!relay || !game) return;
   game->endGameSession = game->endGameSession || relay->winPlayerFinishList.IsGameSessionEnded;
-  if (auto* ui = shell::UIManager::instance.Get()) ui->VisualizePlayerPositions();
+  if (auto* ui = UIManager::instance.Get()) ui->VisualizePlayerPositions();
   // Over for the room means over here too: this device's record is still owed.
   if (game->endGameSession && !game->isMyGameOver)
     if (NotificationHandler* notices = EndOfGame()) notices->FinishLastPlayerGame();

@@ -15,12 +15,12 @@
 #include "match/player_turn_timer.h"
 #include "match/striker.h"
 #include "match/turn_manager.h"
+#include "match/ui_manager.h"
 #include "platform/body.h"
 #include "platform/log.h"
 #include "platform/net_view.h"
 #include "platform/rooms.h"
 #include "quiz/quiz_mngr.h"
-#include "shell/ui_manager.h"
 
 namespace flickwell::match {
 
@@ -95,7 +95,7 @@ void GameManager::Begin() {
   shell::MessageBus::Subscribe(*this, [this](const shell::RXMsg& message) { OnBusMessage(message); });
   if (auto* relay = ClientManager::Instance.Get()) relay->isGamePlayStarted = true;
   SetActivePlayersData();
-  if (auto* ui = shell::UIManager::instance.Get()) ui->ShowHideRules(true);
+  if (auto* ui = UIManager::instance.Get()) ui->ShowHideRules(true);
   if (Partners().markGameStart) Partners().markGameStart();
   if (NotificationHandler* notices = notificationHandlerRef.Get()) notices->startTime = GetDevice().Time();
   // Alone at the board, the device is the master that the room would have told to set it up.
@@ -111,7 +111,7 @@ void GameManager::Frame() {
     TakeOwnershipOfBodies();
   if (endGameSession && endSessionOnce) {
     endSessionOnce = false;
-    if (auto* ui = shell::UIManager::instance.Get()) ui->StartRoutine(ui->ShowSessionEndPanel());
+    if (auto* ui = UIManager::instance.Get()) ui->StartRoutine(ui->ShowSessionEndPanel());
   }
   if (isMyGameOver && overOnce) {
     overOnce = false;
@@ -286,7 +286,10 @@ void GameManager::RequestForTurnUpdate() {
 }
 
 Routine GameManager::UpdateTurn(int requesterId) {
-  if (!gate.Accept(requesterId, TurnId())) co_return;
+  const int place = gate.Accept(requesterId, TurnId());
+  if (place < 0) co_return;
+  // A change heard while another is under way (two that came at once) follows it.
+  while (!gate.Due(place)) co_await NextFrame{};
   const float wait = isInitial ? kFirstTurnWait : turnTimedelay;
   isInitial = false;
   Striker* striker = strikerRef.Get();
@@ -306,6 +309,9 @@ Routine GameManager::UpdateTurn(int requesterId) {
   // lines of one turn show whether they agree.
   Log::Info("turn {}: player {} shoots; the board: {}", turnSerial, TurnId(), DescribeBoard());
   gate.TurnBegan();
+  // A turn whose end has been heard already is over before it starts: its shooter does not arm it, and
+  // does not take the discs from the next shooter.
+  const bool over = gate.ChangePending();
   shotInFlight = evaluating = timeUpPending = false;
   awaitingAnswer = questionAsked = false;
   DropDeadPieces();
@@ -315,7 +321,7 @@ Routine GameManager::UpdateTurn(int requesterId) {
   if (!Partners().HasRelay()) StartRoutine(PlayerDataAndOrientation());
 
   striker = strikerRef.Get();
-  if (IsShooter()) {
+  if (IsShooter() && !over) {
     TakeOwnershipOfBodies();
     canAskQuestion = true;
     StartRoutine(SettingTheTurn());
@@ -377,7 +383,7 @@ Routine GameManager::SettingTheTurn() {
 // The question stands above every panel, but a panel left open under it would hide the board again
 // once it is answered, with the turn's clock running.
 void GameManager::ClearTheBoardForTheShooter() {
-  if (auto* ui = shell::UIManager::instance.Get()) ui->ShowHideRules(false);
+  if (auto* ui = UIManager::instance.Get()) ui->ShowHideRules(false);
   if (Partners().closePanels) Partners().closePanels();
 }
 

@@ -9,19 +9,20 @@ namespace flickwell::match {
 int NextTurnId(int currentTurnId) { return currentTurnId == 1 ? 2 : 1; }
 
 bool TurnGate::MayAsk(int ownPlayerId, int currentTurnId) {
-  if (asked || pending || (currentTurnId != 0 && currentTurnId != ownPlayerId)) return false;
+  if (asked || ChangePending() || (currentTurnId != 0 && currentTurnId != ownPlayerId)) return false;
   asked = true;
   return true;
 }
 
-bool TurnGate::Accept(int requesterId, int currentTurnId) {
-  if (pending) return false;
-  if (currentTurnId != 0 && requesterId != 0 && requesterId != currentTurnId) return false;
-  pending = true;
-  return true;
+int TurnGate::Accept(int requesterId, int currentTurnId) {
+  if (currentTurnId != 0 && requesterId != 0 && requesterId != currentTurnId) return -1;
+  return accepted++;
 }
 
-void TurnGate::TurnBegan() { asked = pending = false; }
+void TurnGate::TurnBegan() {
+  asked = false;
+  ++begun;
+}
 
 bool CountHandOverForAdvert(int& turnCounterForAds, int showAdAtTurn) {
   if (turnCounterForAds < showAdAtTurn) {

@@ -14,23 +14,28 @@ int NextTurnId(int currentTurnId);
 
 // Each device's guard on the turn change. A turn ends once: the first request of its shooter counts
 // and every later one (the timer and the evaluation both asking, a request that arrives late) is
-// dropped until the next turn has begun.
+// dropped until the next turn has begun. Every change that the room announces happens, in the order it
+// came: a device that hears two at once (a page back from the background, a link that stalled) flips
+// twice, the second after the first.
 class TurnGate {
  public:
   // On the asking device: whether it may ask now. Asking once closes the gate for this turn.
   bool MayAsk(int ownPlayerId, int currentTurnId);
   // On every device: whether a request from `requesterId` starts a turn change (0: the requester is
-  // not known, which the first turn change allows).
-  bool Accept(int requesterId, int currentTurnId);
-  // The change has happened; the new turn's shooter may ask again.
+  // not known, which the first turn change allows). A change taken gets its place in line, from 0; a
+  // change refused gets -1.
+  int Accept(int requesterId, int currentTurnId);
+  // Whether the change in this place of the line is next: every change before it has happened.
+  bool Due(int place) const { return place == begun; }
+  // The next change has happened; the new turn's shooter may ask again.
   void TurnBegan();
-  bool ChangePending() const { return pending; }
+  bool ChangePending() const { return accepted > begun; }
   // This device has asked for the change of the current turn.
   bool Asked() const { return asked; }
 
  private:
   bool asked = false;
-  bool pending = false;
+  int accepted = 0, begun = 0;
 };
 
 // Counts the hand-overs of own turns: true when the advert is due, which starts the count again.

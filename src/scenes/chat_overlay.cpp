@@ -75,7 +75,7 @@ void BuildChatOverlay(Device& device, Texts& texts) {
   // The corner: the room chat's button, and the chat menu under it.
   Node& corner = Child(canvas, "ChatCorner");
   // A row at the foot of the screen, clear of the waiting room's buttons and between the match's pills.
-  corner.SetBox({{0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -kCornerInset}, {3 * kIconSize + 2 * kIconGap, kIconSize}});
+  corner.SetBox(Box::At(Box::kBottom, {3 * kIconSize + 2 * kIconGap, kIconSize}, {0, -kCornerInset}));
   auto& row = corner.Add<ui::LinearLayout>();
   row.horizontal = true;
   row.spacing = kIconGap;
@@ -97,7 +97,7 @@ void BuildChatOverlay(Device& device, Texts& texts) {
   Node& musicCanvas = LobbyCanvas(device, "MusicCanvas", kMusicSortOrder);
   musicCanvas.KeepAcrossScenes();
   ui::Button& music = IconButton(musicCanvas, "MusicBtn", "art/icons/music_on", {kIconSize, kIconSize});
-  music.GetNode().SetBox({{1, 0}, {1, 0}, {1, 0}, {-16, 16}, {kIconSize, kIconSize}});
+  music.GetNode().SetBox(Box::At(Box::kTopRight, {kIconSize, kIconSize}, {-16, 16}));
   music.onClick.Add([] {
     if (shell::SFXManager::Instance) shell::SFXManager::Instance->BgMusicAudioSourceActivationBtn();
   });

@@ -65,7 +65,7 @@ ui::Button& OptionRow(Node& list, const std::string& text) {
   Sliced(row, "art/ui/field", Color{1, 1, 1, 1});
   auto& button = row.Add<ui::Button>();
   auto& label = PlainLabel(row, "Text", {.size = theme::kBodySize, .color = theme::kInk, .style = FontStyle::Bold});
-  label.GetNode().SetBox({{0, 0}, {1, 1}, {0.5f, 0.5f}, {}, {-32, 0}});
+  label.GetNode().SetBox(Box::Inside(16, 0, 16, 0));
   label.pointerTarget = false;
   label.SetText(text);
   return button;
@@ -86,11 +86,11 @@ ContentDropDown& DropDown(Node& card, Node& sheets, Texts& texts, const std::str
   auto& open = box.Add<ui::Button>();
   open.pressedScale = 1;
   auto& shown = PlainLabel(box, "Caption", {.size = theme::kBodySize, .color = theme::kInk});
-  shown.GetNode().SetBox({{0, 0}, {1, 1}, {0.5f, 0.5f}, {-14, 0}, {-60, 0}});
+  shown.GetNode().SetBox(Box::Inside(16, 0, 44, 0));
   shown.pointerTarget = false;
   shown.wrap = false;
   Node& arrow = Child(box, "Arrow");
-  arrow.SetBox({{1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-16, 0}, {18, 18}});
+  arrow.SetBox(Box::At(Box::kRight, {18, 18}, {-16, 0}));
   auto& arrowImage = arrow.Add<ui::Image>();
   arrowImage.sprite = BuiltInResources::SpriteOf("art/ui/dropdown_arrow");
   arrowImage.color = theme::kInkSoft;
@@ -128,7 +128,7 @@ void SubMenu(Node& canvas, Texts& texts, UpdateAPIManager& manager) {
   float top = kSubMenuTop;
   for (const auto& [identifier, open] : entries) {
     Node& holder = Child(canvas, std::string("SubMenu_") + identifier);
-    holder.SetBox({{0, 0}, {0, 0}, {0, 0}, {kSubMenuHiddenX, top}, {kSubMenuWidth, theme::kTouch + 4}});
+    holder.SetBox(Box::At(Box::kTopLeft, {kSubMenuWidth, theme::kTouch + 4}, {kSubMenuHiddenX, top}));
     ui::Button& button = PrimaryButton(holder, texts, identifier);
     button.GetNode().SetBox(RectBox::Fill());
     auto& mover = holder.Add<shell::SubMenuButtonMover>();
@@ -291,7 +291,7 @@ void AutoUpdate(Node& canvas, Texts& texts) {
 // Five quick taps on the corner of the registration screen open the sub-menu.
 void HiddenButton(const RegistrationScreen& registration) {
   Node& corner = Child(*registration.root, "APIMenuButton");
-  corner.SetBox({{0, 0}, {0, 0}, {0, 0}, {}, {72, 72}});
+  corner.SetBox(Box::At(Box::kTopLeft, {72, 72}));
   auto& hit = corner.Add<ui::Image>();
   hit.color = {1, 1, 1, 0};
   auto& taps = corner.Add<content::APIMenuBtnHandler>();

@@ -11,8 +11,8 @@
 #include "quiz/quiz_mngr.h"
 #include "quiz/save_stats_offline.h"
 #include "scenes/texts.h"
+#include "scenes/ui_controller.h"
 #include "scenes/widgets.h"
-#include "shell/ui_controller.h"
 
 namespace flickwell::scenes {
 
@@ -53,7 +53,7 @@ Toggle& BenchToggle(Node& parent, const std::string& name, const char* caption) 
   Node& node = Child(parent, name, RectBox::Centred({0, theme::kTouch}));
   Face(node, "art/ui/button", theme::kChip);
   auto& toggle = node.Add<Toggle>();
-  Node& mark = Child(node, "Mark", {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {12, 0}, {22, 22}});
+  Node& mark = Child(node, "Mark", Box::At(Box::kLeft, {22, 22}, {12, 0}));
   auto& tick = mark.Add<Image>();
   tick.sprite = BuiltInResources::SpriteOf("art/icons/check");
   tick.color = theme::kRight;
@@ -61,7 +61,7 @@ Toggle& BenchToggle(Node& parent, const std::string& name, const char* caption) 
   toggle.mark = mark.Self();
   PlainLabel(node, "Text", {.size = theme::kCaptionSize, .color = theme::kOnNight, .style = FontStyle::Bold})
       .SetText(ToText(caption));
-  node.FindChild("Text")->SetBox({{0, 0}, {1, 1}, {0, 0.5f}, {42, 0}, {-48, 0}});
+  node.FindChild("Text")->SetBox(Box::Inside(42, 0, 6, 0));
   return toggle;
 }
 
@@ -69,11 +69,8 @@ Toggle& BenchToggle(Node& parent, const std::string& name, const char* caption) 
 void RegisterBanner(Device& device, const char* name, bool top) {
   device.RegisterTemplate(name, [name, top](Device& device, Node* parent) -> Node& {
     Node& banner = device.CreateNode(name, parent);
-    banner.SetBox({{0, top ? 0.f : 1.f},
-                   {1, top ? 0.f : 1.f},
-                   {0.5f, top ? 0.f : 1.f},
-                   {0, top ? theme::kMargin : -theme::kMargin},
-                   {-2 * theme::kMargin, 64}});
+    banner.SetBox(top ? Box::TopBand(theme::kMargin, 64, theme::kMargin)
+                      : Box::BottomBand(theme::kMargin, 64, theme::kMargin));
     Face(banner, "art/ui/card", theme::kAccent);
     PlainLabel(banner, "NotificationText",
                {.size = theme::kBodySize, .color = theme::kInk, .align = HorizontalAlignment::Centre})
@@ -130,18 +127,18 @@ void BuildDeveloperBench(Device& device) {
   readoutComponent.line = readout.Self<Label>();
 
   Node& toys = Child(column, "Toys", RectBox::Centred({0, 96}));
-  Node& spinner = Child(toys, "Spinner", {{0, 0.5f}, {0, 0.5f}, {0.5f, 0.5f}, {44, 0}, {72, 72}});
+  Node& spinner = Child(toys, "Spinner", Box::Around(Box::kLeft, {72, 72}, {44, 0}));
   auto& star = spinner.Add<Image>();
   star.sprite = BuiltInResources::SpriteOf("art/icons/star");
   star.color = theme::kAction;
   star.preserveAspect = true;
   spinner.Add<match::Rotate>();
 
-  Node& track = Child(toys, "p1TimerTrack", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {}, {72, 72}});
+  Node& track = Child(toys, "p1TimerTrack", Box::Centred({72, 72}));
   auto& trackRing = track.Add<Image>();
   trackRing.sprite = BuiltInResources::SpriteOf("art/ui/ring");
   trackRing.color = {1, 1, 1, 0.2f};
-  Node& clock = Child(toys, "p1Timer", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {}, {72, 72}});
+  Node& clock = Child(toys, "p1Timer", Box::Centred({72, 72}));
   auto& ring = clock.Add<Image>();
   ring.sprite = BuiltInResources::SpriteOf("art/ui/ring");
   ring.color = theme::kRight;
@@ -157,7 +154,7 @@ void BuildDeveloperBench(Device& device) {
     if (readoutRef) readoutRef->lastOver = name;
   });
 
-  Node& holdMe = Child(toys, "ButtonState", {{1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-8, 0}, {120, 72}});
+  Node& holdMe = Child(toys, "ButtonState", Box::At(Box::kRight, {120, 72}, {-8, 0}));
   Face(holdMe, "art/ui/button", theme::kAction);
   PlainLabel(holdMe, "Text",
              {.size = theme::kCaptionSize,
@@ -228,8 +225,7 @@ void BuildDeveloperBench(Device& device) {
   });
 
   // A dot that takes the colour of the last advert event: green loaded, yellow shown, red closed.
-  Node& adverts =
-      Child(screen, "InterstitialDelegatesTest2", {{1, 0}, {1, 0}, {1, 0}, {-theme::kMargin, 30}, {24, 24}});
+  Node& adverts = Child(screen, "InterstitialDelegatesTest2", Box::At(Box::kTopRight, {24, 24}, {-theme::kMargin, 30}));
   auto& dot = adverts.Add<Image>();
   dot.sprite = BuiltInResources::SpriteOf("art/ui/disc");
   dot.color = theme::kOnNightSoft;
@@ -259,7 +255,7 @@ void BuildDeveloperBench(Device& device) {
   play.GetNode().SetSize({165, theme::kTouch});
   Toggle& queen = BenchToggle(menu, "Queen", "Queen in play");
   queen.GetNode().SetSize({165, theme::kTouch});
-  auto& controller = menu.Add<shell::UIController>();
+  auto& controller = menu.Add<UIController>();
   controller.play = play.Self<Button>();
   controller.queen = queen.Self<Toggle>();
 

@@ -13,8 +13,8 @@
 #include "platform/ui/label.h"
 #include "platform/ui/layout.h"
 #include "quiz/check_webgl_quiz_ui.h"
+#include "quiz/device_orientation.h"
 #include "scenes/theme.h"
-#include "shell/device_orientation.h"
 #include "shell/keyboard_script.h"
 
 namespace flickwell::scenes {
@@ -130,7 +130,10 @@ Node& Child(Node& parent, const std::string& name) { return parent.GetDevice().C
 void AddKey(Node& row, const Key& key, float start, float rowWidth, shell::KeyboardScript& keyboard,
             const Ref<Node>* layouts) {
   Node& node = Child(row, "Key " + key.label);
-  node.SetBox({{start / rowWidth, 0}, {(start + key.width) / rowWidth, 1}, {0.5f, 0.5f}, {}, {-kKeyGap, 0}});
+  node.SetBox({.anchorMin = {start / rowWidth, 0},
+               .anchorMax = {(start + key.width) / rowWidth, 1},
+               .pivot = RectBox::kCentre,
+               .size = {-kKeyGap, 0}});
   auto& face = node.Add<Image>();
   face.sprite = BuiltInResources::SpriteOf("art/ui/button", theme::kCornerTexels);
   face.kind = Image::Kind::Sliced;
@@ -215,7 +218,7 @@ void FillLayout(Node& layout, const std::vector<Row>& rows, shell::KeyboardScrip
 
 namespace {
 void BuildOrientation(Device& device) {
-  auto& orientation = device.CreateNode("DeviceOrientation").Add<shell::DeviceOrientation>();
+  auto& orientation = device.CreateNode("DeviceOrientation").Add<quiz::DeviceOrientation>();
   Node* quizPanel = nullptr;
   for (Node* root : device.Roots())
     if (root->name == "QuizCanvas") quizPanel = root;
@@ -249,7 +252,7 @@ void BuildKeyboardPanel(Device& device) {
 
   Node& panel = Child(root, "Keyboard");
   const float height = kRows * kKeyHeight + (kRows - 1) * kKeyGap + 2 * kPanelPadding;
-  panel.SetBox({{0, 1}, {1, 1}, {0.5f, 1}, {}, {0, height}});
+  panel.SetBox(RectBox::BottomBand(0, height));
   auto& back = panel.Add<Image>();
   back.color = theme::kChip;
   back.pointerTarget = true;  // taps between the keys stay on the keyboard

@@ -36,7 +36,7 @@ LobbyPage MakeLobbyPage(Node& canvas, const std::string& name, Texts& texts, con
   page.root = &root;
 
   Node& column = device.CreateNode("Column", &root);
-  column.SetBox({{0.5f, 0}, {0.5f, 1}, {0.5f, 0}, {}, {kColumnWidth, 0}});
+  column.SetBox(Box::Column(kColumnWidth));
   auto& stack = column.Add<ui::LinearLayout>();
   stack.spacing = theme::kGap;
   stack.padding[0] = stack.padding[2] = theme::kMargin;
@@ -56,9 +56,9 @@ LobbyPage MakeLobbyPage(Node& canvas, const std::string& name, Texts& texts, con
 
   // The way back sits over the column, in the corner where a thumb looks for it.
   Node& corner = device.CreateNode("Corner", &root);
-  corner.SetBox({{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {}, {kColumnWidth, kHeaderHeight}});
+  corner.SetBox(Box::At(Box::kTop, {kColumnWidth, kHeaderHeight}));
   auto& back = IconButton(corner, "BackButton", "art/icons/back");
-  back.GetNode().SetBox({{0, 0}, {0, 0}, {0, 0}, {kBackInset, kBackInset}, {theme::kTouch, theme::kTouch}});
+  back.GetNode().SetBox(Box::At(Box::kTopLeft, {theme::kTouch, theme::kTouch}, {kBackInset, kBackInset}));
   page.back = &back;
   return page;
 }
@@ -77,7 +77,7 @@ Node& ScrollList(Node& parent, const std::string& name, float height) {
   view.Add<ui::ClipRect>();
   auto& scroller = view.Add<ui::ScrollView>();
   Node& content = device.CreateNode("Content", &view);
-  content.SetBox({{0, 0}, {1, 0}, {0, 0}, {}, {0, 0}});
+  content.SetBox({.anchorMin = Box::kTopLeft, .anchorMax = Box::kTopRight, .pivot = Box::kTopLeft, .size = {}});
   scroller.content = content.Self();
   return content;
 }

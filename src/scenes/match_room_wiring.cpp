@@ -136,7 +136,7 @@ void WireMatchToRoom(Device& device) {
   // match's own panels and the quiz.
   if (shell::SFXManager* sound = shell::SFXManager::Instance.Get(); sound && sound->bgMusicChangeBtn_Ingame)
     if (Node* music = sound->bgMusicChangeBtn_Ingame->GetNode().Parent()) {
-      music->SetBox({{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 20}, {44, 44}});
+      music->SetBox(RectBox::At(RectBox::kTop, {44, 44}, {0, 20}));
       if (auto* canvas = music->Parent() ? music->Parent()->Get<ui::Canvas>() : nullptr) canvas->sortOrder = -1;
     }
   RoomLink* link = RoomLink::Of(device);

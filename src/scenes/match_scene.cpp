@@ -10,6 +10,7 @@
 #include "match/notification_handler.h"
 #include "match/player_turn_timer.h"
 #include "match/turn_manager.h"
+#include "match/ui_manager.h"
 #include "platform/body.h"
 #include "platform/resources.h"
 #include "platform/ui/interface.h"
@@ -23,7 +24,6 @@
 #include "scenes/tutorial_panel.h"
 #include "shell/native_share.h"
 #include "shell/tutorial_mngr.h"
-#include "shell/ui_manager.h"
 
 namespace flickwell::scenes {
 
@@ -60,11 +60,11 @@ void BuildMatchScene(Device& device) {
   auto& camera = controller.Add<Camera>();
   camera.main = true;
   camera.orthographicSize = kViewHalfWidth * 2;
-  controller.Add<match::CameraAdjust>().portraitAspect = 390.f / 844;  // the match screen's own shape
+  auto& zoom = controller.Add<match::CameraAdjust>();  // the match screen zooms it to the room it leaves the board
 
   MatchBoard board = BuildMatchBoard(device, controller);
   RegisterPieceTemplates(device);
-  MatchScreen screen = BuildMatchScreen(device, texts);
+  MatchScreen screen = BuildMatchScreen(device, texts, &zoom);
 
   Node& turns = device.CreateNode("TurnManager");
   auto& turnManager = turns.Add<match::TurnManager>();
@@ -81,7 +81,7 @@ void BuildMatchScene(Device& device) {
   handler.notifyFooterTxtBox = screen.notice->Self<ui::Label>();
 
   Node& uiNode = device.CreateNode("UIManager");
-  auto& ui = uiNode.Add<shell::UIManager>();
+  auto& ui = uiNode.Add<match::UIManager>();
   ui.rulesTutorialHolder = screen.rulesPanel->Self();
   ui.gameOverUIObj = screen.endPanel->Self();
   ui.starSheetObj = screen.celebration->Self();
@@ -101,7 +101,7 @@ void BuildMatchScene(Device& device) {
   Bind(screen.share, [shareRef] {
     if (shareRef) shareRef->ShareScreenShotBtn();
   });
-  Ref<shell::UIManager> uiRef = ui.Self<shell::UIManager>();
+  Ref<match::UIManager> uiRef = ui.Self<match::UIManager>();
   Bind(screen.leave, [uiRef] {
     if (uiRef) uiRef->LeaveCurrentRoomGame();
   });

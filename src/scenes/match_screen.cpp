@@ -1,10 +1,15 @@
 #include "scenes/match_screen.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "match/camera_adjust.h"
 #include "match/placement_slider.h"
 #include "match/turn_cards.h"
 #include "platform/resources.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/interface.h"
+#include "scenes/lobby_frame.h"
 #include "scenes/texts.h"
 #include "scenes/widgets.h"
 
@@ -13,8 +18,21 @@ namespace flickwell::scenes {
 namespace {
 using namespace ui;
 
-// Where the board lies on a 390 x 844 screen: its camera keeps it one unit below the middle.
+// The board on a 390 x 844 screen, where its camera keeps it one board unit below the middle; a shorter
+// screen gets a smaller board (BoardBand below).
 constexpr float kBoardTop = 258, kBoardSize = 383;
+constexpr float kColumnWidth = 390;
+constexpr float kBoardArtUnits = 13.75f;  // board units across the board's picture with its frame
+constexpr float kViewUnits = 14;          // board units that the camera keeps in view across
+constexpr float kBoardBelowMiddle = 1;    // board units from the middle of the view down to the board's centre
+constexpr float kTurnLineTop = 146;
+constexpr float kClearAbove = 206;     // the turn line's foot, and a little air
+constexpr float kSmallestBoard = 160;  // however small the screen: the board stays playable
+// Under the board, from its foot: the placement slider, the power bar, the notice line; then the Chat and
+// Voice pills on the screen's foot.
+constexpr float kSliderBelow = 4, kPowerBelow = 54, kNoticeBelow = 84, kNoticeHeight = 22;
+constexpr float kFootMargin = 20, kLeastFootMargin = 12;
+constexpr float kClearBelow = kNoticeBelow + kNoticeHeight + 4 + theme::kTouch + kLeastFootMargin;
 const Color kTrack = Color::Hex(0x061A22);
 const Color kLeftShade = Color::Hex(0x061A22).WithAlpha(0.82f);
 
@@ -32,8 +50,11 @@ constexpr float kTopPillWidth = 104;
 constexpr float kFootPillWidth = 96;
 Button& Pill(Node& parent, Texts& texts, const std::string& identifier, bool right, float y, float width) {
   Button& button = SecondaryButton(parent, texts, identifier);
-  button.GetNode().SetBox(
-      {{right ? 1.f : 0.f, 0}, {right ? 1.f : 0.f, 0}, {right ? 1.f : 0.f, 0}, {right ? -14.f : 14.f, y}, {width, 44}});
+  button.GetNode().SetBox({{right ? 1.f : 0.f, 0},
+                           {right ? 1.f : 0.f, 0},
+                           {right ? 1.f : 0.f, 0},
+                           {right ? -14.f : 14.f, y},
+                           {width, theme::kTouch}});
   return button;
 }
 
@@ -92,7 +113,7 @@ PlayerCard Card(Node& row, Texts& texts, const std::string& name, bool right, co
 }
 
 match::PlacementSlider& PlacementBar(Node& column, const std::string& name, bool rightToLeft) {
-  Node& node = Child(column, name, Top(kBoardTop + kBoardSize + 12, 44, 80));
+  Node& node = Child(column, name, Top(kBoardTop + kBoardSize + kSliderBelow, theme::kTouch, 80));
   Node& track = Child(node, "Track", {{0, 0.5f}, {1, 0.5f}, {0.5f, 0.5f}, {}, {0, 24}});
   Sliced(track, "art/ui/slider_track", kTrack).pointerTarget = true;
   auto& slider = node.Add<match::PlacementSlider>();
@@ -110,14 +131,45 @@ match::PlacementSlider& PlacementBar(Node& column, const std::string& name, bool
   return slider;
 }
 
+// The rules are longer than a small phone is tall: their lines scroll between the title and the buttons,
+// in a window as tall as the screen leaves them.
+class FitRulesToScreen : public Component {
+ public:
+  Ref<Node> card, lines, content;
+
+ protected:
+  void LateFrame() override {
+    auto* canvas = GetNode().GetInParent<Canvas>();
+    Node *shown = card.Get(), *window = lines.Get(), *text = content.Get();
+    if (!canvas || !shown || !window || !text || !GetNode().ActiveInHierarchy()) return;
+    const float screen = canvas->GetNode().LaidOutRect().height;
+    const float around = shown->LaidOutRect().height - window->LaidOutRect().height;
+    const float height =
+        std::max(kLeastRulesWindow, std::min(text->LaidOutRect().height, screen - 2 * kPopupMargin - around));
+    if (std::abs(window->Box().size.y - height) > 0.5f) window->SetSize({window->Box().size.x, height});
+  }
+
+ private:
+  static constexpr float kPopupMargin = 16;
+  static constexpr float kLeastRulesWindow = 120;
+};
+
 void RulesPanel(Node& column, Texts& texts, MatchScreen& screen) {
   Popup popup = MakePopup(column, "RulesPanel");
   Node& card = *popup.card;
   TextLine(card, texts, "rulesTitleTxt",
            {.size = theme::kHeadingSize, .style = FontStyle::Bold, .align = HorizontalAlignment::Centre});
+  Node& lines = ScrollList(card, "Lines", kBoardSize);
+  auto& stack = lines.Add<LinearLayout>();
+  stack.fitContent = true;
+  stack.spacing = theme::kGap;
   for (const char* line : {"rulesQuizTxt", "rulesColoursTxt", "rulesShootTxt", "rulesPotTxt", "rulesQueenTxt",
                            "rulesFoulTxt", "rulesTimeTxt", "rulesWinTxt"})
-    TextLine(card, texts, line, {.size = theme::kCaptionSize, .color = theme::kInk});
+    TextLine(lines, texts, line, {.size = theme::kCaptionSize, .color = theme::kInk});
+  auto& fit = popup.root->Add<FitRulesToScreen>();
+  fit.card = card.Self();
+  fit.lines = lines.Parent()->Self();
+  fit.content = lines.Self();
   screen.rulesTutorial = &SecondaryButton(card, texts, "tutorialTitleTxt");
   screen.rulesClose = &PrimaryButton(card, texts, "gotItTxt");
   screen.rulesPanel = popup.root;
@@ -178,13 +230,59 @@ void EndPanel(Node& column, Texts& texts, MatchScreen& screen) {
   stars.Hide();
   screen.celebration = &stars;
 }
+
+// Lays the middle of the match screen out for the output, and zooms the board's camera to match: the board
+// as wide as the column allows, or as large as fits between the turn line above and the slider, power bar,
+// notice and pills below. The camera keeps the board one board unit below the middle of the view, so the
+// board's size decides where it stands.
+class BoardBand : public Component {
+ public:
+  Ref<Node> column, board, sliders[2], power, notice, chat, voice;
+  Ref<match::CameraAdjust> camera;
+
+ protected:
+  void Begin() override { Fit(); }
+  void Frame() override { Fit(); }
+
+ private:
+  void Fit() {
+    auto* interface = ui::Interface::Of(GetDevice());
+    auto* canvas = GetNode().Get<Canvas>();
+    if (!interface || !canvas) return;
+    const float scale = interface->ScaleFor(*canvas);
+    const Vec2 output = interface->OutputSize();
+    const float width = output.x / scale, height = output.y / scale;
+    const float columnWidth = std::min(kColumnWidth, width);
+    // The board's top is above the middle by half its size less the unit it stands below it, its foot below
+    // by half its size and that unit.
+    const float across = columnWidth * kBoardArtUnits / kViewUnits;
+    const float fitsAbove = (height / 2 - kClearAbove) / (0.5f - kBoardBelowMiddle / kBoardArtUnits);
+    const float fitsBelow = (height / 2 - kClearBelow) / (0.5f + kBoardBelowMiddle / kBoardArtUnits);
+    const float size = std::max(kSmallestBoard, std::min({across, fitsAbove, fitsBelow}));
+    const float unit = size / kBoardArtUnits;
+    const float top = height / 2 + kBoardBelowMiddle * unit - size / 2, foot = top + size;
+    if (camera) camera->leastSize = height / 2 / unit;
+    Place(column, {{0.5f, 0}, {0.5f, 1}, {0.5f, 0}, {}, {columnWidth, 0}});
+    Place(board, {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, top}, {size, size}});
+    for (const Ref<Node>& slider : sliders) Place(slider, Top(foot + kSliderBelow, theme::kTouch, 80));
+    Place(power, Top(foot + kPowerBelow, 28, 40));
+    Place(notice, Top(foot + kNoticeBelow, kNoticeHeight));
+    const float margin = std::clamp(height - foot - (kClearBelow - kLeastFootMargin), kLeastFootMargin, kFootMargin);
+    Place(chat, {{0, 1}, {0, 1}, {0, 1}, {14, -margin}, {kFootPillWidth, theme::kTouch}});
+    Place(voice, {{1, 1}, {1, 1}, {1, 1}, {-14, -margin}, {kFootPillWidth, theme::kTouch}});
+  }
+  static void Place(const Ref<Node>& node, const RectBox& box) {
+    if (Node* placed = node.Get()) placed->SetBox(box);
+  }
+};
 }  // namespace
 
-MatchScreen BuildMatchScreen(Device& device, Texts& texts) {
+MatchScreen BuildMatchScreen(Device& device, Texts& texts, match::CameraAdjust* camera) {
   MatchScreen screen;
   Node& root = device.CreateNode("MatchCanvas");
   auto& canvas = root.Add<Canvas>();
   canvas.matchHeight = 1;
+  canvas.minScale = theme::kMinScale;
   screen.root = &root;
   // No background here: the board and its sky are drawn under this canvas.
   Node& column = Child(root, "Column", {{0.5f, 0}, {0.5f, 1}, {0.5f, 0}, {}, {390, 0}});
@@ -220,12 +318,16 @@ MatchScreen BuildMatchScreen(Device& device, Texts& texts) {
   screen.leftMarkers[0] = one.left;
   screen.leftMarkers[1] = two.left;
 
+  // "… is answering a question" takes two lines on a phone, and a long name or language more: the line
+  // holds two, and more shrink into them.
   screen.turnLine = &PlainLabel(column, "TurnStatus",
                                 {.size = theme::kHeadingSize + 2,
                                  .color = theme::kAction,
                                  .style = FontStyle::Bold,
-                                 .align = HorizontalAlignment::Centre});
-  screen.turnLine->GetNode().SetBox(Top(160, 40));
+                                 .align = HorizontalAlignment::Centre,
+                                 .bestFit = true});
+  screen.turnLine->minSize = theme::kSmallSize;
+  screen.turnLine->GetNode().SetBox(Top(kTurnLineTop, kClearAbove - 4 - kTurnLineTop));
 
   Node& touch = Child(column, "BoardTouch", Top(kBoardTop, kBoardSize, 0));
   auto& hit = touch.Add<Image>();
@@ -268,6 +370,17 @@ MatchScreen BuildMatchScreen(Device& device, Texts& texts) {
   screen.chat->GetNode().SetBox({{0, 1}, {0, 1}, {0, 1}, {14, -20}, {kFootPillWidth, 44}});
   screen.voice = &Pill(column, texts, "voiceTxt", true, 0, kFootPillWidth);
   screen.voice->GetNode().SetBox({{1, 1}, {1, 1}, {1, 1}, {-14, -20}, {kFootPillWidth, 44}});
+
+  auto& band = root.Add<BoardBand>();
+  band.column = column.Self();
+  band.board = touch.Self();
+  band.sliders[0] = first.GetNode().Self();
+  band.sliders[1] = second.GetNode().Self();
+  band.power = power.Self();
+  band.notice = screen.notice->GetNode().Self();
+  band.chat = screen.chat->GetNode().Self();
+  band.voice = screen.voice->GetNode().Self();
+  if (camera) band.camera = camera->Self<match::CameraAdjust>();
 
   RulesPanel(column, texts, screen);
   EndPanel(column, texts, screen);

@@ -9,10 +9,18 @@ namespace flickwell::scenes {
 
 struct Texts;
 
-// The match screen over the board, laid out for a 390 x 844 phone: the Leave and Rules buttons, the
-// two player cards with their turn rings, the turn line, the placement sliders, the power bar, the
-// notice line and the Chat and Voice buttons; then the rules panel and the end panel over it all, and
-// over those the message of a lost connection.
+}  // namespace flickwell::scenes
+
+namespace flickwell::match {
+class CameraAdjust;
+}
+
+namespace flickwell::scenes {
+
+// The match screen over the board, drawn for a 390 x 844 phone and fitted to shorter ones (a smaller board): the Leave
+// and Rules buttons, the two player cards with their turn rings, the turn line, the placement sliders, the power bar,
+// the notice line and the Chat and Voice buttons; then the rules panel and the end panel over it all, and over those
+// the message of a lost connection.
 struct MatchScreen {
   Node* root = nullptr;
   match::GamePlayInformation info;
@@ -41,6 +49,7 @@ struct MatchScreen {
   ui::Button* connectionLostOk = nullptr;
 };
 
-MatchScreen BuildMatchScreen(Device& device, Texts& texts);
+// The board's camera, when there is one, is zoomed to the room that the screen leaves the board.
+MatchScreen BuildMatchScreen(Device& device, Texts& texts, match::CameraAdjust* camera = nullptr);
 
 }  // namespace flickwell::scenes

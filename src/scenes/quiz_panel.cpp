@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <tuple>
 
+#include "content/arabic_translator_ctrl.h"
 #include "platform/endpoints.h"
 #include "platform/resources.h"
 #include "platform/ui/canvas.h"
@@ -22,7 +23,6 @@
 #include "quiz/save_stats_offline.h"
 #include "scenes/texts.h"
 #include "scenes/widgets.h"
-#include "shell/arabic_translator_ctrl.h"
 
 namespace flickwell::scenes {
 
@@ -46,7 +46,7 @@ constexpr float kSmallestPicture = 64;  // on a short screen, so that the answer
 constexpr float kQuestionHeight = 84;
 constexpr float kRowHeight = 62;
 constexpr float kRowGap = 14;
-constexpr float kVerdictBottom = -28 - (4 * kRowHeight + 3 * kRowGap) - 6;  // just above the answers
+constexpr float kVerdictBottom = 28 + (4 * kRowHeight + 3 * kRowGap) + 6;  // just above the answers
 constexpr float kBadgeSize = 36;
 constexpr float kMarkSize = 20;
 constexpr int kQuestionSize = 21;
@@ -80,25 +80,25 @@ Label& Words(Node& node, int size, Color color, HorizontalAlignment align) {
 // One character of the strip with the count of right answers below it.
 Node& CategorySlot(Node& strip, int code) {
   Node& slot = Child(strip, "Category" + std::to_string(code), RectBox::Centred({kSlotWidth, kStripHeight}));
-  Node& face = Child(slot, "characterImg", {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 0}, kCharacterSize});
+  Node& face = Child(slot, "characterImg", Box::At(Box::kTop, kCharacterSize));
   auto& picture = Art(face, "art/characters/" + std::to_string(code), Color{1, 1, 1, 1});
   picture.preserveAspect = true;
-  Node& count = Child(slot, "questCounterTxt", {{0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 22}});
+  Node& count = Child(slot, "questCounterTxt", Box::BottomBand(0, 22));
   Words(count, theme::kCaptionSize, theme::kOnNight, HorizontalAlignment::Centre).SetText(u"0");
   return slot;
 }
 
 // The pill above the card: a ring that empties with the time, and the time left.
 quiz::QuestionTimer& CountdownChip(Node& column) {
-  Node& chip = Child(column, "QuestionTimer", {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, kChipTop}, kChipSize});
+  Node& chip = Child(column, "QuestionTimer", Box::At(Box::kTop, kChipSize, {0, kChipTop}));
   Art(chip, "art/ui/chip", theme::kAction, 20);
-  Node& ring = Child(chip, "Ring", {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {12, 0}, {22, 22}});
+  Node& ring = Child(chip, "Ring", Box::At(Box::kLeft, {22, 22}, {12, 0}));
   Art(ring, "art/ui/ring", theme::kInk.WithAlpha(0.2f));
   Node& sweep = Child(ring, "Sweep", RectBox::Fill());
   auto& left = Art(sweep, "art/ui/ring", theme::kInk);
   left.kind = Image::Kind::Filled;
   left.fill = Image::Fill::Radial;
-  Node& time = Child(chip, "TimeText", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {14, 0}, {-34, 0}});
+  Node& time = Child(chip, "TimeText", Box::Inside(31, 0, 3, 0));
   auto& text = Words(time, kTimerSize, theme::kInk, HorizontalAlignment::Centre);
   text.SetText(u"00:20");
   auto& timer = chip.Add<quiz::QuestionTimer>();
@@ -109,7 +109,7 @@ quiz::QuestionTimer& CountdownChip(Node& column) {
 
 // A row: its face (what shakes and changes colour), the letter badge with its marks, and the answer.
 Button& AnswerRow(Node& holder, int place) {
-  Node& row = Child(holder, std::to_string(place), {{0, 0}, {1, 0}, {0.5f, 0}, {}, {0, kRowHeight}});
+  Node& row = Child(holder, std::to_string(place), Box::TopBand(0, kRowHeight));
   Node& faceNode = Child(row, "Face", RectBox::Fill());
   auto& face = Art(faceNode, "art/ui/button", theme::kCard, theme::kCornerTexels);
   face.pointerTarget = true;
@@ -117,7 +117,7 @@ Button& AnswerRow(Node& holder, int place) {
   button.target = face.Self<Graphic>();
   button.pressedScale = 0.98f;
 
-  Node& badge = Child(faceNode, "Badge", {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {16, -2}, {kBadgeSize, kBadgeSize}});
+  Node& badge = Child(faceNode, "Badge", Box::At(Box::kLeft, {kBadgeSize, kBadgeSize}, {16, -2}));
   Art(badge, "art/ui/disc", theme::kInk);
   Node& letter = Child(badge, "ImgCircleText", RectBox::Fill());
   Words(letter, theme::kBodySize, theme::kOnNight, HorizontalAlignment::Centre).SetText(kLetters[place]);
@@ -129,10 +129,10 @@ Button& AnswerRow(Node& holder, int place) {
     Art(icon, mark.second, theme::kOnNight);
     icon.Hide();
   }
-  Node& words = Child(faceNode, "AnswerText", {{0, 0}, {1, 1}, {0, 0.5f}, {68, -2}, {-84, -8}});
+  Node& words = Child(faceNode, "AnswerText", Box::Inside(68, 2, 16, 6));
   auto& answer = Words(words, kAnswerSize, theme::kInk, HorizontalAlignment::Left);
   answer.bestFit = true;
-  words.tag = shell::ArabicTranslatorCtrl::kFlipTag;
+  words.tag = content::ArabicTranslatorCtrl::kFlipTag;
   button.SetEnabled(false);
   return button;
 }
@@ -142,7 +142,7 @@ Button& AnswerRow(Node& holder, int place) {
 void QuestionVideo(Node& frame, QuizMngr& quiz) {
   Node& viewer = Child(frame, "QuizVideoViewer", RectBox::Fill());
   Art(viewer, "art/ui/card", kPictureFrame, theme::kCornerTexels);
-  Node& pictures = Child(viewer, "VideoPictures", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {}, {-12, -12}});
+  Node& pictures = Child(viewer, "VideoPictures", Box::Fill(6));
   auto& image = pictures.Add<Image>();
   image.preserveAspect = true;
   image.pointerTarget = false;
@@ -241,10 +241,9 @@ Node& BuildQuizPanel(Device& device, Texts& texts) {
   quiz.quizCanvas = panel.Self();
   // Laid out to the screen's own height rather than scrolled: the picture makes room (FitQuestionToScreen).
   panel.Get<Canvas>()->designHeight = 0;
-  Node& column = Child(panel, "Column", {{0.5f, 0}, {0.5f, 1}, {0.5f, 0}, {}, {390, 0}});
+  Node& column = Child(panel, "Column", Box::Column(390));
 
-  Node& strip = Child(column, "CategoryProgress",
-                      {{0, 0}, {1, 0}, {0.5f, 0}, {0, kStripTop}, {-2 * theme::kMargin + 8, kStripHeight}});
+  Node& strip = Child(column, "CategoryProgress", Box::TopBand(kStripTop, kStripHeight, theme::kMargin - 4));
   // A row rather than a grid: the quiz gives a grid of six characters cells of its own size, made for
   // a wider layout than this panel's.
   auto& row = strip.Add<LinearLayout>();
@@ -255,12 +254,12 @@ Node& BuildQuizPanel(Device& device, Texts& texts) {
   for (int code = 1; code <= kCategorySlots; ++code)
     quiz.catgryProgressImages.push_back(CategorySlot(strip, code).Self());
 
-  Node& holder = Child(column, "QuestionCard", {{0, 0}, {1, 0}, {0.5f, 0}, {0, kCardTop}, {-2 * theme::kMargin, 0}});
+  Node& holder = Child(column, "QuestionCard", Box::TopBand(kCardTop, 0, theme::kMargin));
   Node& card = Card(holder, {.spacing = 14, .padding = 22});
-  card.SetBox({{0, 0}, {1, 0}, {0.5f, 0}, {}, {0, 0}});
+  card.SetBox(Box::TopBand(0, 0));
   auto& stack = *card.Get<LinearLayout>();
   stack.padding[1] = 36;  // room under the countdown chip
-  Node& frame = Child(card, "PictureFrame", {{0, 0}, {1, 0}, {0.5f, 0}, {}, {0, kPictureHeight}});
+  Node& frame = Child(card, "PictureFrame", Box::TopBand(0, kPictureHeight));
   panel.Add<FitQuestionToScreen>().picture = frame.Self();
   Art(frame, "art/ui/card", kPictureFrame, theme::kCornerTexels);
   Node& pictureNode = Child(frame, "QuestionImage", RectBox::Fill());
@@ -277,7 +276,7 @@ Node& BuildQuizPanel(Device& device, Texts& texts) {
   QuestionVideo(frame, quiz);
 
   // A box of its own keeps the card one size whatever the question's length: long ones shrink to fit.
-  Node& questionBox = Child(card, "QuestionBox", {{0, 0}, {1, 0}, {0.5f, 0}, {}, {0, kQuestionHeight}});
+  Node& questionBox = Child(card, "QuestionBox", Box::TopBand(0, kQuestionHeight));
   Node& questionNode = Child(questionBox, "QuestionText", RectBox::Fill());
   auto& question = Words(questionNode, kQuestionSize, theme::kInk, HorizontalAlignment::Centre);
   question.bestFit = true;
@@ -290,15 +289,14 @@ Node& BuildQuizPanel(Device& device, Texts& texts) {
                                                                  {&quiz.wrongVerdict, "wrongAnswerTxt", theme::kWrong},
                                                                  {&quiz.timeUpVerdict, "timeUpTxt", theme::kAction}};
   for (const auto& [slot, identifier, colour] : verdicts) {
-    Node& line = Child(column, identifier, {{0, 1}, {1, 1}, {0.5f, 1}, {0, kVerdictBottom}, {-2 * theme::kMargin, 36}});
+    Node& line = Child(column, identifier, Box::BottomBand(kVerdictBottom, 36, theme::kMargin));
     Label& words = Words(line, kQuestionSize, colour, HorizontalAlignment::Centre);
     texts.Register(identifier, words);
     line.Hide();
     *slot = line.Self();
   }
 
-  Node& answers = Child(column, "AnswerButtons",
-                        {{0, 1}, {1, 1}, {0.5f, 1}, {0, -28}, {-2 * theme::kMargin, 4 * kRowHeight + 3 * kRowGap}});
+  Node& answers = Child(column, "AnswerButtons", Box::BottomBand(28, 4 * kRowHeight + 3 * kRowGap, theme::kMargin));
   auto& list = answers.Add<GridLayout>();
   list.cellSize = {390 - 2 * theme::kMargin, kRowHeight};
   list.cellSpacing = {0, kRowGap};

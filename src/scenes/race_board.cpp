@@ -109,7 +109,7 @@ Image& Sliced(Node& node, const std::string& art, Color color) {
 Button& Pill(Node& parent, Texts& texts, const std::string& identifier, bool right) {
   Button& button = SecondaryButton(parent, texts, identifier);
   const float side = right ? 1.f : 0.f;
-  button.GetNode().SetBox({{side, 0}, {side, 0}, {side, 0}, {right ? -14.f : 14.f, 20}, {92, 44}});
+  button.GetNode().SetBox(Box::At({side, 0}, {92, 44}, {right ? -14.f : 14.f, 20}));
   return button;
 }
 
@@ -167,7 +167,9 @@ void RulesPanel(Node& column, Texts& texts, legacy::Game& game, ui::Button*& clo
 }
 
 Node& Column(Node& table, const std::string& name, float from, float to, HorizontalAlignment align) {
-  Node& column = Child(table, name, {{from, 0}, {to, 1}, {0, 0}, {0, 30}, {0, -30}});
+  Node& column = Child(
+      table, name,
+      {.anchorMin = {from, 0}, .anchorMax = {to, 1}, .pivot = Box::kTopLeft, .position = {0, 30}, .size = {0, -30}});
   for (int i = 0; i < kRowsShown; ++i) {
     auto& row = PlainLabel(column, "Row", {.size = theme::kBodySize, .style = FontStyle::Bold, .align = align});
     row.GetNode().SetBox(Top(24.f * static_cast<float>(i), 22, 0));
@@ -186,11 +188,11 @@ void EndPanel(Node& column, Texts& texts, legacy::Game& game, ui::Button*& again
   table.SetSize({0, 130});
   Node& header = Child(table, "Header", Top(0, 24, 0));
   const LabelOptions head{.size = theme::kCaptionSize, .color = theme::kInkSoft, .style = FontStyle::Bold};
-  TextLine(header, texts, "placeTxt", head).GetNode().SetBox({{0, 0}, {0.2f, 1}, {0, 0.5f}, {}, {}});
-  TextLine(header, texts, "playerTxt", head).GetNode().SetBox({{0.2f, 0}, {0.7f, 1}, {0, 0.5f}, {}, {}});
+  TextLine(header, texts, "placeTxt", head).GetNode().SetBox(Box::Between({0, 0}, {0.2f, 1}));
+  TextLine(header, texts, "playerTxt", head).GetNode().SetBox(Box::Between({0.2f, 0}, {0.7f, 1}));
   LabelOptions right = head;
   right.align = HorizontalAlignment::Right;
-  TextLine(header, texts, "scoreTxt", right).GetNode().SetBox({{0.7f, 0}, {1, 1}, {0, 0.5f}, {}, {}});
+  TextLine(header, texts, "scoreTxt", right).GetNode().SetBox(Box::Between({0.7f, 0}, {1, 1}));
   game.miniLeaderboardPositionsHolder = Column(table, "Places", 0, 0.2f, HorizontalAlignment::Left).Self();
   game.miniLeaderboardNamesHolder = Column(table, "Names", 0.2f, 0.7f, HorizontalAlignment::Left).Self();
   game.miniLeaderboardScoresHolder = Column(table, "Scores", 0.7f, 1, HorizontalAlignment::Right).Self();
@@ -214,20 +216,20 @@ void Names(Node& column, Texts& texts, legacy::Game& game) {
     const Vec2 yard = YardCentre(colour);
     const bool top = yard.y < 7, left = yard.x < 7;
     Node& chip = Child(column, "Name" + std::to_string(colour + 1),
-                       {{left ? 0.f : 0.5f, 0},
-                        {left ? 0.5f : 1.f, 0},
-                        {0.5f, 0},
-                        {0, top ? kBoardTop - 40 : kBoardTop + kBoardSide + 6},
-                        {-20, 34}});
+                       {.anchorMin = {left ? 0.f : 0.5f, 0},
+                        .anchorMax = {left ? 0.5f : 1.f, 0},
+                        .pivot = Box::kTop,
+                        .position = {0, top ? kBoardTop - 40 : kBoardTop + kBoardSide + 6},
+                        .size = {-20, 34}});
     Sliced(chip, "art/ui/card", theme::kChip);
-    Node& dot = Child(chip, "Colour", {{0, 0.5f}, {0, 0.5f}, {0.5f, 0.5f}, {18, 0}, {18, 18}});
+    Node& dot = Child(chip, "Colour", Box::Around(Box::kLeft, {18, 18}, {18, 0}));
     Art(dot, "art/race/pin", kColour[colour]);
     auto& name = PlainLabel(
         chip, "Label", {.size = theme::kBodySize, .color = theme::kOnNight, .style = FontStyle::Bold, .bestFit = true});
-    name.GetNode().SetBox({{0, 0}, {1, 1}, {0, 0.5f}, {34, 0}, {-70, -6}});
+    name.GetNode().SetBox(Box::Inside(34, 3, 36, 3));
     name.wrap = false;
     game.playernamesTextbox[colour] = name.Self<Label>();
-    Node& medal = Child(chip, "Medal", {{1, 0.5f}, {1, 0.5f}, {0.5f, 0.5f}, {-18, 0}, {28, 28}});
+    Node& medal = Child(chip, "Medal", Box::Around(Box::kRight, {28, 28}, {-18, 0}));
     medal.Add<Image>().pointerTarget = false;
     medal.Hide();
     game.winMedalPosObj[colour] = medal.Self();
@@ -284,7 +286,7 @@ RaceBoard BuildRaceBoard(Device& device, Texts& texts, bool alone) {
   race.canvas = &root;
   Node& back = Child(root, "Background", RectBox::Fill());
   back.Add<Image>().sprite = BuiltInResources::SpriteOf("art/background");
-  Node& column = Child(root, "Column", {{0.5f, 0}, {0.5f, 1}, {0.5f, 0}, {}, {390, 0}});
+  Node& column = Child(root, "Column", Box::Column(390));
 
   auto& game = root.Add<legacy::Game>();
   auto& player = root.Add<legacy::Player>();
@@ -342,16 +344,21 @@ RaceBoard BuildRaceBoard(Device& device, Texts& texts, bool alone) {
                              .style = FontStyle::Bold,
                              .align = HorizontalAlignment::Right};
   auto& mode = PlainLabel(column, "Mode", caption);
-  mode.GetNode().SetBox({{0.5f, 0}, {0.5f, 0}, {1, 0}, {-4, 31}, {80, 22}});
+  mode.GetNode().SetBox({.anchorMin = Box::kTop,
+                         .anchorMax = Box::kTop,
+                         .pivot = Box::kTopRight,
+                         .position = {-4, 31},
+                         .size = {80, 22}});
   LabelOptions left = caption;
   left.align = HorizontalAlignment::Left;
   auto& count = PlainLabel(column, "Players", left);
-  count.GetNode().SetBox({{0.5f, 0}, {0.5f, 0}, {0, 0}, {4, 31}, {80, 22}});
+  count.GetNode().SetBox(
+      {.anchorMin = Box::kTop, .anchorMax = Box::kTop, .pivot = Box::kTopLeft, .position = {4, 31}, .size = {80, 22}});
   race.mode = &mode;
   race.count = &count;
 
   // The board, its squares, its paths and its start spots in one frame, which the pins join.
-  const RectBox boardBox{{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, kBoardTop}, {kBoardSide, kBoardSide}};
+  const RectBox boardBox = Box::At(Box::kTop, {kBoardSide, kBoardSide}, {0, kBoardTop});
   Node& holder = Child(root, "Board_Holder", boardBox);
   Node& edge = Child(holder, "Edge", RectBox::Fill(-6));
   Sliced(edge, "art/ui/card", kBoardEdge);

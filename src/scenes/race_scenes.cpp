@@ -67,21 +67,21 @@ void BuildRaceMenu(Device& device) {
   Texts texts = Texts::ForLaterScene(slots);
   Node& screen = Screen(device, "LudoMainCanvas", texts);
   auto& menu = screen.Add<legacy::Main>();
-  Node& column = Child(screen, "Column", {{0.5f, 0}, {0.5f, 1}, {0.5f, 0}, {}, {390 - 2 * theme::kMargin, 0}});
+  Node& column = Child(screen, "Column", Box::Column(390 - 2 * theme::kMargin));
   TextLine(column, texts, "raceMenuTitleTxt",
            {.size = theme::kTitleSize,
             .color = theme::kOnNight,
             .style = FontStyle::Bold,
             .align = HorizontalAlignment::Centre})
       .GetNode()
-      .SetBox({{0, 0}, {1, 0}, {0.5f, 0}, {0, 120}, {0, 60}});
+      .SetBox(Box::TopBand(120, 60));
   Ref<legacy::Main> live = menu.Self<legacy::Main>();
   auto press = [live](const std::string& name) {
     return [live, name] {
       if (live) live->Button(name);
     };
   };
-  auto place = [](Node& node, float y) { node.SetBox({{0, 0}, {1, 0}, {0.5f, 0}, {0, y}, {0, theme::kTouch + 8}}); };
+  auto place = [](Node& node, float y) { node.SetBox(Box::TopBand(y, theme::kTouch + 8)); };
 
   Node& modes = Child(column, "Modes", RectBox::Fill());
   Node& computer = Child(modes, "Panel2", RectBox::Fill());
@@ -99,18 +99,18 @@ void BuildRaceMenu(Device& device) {
   TextLine(count, texts, "playersCountTxt",
            {.size = theme::kHeadingSize, .color = theme::kOnNight, .align = HorizontalAlignment::Centre})
       .GetNode()
-      .SetBox({{0, 0}, {1, 0}, {0.5f, 0}, {0, 420}, {0, 30}});
+      .SetBox(Box::TopBand(420, 30));
   auto& number = PlainLabel(count, "Count",
                             {.size = theme::kTitleSize,
                              .color = theme::kAction,
                              .style = FontStyle::Bold,
                              .align = HorizontalAlignment::Centre});
-  number.GetNode().SetBox({{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 460}, {80, 56}});
+  number.GetNode().SetBox(Box::At(Box::kTop, {80, 56}, {0, 460}));
   Button& less = IconButton(count, "-", "art/race/minus", {56, 56});
-  less.GetNode().SetBox({{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {-90, 460}, {56, 56}});
+  less.GetNode().SetBox(Box::At(Box::kTop, {56, 56}, {-90, 460}));
   less.onClick.Add(press("-"));
   Button& more = IconButton(count, "+", "art/race/plus", {56, 56});
-  more.GetNode().SetBox({{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {90, 460}, {56, 56}});
+  more.GetNode().SetBox(Box::At(Box::kTop, {56, 56}, {90, 460}));
   more.onClick.Add(press("+"));
   Button& play = PrimaryButton(count, texts, "playTxt");
   place(play.GetNode(), 560);
@@ -120,11 +120,11 @@ void BuildRaceMenu(Device& device) {
   back.onClick.Add(press("Retur"));
   count.Hide();
 
-  Node& soundOn = Child(column, "PanelOn", {{0, 1}, {1, 1}, {0.5f, 1}, {0, -40}, {0, theme::kTouch}});
+  Node& soundOn = Child(column, "PanelOn", Box::BottomBand(40, theme::kTouch));
   Button& mute = SecondaryButton(soundOn, texts, "soundOnTxt");
   mute.GetNode().SetBox(RectBox::Fill());
   mute.onClick.Add(press("SoundOn"));
-  Node& soundOff = Child(column, "PanelOf", {{0, 1}, {1, 1}, {0.5f, 1}, {0, -40}, {0, theme::kTouch}});
+  Node& soundOff = Child(column, "PanelOf", Box::BottomBand(40, theme::kTouch));
   Button& unmute = SecondaryButton(soundOff, texts, "soundOffTxt");
   unmute.GetNode().SetBox(RectBox::Fill());
   unmute.onClick.Add(press("SoundOf"));
@@ -136,15 +136,23 @@ void BuildRaceMenu(Device& device) {
                             .style = FontStyle::Bold,
                             .align = HorizontalAlignment::Right};
   auto& mode = PlainLabel(count, "Mode", chosen);
-  mode.GetNode().SetBox({{0.5f, 0}, {0.5f, 0}, {1, 0}, {-4, 520}, {120, 24}});
+  mode.GetNode().SetBox({.anchorMin = Box::kTop,
+                         .anchorMax = Box::kTop,
+                         .pivot = Box::kTopRight,
+                         .position = {-4, 520},
+                         .size = {120, 24}});
   LabelOptions after = chosen;
   after.align = HorizontalAlignment::Left;
   auto& players = PlainLabel(count, "Players", after);
-  players.GetNode().SetBox({{0.5f, 0}, {0.5f, 0}, {0, 0}, {4, 520}, {120, 24}});
+  players.GetNode().SetBox({.anchorMin = Box::kTop,
+                            .anchorMax = Box::kTop,
+                            .pivot = Box::kTopLeft,
+                            .position = {4, 520},
+                            .size = {120, 24}});
 
   // Back to the start the one way there is, from the race's board as from here.
   Button& leave = SecondaryButton(column, texts, "backTxt");
-  leave.GetNode().SetBox({{0, 0}, {0, 0}, {0, 0}, {0, 20}, {92, 44}});
+  leave.GetNode().SetBox(Box::At(Box::kTopLeft, {92, 44}, {0, 20}));
   leave.onClick.Add([live] {
     if (live) live->BackToStart();
   });
@@ -298,7 +306,7 @@ void WireRaceToStartScene(Device& device, Texts& texts) {
     if (root->name == "RegistrationCanvas" && !root->IsDestroying()) registration = root;
   if (registration) {
     Button& open = SecondaryButton(*registration, texts, "raceMenuOpenTxt");
-    open.GetNode().SetBox({{1, 1}, {1, 1}, {1, 1}, {-14, -14}, {190, 44}});
+    open.GetNode().SetBox(Box::At(Box::kBottomRight, {190, 44}, {-14, -14}));
     open.onClick.Add([] { Device::Current().LoadScene("LudoMainScene"); });
   }
 }

@@ -55,18 +55,18 @@ RegistrationScreen BuildRegistrationScreen(Device& device, Texts& texts) {
   screen.root = &root;
 
   Node& column = device.CreateNode("Column", &root);
-  column.SetBox({{0.5f, 0}, {0.5f, 1}, {0.5f, 0}, {}, {390, 0}});
+  column.SetBox(Box::Column(390));
 
   Node& header = device.CreateNode("Header", &column);
-  header.SetBox({{0, 0}, {1, 0}, {0.5f, 0}, {0, 40}, {0, 210}});
-  Picture(header, "Logo", "art/logo", {300, 165}).GetNode().SetBox({{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {}, {300, 165}});
+  header.SetBox(Box::TopBand(40, 210));
+  Picture(header, "Logo", "art/logo", {300, 165}).GetNode().SetBox(Box::At(Box::kTop, {300, 165}));
   auto& tagline =
       TextLine(header, texts, "taglineTxt",
                {.size = theme::kBodySize, .color = theme::kOnNightSoft, .align = HorizontalAlignment::Centre});
-  tagline.GetNode().SetBox({{0, 0}, {1, 0}, {0.5f, 0}, {0, 168}, {0, 28}});
+  tagline.GetNode().SetBox(Box::TopBand(168, 28));
 
   Node& cardHolder = device.CreateNode("Form", &column);
-  cardHolder.SetBox({{0, 0}, {1, 0}, {0.5f, 0}, {0, 262}, {-2 * theme::kMargin, 0}});
+  cardHolder.SetBox(Box::TopBand(262, 0, theme::kMargin));
   Node& card = Card(cardHolder);
   screen.form = &cardHolder;
   screen.nameField =
@@ -85,10 +85,14 @@ RegistrationScreen BuildRegistrationScreen(Device& device, Texts& texts) {
       &Field(card, texts, {.caption = "divisionTxt", .placeholder = "divisionPlaceholderTxt", .characterLimit = 20});
   screen.consent = &CheckBox(card, texts, "consentTxt", &screen.consentText);
   // The check box's text sits on the upper line; the link to the legal texts goes below it.
-  screen.consentText->GetNode().SetBox({{0, 0}, {1, 0}, {0, 0}, {kConsentIndent, 0}, {-kConsentIndent, kConsentLine}});
+  screen.consentText->GetNode().SetBox({.anchorMin = Box::kTopLeft,
+                                        .anchorMax = Box::kTopRight,
+                                        .pivot = Box::kTopLeft,
+                                        .position = {kConsentIndent, 0},
+                                        .size = {-kConsentIndent, kConsentLine}});
   screen.consentText->vertical = VerticalAlignment::Bottom;
   Node& linkNode = screen.consent->GetNode().GetDevice().CreateNode("consentLinkTxt", &screen.consent->GetNode());
-  linkNode.SetBox({{0, 0}, {1, 1}, {0, 0}, {kConsentIndent, kConsentLine}, {-kConsentIndent, -kConsentLine}});
+  linkNode.SetBox(Box::Inside(kConsentIndent, kConsentLine, 0, 0));
   auto& link = linkNode.Add<ui::Label>();
   link.fontSize = theme::kCaptionSize;
   link.style = FontStyle::Bold;
@@ -104,9 +108,9 @@ RegistrationScreen BuildRegistrationScreen(Device& device, Texts& texts) {
   screen.continueButton = &PrimaryButton(card, texts, "continueTxt");
 
   Node& footer = device.CreateNode("Footer", &column);
-  footer.SetBox({{0, 1}, {1, 1}, {0.5f, 1}, {0, -28}, {-2 * theme::kMargin, 24}});
+  footer.SetBox(Box::BottomBand(28, 24, theme::kMargin));
   Node& dot = device.CreateNode("Dot", &footer);
-  dot.SetBox({{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {4, 0}, {9, 9}});
+  dot.SetBox(Box::At(Box::kLeft, {9, 9}, {4, 0}));
   auto& light = dot.Add<ui::Image>();
   light.sprite = BuiltInResources::SpriteOf("art/ui/disc");
   light.color = theme::kOnNightSoft;
@@ -116,12 +120,12 @@ RegistrationScreen BuildRegistrationScreen(Device& device, Texts& texts) {
   screen.status = &PlainLabel(footer, "connectingTxt", {.size = theme::kCaptionSize, .color = theme::kOnNightSoft});
   screen.status->SetText(texts.BuiltIn("connectingTxt"));
   connection.words = screen.status->Self<ui::Label>();
-  screen.status->GetNode().SetBox({{0, 0}, {1, 1}, {0, 0.5f}, {22, 0}, {-22, 0}});
+  screen.status->GetNode().SetBox(Box::Inside(22, 0, 0, 0));
   // The word stays beside its light in Arabic too.
   screen.status->GetNode().tag.clear();
 
   auto& music = IconButton(column, "MusicButton", "art/icons/music_on");
-  music.GetNode().SetBox({{1, 0}, {1, 0}, {1, 0}, {-16, 16}, {theme::kTouch, theme::kTouch}});
+  music.GetNode().SetBox(Box::At(Box::kTopRight, {theme::kTouch, theme::kTouch}, {-16, 16}));
   screen.musicButton = &music;
   screen.musicButtonImage = music.GetNode().FindChild("Icon")->Get<ui::Image>()->Self<ui::Image>();
   music.onClick.Add([] {

@@ -1,13 +1,13 @@
 #include "scenes/right_to_left.h"
 
+#include "content/arabic_translator_ctrl.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/input_field.h"
 #include "shell/arabic_auto_update_text.h"
-#include "shell/arabic_translator_ctrl.h"
 
 namespace flickwell::scenes {
 
-using shell::ArabicTranslatorCtrl;
+using content::ArabicTranslatorCtrl;
 
 void GiveRightToLeftFixers(Node& root) {
   for (ui::Label* label : root.GetAllInChildren<ui::Label>(true)) {
@@ -16,7 +16,7 @@ void GiveRightToLeftFixers(Node& root) {
       continue;
     // A field draws its own text under its caret.
     if (node.GetInParent<ui::InputField>()) continue;
-    ui::Label& copy = shell::MakeRightToLeftCopy(*label);
+    ui::Label& copy = content::MakeRightToLeftCopy(*label);
     if (shell::ArabicSelected() && node.tag == ArabicTranslatorCtrl::kFlipTag)
       copy.horizontal = HorizontalAlignment::Right;
     auto& fixer = node.Add<shell::ArabicMultilineText>();

@@ -27,21 +27,21 @@ void RegisterRoomRow(Device& device, Texts texts) {
     auto& details = row.Add<lobby::RoomDetails>();
 
     Node& words = d.CreateNode("Words", &row);
-    words.SetBox({{0, 0}, {1, 1}, {0, 0.5f}, {kRowInset, 0}, {-(kRowInset * 2 + kJoinWidth), -kRowInset}});
+    words.SetBox(Box::Inside(kRowInset, kRowInset / 2, kRowInset + kJoinWidth, kRowInset / 2));
     auto& name = PlainLabel(words, "RoomName",
                             {.size = theme::kBodySize, .style = FontStyle::Bold, .vertical = VerticalAlignment::Top});
     name.wrap = false;
-    name.GetNode().SetBox({{0, 0}, {1, 0.55f}, {0, 0}, {}, {}});
+    name.GetNode().SetBox(Box::Between({0, 0}, {1, 0.55f}));
     auto& count =
         PlainLabel(words, "PlayersInRoom",
                    {.size = theme::kCaptionSize, .color = theme::kInkSoft, .vertical = VerticalAlignment::Bottom});
-    count.GetNode().SetBox({{0, 0.55f}, {1, 1}, {0, 0}, {}, {}});
+    count.GetNode().SetBox(Box::Between({0, 0.55f}, {1, 1}));
     // The row keeps its sides in Arabic: the room's name and count stand apart from the button.
     name.GetNode().tag.clear();
     count.GetNode().tag.clear();
 
     auto& join = PrimaryButton(row, slots, "joinTxt");
-    join.GetNode().SetBox({{1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-kRowInset + 4, 0}, {kJoinWidth, theme::kTouch}});
+    join.GetNode().SetBox(Box::At(Box::kRight, {kJoinWidth, theme::kTouch}, {-kRowInset + 4, 0}));
     details.roomNameText = name.Self<ui::Label>();
     details.playersInRoomText = count.Self<ui::Label>();
     details.joinBtnText = join.GetNode().FindChild("Text")->Get<ui::Label>()->Self<ui::Label>();

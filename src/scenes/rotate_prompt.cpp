@@ -44,7 +44,7 @@ Node& BuildRotatePrompt(Device& device, Texts& texts) {
   Popup popup = MakePopup(root, "RotatePrompt");
   // Opaque: the upright layout under it is no use sideways.
   popup.root->Get<ui::Image>()->color = theme::kNightBottom;
-  popup.card->Parent()->SetBox({{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {}, {390 - 2 * theme::kMargin, 0}});
+  popup.card->Parent()->SetBox(Box::Centred({390 - 2 * theme::kMargin, 0}));
   TextLine(*popup.card, texts, "rotateDeviceTxt",
            {.size = theme::kHeadingSize, .style = FontStyle::Bold, .align = HorizontalAlignment::Centre});
   root.Add<RotatePrompt>().prompt = popup.root->Self();

@@ -13,17 +13,18 @@ Node& BuildSplashScreen(Device& device, Texts& texts) {
   screen.FindChild("Background")->Get<ui::Image>()->sprite = BuiltInResources::SpriteOf("art/splash");
 
   Node& column = device.CreateNode("Column", &screen);
-  column.SetBox({{0.5f, 0}, {0.5f, 1}, {0.5f, 0.5f}, {}, {390, 0}});
+  column.SetBox(Box::Column(390));
   auto& logo = Picture(column, "Logo", "art/logo", {320, 176});
-  logo.GetNode().SetBox({{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -60}, {320, 176}});
+  logo.GetNode().SetBox(Box::Centred({320, 176}, {0, -60}));
   auto& tagline =
       TextLine(column, texts, "taglineTxt",
                {.size = theme::kHeadingSize, .color = theme::kOnNightSoft, .align = HorizontalAlignment::Centre});
-  tagline.GetNode().SetBox({{0, 0.5f}, {1, 0.5f}, {0.5f, 0}, {0, 50}, {-48, 32}});
+  tagline.GetNode().SetBox(
+      {.anchorMin = Box::kLeft, .anchorMax = Box::kRight, .pivot = Box::kTop, .position = {0, 50}, .size = {-48, 32}});
 
   // A ring that fills while the game gets ready.
   Node& ring = device.CreateNode("Loader", &column);
-  ring.SetBox({{0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -96}, {44, 44}});
+  ring.SetBox(Box::At(Box::kBottom, {44, 44}, {0, -96}));
   auto& track = ring.Add<ui::Image>();
   track.sprite = BuiltInResources::SpriteOf("art/ui/ring");
   track.color = theme::kOnNight.WithAlpha(0.18f);

@@ -18,7 +18,7 @@ constexpr Vec2 kPictureSize{240, 240};
 
 Node& Column(Node& canvas) {
   Node& column = canvas.GetDevice().CreateNode("Column", &canvas);
-  column.SetBox({{0.5f, 0}, {0.5f, 1}, {0.5f, 0}, {0, 60}, {390 - 2 * theme::kMargin, -60}});
+  column.SetBox(Box::Column(390 - 2 * theme::kMargin, 60));
   return column;
 }
 

@@ -21,13 +21,13 @@
 #include "scenes/registration_screen.h"
 #include "scenes/right_to_left.h"
 #include "scenes/rotate_prompt.h"
+#include "scenes/splash_loader.h"
 #include "scenes/splash_screen.h"
 #include "scenes/standalone_registration_screen.h"
 #include "scenes/texts.h"
 #include "scenes/tutorial_panel.h"
 #include "scenes/widgets.h"
 #include "shell/sfx_manager.h"
-#include "shell/splash_loader.h"
 #include "shell/text_helpers.h"
 #include "shell/ui_text_holder.h"
 #include "shell/webgl_screen_fix.h"
@@ -118,7 +118,7 @@ void BuildStartScene(Device& device) {
   std::vector<Ref<ui::Image>> lobbyBackgrounds = BuildLobby(device, texts, registration);
   BuildChatOverlay(device, texts);
 
-  auto& loader = device.CreateNode("SplashLoader").Add<shell::SplashLoader>();
+  auto& loader = device.CreateNode("SplashLoader").Add<scenes::SplashLoader>();
   loader.splashCanvas = splash.Self();
   loader.registrationCanvas = registration.root->Self();
   // A browser on a very large screen renders at half its density.
@@ -141,7 +141,7 @@ void BuildStartScene(Device& device) {
   // Beside the music button: how to play, for a new player.
   Node& corner = *registration.musicButton->GetNode().Parent();
   auto& howToPlay = IconButton(corner, "TutorialButton", "art/icons/info");
-  howToPlay.GetNode().SetBox({{1, 0}, {1, 0}, {1, 0}, {-16 - theme::kTouch - 8, 16}, {theme::kTouch, theme::kTouch}});
+  howToPlay.GetNode().SetBox(Box::At(Box::kTopRight, {theme::kTouch, theme::kTouch}, {-16 - theme::kTouch - 8, 16}));
   howToPlay.onClick.Add([] { RequestGameTutorial(); });
 
   auto& holder = device.CreateNode("APIDataHolder").Add<content::APIDataHolder>();

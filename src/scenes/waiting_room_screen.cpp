@@ -52,11 +52,10 @@ void RegisterNameBlock(Device& device) {
     name.wrap = false;
     name.bestFit = true;
     name.GetNode().tag.clear();  // a name stays beside its icon in Arabic too
-    name.GetNode().SetBox(
-        {{0, 0}, {1, 1}, {0, 0.5f}, {kChipInset * 2 + kIconSize, 0}, {-(kChipInset * 3 + kIconSize), 0}});
+    name.GetNode().SetBox(Box::Inside(kChipInset * 2 + kIconSize, 0, kChipInset, 0));
     auto& icon = Picture(chip, "Icon", "art/icons/user", {kIconSize, kIconSize});
     icon.color = theme::kOnNightSoft;
-    icon.GetNode().SetBox({{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {kChipInset, 0}, {kIconSize, kIconSize}});
+    icon.GetNode().SetBox(Box::At(Box::kLeft, {kIconSize, kIconSize}, {kChipInset, 0}));
     GiveRightToLeftFixers(chip);
     return chip;
   });

@@ -1,9 +1,9 @@
 #include "scenes/widgets.h"
 
+#include "content/arabic_translator_ctrl.h"
 #include "platform/resources.h"
 #include "platform/ui/canvas.h"
 #include "scenes/texts.h"
-#include "shell/arabic_translator_ctrl.h"
 
 namespace flickwell::scenes {
 
@@ -36,7 +36,7 @@ Label& MakeLabel(Node& node, const LabelOptions& options) {
   label.maxSize = options.size;
   label.minSize = std::max(10, options.size / 2);
   // Text that starts at the left starts at the right in Arabic.
-  if (options.align == HorizontalAlignment::Left) node.tag = shell::ArabicTranslatorCtrl::kFlipTag;
+  if (options.align == HorizontalAlignment::Left) node.tag = content::ArabicTranslatorCtrl::kFlipTag;
   return label;
 }
 }  // namespace
@@ -47,7 +47,7 @@ Node& Child(Node& parent, const std::string& name, const RectBox& box) {
   return node;
 }
 
-RectBox Top(float y, float height, float inset) { return {{0, 0}, {1, 0}, {0.5f, 0}, {0, y}, {-2 * inset, height}}; }
+RectBox Top(float y, float height, float inset) { return Box::TopBand(y, height, inset); }
 
 void FitToPhones(Canvas& canvas) {
   // The layout fits the output's height, unless that makes type and targets too small to read or
@@ -73,7 +73,7 @@ Node& Screen(Device& device, const std::string& name, Texts&, int sortOrder) {
 
 Node& Card(Node& parent, CardOptions options) {
   Node& card = Child(parent, "Card");
-  card.SetBox({{0, 0}, {1, 0}, {0.5f, 0}, {}, {0, 0}});
+  card.SetBox(Box::TopBand(0, 0));
   Sliced(card, "art/ui/card", options.color);
   auto& stack = card.Add<LinearLayout>();
   stack.spacing = options.spacing;
@@ -115,7 +115,7 @@ InputField& Field(Node& parent, Texts& texts, FieldOptions options) {
   field.characterLimit = options.characterLimit;
 
   Node& area = Child(box, "Text Area");
-  area.SetBox({{0, 0}, {1, 1}, {0.5f, 0.5f}, {}, {-32, -8}});
+  area.SetBox(Box::Inside(16, 4, 16, 4));
   area.Add<ClipRect>();
   Node& selection = Child(area, "Selection");
   auto& selected = selection.Add<Image>();
@@ -161,7 +161,7 @@ Button& MakeButton(Node& parent, Texts& texts, const std::string& identifier, Co
   Sliced(node, "art/ui/button", face);
   auto& button = node.Add<Button>();
   Node& text = Child(node, "Text");
-  text.SetBox({{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, -2}, {-24, -4}});
+  text.SetBox(Box::Inside(12, 0, 12, 4));
   auto& label = MakeLabel(
       text,
       {.size = 18, .color = ink, .style = FontStyle::Bold, .align = HorizontalAlignment::Centre, .bestFit = true});
@@ -214,7 +214,7 @@ Toggle& CheckBox(Node& parent, Texts& texts, const std::string& identifier, Rich
   auto& toggle = row.Add<Toggle>();
   toggle.pressedScale = 1;
   Node& box = Child(row, "Box");
-  box.SetBox({{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {0, 0}, {28, 28}});
+  box.SetBox(Box::At(Box::kLeft, {28, 28}));
   auto& frame = box.Add<Image>();
   frame.sprite = Art("art/ui/checkbox");
   Node& mark = Child(box, "Checkmark");
@@ -224,7 +224,7 @@ Toggle& CheckBox(Node& parent, Texts& texts, const std::string& identifier, Rich
   toggle.mark = mark.Self();
   toggle.target = frame.Self<Graphic>();
   Node& words = Child(row, "Label");
-  words.SetBox({{0, 0}, {1, 1}, {0, 0.5f}, {40, 0}, {-40, 0}});
+  words.SetBox(Box::Inside(40, 0, 0, 0));
   auto& label = words.Add<RichLabel>();
   label.fontSize = theme::kCaptionSize;
   label.color = theme::kInk;
@@ -243,9 +243,10 @@ Popup MakePopup(Node& screen, const std::string& name) {
   auto& shade = root.Add<Image>();
   shade.color = theme::kShade;  // and it takes every tap, so nothing under it can be pressed
   Node& holder = Child(root, "Holder");
-  holder.SetBox({{0, 0.5f}, {1, 0.5f}, {0.5f, 0.5f}, {}, {-2 * theme::kMargin, 0}});
+  holder.SetBox(
+      {.anchorMin = Box::kLeft, .anchorMax = Box::kRight, .pivot = Box::kCentre, .size = {-2 * theme::kMargin, 0}});
   Node& card = Card(holder);
-  card.SetBox({{0, 0}, {1, 0}, {0.5f, 0.5f}, {}, {0, 0}});
+  card.SetBox({.anchorMin = Box::kTopLeft, .anchorMax = Box::kTopRight, .pivot = Box::kCentre, .size = {}});
   root.Hide();
   return {&root, &card};
 }

@@ -16,6 +16,9 @@ namespace flickwell::scenes {
 
 struct Texts;  // where a scene's labels are registered by identifier
 
+// A screen's boxes, in the words of its picture: Box::TopBand(40, 210), Box::At(Box::kTopRight, ...).
+using Box = RectBox;
+
 // An empty element under the parent, laid out in this box.
 Node& Child(Node& parent, const std::string& name, const RectBox& box);
 // A band across the parent at this distance from its top, inset from both sides.

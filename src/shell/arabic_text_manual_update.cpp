@@ -1,8 +1,8 @@
 #include "shell/arabic_text_manual_update.h"
 
-#include "content/update_api_manager.h"
 #include "platform/bidi.h"
 #include "platform/log.h"
+#include "shell/choice_events.h"
 
 namespace flickwell::shell {
 
@@ -27,10 +27,8 @@ platform::Text WithoutMarkup(const platform::Text& text) {
 void ArabicTextManualUpdate::Wake() {
   if (!txt) txt = GetNode().Get<ui::Label>() ? GetNode().Get<ui::Label>()->Self<ui::Label>() : Ref<ui::Label>();
   if (txt) initAlignment = AlignmentOf(*txt);
-  content::UpdateAPIManager::onLangChanged.Subscribe(*this,
-                                                     [this](const std::string& code) { ChangeTextAndFix(code); });
-  content::UpdateAPIManager::onCampaignChanged.Subscribe(
-      *this, [this](const std::string& campaign) { OnCampaignChanged(campaign); });
+  ChoiceEvents::languageChanged.Subscribe(*this, [this](const std::string& code) { ChangeTextAndFix(code); });
+  ChoiceEvents::campaignChanged.Subscribe(*this, [this](const std::string& campaign) { OnCampaignChanged(campaign); });
 }
 
 void ArabicTextManualUpdate::Shown() {
@@ -96,8 +94,8 @@ void ArabicTextManualUpdate::ResetText(bool) {
 void ArabicTextManualUpdateRichText::Wake() {
   if (!txt) txt = GetNode().Get<ui::RichLabel>() ? GetNode().Get<ui::RichLabel>()->Self<ui::RichLabel>() : txt;
   if (txt) initAlignment = AlignmentOf(*txt);
-  content::UpdateAPIManager::onLangChanged.Subscribe(*this, [this](const std::string&) { OnLanguageEvent(); });
-  content::UpdateAPIManager::onCampaignChanged.Subscribe(*this, [this](const std::string&) { OnLanguageEvent(); });
+  ChoiceEvents::languageChanged.Subscribe(*this, [this](const std::string&) { OnLanguageEvent(); });
+  ChoiceEvents::campaignChanged.Subscribe(*this, [this](const std::string&) { OnLanguageEvent(); });
 }
 
 void ArabicTextManualUpdateRichText::Begin() {

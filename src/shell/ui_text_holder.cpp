@@ -1,17 +1,12 @@
 #include "shell/ui_text_holder.h"
 
-#include "content/content_paths.h"
-#include "content/update_api_manager.h"
-#include "content/update_data_parser.h"
 #include "platform/files.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/resources.h"
+#include "shell/choice_events.h"
 
 namespace flickwell::shell {
-
-using content::UpdateAPIManager;
-using content::UpdateDataParser;
 
 // The table goes along into the match scene, whose labels join its slots. A start scene loaded again
 // brings a holder of its own with the labels of its screens: that one takes over, and the holder
@@ -24,8 +19,8 @@ void UITextHolder::Wake() {
 }
 
 void UITextHolder::Begin() {
-  UpdateAPIManager::onLangChanged.Subscribe(*this,
-                                            [this](const std::string& language) { UpdateTextComponents(language); });
+  ChoiceEvents::languageChanged.Subscribe(*this,
+                                          [this](const std::string& language) { UpdateTextComponents(language); });
 }
 
 UITextField& UITextHolder::Slot(std::string_view identifier) {
@@ -35,22 +30,20 @@ UITextField& UITextHolder::Slot(std::string_view identifier) {
   return allText.back();
 }
 
-Routine UITextHolder::LoadUITextFromJson() {
+Routine UITextHolder::LoadUITextFromJson(std::optional<UITextStore> store) {
   uIInterfaceText = UIInterfaceText{};
-  UpdateAPIManager* content = UpdateAPIManager::Instance.Get();
-  std::string folder = content ? content->uiTextJsonFilePath : std::string();
-  std::string path = folder + "/" + Prefs::GetString(content::kSelectedCampaignPref) + "/" +
-                     Prefs::GetString("SelectedLanguagePrefs") + "/" +
-                     (content ? content->uiInteraceTextFileName : std::string("UIText.json"));
+  std::string folder = store ? store->folder : std::string();
+  std::string path = folder + "/" + Prefs::GetString(kSelectedCampaignPref) + "/" +
+                     Prefs::GetString("SelectedLanguagePrefs") + "/" + (store ? store->fileName : "UIText.json");
 
-  if (content && FileExists(content->allApiFilePath) && !FolderExists(folder)) {
+  if (store && store->documentStored && !FolderExists(folder)) {
     Log::Error("UIText Directory Not Found ---- Now Downloading from apijson.json File");
-    if (UpdateDataParser* parser = UpdateDataParser::Instance.Get())
-      co_await content->StartRoutine(content->SaveUITextToJsonFile(parser->campaignsUpdateData));
+    if (store->writeFolder)
+      if (RoutineRun run = store->writeFolder(); run.state) co_await run;
     // One repair a load: a folder that can't be made (a full disk, a file in its place) would otherwise start
     // the load over on every frame. This load goes on with the built-in table.
     if (FolderExists(folder)) {
-      if (UpdateAPIManager* again = UpdateAPIManager::Instance.Get()) again->LoadUIInterfaceText();
+      if (store->loadAgain) store->loadAgain();
       co_return;
     }
     Log::Error("The interface texts' folder " + folder + " can't be made: the built-in interface texts are shown");
@@ -58,9 +51,9 @@ Routine UITextHolder::LoadUITextFromJson() {
 
   std::string text;
   // A stored file is read only under names that are safe as folder names.
-  bool safeSelection = IsSafePathComponent(Prefs::GetString(content::kSelectedCampaignPref)) &&
+  bool safeSelection = IsSafePathComponent(Prefs::GetString(kSelectedCampaignPref)) &&
                        IsSafePathComponent(Prefs::GetString("SelectedLanguagePrefs"));
-  if (content && safeSelection && FileExists(path)) {
+  if (store && safeSelection && FileExists(path)) {
     text = ReadFile(path).value_or("");
     Log::Error("Reading UIText From downloadedFilePath : " + text);
   } else {
@@ -80,9 +73,7 @@ Routine UITextHolder::LoadUITextFromJson() {
   uIInterfaceText = std::move(loaded);
   Log::Error("Read UIText File : " + text);
   UpdateTextComponents();
-  if (UpdateAPIManager* manager = UpdateAPIManager::Instance.Get(); manager && manager->needToShowContentUpdMsg)
-    manager->StartRoutine(
-        manager->ShowHideCampaignContentLoadedMessage(Prefs::GetString(content::kSelectedCampaignPref)));
+  if (store && store->applied) store->applied();
   co_await NextFrame{};
 }
 

@@ -7,21 +7,9 @@
 #include "platform/json.h"
 #include "platform/scene.h"
 #include "platform/ui/label.h"
+#include "shell/ui_text_records.h"
 
 namespace flickwell::shell {
-
-// One slot of the interface text table: its identifier and the labels that show its text.
-struct UITextField {
-  std::string uiTextIdentifiers;
-  std::vector<Ref<ui::Label>> textComponent;
-  std::vector<Ref<ui::RichLabel>> richTextComponent;
-};
-
-// The loaded table: entry i belongs to slot i; an entry may be null.
-struct UIInterfaceText {
-  std::vector<std::optional<Text>> textContent;
-};
-FLICKWELL_RECORD(UIInterfaceText, textContent);
 
 class TextColorsHolder;
 
@@ -38,8 +26,8 @@ class UITextHolder : public Component {
   std::vector<UITextField> allText;
   UIInterfaceText uIInterfaceText;
 
-  // Loads the table for the stored campaign and language, and applies it.
-  Routine LoadUITextFromJson();
+  // Loads the table for the stored campaign and language from the store, or the built-in one, and applies it.
+  Routine LoadUITextFromJson(std::optional<UITextStore> store = std::nullopt);
   void UpdateTextComponents();
   void UpdateTextComponents(const std::string& language);
   Text GetUITextByIndentifier(std::string_view identifier) const;

@@ -3,9 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <memory>
 #include <string>
 
+#include "content/arabic_translator_ctrl.h"
 #include "legacy/game.h"
 #include "legacy/manager.h"
 #include "legacy/player.h"
@@ -13,16 +16,20 @@
 #include "lobby/voice_service_manager.h"
 #include "match/client_manager.h"
 #include "match/game_manager.h"
+#include "match/server_manager.h"
 #include "match/striker.h"
 #include "platform/log.h"
 #include "platform/net_view.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/graphic.h"
 #include "platform/voice.h"
-#include "shell/arabic_translator_ctrl.h"
+#include "quiz/post_data_ctrl.h"
+#include "quiz/quiz_mngr.h"
 #include "shell/ui_text_holder.h"
 #include "support/carrom_table.h"
+#include "support/quiz_reader.h"
 #include "support/race_table.h"
+#include "support/soak_faults.h"
 
 namespace flickwell::match {
 namespace {
@@ -229,7 +236,7 @@ TEST(ExploringChecks, TheArabicCheckCatchesLabelsThatShowTheirTextsUnshaped) {
         for (const auto& label : slot.textComponent) {
           if (!label || !label->GetNode().ActiveInHierarchy()) continue;
           label->shapesRightToLeft = false;
-          if (Node* copy = label->GetNode().FindChild(label->Name() + shell::ArabicTranslatorCtrl::kCopySuffix))
+          if (Node* copy = label->GetNode().FindChild(label->Name() + content::ArabicTranslatorCtrl::kCopySuffix))
             copy->Hide();
         }
     });
@@ -238,6 +245,90 @@ TEST(ExploringChecks, TheArabicCheckCatchesLabelsThatShowTheirTextsUnshaped) {
   ASSERT_TRUE(table.Meet()) << Notes(table.Notes());
   const TableOutcome outcome = table.PlayMatch();
   EXPECT_TRUE(Told(outcome, "on player 1's device in Arabic the label ")) << Notes(outcome.notes);
+}
+
+// On player 2's device, a frame after its first answer, `change` is done to that answer's record.
+std::function<void(SimulatedDevices&)> AfterTheFirstAnswer(std::function<void(quiz::User&)> change) {
+  return [change](SimulatedDevices& devices) {
+    devices.On(1, [change] {
+      quiz::QuizMngr* quiz = quiz::QuizMngr::Instance.Get();
+      if (!quiz) return;
+      auto done = std::make_shared<bool>(false);
+      quiz::QuizMngr::OnSetAnswerState.Subscribe(*quiz, [quiz, done, change](bool) {
+        if (*done) return;
+        *done = true;
+        quiz->Invoke([quiz, change] { change(quiz->userInGameDetails); }, 0);
+      });
+    });
+  };
+}
+
+// The report's check, answer by answer: a record that loses an answer or names another question for one,
+// and a second report of the same match, are each caught in a match that otherwise reports as it should.
+TEST(ExploringChecks, TheReportCheckCatchesALostAnswerAndADoubledReport) {
+  const Plant plants[] = {
+      {"a record that loses an answer", AfterTheFirstAnswer([](quiz::User& record) {
+         auto& answers = record.answersResponseStats;
+         (answers.front().isCorrect ? record.totalCorrectAnswers : record.totalWrongAnswers) -= 1;
+         record.totalAttemptedQuestions -= 1;
+         answers.erase(answers.begin());
+       }),
+       "the answers"},
+      // The counts stay as they were: only the answers themselves tell.
+      {"a record that names another question for an answer",
+       AfterTheFirstAnswer([](quiz::User& record) { record.answersResponseStats.front().questionID += 100000; }),
+       "the answers"},
+      {"a master that posts the report twice",
+       [](SimulatedDevices& devices) {
+         Device& master = devices.At(0);
+         devices.On(0, [&master] {
+           ServerManager* server = ServerManager::Instance.Get();
+           if (!server) return;
+           ServerManager::onFinalScoreFromClient.Subscribe(*server, [server, &master](const quiz::User&) {
+             if (server->AllUsersDataList.size() != 2) return;
+             std::vector<quiz::User> records = server->AllUsersDataList;
+             std::reverse(records.begin(), records.end());
+             quiz::PostDataCtrl::PostReportData(master, records, ServerManager::sendLinkReport());
+           });
+         });
+       },
+       "2 reports reached the server"},
+  };
+  for (const Plant& plant : plants) {
+    TableSetup setup{.players = 2, .seed = 10};
+    setup.sabotageAfterSeconds = 1;
+    setup.sabotage = plant.fault;
+    CarromTable table(setup);
+    ASSERT_TRUE(table.Meet()) << Notes(table.Notes());
+    const TableOutcome outcome = table.PlayMatch();
+    EXPECT_TRUE(outcome.finished) << plant.name << "\n" << Notes(outcome.notes);
+    EXPECT_TRUE(Told(outcome, plant.caught)) << plant.name << "\n" << Notes(outcome.notes);
+  }
+}
+
+// A report's line agrees with its bot answer for answer, in order; an answer that the bot could not be sure
+// the game took may be there or not, and nothing else may.
+TEST(ExploringChecks, AReportLineAgreesWithItsBotAnswerForAnswer) {
+  using support::GivenAnswer;
+  const GivenAnswer a{7, true}, b{9, false}, maybe{12, false, true};
+  struct Case {
+    std::vector<GivenAnswer> reported, given;
+    bool same;
+  };
+  const Case cases[] = {
+      {{a, b}, {a, b}, true},
+      {{}, {}, true},
+      {{a}, {a, b}, false},               // one lost
+      {{a, b, b}, {a, b}, false},         // one counted twice
+      {{b, a}, {a, b}, false},            // out of order
+      {{a, {9, true}}, {a, b}, false},    // wrong turned right
+      {{a, {10, false}}, {a, b}, false},  // another question
+      {{a, b}, {a, maybe, b}, true},      // the unsure one missing
+      {{a, {12, false}, b}, {a, maybe, b}, true},
+      {{a, {12, true}, b}, {a, maybe, b}, false},
+      {{a, b, {12, false}}, {a, maybe, b}, false},  // there, but out of its place
+  };
+  for (const Case& c : cases) EXPECT_EQ(support::SameAnswers(c.reported, c.given), c.same) << &c - cases;
 }
 
 // Exploring sessions that once broke a check, played again by their seeds: a drag on the striker held past
@@ -262,6 +353,21 @@ TEST(ExploringChecks, SessionsThatOnceBrokeACheckPlayClean) {
     EXPECT_TRUE(outcome.finished) << session.seed << "\n" << Notes(outcome.notes);
     EXPECT_EQ(outcome.breaches, 0) << session.seed << "\n" << Notes(outcome.notes);
   }
+}
+
+// Carrom 800173, under the soak's faults and in Arabic: player 2's page goes to the background as the match
+// begins and hears the first two turn changes at once when it comes back. It used to take the first only,
+// since the second came while the first was under way, and stayed a turn behind: each waited for the other
+// to shoot. Every change that the room announces happens, in order.
+TEST(ExploringChecks, APageThatHeardTwoTurnChangesAtOnceMakesBoth) {
+  const std::uint64_t seed = 800173;
+  TableSetup setup{.players = 2, .seed = seed, .faults = support::SoakFaults(seed, 2), .language = "ar"};
+  setup.explore = true;
+  CarromTable table(setup);
+  ASSERT_TRUE(table.Meet()) << Notes(table.Notes());
+  const TableOutcome outcome = table.PlayMatch();
+  EXPECT_TRUE(outcome.finished) << Notes(outcome.notes);
+  EXPECT_EQ(outcome.breaches, 0) << Notes(outcome.notes);
 }
 
 // Race 9021: player 2's page goes to the background as its pin walks; when it comes back the turn has

@@ -10,6 +10,7 @@
 #include "match/shot_rules.h"
 #include "match/striker.h"
 #include "match/turn_manager.h"
+#include "match/ui_manager.h"
 #include "platform/headless/null_text_input.h"
 #include "platform/prefs.h"
 #include "platform/resources.h"
@@ -18,7 +19,6 @@
 #include "platform/world.h"
 #include "quiz/quiz_mngr.h"
 #include "shell/rx_msg.h"
-#include "shell/ui_manager.h"
 
 namespace flickwell::match {
 namespace {
@@ -280,7 +280,7 @@ TEST(MatchAndBack, TheNextMatchAfterTheWayBackHasItsQuestions) {
     ASSERT_TRUE(asks()) << "the start scene reads the built-in questions";
     game.GetDevice().Run([&] { game.GetDevice().LoadScene("CarromGame"); });
     play(3);
-    game.GetDevice().Run([] { shell::UIManager::instance->LeaveCurrentRoomGame(); });
+    game.GetDevice().Run([] { match::UIManager::instance->LeaveCurrentRoomGame(); });
     play(8);
     std::string scene;
     game.GetDevice().Run([&] { scene = game.GetDevice().ActiveSceneName(); });

@@ -17,19 +17,35 @@ TEST(TurnRules, ATurnIsHandedOverOnceAndOnlyByItsShooter) {
   TurnGate shooter, other;
   // The first turn change: anyone may ask while the turn id is 0.
   EXPECT_TRUE(other.MayAsk(2, 0));
-  EXPECT_TRUE(shooter.Accept(0, 0));
-  EXPECT_FALSE(shooter.Accept(0, 0)) << "a second request while the change is pending";
+  EXPECT_EQ(shooter.Accept(0, 0), 0);
+  EXPECT_FALSE(shooter.MayAsk(1, 0)) << "a request while a change is under way";
   shooter.TurnBegan();
 
   EXPECT_FALSE(shooter.MayAsk(2, 1)) << "not the shooter";
   EXPECT_TRUE(shooter.MayAsk(1, 1));
   EXPECT_FALSE(shooter.MayAsk(1, 1)) << "the timer asks after the evaluation did";
-  EXPECT_FALSE(shooter.Accept(2, 1)) << "a request from a device that is not the shooter";
-  EXPECT_TRUE(shooter.Accept(1, 1));
-  EXPECT_FALSE(shooter.Accept(1, 1));
+  EXPECT_EQ(shooter.Accept(2, 1), -1) << "a request from a device that is not the shooter";
+  EXPECT_EQ(shooter.Accept(1, 1), 1);
   shooter.TurnBegan();
-  EXPECT_FALSE(shooter.Accept(1, 2)) << "the old shooter's late request";
+  EXPECT_EQ(shooter.Accept(1, 2), -1) << "the old shooter's late request";
   EXPECT_TRUE(shooter.MayAsk(2, 2));
+}
+
+// A page back from the background hears the changes that it missed all at once: each happens, in turn.
+TEST(TurnRules, ChangesHeardTogetherHappenOneAfterTheOther) {
+  TurnGate gate;
+  const int first = gate.Accept(0, 0), second = gate.Accept(0, 0), third = gate.Accept(0, 0);
+  EXPECT_TRUE(gate.Due(first));
+  EXPECT_FALSE(gate.Due(second));
+  gate.TurnBegan();
+  EXPECT_TRUE(gate.ChangePending()) << "two more are still to come";
+  EXPECT_TRUE(gate.Due(second));
+  EXPECT_FALSE(gate.Due(third));
+  gate.TurnBegan();
+  EXPECT_TRUE(gate.Due(third));
+  gate.TurnBegan();
+  EXPECT_FALSE(gate.ChangePending());
+  EXPECT_TRUE(gate.MayAsk(1, 1));
 }
 
 TEST(TurnRules, AdvertAfterEverySixthOwnHandOver) {

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "app/game_host.h"
+#include "content/arabic_translator_ctrl.h"
 #include "content/update_api_manager.h"
 #include "platform/bidi.h"
 #include "platform/headless/null_text_input.h"
@@ -12,7 +13,6 @@
 #include "platform/ui/interface.h"
 #include "platform/ui/label.h"
 #include "scenes/one_game.h"
-#include "shell/arabic_translator_ctrl.h"
 #include "shell/ui_text_holder.h"
 #include "support/first_start.h"
 #include "support/sample_content.h"
@@ -20,7 +20,7 @@
 namespace flickwell::scenes {
 namespace {
 
-using shell::ArabicTranslatorCtrl;
+using content::ArabicTranslatorCtrl;
 
 // "Which planet of our solar system is called the red planet, and why does it carry that name? And what
 // colour is its sky at sunset?"

@@ -1,6 +1,7 @@
 // Every screen and popup of the tour on the outputs that players bring: small and tall phones, a phone
-// held sideways and a desktop window. No text is drawn below 12 px and no control is smaller than 44 px on a
-// side; a phone held sideways is asked to be turned upright, by a prompt that covers the screen under it.
+// held sideways and a desktop window. No text is drawn below 12 px, no control is smaller than 44 px on a
+// side, and no control that a finger can reach overlaps another or the board or leaves the screen; a phone
+// held sideways is asked to be turned upright, by a prompt that covers the screen under it.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -8,6 +9,8 @@
 #include <vector>
 
 #include "app/game_host.h"
+#include "match/camera_adjust.h"
+#include "match/ui_manager.h"
 #include "platform/files.h"
 #include "platform/headless/null_text_input.h"
 #include "platform/prefs.h"
@@ -70,8 +73,51 @@ void LookAt(Node& node, float scale, float alpha, std::vector<std::string>& faul
   for (Node* child : node.Children()) LookAt(*child, scale, alpha, faults);
 }
 
+// The lines of the match screen that stand between its controls: the players' cards, the turn line and the
+// notice under the board.
+bool IsBand(const Node& node) {
+  return node.name == "PlayerCards" || node.name == "TurnStatus" || node.name == "Notice";
+}
+
+// What the finger can reach of one canvas, in output pixels: the board and every enabled control that a
+// press at its middle lands on, and the lines between them while nothing covers them.
+void Reachable(Node& node, ui::Interface& interface, float scale, std::vector<std::pair<std::string, Rect>>& found) {
+  if (!node.ActiveSelf() || node.IsDestroying()) return;
+  auto* control = node.Get<ui::Selectable>();
+  const Rect& r = node.LaidOutRect();
+  const Rect pixels{r.x * scale, r.y * scale, r.width * scale, r.height * scale};
+  // Reached when a press at its middle lands on it; a line takes no press, so nothing may be hit over it.
+  const auto reached = [&] {
+    ui::Graphic* hit = interface.HitTest(pixels.Centre());
+    const Node* at = hit ? &hit->GetNode() : nullptr;
+    if (!at) return IsBand(node);
+    while (at && at != &node) at = at->Parent();
+    return at != nullptr;
+  };
+  if ((node.Get<match::BoardTouch>() || IsBand(node) || (control && control->Enabled() && control->Interactable())) &&
+      reached())
+    found.emplace_back(Path(node), pixels);
+  for (Node* child : node.Children()) Reachable(*child, interface, scale, found);
+}
+
+// Reachable controls that overlap one another or stand partly off the output.
+void Crowded(const std::vector<std::pair<std::string, Rect>>& reached, Vec2 output, std::vector<std::string>& faults) {
+  const Rect screen{0, 0, output.x, output.y};
+  for (size_t i = 0; i < reached.size(); ++i) {
+    const Rect& one = reached[i].second;
+    const Rect inside = one.Intersect(screen);
+    if (inside.width < one.width - 0.5f || inside.height < one.height - 0.5f)
+      faults.push_back(reached[i].first + ": stands partly off the screen");
+    for (size_t j = i + 1; j < reached.size(); ++j) {
+      const Rect both = one.Intersect(reached[j].second);
+      if (both.width > 0.5f && both.height > 0.5f) faults.push_back(reached[i].first + " overlaps " + reached[j].first);
+    }
+  }
+}
+
 // The tour at one output: the faults of the canvases that `looked` picks.
-std::vector<std::string> Faults(const Output output, bool (*looked)(const Node& canvas)) {
+// With `apart`, also the reachable controls that crowd one another (for a screen that does not scroll).
+std::vector<std::string> Faults(const Output output, bool (*looked)(const Node& canvas), bool apart = false) {
   BuiltInResources::SetFolder(
       (std::filesystem::canonical("/proc/self/exe").parent_path().parent_path() / "resources").string());
   const auto folder = std::filesystem::temp_directory_path() /
@@ -99,34 +145,52 @@ std::vector<std::string> Faults(const Output output, bool (*looked)(const Node& 
       for (int frame = 0; frame < 30; ++frame, clock += 1.0 / 60) game.Frame(1.0 / 60);
       // The developers' scene is no player's.
       if (stop.name.empty() || stop.name == "developer-bench") continue;
-      device.Run([&] {
-        auto& interface = game.Interface();
-        interface.Layout();
-        Node* prompt = device.Find(kRotatePromptCanvas);
-        Node* shown = prompt ? prompt->FindChild("RotatePrompt") : nullptr;
-        const bool prompted = shown && shown->ActiveInHierarchy();
-        if (prompted != output.sideways)
-          faults.push_back(stop.name + ": the prompt to turn the device is " + (prompted ? "shown" : "not shown"));
-        std::vector<std::string> seen;
-        for (Node* root : device.Roots()) {
-          auto* canvas = root->Get<ui::Canvas>();
-          // Under the prompt nothing else can be seen or pressed.
-          if (!canvas || !root->ActiveInHierarchy() || (prompted && root != prompt)) continue;
-          if (!prompted && !looked(*root)) continue;
-          for (Node* child : root->Children()) LookAt(*child, canvas->Scale() / output.density, 1, seen);
-        }
-        if (prompted) {
-          // The prompt takes every press: whatever lies under it stays out of reach.
-          const Vec2 size = interface.OutputSize();
-          for (const Vec2 at : {Vec2{size.x / 2, size.y / 2}, Vec2{4, 4}, Vec2{size.x - 4, size.y - 4}}) {
-            ui::Graphic* hit = interface.HitTest(at);
-            const Node* top = hit ? &hit->GetNode() : nullptr;
-            while (top && top->Parent()) top = top->Parent();
-            if (top != prompt) seen.push_back("a press reaches under the prompt");
+      const auto look = [&](const std::string& name) {
+        device.Run([&] {
+          auto& interface = game.Interface();
+          interface.Layout();
+          Node* prompt = device.Find(kRotatePromptCanvas);
+          Node* shown = prompt ? prompt->FindChild("RotatePrompt") : nullptr;
+          const bool prompted = shown && shown->ActiveInHierarchy();
+          if (prompted != output.sideways)
+            faults.push_back(name + ": the prompt to turn the device is " + (prompted ? "shown" : "not shown"));
+          std::vector<std::string> seen;
+          for (Node* root : device.Roots()) {
+            auto* canvas = root->Get<ui::Canvas>();
+            // Under the prompt nothing else can be seen or pressed.
+            if (!canvas || !root->ActiveInHierarchy() || (prompted && root != prompt)) continue;
+            if (!prompted && !looked(*root)) continue;
+            for (Node* child : root->Children()) LookAt(*child, canvas->Scale() / output.density, 1, seen);
+            if (prompted || !apart) continue;
+            std::vector<std::pair<std::string, Rect>> reached;
+            for (Node* child : root->Children()) Reachable(*child, interface, canvas->Scale(), reached);
+            Crowded(reached, interface.OutputSize(), seen);
           }
-        }
-        for (const std::string& fault : seen) faults.push_back(stop.name + ": " + fault);
-      });
+          if (prompted) {
+            // The prompt takes every press: whatever lies under it stays out of reach.
+            const Vec2 size = interface.OutputSize();
+            for (const Vec2 at : {Vec2{size.x / 2, size.y / 2}, Vec2{4, 4}, Vec2{size.x - 4, size.y - 4}}) {
+              ui::Graphic* hit = interface.HitTest(at);
+              const Node* top = hit ? &hit->GetNode() : nullptr;
+              while (top && top->Parent()) top = top->Parent();
+              if (top != prompt) seen.push_back("a press reaches under the prompt");
+            }
+          }
+          for (const std::string& fault : seen) faults.push_back(name + ": " + fault);
+        });
+      };
+      look(stop.name);
+      // The match opens with its rules over the board: the board and the controls around it, once they are
+      // closed and before the first question comes up.
+      if (apart && stop.name == "match") {
+        device.Run([] { match::UIManager::instance->ShowHideRules(false); });
+        for (int frame = 0; frame < 30; ++frame, clock += 1.0 / 60) game.Frame(1.0 / 60);
+        Node* quiz = device.Find("QuizCanvas");  // the first question, which the tour shows next
+        const bool asking = quiz && quiz->ActiveSelf();
+        if (asking) quiz->Hide();
+        look("match-board");
+        if (asking) quiz->Show();
+      }
     }
   }
   std::filesystem::remove_all(folder);
@@ -148,10 +212,8 @@ TEST_P(ScreenSizes, EveryScreenButTheMatchIsLegibleAndEveryControlCanBeHit) {
   EXPECT_TRUE(faults.empty()) << faults.size() << " faults:" << Listed(faults);
 }
 
-// Not yet: the match screen still fits its whole layout and the board to the output's height, so on a
-// small phone and in a low window its type and targets shrink with it.
-TEST_P(ScreenSizes, DISABLED_TheMatchScreenIsLegibleAndEveryControlCanBeHit) {
-  const auto faults = Faults(GetParam(), IsMatchScreen);
+TEST_P(ScreenSizes, TheMatchScreenIsLegibleAndEveryControlCanBeHit) {
+  const auto faults = Faults(GetParam(), IsMatchScreen, true);
   EXPECT_TRUE(faults.empty()) << faults.size() << " faults:" << Listed(faults);
 }
 

@@ -138,22 +138,32 @@ void CarromBot::LookAtQuestion() {
   const QuestionSeen seen = ReadQuestion(devices, player);
   if (!seen.open) {
     // A question left to run out counts once its time is up; one that the end of the game closed first was
-    // never answered.
+    // never answered. Which came first can be told only from its time-up verdict, when that was seen.
     const bool gameOver = devices.On(player, [] {
       match::GameManager* game = match::GameManager::Get();
       return !game || game->isMyGameOver;
     });
-    if (runningOut && !gameOver) {
-      tally.asked += 1;
+    if (runningOut && (!gameOver || timeUpSeen)) {
+      tally.Count(questionID, false);
       tally.missed += 1;
+    } else if (runningOut) {
+      tally.MaybeCount(questionID, false);
     }
     runningOut = false;
+    timeUpSeen = false;
     questionOpen = false;
     return;
   }
   // A question that follows another while the bot looked away (its explorer's long gesture) is new too.
   const bool another = seen.hasQuestion && (seen.right != questionRight || seen.wrong != questionWrong);
-  if (seen.hasQuestion) questionRight = seen.right, questionWrong = seen.wrong;
+  if (another && runningOut) {
+    // The one before ran out unseen.
+    tally.Count(questionID, false);
+    tally.missed += 1;
+    runningOut = false;
+  }
+  if (runningOut && VerdictShown(devices, player)) timeUpSeen = true;
+  if (seen.hasQuestion) questionRight = seen.right, questionWrong = seen.wrong, questionID = seen.questionID;
   if (!questionOpen || another) {
     questionOpen = true;
     questionDecided = false;
@@ -166,7 +176,6 @@ void CarromBot::LookAtQuestion() {
     letItRunOut = Chance(style.missedQuestions);
     answersRight = seen.wrong.empty() || !Chance(style.wrongAnswers);
     chosenAnswer = answersRight ? seen.right : seen.wrong;
-    // An answer counts once it is pressed: a question that the end of the game cuts short was never answered.
     runningOut = letItRunOut;
   }
   if (letItRunOut) {
@@ -179,13 +188,9 @@ void CarromBot::LookAtQuestion() {
   // The row that shows the chosen answer, once it can be pressed.
   Node* row = AnswerButton(devices, player, chosenAnswer);
   if (!row) return;
-  const Vec2 at = devices.On(player, [&] {
-    devices.InterfaceOf(player).Layout();
-    return devices.InterfaceOf(player).PixelCentre(*row);
-  });
-  Tap(at);
-  tally.asked += 1;
-  (answersRight ? tally.right : tally.wrong) += 1;
+  // An answer counts once the quiz has taken it: a question that the end of the game closed under the
+  // finger was never answered.
+  if (PressAnswer(devices, player, *row)) tally.Count(questionID, answersRight);
   questionDecided = true;
   chosenAnswer.clear();
 }

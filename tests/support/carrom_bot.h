@@ -81,10 +81,12 @@ class CarromBot {
   // The question on the screen.
   bool questionOpen = false;
   std::u16string questionRight, questionWrong;  // the answers of the question seen last
+  int questionID = 0;                           // and its id
   bool questionDecided = false;
   bool answersRight = false;
   bool letItRunOut = false;
   bool runningOut = false;  // this question was left to run out, and is still open
+  bool timeUpSeen = false;  // and its time-up verdict has been seen
   double questionSeenAt = 0;
   std::u16string chosenAnswer;
   // The turn.

@@ -48,6 +48,8 @@ void RaceBot::Act() {
       })) {
     gameOver = true;
     atGameEnd = tally;
+    atGameEndOrJustAfter = tally;
+    justEnded = true;
   }
   // The rules come up first, and whoever opens them again later closes them to play on.
   Node* close = devices.On(player, [] {
@@ -63,6 +65,7 @@ void RaceBot::Act() {
     return;
   }
   LookAtQuestion();
+  justEnded = false;
   if (!questionOpen) LookAtBoard();
 }
 
@@ -72,8 +75,9 @@ void RaceBot::LookAtQuestion() {
   // A question that closed unanswered ran out, which counts as asked and answered wrong.
   auto ranOut = [&] {
     if (!questionOpen || questionAnswered) return;
-    tally.asked += 1;
-    tally.wrong += 1;
+    tally.Count(questionID, false);
+    // Its time ran out by the look that saw the game over: before the end or after it, the bot can't tell.
+    if (justEnded) atGameEndOrJustAfter.Count(questionID, false);
   };
   if (!seen.open || !seen.hasQuestion) {
     ranOut();
@@ -83,7 +87,7 @@ void RaceBot::LookAtQuestion() {
   // A question that follows another while the bot looked away (its explorer's long gesture) is new too.
   const bool another = seen.hasQuestion && (seen.right != questionRight || seen.wrong != questionWrong);
   if (another) ranOut();
-  if (seen.hasQuestion) questionRight = seen.right, questionWrong = seen.wrong;
+  if (seen.hasQuestion) questionRight = seen.right, questionWrong = seen.wrong, questionID = seen.questionID;
   if (!questionOpen || another) {
     questionOpen = true;
     questionAnswered = false;
@@ -93,10 +97,10 @@ void RaceBot::LookAtQuestion() {
   const bool right = seen.wrong.empty() || !Chance(style.wrongAnswers);
   const std::u16string chosen = right ? seen.right : seen.wrong;
   Node* button = AnswerButton(devices, player, chosen);
-  if (!button || !TapNode(*button)) return;
+  if (!button) return;
+  // An answer counts once the quiz has taken it, as the mark on its row shows.
   questionAnswered = true;
-  tally.asked += 1;
-  (right ? tally.right : tally.wrong) += 1;
+  if (PressAnswer(devices, player, *button)) tally.Count(questionID, right);
 }
 
 // Its turn: it rolls, and once the pins may be chosen it taps one that can go, the one furthest on.

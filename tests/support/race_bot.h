@@ -33,8 +33,10 @@ class RaceBot {
   bool SeesBoard();
   bool SeesEndPanel();
   const Tally& Counts() const { return tally; }
-  // What it had answered when its device's game ended, which the game's score is made of.
+  // What it had answered when its device's game ended, which the game's score is made of; and the same with
+  // a question that ran out by the look that saw the game over, which may have come first on the device.
   const Tally& CountsAtGameEnd() const { return gameOver ? atGameEnd : tally; }
+  const Tally& CountsJustAfterGameEnd() const { return gameOver ? atGameEndOrJustAfter : tally; }
   // Not yet at play: the rules that open the race are still to be closed.
   bool Busy() const { return !rulesClosed; }
 
@@ -52,12 +54,14 @@ class RaceBot {
   bool rulesClosed = false;
   bool questionOpen = false;
   std::u16string questionRight, questionWrong;  // the answers of the question seen last
+  int questionID = 0;                           // and its id
   bool questionAnswered = false;
   double seenAt = -1;
   int turnSeen = -1;
   bool idleThisTurn = false;
   bool gameOver = false;
-  Tally atGameEnd;
+  Tally atGameEnd, atGameEndOrJustAfter;
+  bool justEnded = false;  // in the look that first saw the game over
 };
 
 }  // namespace flickwell::support

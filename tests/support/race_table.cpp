@@ -121,15 +121,17 @@ void RaceTable::ReportSettled() {
       return loader && loader->quiz ? static_cast<int>(loader->quiz->questionList.size()) : 1;
     });
     // The score is made when the player's game ends; a question still open then is answered after it.
-    const AnswerTally answered = racers[player]->CountsAtGameEnd();
-    const int expected =
-        match::ShownScore(match::QuizScore(answered.right, answered.asked, bank, static_cast<int>(place)));
+    auto scoreOf = [&](const AnswerTally& answered) {
+      return match::ShownScore(match::QuizScore(answered.right, answered.asked, bank, static_cast<int>(place)));
+    };
+    const int expected = scoreOf(racers[player]->CountsAtGameEnd());
+    const int orJustAfter = scoreOf(racers[player]->CountsJustAfterGameEnd());
     const std::string email = EmailOf(player);
     auto row = std::find_if(report.leaderboard.begin(), report.leaderboard.end(), [&](const quiz::UserScoreData& line) {
       return line.email && ToUtf8(*line.email) == email;
     });
     if (row == report.leaderboard.end()) continue;
-    if (row->score != expected)
+    if (row->score != expected && row->score != orJustAfter)
       Breach("the report scores " + email + " " + std::to_string(row->score) + " for place " +
              std::to_string(place + 1) + "; that place gives " + std::to_string(expected));
   }

@@ -9,7 +9,9 @@
 #include <map>
 #include <nlohmann/json.hpp>
 #include <random>
+#include <set>
 
+#include "content/arabic_translator_ctrl.h"
 #include "content/update_api_manager.h"
 #include "lobby/host_join_room_manager.h"
 #include "lobby/room_details.h"
@@ -28,7 +30,6 @@
 #include "quiz/learning_records.h"
 #include "quiz/player_answers_ongoing_statistics.h"
 #include "quiz/quiz_mngr.h"
-#include "shell/arabic_translator_ctrl.h"
 #include "shell/ui_text_holder.h"
 #include "support/first_start.h"
 #include "support/lobby_steps.h"
@@ -275,17 +276,11 @@ void RoomTable::SeedQuizzes(std::uint64_t salt) {
       const std::uint64_t seed = setup.seed * 7919 + static_cast<std::uint64_t>(player) + 1 + salt;
       if (auto* quiz = quiz::QuizMngr::Instance.Get()) {
         quiz->random = Random(seed);
-        seededQuiz[static_cast<size_t>(player)] = quiz->Self<quiz::QuizMngr>();
+        seededQuiz[static_cast<size_t>(player)] = {devices->Starts(player), quiz->Self<quiz::QuizMngr>()};
       }
       if (auto* streaks = devices->At(player).FindComponent<quiz::PlayerAnswersOngoingStatistics>())
         streaks->random = Random(seed + 1);
     });
-}
-
-// The device's game closed and started again on its data folder: what was held of the old one goes with it.
-void RoomTable::RestartGame(int player) {
-  if (static_cast<size_t>(player) < seededQuiz.size()) seededQuiz[static_cast<size_t>(player)] = nullptr;
-  devices->RestartGame(player);
 }
 
 // A quiz made after the seeding (its scene loaded again, the game restarted) would draw from the device's
@@ -294,12 +289,12 @@ void RoomTable::SeedNewQuizzes() {
   for (int player = 0; player < setup.players && static_cast<size_t>(player) < seededQuiz.size(); ++player)
     devices->On(player, [&] {
       auto* quiz = quiz::QuizMngr::Instance.Get();
-      Ref<quiz::QuizMngr>& seeded = seededQuiz[static_cast<size_t>(player)];
-      if (!quiz || seeded.Get() == quiz) return;
+      SeededQuiz& seeded = seededQuiz[static_cast<size_t>(player)];
+      if (!quiz || (seeded.starts == devices->Starts(player) && seeded.quiz.Get() == quiz)) return;
       const std::uint64_t seed =
           setup.seed * 7919 + static_cast<std::uint64_t>(player) + 1 + quizSalt + 104729 * ++quizzesReseeded;
       quiz->random = Random(seed);
-      seeded = quiz->Self<quiz::QuizMngr>();
+      seeded = {devices->Starts(player), quiz->Self<quiz::QuizMngr>()};
     });
 }
 
@@ -444,7 +439,7 @@ bool RoomTable::TourTheLobby() {
   if (chance(0.08)) {
     const int player = anyone();
     told(player, "closes its game and starts it again");
-    RestartGame(player);
+    devices->RestartGame(player);
     devices->Play(kSplashSeconds + 1);
     if (!RegisterAgain(player)) return failed(who(player) + " could not register after its game started again");
   }
@@ -747,6 +742,19 @@ void RoomTable::SettleReport() {
   if (count == 1 && reportPosts == 1) CheckReportFigures();
 }
 
+namespace {
+// Answers as "17+ 4- 9+": the question's id, and + for a right answer; ? marks one that may be missing.
+std::string AnswersText(const std::vector<GivenAnswer>& answers) {
+  std::string text;
+  for (const GivenAnswer& answer : answers)
+    text += (text.empty() ? "" : " ") + std::to_string(answer.questionID) + (answer.right ? "+" : "-") +
+            (answer.maybe ? "?" : "");
+  return text.empty() ? "none" : text;
+}
+}  // namespace
+
+// The report carries every answer that the bots gave, question by question and in their order, and totals
+// made of them.
 void RoomTable::CheckReportFigures() {
   // A player whose connection went took its answers along; one who tapped Leave sent them first, where the
   // game does so. A game restarted on its data folder took them along too.
@@ -758,27 +766,48 @@ void RoomTable::CheckReportFigures() {
     Breach("the report does not read: " + error);
     return;
   }
+  if (report.numOfUsers != setup.players || static_cast<int>(report.users.size()) != setup.players)
+    Breach("the report counts " + std::to_string(report.numOfUsers) + " players and has lines for " +
+           std::to_string(report.users.size()) + "; " + std::to_string(setup.players) + " played");
   int asked = 0, right = 0;
+  std::set<int> questions;
   for (int player = 0; player < setup.players; ++player) {
-    const AnswerTally answered = AnswersOf(player);
-    asked += answered.asked;
-    right += answered.right;
+    AnswerTally answered = AnswersOf(player);
     const std::string email = Email(player);
     auto line = std::find_if(report.users.begin(), report.users.end(),
                              [&](const quiz::UserStatReport& row) { return row.email && ToUtf8(*row.email) == email; });
+    std::vector<GivenAnswer> reported;
+    if (line != report.users.end() && line->answerList)
+      for (const quiz::StatisticsAnswer& answer : *line->answerList)
+        reported.push_back({answer.questionID, answer.isCorrect});
+    const bool same = line != report.users.end() && SameAnswers(reported, answered.answers);
+    // Where the bot could not be sure of an answer, the line that agrees with it says which way it went.
+    if (same && answered.Maybes() > 0) {
+      answered = AnswerTally{};
+      for (const GivenAnswer& answer : reported) answered.Count(answer.questionID, answer.right);
+    }
+    asked += answered.asked;
+    right += answered.right;
+    for (const GivenAnswer& answer : answered.answers)
+      if (!answer.maybe) questions.insert(answer.questionID);
     if (line == report.users.end()) {
       Breach("the report has no line for " + email);
       continue;
     }
+    if (!same)
+      Breach("the report gives " + email + " the answers " + AnswersText(reported) + "; the bot gave " +
+             AnswersText(answered.answers));
     if (line->numOfAskedQuestions != answered.asked || line->numOfCorrectAnswers != answered.right)
       Breach("the report gives " + email + " " + std::to_string(line->numOfCorrectAnswers) + " right of " +
              std::to_string(line->numOfAskedQuestions) + "; the bot answered " + std::to_string(answered.right) +
              " right of " + std::to_string(answered.asked));
   }
-  if (report.totalNumOfAskedQuestions != asked || report.totalNumOfCorrectAnswers != right)
+  if (report.totalNumOfAskedQuestions != asked || report.totalNumOfCorrectAnswers != right ||
+      report.totalNumOfQuestions != static_cast<int>(questions.size()))
     Breach("the report's totals are " + std::to_string(report.totalNumOfCorrectAnswers) + " right of " +
-           std::to_string(report.totalNumOfAskedQuestions) + "; the bots answered " + std::to_string(right) +
-           " right of " + std::to_string(asked));
+           std::to_string(report.totalNumOfAskedQuestions) + " on " + std::to_string(report.totalNumOfQuestions) +
+           " questions; the bots answered " + std::to_string(right) + " right of " + std::to_string(asked) + " on " +
+           std::to_string(questions.size()));
 }
 
 void RoomTable::Leave(int player) {
@@ -813,7 +842,7 @@ void RoomTable::ApplyFaults(double now) {
     devices->SetDiskFull(faults.fullDisk, true);
   }
   if (restarter >= 0 && !Left(restarter) && into >= restartAfterSeconds) {
-    RestartGame(restarter);
+    devices->RestartGame(restarter);
     left[static_cast<size_t>(restarter)] = true;
     restarted = true;
     restarter = -1;
@@ -1075,7 +1104,7 @@ void RoomTable::CheckArabicLabels() {
           if (label->GetNode().IsDestroying() || !label->GetNode().ActiveInHierarchy() || label->GetText() != logical)
             continue;
           ui::Label* shown = label;
-          if (Node* copy = label->GetNode().FindChild(label->Name() + shell::ArabicTranslatorCtrl::kCopySuffix);
+          if (Node* copy = label->GetNode().FindChild(label->Name() + content::ArabicTranslatorCtrl::kCopySuffix);
               copy && copy->ActiveInHierarchy())
             shown = copy->Get<ui::Label>();
           if (!shown) continue;

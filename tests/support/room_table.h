@@ -186,7 +186,6 @@ class RoomTable {
   bool GatherAndStart(const std::string& room, bool again);
   void SeedQuizzes(std::uint64_t salt);
   void SeedNewQuizzes();
-  void RestartGame(int player);
   void ApplyFaults(double now);
   void Leave(int player);
   bool AllSeeTheEnd();
@@ -261,7 +260,11 @@ class RoomTable {
   std::vector<std::deque<long long>> micPressesPending;  // per player: its frame count as each went down
   std::vector<int> micPressesCredited;
   // Per player: the quiz last seeded, so that one made later (a scene loaded again, a restart) is seeded too.
-  std::vector<Ref<quiz::QuizMngr>> seededQuiz;
+  struct SeededQuiz {
+    int starts = 0;  // of the game it lived in: the Ref must not be followed into a game restarted since
+    Ref<quiz::QuizMngr> quiz;
+  };
+  std::vector<SeededQuiz> seededQuiz;
   std::uint64_t quizSalt = 0;
   std::uint64_t quizzesReseeded = 0;
 };

@@ -78,6 +78,7 @@ void SimulatedDevices::Start(Game& game) {
   setup.workers = &game.workers;
   setup.video = &game.video;
   game.game = std::make_unique<app::GameHost>(setup);
+  ++game.starts;
   // Nobody looks at these screens: they are laid out for hit testing, and not drawn.
   game.game->Interface().SetPaintingWithoutRenderer(false);
   // Its frames must not depend on how busy this machine is, or a seed would not replay its session.

@@ -55,6 +55,8 @@ class SimulatedDevices {
   // frame that covers the gap, as a phone's browser does when the page comes back.
   void Freeze(int player, double seconds);
   bool Frozen(int player) const { return server.Now() < games[player]->frozenUntil; }
+  // How often this player's game has been started: a restart makes every object of the old one go.
+  int Starts(int player) const { return games[player]->starts; }
   // The device's game ends, as a player closing it does, and starts again on the same data folder.
   void RestartGame(int player);
   // The frames the player's device has played so far.
@@ -116,6 +118,7 @@ class SimulatedDevices {
     double frozenFor = 0;              // the next frame covers this gap too
     double frozenUntil = -1;           // on the server's clock
     bool diskFull = false;
+    int starts = 0;
     long long frames = 0;
   };
   void AddGames(int count, LinkDelays delays);

@@ -7,12 +7,12 @@
 #include "lobby/lobby_partners.h"
 #include "lobby/registration_mngr.h"
 #include "match/board_utilities.h"
+#include "match/ui_manager.h"
 #include "platform/prefs.h"
 #include "platform/ui/input_field.h"
 #include "quiz/quiz_loader.h"
 #include "scenes/developer_bench.h"
 #include "shell/native_share.h"
-#include "shell/ui_manager.h"
 
 namespace flickwell::tools {
 
@@ -213,14 +213,14 @@ std::vector<TourStop> ScreenTour() {
        [](app::GameHost& game) {
          game.GetDevice().Run([&] {
            if (Node* quiz = Anywhere(game.GetDevice(), "QuizCanvas")) quiz->Hide();
-           shell::UIManager::instance->ShowHideRules(true);
+           match::UIManager::instance->ShowHideRules(true);
          });
        }},
       {"end-panel", 26.5,
        [](app::GameHost& game) {
          Device& device = game.GetDevice();
          device.Run([&] {
-           shell::UIManager::instance->ShowHideRules(false);
+           match::UIManager::instance->ShowHideRules(false);
            Showing("GameOverPanel")(game);
            Node* names = Anywhere(device, "Names");
            Node* scores = Anywhere(device, "Scores");

@@ -23,10 +23,36 @@ struct RectBox {
   Vec2 position;
   Vec2 size{100, 100};
 
+  // Points of a rectangle, as fractions of its size.
+  static constexpr Vec2 kTopLeft{0, 0}, kTop{0.5f, 0}, kTopRight{1, 0};
+  static constexpr Vec2 kLeft{0, 0.5f}, kCentre{0.5f, 0.5f}, kRight{1, 0.5f};
+  static constexpr Vec2 kBottomLeft{0, 1}, kBottom{0.5f, 1}, kBottomRight{1, 1};
+
+  // The whole parent, less an inset on every side.
   static RectBox Fill(float inset = 0) { return {{0, 0}, {1, 1}, {0.5f, 0.5f}, {}, {-2 * inset, -2 * inset}}; }
-  static RectBox Centred(Vec2 size, Vec2 position = {}) {
-    return {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, position, size};
+  // The whole parent, less these insets on its four sides.
+  static RectBox Inside(float left, float top, float right, float bottom) {
+    return {
+        kTopLeft, kBottomRight, kCentre, {(left - right) / 2, (top - bottom) / 2}, {-(left + right), -(top + bottom)}};
   }
+  static RectBox Centred(Vec2 size, Vec2 position = {}) { return At(kCentre, size, position); }
+  // A box of a fixed size whose own `point` sits on the parent's `point`, moved by `offset`: a corner in a
+  // corner, an edge's middle on an edge's middle.
+  static RectBox At(Vec2 point, Vec2 size, Vec2 offset = {}) { return {point, point, point, offset, size}; }
+  // A box of a fixed size centred on the parent's `point`, moved by `offset`.
+  static RectBox Around(Vec2 point, Vec2 size, Vec2 offset = {}) { return {point, point, kCentre, offset, size}; }
+  // A band across the parent, `top` below its top edge, narrower than the parent by `inset` on each side.
+  static RectBox TopBand(float top, float height, float inset = 0) {
+    return {kTopLeft, kTopRight, kTop, {0, top}, {-2 * inset, height}};
+  }
+  // A band across the parent whose bottom edge is `bottom` above the parent's.
+  static RectBox BottomBand(float bottom, float height, float inset = 0) {
+    return {kBottomLeft, kBottomRight, kBottom, {0, -bottom}, {-2 * inset, height}};
+  }
+  // A column of a fixed width down the middle of the parent, from `top` below its top edge to its bottom.
+  static RectBox Column(float width, float top = 0) { return {kTop, kBottom, kTop, {0, top}, {width, -top}}; }
+  // The part of the parent between two of its points, `from` the top left one and `to` the bottom right.
+  static RectBox Between(Vec2 from, Vec2 to) { return {from, to, kTopLeft, {}, {}}; }
   bool operator==(const RectBox&) const = default;
 };
 

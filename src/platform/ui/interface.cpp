@@ -96,6 +96,16 @@ void Interface::LayoutNode(Node& node, const Rect& parent) {
   for (Node* child : node.Children()) LayoutNode(*child, node.LaidOutRect());
 }
 
+float Interface::ScaleFor(const Canvas& canvas) const {
+  const Vec2 size = OutputSize();
+  const Vec2 reference = canvas.referenceSize;
+  const float logWidth = std::log2(std::max(size.x, 1.f) / reference.x);
+  const float logHeight = std::log2(std::max(size.y, 1.f) / reference.y);
+  // The least scale is in points, as type and targets are seen and touched: on a dense screen it takes
+  // more pixels.
+  return std::max(std::exp2(logWidth + (logHeight - logWidth) * canvas.matchHeight), canvas.minScale * PixelDensity());
+}
+
 void Interface::Layout() {
   Vec2 size = OutputSize();
   const auto canvases = SortedCanvases();
@@ -104,13 +114,7 @@ void Interface::Layout() {
   });
   if (laidOutVersion == device.LayoutVersion() && laidOutSize == size && !scrolled) return;
   for (Canvas* canvas : canvases) {
-    Vec2 reference = canvas->referenceSize;
-    float logWidth = std::log2(std::max(size.x, 1.f) / reference.x);
-    float logHeight = std::log2(std::max(size.y, 1.f) / reference.y);
-    // The least scale is in points, as type and targets are seen and touched: on a dense screen it takes
-    // more pixels.
-    canvas->scale =
-        std::max(std::exp2(logWidth + (logHeight - logWidth) * canvas->matchHeight), canvas->minScale * PixelDensity());
+    canvas->scale = ScaleFor(*canvas);
     Node& root = canvas->GetNode();
     const float height = size.y / canvas->scale;
     const float visible = std::max(1.f, height - std::max(0.f, canvas->coveredBottom));

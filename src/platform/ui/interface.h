@@ -34,6 +34,8 @@ class Interface : public DeviceSystem {
 
   // Runs layout now if anything changed (tests and tools that read rectangles call it).
   void Layout();
+  // The scale that the next layout gives this canvas on the current output, in pixels to a unit.
+  float ScaleFor(const Canvas& canvas) const;
   const DrawList& LastDrawing() const { return drawing; }
   // The last frame as it was drawn; nothing without a renderer that can read its pixels.
   std::optional<Picture> Screenshot() { return renderer ? renderer->ReadPixels() : std::nullopt; }

@@ -3,7 +3,7 @@
 #include "platform/scene.h"
 #include "platform/ui/controls.h"
 
-namespace flickwell::shell {
+namespace flickwell::scenes {
 
 // The small offline menu: its play button opens the board alone, and its toggle says whether the queen
 // is played. It wires its two controls when it wakes.
@@ -16,4 +16,4 @@ class UIController : public Component {
   void Wake() override;
 };
 
-}  // namespace flickwell::shell
+}  // namespace flickwell::scenes

@@ -7,7 +7,7 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/label.h"
 
-namespace flickwell::shell {
+namespace flickwell::match {
 
 // The match screen's manager: the rules panel, the way back to the start scene and out of the game,
 // the medals on the player cards and the end-of-match panel.
@@ -38,4 +38,4 @@ class UIManager : public Component {
   void Wake() override;
 };
 
-}  // namespace flickwell::shell
+}  // namespace flickwell::match

@@ -1,9 +1,9 @@
-#include "shell/device_orientation.h"
+#include "quiz/device_orientation.h"
 
 #include "platform/log.h"
 #include "quiz/check_webgl_quiz_ui.h"
 
-namespace flickwell::shell {
+namespace flickwell::quiz {
 
 void DeviceOrientation::IsWebGLOrientationLandscape(const std::string& text) {
   if (!*onWebPage) {
@@ -14,4 +14,4 @@ void DeviceOrientation::IsWebGLOrientationLandscape(const std::string& text) {
     quiz->AutoCheckDeviceOrientationForQuizView(text == "true" ? "Landscape" : "Portrait");
 }
 
-}  // namespace flickwell::shell
+}  // namespace flickwell::quiz

@@ -1,24 +1,24 @@
-#include "shell/ui_manager.h"
+#include "match/ui_manager.h"
 
 #include <tuple>
 
+#include "content/carried_objects.h"
 #include "match/finish_order.h"
 #include "match/game_manager.h"
 #include "match/match_partners.h"
 #include "match/match_records.h"
 #include "match/player_turn_timer.h"
 #include "platform/log.h"
-#include "shell/carried_objects.h"
 #include "shell/rx_msg.h"
 #include "shell/sfx_manager.h"
 
-namespace flickwell::shell {
+namespace flickwell::match {
 
 namespace {
 constexpr float kLeaveDelay = 1;     // seconds from the leave button to the way back
 constexpr float kEndPanelDelay = 1;  // seconds of celebration before the end panel
 
-match::MatchPartners& Partners() { return match::MatchPartners::Current(); }
+MatchPartners& Partners() { return MatchPartners::Current(); }
 
 void Call(const std::function<void()>& call) {
   if (call) call();
@@ -40,12 +40,12 @@ void UIManager::ShowHideRules(bool activeStatus) {
 void UIManager::LeaveCurrentRoomGame() {
   Log::Info("---------------------------------- Leave Game Button Clicked ----------------------------------");
   // The player's answers go to the master before the device leaves, so that the report counts them.
-  if (match::GameManager* game = match::GameManager::Get()) game->SendRecordOnLeaving();
+  if (GameManager* game = GameManager::Get()) game->SendRecordOnLeaving();
   auto& partners = Partners();
-  match::PlayerLeftData notice;
+  PlayerLeftData notice;
   notice.plID = partners.PlayerID();
   if (partners.localUser) std::tie(notice.plName, notice.plEmail) = partners.localUser();
-  MessageBus::Publish(RXMsg::Create(this, MSG_ID::CC_SEND_MESSAGE_FOR_LEAVINGGAME, notice));
+  shell::MessageBus::Publish(shell::RXMsg::Create(this, shell::MSG_ID::CC_SEND_MESSAGE_FOR_LEAVINGGAME, notice));
   Invoke([this] { StartRoutine(GoBackToRegistration()); }, kLeaveDelay);
 }
 
@@ -63,7 +63,7 @@ void UIManager::QuitApplicationBtnClick() {
 }
 
 Routine UIManager::DestroyAllRegObjectsonGameScene() {
-  DestroyCarriedObjects(GetDevice());
+  content::DestroyCarriedObjects(GetDevice());
   co_await NextFrame{};
 }
 
@@ -109,8 +109,8 @@ void UIManager::VisualizePlayerPositions() {
 Routine UIManager::ShowSessionEndPanel() {
   Log::Info("The match is over: showing the end panel");
   if (starSheetObj) starSheetObj->Show();
-  if (auto* timer = match::PlayerTurnTimer::Instance.Get()) timer->StopTurnTimer();
-  if (auto* sound = SFXManager::Instance.Get(); sound && sound->gameWinAudio) sound->gameWinAudio->Play();
+  if (auto* timer = PlayerTurnTimer::Instance.Get()) timer->StopTurnTimer();
+  if (auto* sound = shell::SFXManager::Instance.Get(); sound && sound->gameWinAudio) sound->gameWinAudio->Play();
   VisualizePlayerPositions();
   co_await Seconds{kEndPanelDelay};
   Call(Partners().hideChat);
@@ -126,14 +126,14 @@ Routine UIManager::ShowSessionEndPanel() {
   for (size_t i = 0; i < entries.size(); ++i) {
     if (i < names.size()) {
       names[i]->Show();
-      if (auto* label = names[i]->GetInChildren<ui::Label>()) label->SetText(match::ShortName(entries[i].playerName));
+      if (auto* label = names[i]->GetInChildren<ui::Label>()) label->SetText(ShortName(entries[i].playerName));
     }
     if (i < scores.size()) {
       scores[i]->Show();
       if (auto* label = scores[i]->GetInChildren<ui::Label>())
-        label->SetText(ToText(match::ShownScore(entries[i].playerScores)));
+        label->SetText(ToText(ShownScore(entries[i].playerScores)));
     }
   }
 }
 
-}  // namespace flickwell::shell
+}  // namespace flickwell::match

@@ -2,7 +2,7 @@
 
 #include "platform/scene.h"
 
-namespace flickwell::shell {
+namespace flickwell::scenes {
 
 // The splash at the start: it shows for a while, then gives way to the registration screen.
 class SplashLoader : public Component {
@@ -21,4 +21,4 @@ class SplashLoader : public Component {
   Routine SplashDelay();
 };
 
-}  // namespace flickwell::shell
+}  // namespace flickwell::scenes

@@ -1,8 +1,8 @@
-#include "shell/ui_controller.h"
+#include "scenes/ui_controller.h"
 
 #include "match/match_records.h"
 
-namespace flickwell::shell {
+namespace flickwell::scenes {
 
 void UIController::Wake() {
   using match::GameSettings;
@@ -14,4 +14,4 @@ void UIController::Wake() {
     button->onClick.Add([] { Device::Current().LoadScene(GameSettings::GameScene); });
 }
 
-}  // namespace flickwell::shell
+}  // namespace flickwell::scenes

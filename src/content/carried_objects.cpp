@@ -1,10 +1,10 @@
-#include "shell/carried_objects.h"
+#include "content/carried_objects.h"
 
 #include <vector>
 
 #include "content/api_data_holder.h"
 
-namespace flickwell::shell {
+namespace flickwell::content {
 
 namespace {
 const char* const kCarriedObjects[] = {
@@ -32,4 +32,4 @@ void DestroyCarriedObjects(Device& device) {
   if (Node* holder = device.Find("APIDataHolder")) device.Destroy(holder);
 }
 
-}  // namespace flickwell::shell
+}  // namespace flickwell::content

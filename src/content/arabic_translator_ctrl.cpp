@@ -1,4 +1,4 @@
-#include "shell/arabic_translator_ctrl.h"
+#include "content/arabic_translator_ctrl.h"
 
 #include <algorithm>
 
@@ -12,7 +12,9 @@
 #include "shell/arabic_auto_update_text.h"
 #include "shell/arabic_text_manual_update.h"
 
-namespace flickwell::shell {
+namespace flickwell::content {
+
+using namespace shell;
 
 namespace {
 bool Contains(const std::vector<Ref<Node>>& list, const Node& node) {
@@ -75,8 +77,8 @@ void ArabicTranslatorCtrl::Wake() {
 }
 
 void ArabicTranslatorCtrl::Begin() {
-  content::UpdateAPIManager::onLangChanged.Subscribe(*this, [this](const std::string& code) { SetupAllTexts(code); });
-  content::UpdateAPIManager::onCampaignChanged.Subscribe(*this, [this](const std::string&) { SetupAllTexts(); });
+  UpdateAPIManager::onLangChanged.Subscribe(*this, [this](const std::string& code) { SetupAllTexts(code); });
+  UpdateAPIManager::onCampaignChanged.Subscribe(*this, [this](const std::string&) { SetupAllTexts(); });
   // A player who reads Arabic meets the screens right to left as the splash gives way (it stands longer than
   // the attaching takes): set up after the splash, the form would flip under their eyes. The set-up after
   // the start then only switches.
@@ -149,7 +151,7 @@ Routine ArabicTranslatorCtrl::Attaching(std::string language) {
     ui::Label& t = *source;
     auto fields = InSelfAndParents<ui::InputField>(t.GetNode());
     auto lists = InSelfAndParents<ui::Dropdown>(t.GetNode());
-    auto menus = InSelfAndParents<content::ContentDropDown>(t.GetNode());
+    auto menus = InSelfAndParents<ContentDropDown>(t.GetNode());
     if (fields.empty() && lists.empty() && menus.empty()) {
       AttachAutoUpd(t, false);
       continue;
@@ -165,7 +167,7 @@ Routine ArabicTranslatorCtrl::Attaching(std::string language) {
     // A caption shows a choice as the list names it: it keeps its source.
     for (ui::Dropdown* list : lists)
       if (list->caption) AddOnce(dropDownTexts, list->caption->GetNode());
-    for (content::ContentDropDown* menu : menus)
+    for (ContentDropDown* menu : menus)
       if (menu->captionText) AddOnce(dropDownTexts, menu->captionText->GetNode());
   }
   for (const Ref<ui::RichLabel>& label : textsRichTextArr)
@@ -245,4 +247,4 @@ void ArabicTranslatorCtrl::SetTranslatorsActive(bool on) {
   }
 }
 
-}  // namespace flickwell::shell
+}  // namespace flickwell::content

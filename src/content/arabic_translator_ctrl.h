@@ -7,7 +7,7 @@
 #include "platform/ui/label.h"
 #include "shell/arabic_auto_update_text.h"
 
-namespace flickwell::shell {
+namespace flickwell::content {
 
 // Shows the first scene right to left when the interface language is Arabic. The labels that the
 // interface text table writes into stay as they are: the first time Arabic is chosen each label under
@@ -16,7 +16,7 @@ namespace flickwell::shell {
 class ArabicTranslatorCtrl : public Component {
  public:
   static inline LiveInstance<ArabicTranslatorCtrl> Instance;
-  static constexpr const char* kCopySuffix = kRightToLeftCopySuffix;
+  static constexpr const char* kCopySuffix = shell::kRightToLeftCopySuffix;
   static constexpr const char* kRichLayoutName = "TranslatorRichText";
   // Labels with this tag are aligned against the right side in Arabic.
   static constexpr const char* kFlipTag = "flipAlingnmentToArabic";
@@ -61,4 +61,4 @@ class ArabicTranslatorCtrl : public Component {
 // with its look. The scenes give their own labels copies like this and put a fixer on the source.
 ui::Label& MakeRightToLeftCopy(ui::Label& source);
 
-}  // namespace flickwell::shell
+}  // namespace flickwell::content

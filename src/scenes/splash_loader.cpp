@@ -1,8 +1,8 @@
-#include "shell/splash_loader.h"
+#include "scenes/splash_loader.h"
 
 #include "lobby/lobby_manager2.h"
 
-namespace flickwell::shell {
+namespace flickwell::scenes {
 
 Routine SplashLoader::SplashDelay() {
   if (splashCanvas) splashCanvas->Show();
@@ -13,4 +13,4 @@ Routine SplashLoader::SplashDelay() {
   if (lobby::LobbyManager2::Instance) lobby::LobbyManager2::Instance->CheckIfCanLoadUserRegData();
 }
 
-}  // namespace flickwell::shell
+}  // namespace flickwell::scenes

@@ -5,10 +5,8 @@
 #include "platform/scene.h"
 
 namespace flickwell::quiz {
-class CheckWebGLQuizUI;
-}
 
-namespace flickwell::shell {
+class CheckWebGLQuizUI;
 
 // Takes the page's word on how the screen is turned and lays the quiz out to match. Only a game on a web
 // page hears from a page; elsewhere the call is logged and does nothing.
@@ -17,10 +15,10 @@ class DeviceOrientation : public Component {
   // Whether this device's game runs on a web page; the browser's entry point says so before the first scene.
   static inline DeviceLocal<bool> onWebPage;
 
-  Ref<quiz::CheckWebGLQuizUI> quizWebGLUIRef;
+  Ref<CheckWebGLQuizUI> quizWebGLUIRef;
 
   // The page's call: "true" when the screen is wider than tall.
   void IsWebGLOrientationLandscape(const std::string& text);
 };
 
-}  // namespace flickwell::shell
+}  // namespace flickwell::quiz
