@@ -334,15 +334,22 @@ TEST(ExploringChecks, AReportLineAgreesWithItsBotAnswerForAnswer) {
 // Exploring sessions that once broke a check, played again by their seeds: a drag on the striker held past
 // the turn change (carrom 3007 and 9011), a question over the race's rules that the bot left to run
 // out while the report counted it (race 3013), and a game restarted in the lobby whose old quiz the table
-// still held, read after the restart had freed it (carrom 870130; the sanitizers see it).
+// still held, read after the restart had freed it (carrom 870130; the sanitizers see it), and, under the
+// soak's faults and in Arabic as the soak plays it, a leave tapped in the frame in which the explorer opened
+// the chat: the chat's panel took the tap, the table took the player for gone, and its questions ran out
+// for twenty minutes while the report counted them (carrom 880393).
 TEST(ExploringChecks, SessionsThatOnceBrokeACheckPlayClean) {
   struct Session {
     bool race;
     std::uint64_t seed;
+    bool faults = false;
   };
-  for (const Session session :
-       {Session{false, 3007}, Session{false, 9011}, Session{true, 3013}, Session{false, 870130}}) {
+  for (const Session session : {Session{false, 3007}, Session{false, 9011}, Session{true, 3013}, Session{false, 870130},
+                                Session{false, 880393, true}}) {
     TableSetup setup{.players = 2, .seed = session.seed, .explore = true};
+    if (session.faults) setup.faults = support::SoakFaults(session.seed, 2);
+    // Every fourth exploring seed is played in Arabic.
+    if (session.seed % 4 == 1) setup.language = "ar";
     std::unique_ptr<support::RoomTable> table;
     if (session.race)
       table = std::make_unique<RaceTable>(setup);

@@ -213,6 +213,7 @@ RoomTable::RoomTable(TableSetup setupIn, std::string roomNameIn, std::function<v
        ++player)
     devices->SetFrameRate(static_cast<int>(player), setup.faults.frameRates[player]);
   left.assign(static_cast<size_t>(setup.players), false);
+  fingerBusy.assign(static_cast<size_t>(setup.players), false);
   wayBackMissingSince.assign(static_cast<size_t>(setup.players), -1);
   carriedTwice.assign(static_cast<size_t>(setup.players), "");
   micOpen.assign(static_cast<size_t>(setup.players), false);
@@ -812,6 +813,9 @@ void RoomTable::CheckReportFigures() {
 
 void RoomTable::Leave(int player) {
   if (Left(player)) return;
+  // One finger: a tap that its explorer or its bot put down this frame would land first, and what it opens
+  // (a panel over the board) would take the leave's tap.
+  if (fingerBusy[static_cast<size_t>(player)] && !setup.faults.losesNetwork) return;
   if (setup.faults.losesNetwork) {
     devices->NetworkOf(player).Cut();
     left[static_cast<size_t>(player)] = true;
@@ -1144,9 +1148,14 @@ TableOutcome RoomTable::PlayMatch() {
     const double now = devices->Server().Now();
     CreditMicPresses();
     for (int player = 0; player < setup.players; ++player) {
+      fingerBusy[static_cast<size_t>(player)] = false;
       if (Left(player) || devices->Frozen(player)) continue;
-      if (!explorers.empty() && explorers[static_cast<size_t>(player)]->Act(BotBusy(player))) continue;
+      if (!explorers.empty() && explorers[static_cast<size_t>(player)]->Act(BotBusy(player))) {
+        fingerBusy[static_cast<size_t>(player)] = true;
+        continue;
+      }
       Act(player);
+      fingerBusy[static_cast<size_t>(player)] = BotBusy(player);
     }
     if (!explorers.empty()) ExploreFrame(frame);
     NoticeMicPresses();

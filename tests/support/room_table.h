@@ -230,7 +230,8 @@ class RoomTable {
   std::string folder;
   std::unique_ptr<server::WebApi> web;
   std::vector<bool> left;
-  bool newPlayers = false;  // the devices start fresh and download the content
+  std::vector<bool> fingerBusy;  // per player: its explorer or its bot put a finger down this frame
+  bool newPlayers = false;       // the devices start fresh and download the content
   int reportPosts = 0;
   size_t reportsBefore = 0;  // stored on the server by the earlier games of this room
   int reportFaultsLeft = 0;
