@@ -142,8 +142,8 @@ TEST_F(ChatFlow, EachRoomStartsWithAnEmptyLogThatFollowsItsNewestLine) {
         devices->PlayUntil([&] { return !devices->On(player, [] { return RoomLink::Client().InRoom(); }); }, 5));
   }
   devices->Play(1);
-  ASSERT_TRUE(support::Host(*devices, 0, "Next", 2));  // typed after the first room's name, still in the field
-  ASSERT_TRUE(support::Join(*devices, 1, "Класс 7BNext"));
+  ASSERT_TRUE(support::Host(*devices, 0, "Next", 2));
+  ASSERT_TRUE(support::Join(*devices, 1, "Next"));
   ASSERT_TRUE(devices->PlayUntil([&] { return Connected(0) && Connected(1); }, 5));
   devices->Play(1);
   for (int player = 0; player < 2; ++player)
@@ -456,7 +456,7 @@ TEST_F(VoiceFlow, TheVoiceChannelsLinesStartEmptyInEachRoom) {
   }
   devices->Play(1);
   ASSERT_TRUE(support::Host(*devices, 0, "Next", 2));
-  ASSERT_TRUE(support::Join(*devices, 1, "Класс 7BNext"));
+  ASSERT_TRUE(support::Join(*devices, 1, "Next"));
   ASSERT_TRUE(joined(0) && joined(1));
   ASSERT_TRUE(devices->Tap(1, "TextChatBtn"));
   for (int player = 0; player < 2; ++player) {
@@ -516,8 +516,7 @@ TEST_F(VoiceFlow, EveryLoginLeavesTheMicrophoneAndTheSpeakerMutedAlsoAfterALostC
       },
       10));
   ASSERT_TRUE(support::Host(*devices, 0, "Again", 2));
-  // The host's form still holds the first room's name, and the new words were typed after it.
-  ASSERT_TRUE(support::Join(*devices, 1, "Класс 7BAgain"));
+  ASSERT_TRUE(support::Join(*devices, 1, "Again"));
   for (int player = 0; player < 2; ++player) {
     ASSERT_TRUE(loggedIn(player)) << player;
     EXPECT_TRUE(Voice(player).InputMuted() && Voice(player).OutputMuted()) << player;

@@ -8,16 +8,25 @@
 #include <memory>
 #include <string>
 
+#include "content/arabic_translator_ctrl.h"
+#include "legacy/game.h"
+#include "legacy/manager.h"
+#include "legacy/player.h"
+#include "lobby/room_details.h"
 #include "lobby/voice_service_manager.h"
+#include "match/client_manager.h"
 #include "match/game_manager.h"
 #include "match/match_partners.h"
 #include "match/server_manager.h"
 #include "match/striker.h"
 #include "platform/log.h"
+#include "platform/net_view.h"
+#include "platform/ui/controls.h"
 #include "platform/ui/graphic.h"
 #include "platform/voice.h"
 #include "quiz/post_data_ctrl.h"
 #include "quiz/quiz_mngr.h"
+#include "shell/ui_text_holder.h"
 #include "support/carrom_table.h"
 #include "support/quiz_reader.h"
 #include "support/race_table.h"
@@ -33,11 +42,12 @@ using support::SimulatedDevices;
 using support::TableOutcome;
 using support::TableSetup;
 
-bool Told(const TableOutcome& outcome, const std::string& part) {
-  for (const std::string& note : outcome.notes)
+bool Told(const std::vector<std::string>& notes, const std::string& part) {
+  for (const std::string& note : notes)
     if (note.find(part) != std::string::npos) return true;
   return false;
 }
+bool Told(const TableOutcome& outcome, const std::string& part) { return Told(outcome.notes, part); }
 
 // The device that does not shoot now, or -1 before the first turn.
 int Watcher(SimulatedDevices& devices) {
@@ -139,14 +149,103 @@ TEST(ExploringChecks, EachCatchesAFaultPlantedInAMatch) {
   }
 }
 
-// Without a plant the same stretch of the match breaks none of them.
+// Without a plant the same stretch of the match breaks none of them, in English and in Arabic.
 TEST(ExploringChecks, AMatchWithoutAPlantBreaksNone) {
-  CarromTable table({.players = 2, .seed = 3, .maxMatchSeconds = 60});
+  for (const char* language : {"", "ar"}) {
+    CarromTable table({.players = 2, .seed = 3, .language = language, .maxMatchSeconds = 60});
+    ASSERT_TRUE(table.Meet()) << Notes(table.Notes());
+    const TableOutcome outcome = table.PlayMatch();
+    for (const char* part : {"the engine caught", "carries two of", "microphone", "a second time", "aims the striker",
+                             "voice channel", "room list", "unshaped", "no device has answered"})
+      EXPECT_FALSE(Told(outcome, part)) << language << ": " << part << "\n" << Notes(outcome.notes);
+  }
+}
+
+// Every device drops the turn's change, 20 s into the game: the turn after the one under way never comes,
+// and nobody can answer, shoot or roll.
+TEST(ExploringChecks, TheProgressCheckCatchesAGameThatStopsInCarromAndInTheRace) {
+  for (const bool race : {false, true}) {
+    TableSetup setup{.players = 2, .seed = 3, .maxMatchSeconds = 120};
+    setup.sabotageAfterSeconds = 20;
+    setup.sabotage = [race](SimulatedDevices& devices) {
+      for (int player = 0; player < 2; ++player)
+        devices.On(player, [race] {
+          ClientManager* relay = ClientManager::Instance.Get();
+          NetworkView* view = relay ? relay->GetNode().Get<NetworkView>() : nullptr;
+          if (!view) return;
+          if (race)
+            view->AnswerWith<std::string>("ReceiveUpdateTurn", [](std::string) {});
+          else
+            view->AnswerWith<>("ReceiveCarromTurnUpdate", [] {});
+        });
+    };
+    std::unique_ptr<support::RoomTable> table;
+    if (race)
+      table = std::make_unique<RaceTable>(setup);
+    else
+      table = std::make_unique<CarromTable>(setup);
+    ASSERT_TRUE(table->Meet()) << Notes(table->Notes());
+    const TableOutcome outcome = table->PlayMatch();
+    EXPECT_TRUE(Told(outcome, "no device has answered, been able to shoot or roll")) << race << "\n"
+                                                                                     << Notes(outcome.notes);
+  }
+}
+
+// The device whose turn it is not keeps its die lit: its player's part of the board no longer follows the turn.
+TEST(ExploringChecks, TheRaceCatchesADieOfferedOnAnotherPlayersTurn) {
+  TableSetup setup{.players = 2, .seed = 3, .maxMatchSeconds = 60};
+  setup.sabotageAfterSeconds = 20;
+  setup.sabotage = [](SimulatedDevices& devices) {
+    for (int player = 0; player < 2; ++player)
+      devices.On(player, [] {
+        legacy::Game* board = legacy::Game::instance.Get();
+        legacy::Manager* turns = board ? board->manager.Get() : nullptr;
+        legacy::Player* me = turns ? turns->player.Get() : nullptr;
+        if (!me || turns->playerTurnID == me->pl_ID || !me->buttonBounceDice) return;
+        me->SetEnabled(false);
+        me->buttonBounceDice->SetInteractable(true);
+      });
+  };
+  RaceTable table(setup);
   ASSERT_TRUE(table.Meet()) << Notes(table.Notes());
   const TableOutcome outcome = table.PlayMatch();
-  for (const char* part :
-       {"the engine caught", "carries two of", "microphone", "a second time", "aims the striker", "voice channel"})
-    EXPECT_FALSE(Told(outcome, part)) << part << "\n" << Notes(outcome.notes);
+  EXPECT_TRUE(Told(outcome, "'s device offers its die on another player's turn")) << Notes(outcome.notes);
+}
+
+// A room list that drops a waiting room: the joiner's rows of rooms go as soon as they come.
+TEST(ExploringChecks, TheRoomListCheckCatchesAWaitingRoomThatTheListLeavesOut) {
+  TableSetup setup{.players = 2, .seed = 3};
+  setup.meetingSabotage = [](SimulatedDevices& devices) {
+    devices.On(1, [&] {
+      for (lobby::RoomDetails* row : devices.At(1).FindComponents<lobby::RoomDetails>())
+        devices.At(1).Destroy(&row->GetNode());
+    });
+  };
+  CarromTable table(setup);
+  EXPECT_FALSE(table.Meet());
+  EXPECT_TRUE(Told(table.Notes(), "has a free seat, and player 2's room list has not shown it"))
+      << Notes(table.Notes());
+}
+
+// On a device in Arabic the labels of the match lose their right-to-left copies and stop shaping their texts.
+TEST(ExploringChecks, TheArabicCheckCatchesLabelsThatShowTheirTextsUnshaped) {
+  TableSetup setup{.players = 2, .seed = 3, .language = "ar", .maxMatchSeconds = 60};
+  setup.sabotageAfterSeconds = 20;
+  setup.sabotage = [](SimulatedDevices& devices) {
+    devices.On(0, [] {
+      for (const shell::UITextField& slot : shell::UITextHolder::Instance->allText)
+        for (const auto& label : slot.textComponent) {
+          if (!label || !label->GetNode().ActiveInHierarchy()) continue;
+          label->shapesRightToLeft = false;
+          if (Node* copy = label->GetNode().FindChild(label->Name() + content::ArabicTranslatorCtrl::kCopySuffix))
+            copy->Hide();
+        }
+    });
+  };
+  CarromTable table(setup);
+  ASSERT_TRUE(table.Meet()) << Notes(table.Notes());
+  const TableOutcome outcome = table.PlayMatch();
+  EXPECT_TRUE(Told(outcome, "on player 1's device in Arabic the label ")) << Notes(outcome.notes);
 }
 
 // On player 2's device, a frame after its first answer, `change` is done to that answer's record.
@@ -234,15 +333,24 @@ TEST(ExploringChecks, AReportLineAgreesWithItsBotAnswerForAnswer) {
 }
 
 // Exploring sessions that once broke a check, played again by their seeds: a drag on the striker held past
-// the turn change (carrom 3007 and 9011), and a question over the race's rules that the bot left to run
-// out while the report counted it (race 3013).
+// the turn change (carrom 3007 and 9011), a question over the race's rules that the bot left to run
+// out while the report counted it (race 3013), and a game restarted in the lobby whose old quiz the table
+// still held, read after the restart had freed it (carrom 870130; the sanitizers see it), and, under the
+// soak's faults and in Arabic as the soak plays it, a leave tapped in the frame in which the explorer opened
+// the chat: the chat's panel took the tap, the table took the player for gone, and its questions ran out
+// for twenty minutes while the report counted them (carrom 880393).
 TEST(ExploringChecks, SessionsThatOnceBrokeACheckPlayClean) {
   struct Session {
     bool race;
     std::uint64_t seed;
+    bool faults = false;
   };
-  for (const Session session : {Session{false, 3007}, Session{false, 9011}, Session{true, 3013}}) {
+  for (const Session session : {Session{false, 3007}, Session{false, 9011}, Session{true, 3013}, Session{false, 870130},
+                                Session{false, 880393, true}}) {
     TableSetup setup{.players = 2, .seed = session.seed, .explore = true};
+    if (session.faults) setup.faults = support::SoakFaults(session.seed, 2);
+    // Every fourth exploring seed is played in Arabic.
+    if (session.seed % 4 == 1) setup.language = "ar";
     std::unique_ptr<support::RoomTable> table;
     if (session.race)
       table = std::make_unique<RaceTable>(setup);

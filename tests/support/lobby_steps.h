@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <string>
 
 #include "support/simulated_devices.h"
@@ -16,5 +18,24 @@ bool StartMatch(SimulatedDevices& devices, int player);
 // Five quick taps on the registration screen's corner, "Campaign and language", the language's row in its
 // list, and the menu closed: the selected campaign's texts and questions in that language follow.
 bool ChooseLanguage(SimulatedDevices& devices, int player, const std::string& code);
+// The same menu's campaign list: the row at `row` (counted round the options); the campaign's first language
+// follows. False when the menu or its row would not take the taps.
+bool ChooseCampaign(SimulatedDevices& devices, int player, int row);
+
+// The button is shown where a finger can press it.
+bool Pressable(SimulatedDevices& devices, int player, Node* button);
+// From the registration form, or from the host-or-join page itself, to the host-or-join page.
+bool ToHostOrJoin(SimulatedDevices& devices, int player);
+// The waiting room's leave button, and the device out of its room.
+bool LeaveWaitingRoom(SimulatedDevices& devices, int player);
+// The voice controls, once the device in its room is logged in to voice, the microphone's or the speaker's
+// switch pressed (and the headset note
+// that a first press brings closed), and the panel closed. False when a screen did not come as expected.
+// `pressing` is told as the finger goes down on the microphone's switch.
+bool SwitchVoice(SimulatedDevices& devices, int player, bool microphone, const std::function<void()>& pressing);
+// The race menu from the registration screen, a race against the computer or of `colours` at this device,
+// played by taps for about `seconds`, and back through the race menu to the registration screen.
+bool PlayRaceAtThisDevice(SimulatedDevices& devices, int player, bool computer, int colours, double seconds,
+                          std::uint64_t seed);
 
 }  // namespace flickwell::support

@@ -49,6 +49,7 @@ class RaceTable : public RoomTable {
   bool LeaverSendsRecord() const override { return true; }
 
   void ReportSettled() override;
+  bool OffersRaceAtOneDevice() const override { return true; }
 
   Seen Look(int player);
   void CheckAgreement();

@@ -11,9 +11,14 @@
 #include <random>
 #include <set>
 
+#include "content/arabic_translator_ctrl.h"
+#include "content/update_api_manager.h"
+#include "lobby/host_join_room_manager.h"
+#include "lobby/room_details.h"
 #include "lobby/special_class.h"
 #include "lobby/voice_chat_manager.h"
 #include "lobby/voice_service_manager.h"
+#include "platform/bidi.h"
 #include "platform/files.h"
 #include "platform/json.h"
 #include "platform/prefs.h"
@@ -25,6 +30,7 @@
 #include "quiz/learning_records.h"
 #include "quiz/player_answers_ongoing_statistics.h"
 #include "quiz/quiz_mngr.h"
+#include "shell/ui_text_holder.h"
 #include "support/first_start.h"
 #include "support/lobby_steps.h"
 
@@ -55,6 +61,34 @@ constexpr double kCoverPatience = 6;            // seconds at most that an explo
 constexpr std::uint64_t kLeaversEvery = 8;      // exploring seeds: one in so many has a player leave
 constexpr std::uint64_t kRestartersEvery = 12;  // and one in so many a player restart its game
 constexpr double kPlannedWithin = 240;          // seconds into the game, for either
+constexpr double kListedWithin = 6;             // seconds for a waiting room to show in a room list
+constexpr double kShapedWithin = 6;             // seconds for an Arabic label to show its text shaped
+constexpr double kAfterLeaving = 1.5;           // seconds for a device that left a room to be back in the lobby
+constexpr std::uint64_t kTourSalt = 5171;
+constexpr std::uint64_t kElsewhereEvery = 5;  // exploring seeds: one in so many meets in a room after its game
+
+// A label's text shown shaped: the same as the shaped text, or that text wrapped into lines that a
+// right-to-left reader takes from the top, each line's characters in display order, so that the lines
+// read from the bottom up are the shaped text again. Blanks at the breaks go.
+bool ShapedAlike(const Text& shown, const Text& shaped) {
+  if (shown == shaped) return true;
+  auto solid = [](const Text& text) {
+    Text kept;
+    for (char16_t unit : text)
+      if (unit != u' ' && unit != u'\n') kept.push_back(unit);
+    return kept;
+  };
+  Text bottomUp;
+  size_t end = shown.size();
+  while (true) {
+    const size_t start = shown.rfind(u'\n', end == 0 ? 0 : end - 1);
+    const size_t from = start == Text::npos ? 0 : start + 1;
+    bottomUp += shown.substr(from, end - from);
+    if (start == Text::npos || start == 0) break;
+    end = start;
+  }
+  return solid(bottomUp) == solid(shaped);
+}
 
 // What the engine logs when a component, a routine, a callback or a scene failed: never what the game
 // expects.
@@ -126,19 +160,6 @@ void Returning() {
   }
 }
 
-// The button is on the screen where a finger can press it.
-bool Pressable(SimulatedDevices& devices, int player, Node* button) {
-  return button && devices.On(player, [&] {
-    if (!button->ActiveInHierarchy()) return false;
-    ui::Interface& screen = devices.InterfaceOf(player);
-    screen.Layout();
-    ui::Graphic* hit = screen.HitTest(screen.PixelCentre(*button));
-    for (const Node* up = hit ? &hit->GetNode() : nullptr; up; up = up->Parent())
-      if (up == button) return true;
-    return false;
-  });
-}
-
 }  // namespace
 
 RoomTable::RoomTable(TableSetup setupIn, std::string roomNameIn, std::function<void(Device&)> wiring)
@@ -192,12 +213,13 @@ RoomTable::RoomTable(TableSetup setupIn, std::string roomNameIn, std::function<v
        ++player)
     devices->SetFrameRate(static_cast<int>(player), setup.faults.frameRates[player]);
   left.assign(static_cast<size_t>(setup.players), false);
+  fingerBusy.assign(static_cast<size_t>(setup.players), false);
   wayBackMissingSince.assign(static_cast<size_t>(setup.players), -1);
   carriedTwice.assign(static_cast<size_t>(setup.players), "");
   micOpen.assign(static_cast<size_t>(setup.players), false);
   micPressesSeen.assign(static_cast<size_t>(setup.players), 0);
   micPresses.assign(static_cast<size_t>(setup.players), 0);
-  micCounted.assign(static_cast<size_t>(setup.players), Ref<Node>());
+  micCounted.assign(static_cast<size_t>(setup.players), {});
   voiceAstraySince.assign(static_cast<size_t>(setup.players), -1);
   if (setup.explore) PlanExploring();
 }
@@ -294,13 +316,206 @@ bool RoomTable::ReachTheForm() {
 std::string RoomTable::EmailOf(int player) { return Email(player); }
 
 bool RoomTable::Meet() {
-  if (!ReachTheForm()) return false;
-  for (int player = 0; player < setup.players; ++player)
-    if (!Register(*devices, player, Name(player))) {
-      Breach("player " + std::to_string(player + 1) + " could not register");
-      return false;
+  devices->afterPlay = [this] { WatchTheMeeting(); };
+  auto meet = [&] {
+    if (!ReachTheForm()) return false;
+    for (int player = 0; player < setup.players; ++player)
+      if (!Register(*devices, player, Name(player))) {
+        Breach("player " + std::to_string(player + 1) + " could not register");
+        return false;
+      }
+    if (setup.explore && !TourTheLobby()) return false;
+    return GatherAndStart(roomName + " " + std::to_string(setup.seed), false);
+  };
+  const bool met = meet();
+  devices->afterPlay = nullptr;
+  // An explorer's meeting that broke a check ends there, to be replayed by its seed.
+  return met && (!setup.explore || outcome.breaches == 0);
+}
+
+// A trip's press on the microphone: the button counts it, once the table has its hold on the button.
+std::function<void()> RoomTable::PressingTheMicrophone(int /*player*/) {
+  return [this] { CountMicrophonePresses(); };
+}
+
+void RoomTable::WatchTheMeeting() {
+  SeedNewQuizzes();
+  if (setup.meetingSabotage) setup.meetingSabotage(*devices);
+  CountMicrophonePresses();
+  if (++meetingLooks % kChecksEvery != 0) return;
+  CheckEveryMoment(meetingLooks);
+}
+
+bool RoomTable::RegisterAgain(int player) {
+  // The lobby offers the form as it was sent last time: taken, it is filled in and ticked.
+  const bool offered = devices->PlayUntil(
+      [&] {
+        Node* popup = devices->Find(player, "RegistrationDataFillPopup");
+        return popup && devices->On(player, [&] { return popup->ActiveInHierarchy(); });
+      },
+      3);
+  Node* yes =
+      offered ? devices->Find(player, "RegistrationDataFillPopup")->FindChild("Holder/Card/savedFormYesTxt") : nullptr;
+  return (yes && devices->Tap(player, *yes)) || Register(*devices, player, Name(player));
+}
+
+bool RoomTable::TourTheLobby() {
+  std::mt19937_64 plan(Mixed(setup.seed, kTourSalt + reportsBefore));
+  auto unit = [&] { return static_cast<double>(plan() >> 11) * (1.0 / 9007199254740992.0); };
+  auto chance = [&](double share) { return unit() < share; };
+  auto anyone = [&] { return static_cast<int>(plan() % static_cast<std::uint64_t>(setup.players)); };
+  auto who = [](int player) { return "player " + std::to_string(player + 1); };
+  auto failed = [&](const std::string& what) {
+    Breach(what);
+    return false;
+  };
+  // In the device's log, as the explorer's odd moves are, so that a breach's lines show the trip.
+  auto told = [&](int player, const std::string& what) {
+    devices->On(player, [&] { Log::Info("explorer's trip: " + what); });
+  };
+  auto voiced = [&](int player) {
+    return devices->On(player, [] { return lobby::VoiceChatManager::IsVoiceChatAllowedInCampaign(); });
+  };
+  // The content menu: another campaign, whose first language follows, or a language into Arabic or out of
+  // it, and now and then back again.
+  for (int player = 0; player < setup.players; ++player) {
+    if (!chance(0.3)) continue;
+    if (chance(0.35)) {
+      const int row = static_cast<int>(plan() % 2);
+      told(player, "picks the campaign of row " + std::to_string(row + 1) + " in the content menu");
+      if (!ChooseCampaign(*devices, player, row))
+        return failed(who(player) + " could not change its campaign in the content menu");
+      continue;
     }
-  return GatherAndStart(roomName + " " + std::to_string(setup.seed), false);
+    for (int change = chance(0.5) ? 2 : 1; change > 0; --change) {
+      const std::string now = devices->On(player, [] { return Prefs::GetString("SelectedLanguagePrefs"); });
+      const std::string next = now == "ar" ? (chance(0.5) ? "en" : "ru") : "ar";
+      told(player, "picks the language " + next + " in the content menu");
+      // A campaign in one language offers no other.
+      if (!ChooseLanguage(*devices, player, next) &&
+          devices->On(player, [] { return Prefs::GetString("SelectedLanguagePrefs"); }) == now)
+        break;
+    }
+  }
+  // The race's modes at one device, against the computer or of two to four colours, and back to the form.
+  if (OffersRaceAtOneDevice() && chance(0.25)) {
+    const int player = anyone();
+    const bool computer = chance(0.5);
+    const int colours = 2 + static_cast<int>(plan() % 3);
+    told(player,
+         computer ? "races against the computer" : "races " + std::to_string(colours) + " colours at its device");
+    if (!PlayRaceAtThisDevice(*devices, player, computer, computer ? 2 : colours, 10 + unit() * 30, plan()))
+      return failed(who(player) + " did not get through a race at its own device and back to the form");
+    if (!RegisterAgain(player)) return failed(who(player) + " could not register after its race at its own device");
+  }
+  // A game closed and started again on its data folder, in the lobby.
+  if (chance(0.08)) {
+    const int player = anyone();
+    told(player, "closes its game and starts it again");
+    devices->RestartGame(player);
+    devices->Play(kSplashSeconds + 1);
+    if (!RegisterAgain(player)) return failed(who(player) + " could not register after its game started again");
+  }
+  // Another room, hosted by one, joined by another from the list, the voice switched, and left by both.
+  if (setup.players >= 2 && chance(0.35)) {
+    const int host = anyone();
+    const int guest = (host + 1) % setup.players;
+    const std::string elsewhere = "Elsewhere " + std::to_string(setup.seed);
+    told(host, "hosts the room " + elsewhere);
+    if (!Host(*devices, host, elsewhere, setup.players + 1))
+      return failed(who(host) + " could not host the room " + elsewhere);
+    const bool visits = chance(0.7);
+    if (visits) told(guest, "joins the room " + elsewhere);
+    if (visits && !Join(*devices, guest, elsewhere))
+      return failed(who(guest) + " could not join the waiting room " + elsewhere + ", which had a free seat");
+    // The voice controls come once someone else is in the room.
+    if (visits && chance(0.5) && voiced(host)) {
+      const bool microphone = chance(0.5);
+      told(host, std::string("switches its ") + (microphone ? "microphone" : "speaker"));
+      if (!SwitchVoice(*devices, host, microphone, PressingTheMicrophone(host)))
+        return failed(who(host) + " could not switch its " + (microphone ? "microphone" : "speaker") +
+                      " in its waiting room");
+    }
+    if (visits && chance(0.4) && voiced(guest)) {
+      const bool microphone = chance(0.5);
+      told(guest, std::string("switches its ") + (microphone ? "microphone" : "speaker"));
+      if (!SwitchVoice(*devices, guest, microphone, PressingTheMicrophone(guest)))
+        return failed(who(guest) + " could not switch its " + (microphone ? "microphone" : "speaker") +
+                      " in the waiting room it joined");
+    }
+    devices->Play(1 + unit() * 4);
+    const int first = chance(0.5) ? host : guest;
+    for (int player : {first, first == host ? guest : host}) {
+      if (player == guest && !visits) continue;
+      told(player, "leaves the room " + elsewhere);
+      if (!LeaveWaitingRoom(*devices, player)) return failed(who(player) + " could not leave the room " + elsewhere);
+      devices->Play(kAfterLeaving);
+    }
+  }
+  return outcome.breaches == 0;
+}
+
+void RoomTable::ElsewhereAfterTheGame() {
+  std::mt19937_64 plan(Mixed(setup.seed, kTourSalt + 2 + reportsBefore));
+  if (plan() % kElsewhereEvery != 0 || setup.players < 2) return;
+  auto who = [](int player) { return "player " + std::to_string(player + 1); };
+  auto told = [&](int player, const std::string& what) {
+    devices->On(player, [&] { Log::Info("explorer's trip: " + what); });
+  };
+  // The one who left by its button is at the form already; the others come from the game's end.
+  const bool leaverThere = setup.faults.leaver >= 0 && !setup.faults.losesNetwork && !restarted;
+  const int host =
+      leaverThere ? setup.faults.leaver : static_cast<int>(plan() % static_cast<std::uint64_t>(setup.players));
+  if (Left(host) && !leaverThere) return;
+  int guest = -1;
+  for (int player = 0; player < setup.players && guest < 0; ++player)
+    if (player != host && !Left(player)) guest = player;
+  if (guest < 0) return;
+  devices->afterPlay = [this] { WatchTheMeeting(); };
+  GoBackToTheLobby();
+  left[static_cast<size_t>(host)] = false;
+  const std::string elsewhere = "After " + std::to_string(setup.seed);
+  auto trip = [&] {
+    const bool atTheForm = devices->PlayUntil(
+        [&] {
+          Node* form = devices->Find(host, "RegistrationCanvas");
+          return form && devices->On(host, [&] { return form->ActiveInHierarchy(); });
+        },
+        kLobbyWait);
+    if (!atTheForm) return Breach(who(host) + " is not back at the form after its game");
+    for (int player : {host, guest})
+      if (!RegisterAgain(player)) return Breach(who(player) + " could not register after its game");
+    told(host, "hosts the room " + elsewhere + " after its game");
+    if (!Host(*devices, host, elsewhere, setup.players))
+      return Breach(who(host) + " could not host the room " + elsewhere);
+    told(guest, "joins the room " + elsewhere + " after its game");
+    if (!Join(*devices, guest, elsewhere))
+      return Breach(who(guest) + " could not join the waiting room " + elsewhere + ", which had a free seat");
+    devices->Play(2 + static_cast<double>(plan() % 4));
+    for (int player : {guest, host}) {
+      told(player, "leaves the room " + elsewhere);
+      if (!LeaveWaitingRoom(*devices, player)) return Breach(who(player) + " could not leave the room " + elsewhere);
+      devices->Play(kAfterLeaving);
+    }
+  };
+  if (outcome.breaches == 0) trip();
+  devices->afterPlay = nullptr;
+}
+
+// Now and then a player in the room switches its microphone or its speaker before the host starts.
+void RoomTable::TourTheWaitingRoom() {
+  std::mt19937_64 plan(Mixed(setup.seed, kTourSalt + 1 + reportsBefore));
+  for (int player = 0; player < setup.players; ++player) {
+    if (plan() % 4 != 0) continue;
+    const bool microphone = plan() % 2 == 0;
+    if (!devices->On(player, [] { return lobby::VoiceChatManager::IsVoiceChatAllowedInCampaign(); })) continue;
+    devices->On(player, [&] {
+      Log::Info(std::string("explorer's trip: switches its ") + (microphone ? "microphone" : "speaker"));
+    });
+    if (!SwitchVoice(*devices, player, microphone, PressingTheMicrophone(player)))
+      Breach("player " + std::to_string(player + 1) + " could not switch its " +
+             (microphone ? "microphone" : "speaker") + " in the waiting room");
+  }
 }
 
 bool RoomTable::MeetAgain() {
@@ -318,23 +533,16 @@ bool RoomTable::MeetAgain() {
   SeedQuizzes(salt);
   NewBots(salt);
   if (setup.explore) PlanExploring();
-  for (int player = 0; player < setup.players; ++player) {
-    // The lobby offers the form as it was sent last time: taken, it is filled in and ticked.
-    const bool offered = devices->PlayUntil(
-        [&] {
-          Node* popup = devices->Find(player, "RegistrationDataFillPopup");
-          return popup && devices->On(player, [&] { return popup->ActiveInHierarchy(); });
-        },
-        3);
-    Node* yes = offered ? devices->Find(player, "RegistrationDataFillPopup")->FindChild("Holder/Card/savedFormYesTxt")
-                        : nullptr;
-    const bool taken = yes && devices->Tap(player, *yes);
-    if (!taken && !Register(*devices, player, Name(player))) {
+  for (int player = 0; player < setup.players; ++player)
+    if (!RegisterAgain(player)) {
       Breach("player " + std::to_string(player + 1) + " could not register again");
       return false;
     }
-  }
-  return GatherAndStart(roomName + " " + std::to_string(setup.seed) + " again " + std::to_string(reportsBefore), true);
+  devices->afterPlay = [this] { WatchTheMeeting(); };
+  const bool met =
+      GatherAndStart(roomName + " " + std::to_string(setup.seed) + " again " + std::to_string(reportsBefore), true);
+  devices->afterPlay = nullptr;
+  return met;
 }
 
 // The first player hosts `room`, the others join it, and the host starts the game; true once every device
@@ -351,6 +559,7 @@ bool RoomTable::GatherAndStart(const std::string& room, bool again) {
       return false;
     }
   devices->Play(1);
+  if (setup.explore && !again) TourTheWaitingRoom();
   if (!StartMatch(*devices, 0)) {
     Breach(again ? "the host could not start the next game" : "the host could not start the game");
     return false;
@@ -578,6 +787,9 @@ void RoomTable::CheckReportFigures() {
 
 void RoomTable::Leave(int player) {
   if (Left(player)) return;
+  // One finger: a tap that its explorer or its bot put down this frame would land first, and what it opens
+  // (a panel over the board) would take the leave's tap.
+  if (fingerBusy[static_cast<size_t>(player)] && !setup.faults.losesNetwork) return;
   if (setup.faults.losesNetwork) {
     devices->NetworkOf(player).Cut();
     left[static_cast<size_t>(player)] = true;
@@ -609,7 +821,6 @@ void RoomTable::ApplyFaults(double now) {
   }
   if (restarter >= 0 && !Left(restarter) && into >= restartAfterSeconds) {
     devices->RestartGame(restarter);
-    micCounted[static_cast<size_t>(restarter)] = Ref<Node>();  // of the device that has gone
     left[static_cast<size_t>(restarter)] = true;
     restarted = true;
     restarter = -1;
@@ -638,6 +849,8 @@ void RoomTable::CheckEveryMoment(int frame) {
   CheckPopups();
   CheckCarriedObjects();
   CheckVoiceChannels();
+  CheckRoomList();
+  CheckArabicLabels();
 }
 
 // Nothing the engine caught: a component's call, a routine, a callback or a scene that failed.
@@ -688,7 +901,9 @@ void RoomTable::CheckPopups() {
       const std::vector<Node*> popups = OpenPopups(device);
       if (popups.empty()) return look;
       look.popup = popups.back()->name;
-      look.wayOut = false;
+      // The content menu keeps its controls locked while a download runs, as long as that takes.
+      auto* content = content::UpdateAPIManager::Instance.Get();
+      look.wayOut = content && content->isDownloadingNow;
       for (const ShownControl& control : ReachableControls(device, devices->InterfaceOf(player))) {
         bool inside = false;
         for (Node* popup : popups)
@@ -754,8 +969,9 @@ void RoomTable::CountMicrophonePresses() {
     devices->On(player, [&] {
       lobby::VoiceChatManager* voice = lobby::VoiceChatManager::Instance.Get();
       Node* button = voice ? voice->micBtn.Get() : nullptr;
-      if (!button || micCounted[p] == button) return;
-      micCounted[p] = button->Self();
+      // A restarted game's objects are gone with it: the hold on its button is not followed into it.
+      if (!button || (micCounted[p].starts == devices->Starts(player) && micCounted[p].button == button)) return;
+      micCounted[p] = {devices->Starts(player), button->Self()};
       if (auto* press = button->Get<ui::Button>()) press->onClick.Add([count = &micPresses[p]] { *count += 1; });
     });
   }
@@ -822,6 +1038,109 @@ void RoomTable::CheckVoiceChannels() {
   }
 }
 
+// A waiting room with a free seat shows in the room list of every device that looks at it, within a while.
+void RoomTable::CheckRoomList() {
+  const double now = devices->Server().Now();
+  const LinkDelays& delays = setup.faults.delays;
+  const double within = kListedWithin + 2 * (delays.maxSeconds + (delays.spikeShare > 0 ? delays.spikeMaxSeconds : 0));
+  std::vector<std::string> waiting;
+  for (int player = 0; player < setup.players; ++player) {
+    if (Left(player) || devices->Frozen(player)) continue;
+    const std::string room = devices->On(player, [] {
+      // Its master's device knows the room; a game under way has loaded its scene.
+      const CurrentRoom* room = RoomLink::Client().InRoom() ? RoomLink::Client().Room() : nullptr;
+      if (!room || !RoomLink::Client().IsMasterClient() || !room->open || !room->visible ||
+          room->players.size() >= room->maxPlayers || !room->scene.empty())
+        return std::string();
+      return room->name;
+    });
+    if (!room.empty()) waiting.push_back(room);
+  }
+  std::map<std::pair<int, std::string>, double> still;
+  for (int player = 0; player < setup.players; ++player) {
+    if (Left(player) || devices->Frozen(player) || waiting.empty()) continue;
+    const std::vector<std::string> listed = devices->On(player, [&] {
+      std::vector<std::string> rows;
+      auto* screens = lobby::HostJoinRoomManager::instance.Get();
+      const bool looks = screens && screens->availableRoomsListScreen &&
+                         screens->availableRoomsListScreen->ActiveInHierarchy() && !RoomLink::Client().InRoom() &&
+                         RoomLink::Client().IsConnectedAndReady();
+      if (!looks) return std::vector<std::string>{"(not looking)"};
+      for (lobby::RoomDetails* row : devices->At(player).FindComponents<lobby::RoomDetails>())
+        if (!row->GetNode().IsDestroying() && row->GetNode().ActiveInHierarchy()) rows.push_back(row->fullRoomName);
+      return rows;
+    });
+    if (!listed.empty() && listed.front() == "(not looking)") continue;
+    for (const std::string& room : waiting) {
+      if (std::find(listed.begin(), listed.end(), room) != listed.end()) continue;
+      const auto key = std::make_pair(player, room);
+      const auto seen = unlistedSince.find(key);
+      const double since = seen == unlistedSince.end() ? now : seen->second;
+      if (now - since > within) {
+        Breach("the waiting room " + room + " has a free seat, and player " + std::to_string(player + 1) +
+               "'s room list has not shown it for " + std::to_string(static_cast<int>(now - since)) + " s");
+        continue;
+      }
+      still[key] = since;
+    }
+  }
+  unlistedSince = std::move(still);
+}
+
+// On a device in Arabic every label of the interface texts that shows its slot's text shows it shaped: the
+// label's right-to-left copy, or the label itself when it shapes its own text, a moment after a change.
+void RoomTable::CheckArabicLabels() {
+  const double now = devices->Server().Now();
+  std::map<std::pair<int, std::string>, double> still;
+  for (int player = 0; player < setup.players; ++player) {
+    if (Left(player) || devices->Frozen(player)) continue;
+    const std::vector<std::string> unshaped = devices->On(player, [&] {
+      std::vector<std::string> found;
+      auto* holder = shell::UITextHolder::Instance.Get();
+      if (!holder || Prefs::GetString("SelectedLanguagePrefs") != "ar") return found;
+      for (const shell::UITextField& slot : holder->allText) {
+        const Text logical = holder->GetUITextByIndentifier(slot.uiTextIdentifiers);
+        if (!HasRightToLeft(logical)) continue;
+        std::vector<ui::Label*> labels;
+        for (const auto& label : slot.textComponent)
+          if (label) labels.push_back(label.Get());
+        for (const auto& label : slot.richTextComponent)
+          if (label) labels.push_back(label.Get());
+        for (ui::Label* label : labels) {
+          // Only a label that shows the slot's text as it stands: the game writes other texts into some.
+          if (label->GetNode().IsDestroying() || !label->GetNode().ActiveInHierarchy() || label->GetText() != logical)
+            continue;
+          ui::Label* shown = label;
+          if (Node* copy = label->GetNode().FindChild(label->Name() + content::ArabicTranslatorCtrl::kCopySuffix);
+              copy && copy->ActiveInHierarchy())
+            shown = copy->Get<ui::Label>();
+          if (!shown) continue;
+          const Text drawn = shown->shapesRightToLeft && !shown->richText && HasRightToLeft(shown->GetText())
+                                 ? ShapeArabic(shown->GetText())
+                                 : shown->GetText();
+          if (!ShapedAlike(drawn, ShapeArabic(logical)))
+            found.push_back(slot.uiTextIdentifiers + " at " + label->GetNode().name +
+                            (shown == label ? " (no right-to-left copy shown" : " (its copy") +
+                            (shown->shapesRightToLeft ? ", shaping itself)" : ", not shaping)"));
+        }
+      }
+      return found;
+    });
+    for (const std::string& label : unshaped) {
+      const auto key = std::make_pair(player, label);
+      const auto seen = unshapedSince.find(key);
+      const double since = seen == unshapedSince.end() ? now : seen->second;
+      if (now - since > kShapedWithin) {
+        Breach("on player " + std::to_string(player + 1) + "'s device in Arabic the label " + label +
+               " has shown its text unshaped for " + std::to_string(static_cast<int>(now - since)) + " s");
+        continue;
+      }
+      still[key] = since;
+    }
+  }
+  unshapedSince = std::move(still);
+}
+
 TableOutcome RoomTable::PlayMatch() {
   long long progress = Progress();
   double progressAt = devices->Server().Now();
@@ -832,9 +1151,14 @@ TableOutcome RoomTable::PlayMatch() {
     const double now = devices->Server().Now();
     CountMicrophonePresses();
     for (int player = 0; player < setup.players; ++player) {
+      fingerBusy[static_cast<size_t>(player)] = false;
       if (Left(player) || devices->Frozen(player)) continue;
-      if (!explorers.empty() && explorers[static_cast<size_t>(player)]->Act(BotBusy(player))) continue;
+      if (!explorers.empty() && explorers[static_cast<size_t>(player)]->Act(BotBusy(player))) {
+        fingerBusy[static_cast<size_t>(player)] = true;
+        continue;
+      }
       Act(player);
+      fingerBusy[static_cast<size_t>(player)] = BotBusy(player);
     }
     if (!explorers.empty()) ExploreFrame(frame);
     ApplyFaults(now);
@@ -878,6 +1202,7 @@ TableOutcome RoomTable::PlayMatch() {
     SettleReport();
     ReportSettled();
   }
+  if (setup.explore && outcome.finished && outcome.breaches == 0) ElsewhereAfterTheGame();
   outcome.simulatedSeconds = devices->Server().Now();
   return outcome;
 }

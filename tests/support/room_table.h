@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -63,6 +65,9 @@ struct TableSetup {
   // Done to the devices once, this long into the game: for showing that the checks catch a fault.
   std::function<void(SimulatedDevices&)> sabotage;
   double sabotageAfterSeconds = 0;
+  // Done to the devices after every step of play while the room meets, before the game: the same, for the
+  // checks of the lobby.
+  std::function<void(SimulatedDevices&)> meetingSabotage;
 };
 
 // The breaches that a soak adds up over its games.
@@ -155,6 +160,8 @@ class RoomTable {
   virtual bool Engaged(int player) = 0;
   // A player who leaves by the leave button sends its final record first, so the report counts its answers.
   virtual bool LeaverSendsRecord() const { return false; }
+  // The registration screen leads to the race's menu, with its modes at one device.
+  virtual bool OffersRaceAtOneDevice() const { return false; }
   virtual void ReportSettled() {}  // the one report of a finished game is in `outcome.reports`, or none is
 
   // The address a player registers with.
@@ -201,12 +208,27 @@ class RoomTable {
   void CountMicrophonePresses();
   void CheckMicrophones();
   void CheckVoiceChannels();
+  void CheckRoomList();
+  void CheckArabicLabels();
+  // The checks at every moment while the devices go through the lobby step by step, outside the game's loop.
+  void WatchTheMeeting();
+  // An explorer's purposeful trips through the lobby before the game, by the seed: the content menu, another
+  // room hosted or joined and left, the voice switches, a restart, the race's modes at one device.
+  bool TourTheLobby();
+  void TourTheWaitingRoom();
+  // After a game, now and then by the seed: its leaver, or another player, hosts a room of its own, a player
+  // from the game's end joins it through the room list, and both leave it again.
+  void ElsewhereAfterTheGame();
+  // The saved form that the lobby offers taken, or the form filled in again.
+  bool RegisterAgain(int player);
+  std::function<void()> PressingTheMicrophone(int player);
 
   std::string roomName;
   std::string folder;
   std::unique_ptr<server::WebApi> web;
   std::vector<bool> left;
-  bool newPlayers = false;  // the devices start fresh and download the content
+  std::vector<bool> fingerBusy;  // per player: its explorer or its bot put a finger down this frame
+  bool newPlayers = false;       // the devices start fresh and download the content
   int reportPosts = 0;
   size_t reportsBefore = 0;  // stored on the server by the earlier games of this room
   int reportFaultsLeft = 0;
@@ -224,9 +246,18 @@ class RoomTable {
   std::vector<bool> micOpen;
   std::vector<int> micPressesSeen;
   std::vector<int> micPresses;
-  std::vector<Ref<Node>> micCounted;
+  struct CountedButton {
+    int starts = 0;  // of the game it lived in, as for the quizzes below
+    Ref<Node> button;
+  };
+  std::vector<CountedButton> micCounted;
   // Per player: since when it has been out of its room's voice channel, or in another one, or -1.
   std::vector<double> voiceAstraySince;
+  // Since when a waiting room with a free seat has been missing from a player's room list, by player and room.
+  std::map<std::pair<int, std::string>, double> unlistedSince;
+  // Since when a label of an Arabic device has shown its text unshaped, by player and label.
+  std::map<std::pair<int, std::string>, double> unshapedSince;
+  int meetingLooks = 0;
   // Per player: the quiz last seeded, so that one made later (a scene loaded again, a restart) is seeded too.
   struct SeededQuiz {
     int starts = 0;  // of the game it lived in: the Ref must not be followed into a game restarted since

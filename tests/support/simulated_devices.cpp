@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <thread>
+#include <utility>
 
 #include "content/update_api_manager.h"
 #include "platform/prefs.h"
@@ -149,6 +150,12 @@ void SimulatedDevices::Play(double seconds) {
     if (wallClock) KeepPace();
   }
   if (end > server.Now()) server.Advance(end - server.Now());
+  if (afterPlay) {
+    // A check that plays on its own would come back here.
+    const auto told = std::exchange(afterPlay, nullptr);
+    told();
+    if (!afterPlay) afterPlay = told;
+  }
 }
 
 void SimulatedDevices::Freeze(int player, double seconds) {

@@ -59,8 +59,13 @@ class SimulatedDevices {
   int Starts(int player) const { return games[player]->starts; }
   // The device's game ends, as a player closing it does, and starts again on the same data folder.
   void RestartGame(int player);
+  // The frames the player's device has played so far.
+  long long Frames(int player) const { return games[player]->frames; }
   // The processor time of the player's last frame, in seconds.
   double LastFrameCpuSeconds(int player) const { return games[player]->lastFrameCpu; }
+  // Told after every call of Play, once the devices have framed: a table's checks that hold at every moment
+  // follow the purposeful steps through the lobby this way.
+  std::function<void()> afterPlay;
   // Plays until `done` holds (checked after each frame, with every device current in turn) or the time is up.
   bool PlayUntil(const std::function<bool()>& done, double maxSeconds);
 
