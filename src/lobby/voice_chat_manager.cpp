@@ -41,6 +41,30 @@ void SetShown(const Ref<Node>& node, bool shown) {
   if (node) node->SetActive(shown);
 }
 
+// What the lobby and the match ask of the voice chat, answered by whichever voice chat manager is live.
+class VoiceChatManagerPartner final : public VoiceChatPartner {
+ public:
+  bool IsAllowed() const override { return VoiceChatManager::IsVoiceChatAllowedInCampaign(); }
+  bool IsLoggedIn() const override {
+    return VoiceServiceManager::Instance && VoiceServiceManager::Instance->IsLoggedIn();
+  }
+  void Join(const std::string& name) override {
+    if (!VoiceChatManager::Instance) throw std::runtime_error("no voice chat on this device");
+    VoiceChatManager::Instance->JoinChatBtnClick(name);
+  }
+  void Reassign() override {
+    if (VoiceServiceManager::Instance) VoiceServiceManager::Instance->ReassignVoiceInstance();
+  }
+  void Leave() override {
+    VoiceChatManager* voice = VoiceChatManager::Instance.Get();
+    if (!voice) return;
+    if (VoiceServiceManager::Instance && VoiceServiceManager::Instance->LoginState() != VoiceLoginState::LoggedOut)
+      voice->LogoutOfVoiceService();
+    else
+      voice->OnUserLoggedOutLobby();
+  }
+};
+
 }  // namespace
 
 void VoiceChatManager::Wake() {
@@ -55,28 +79,7 @@ void VoiceChatManager::Wake() {
     audioSource = GetNode().Get<SoundSource>() ? GetNode().Get<SoundSource>()->Self<SoundSource>() : Ref<SoundSource>();
   // A partner that a test put in place first stays; the calls reach whichever instance is live.
   LobbyPartners& partners = LobbyPartners::Current();
-  if (!partners.isVoiceChatAllowed) partners.isVoiceChatAllowed = [] { return IsVoiceChatAllowedInCampaign(); };
-  if (!partners.isVoiceLoggedIn)
-    partners.isVoiceLoggedIn = [] {
-      return VoiceServiceManager::Instance && VoiceServiceManager::Instance->IsLoggedIn();
-    };
-  if (!partners.joinVoiceChat)
-    partners.joinVoiceChat = [](const std::string& name) {
-      if (!Instance) throw std::runtime_error("no voice chat on this device");
-      Instance->JoinChatBtnClick(name);
-    };
-  if (!partners.reassignVoiceInstance)
-    partners.reassignVoiceInstance = [] {
-      if (VoiceServiceManager::Instance) VoiceServiceManager::Instance->ReassignVoiceInstance();
-    };
-  if (!partners.leaveVoiceChat)
-    partners.leaveVoiceChat = [] {
-      if (!Instance) return;
-      if (VoiceServiceManager::Instance && VoiceServiceManager::Instance->LoginState() != VoiceLoginState::LoggedOut)
-        Instance->LogoutOfVoiceService();
-      else
-        Instance->OnUserLoggedOutLobby();
-    };
+  if (partners.WithoutVoiceChat()) partners.SetVoiceChat(std::make_unique<VoiceChatManagerPartner>());
 }
 
 void VoiceChatManager::Destroyed() {

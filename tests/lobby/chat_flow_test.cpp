@@ -235,14 +235,7 @@ class VoiceFlow : public ChatFlow {
       if (failFirstVoiceStart)
         devices->On(1, [this] {
           LobbyPartners& partners = LobbyPartners::Current();
-          partners.joinVoiceChat = [this, join = partners.joinVoiceChat](const std::string& name) {
-            if (failedStarts++ == 0) throw std::runtime_error("the voice service is not there yet");
-            join(name);
-          };
-          partners.reassignVoiceInstance = [this, reassign = partners.reassignVoiceInstance] {
-            ++reassigned;
-            reassign();
-          };
+          partners.SetVoiceChat(std::make_unique<FailingFirstStart>(partners.TakeVoiceChat(), *this));
         });
       for (int player = 0; player < 2; ++player)
         devices->On(player, [this, player] {
@@ -259,6 +252,27 @@ class VoiceFlow : public ChatFlow {
   std::vector<bool> music[2];
   bool failFirstVoiceStart = false;
   int failedStarts = 0, reassigned = 0;
+
+  // The device's own voice chat, whose first start fails as a voice service that is not up yet would.
+  class FailingFirstStart final : public VoiceChatPartner {
+   public:
+    FailingFirstStart(std::unique_ptr<VoiceChatPartner> real, VoiceFlow& flow) : real(std::move(real)), flow(flow) {}
+    bool IsAllowed() const override { return real->IsAllowed(); }
+    bool IsLoggedIn() const override { return real->IsLoggedIn(); }
+    void Join(const std::string& name) override {
+      if (flow.failedStarts++ == 0) throw std::runtime_error("the voice service is not there yet");
+      real->Join(name);
+    }
+    void Reassign() override {
+      ++flow.reassigned;
+      real->Reassign();
+    }
+    void Leave() override { real->Leave(); }
+
+   private:
+    std::unique_ptr<VoiceChatPartner> real;
+    VoiceFlow& flow;
+  };
 };
 
 class VoiceRetryFlow : public VoiceFlow {

@@ -10,6 +10,7 @@
 
 #include "lobby/voice_service_manager.h"
 #include "match/game_manager.h"
+#include "match/match_partners.h"
 #include "match/server_manager.h"
 #include "match/striker.h"
 #include "platform/log.h"
@@ -342,6 +343,75 @@ TEST(ExploringChecks, ALeaveByAStrayTapCountsAsALeave) {
 // end frees or darkens the die only while the turn is still the mover's.
 TEST(ExploringChecks, ARaceWhosePageCameBackDuringItsWalkPlaysOn) {
   RaceTable table({.players = 2, .seed = 9021, .explore = true});
+  ASSERT_TRUE(table.Meet()) << Notes(table.Notes());
+  const TableOutcome outcome = table.PlayMatch();
+  EXPECT_TRUE(outcome.finished) << Notes(outcome.notes);
+  EXPECT_EQ(outcome.breaches, 0) << Notes(outcome.notes);
+}
+
+// A bot's answer counts once the quiz has taken it. A press that lands as the game closes the question (the
+// other player left, and the game ended under the finger) is no answer: the bots once counted it when they
+// chose it, and a report without it broke the check.
+TEST(ExploringChecks, APressOnAQuestionClosedUnderTheFingerIsNoAnswer) {
+  struct Seen {
+    bool asked = false;
+    bool takenWhileOpen = false;
+    bool takenOnceClosed = true;
+  };
+  auto seen = std::make_shared<Seen>();
+  TableSetup setup{.players = 2, .seed = 10, .maxMatchSeconds = 40};
+  setup.sabotageAfterSeconds = 1;
+  setup.sabotage = [seen](SimulatedDevices& devices) {
+    // The first question, its right answer's row as the bot would press it.
+    for (int frames = 0; frames < 60 * 30 && !seen->asked; ++frames) {
+      devices.Play(SimulatedDevices::kFrameSeconds);
+      for (int player = 0; player < 2 && !seen->asked; ++player) {
+        const support::QuestionSeen question = support::ReadQuestion(devices, player);
+        Node* row = question.hasQuestion ? support::AnswerButton(devices, player, question.right) : nullptr;
+        if (!row) continue;
+        seen->asked = true;
+        // As the end of the game closes it.
+        devices.On(player, [] { MatchPartners::Current().Quiz().CloseQuestion(); });
+        seen->takenOnceClosed = support::PressAnswer(devices, player, *row);
+      }
+    }
+    // The next question is answered as the bots do.
+    for (int frames = 0; frames < 60 * 30 && !seen->takenWhileOpen; ++frames) {
+      devices.Play(SimulatedDevices::kFrameSeconds);
+      for (int player = 0; player < 2 && !seen->takenWhileOpen; ++player) {
+        const support::QuestionSeen question = support::ReadQuestion(devices, player);
+        Node* row = question.hasQuestion ? support::AnswerButton(devices, player, question.right) : nullptr;
+        if (row) seen->takenWhileOpen = support::PressAnswer(devices, player, *row);
+      }
+    }
+  };
+  CarromTable table(setup);
+  ASSERT_TRUE(table.Meet()) << Notes(table.Notes());
+  table.PlayMatch();
+  ASSERT_TRUE(seen->asked);
+  EXPECT_FALSE(seen->takenOnceClosed);
+  EXPECT_TRUE(seen->takenWhileOpen);
+}
+
+// Carrom 850112, under faults: player 1 restarts its game on its data folder, which ends player 2's, and
+// player 2 loses its network as its game ends. Nobody is left to send a report, and none is owed; the table
+// used to count a room that everyone had left as one that ended on its end panels.
+TEST(ExploringChecks, AMatchThatEveryPlayerLeftOwesNoReport) {
+  TableSetup setup{.players = 2, .seed = 850112, .faults = support::SoakFaults(850112, 2), .explore = true};
+  CarromTable table(setup);
+  ASSERT_TRUE(table.Meet()) << Notes(table.Notes());
+  const TableOutcome outcome = table.PlayMatch();
+  EXPECT_TRUE(outcome.finished) << Notes(outcome.notes);
+  EXPECT_EQ(outcome.breaches, 0) << Notes(outcome.notes);
+  // As the match plays now, this seed's match ends with its report before that comes about; what it still
+  // shows is a session under those faults that the table does not count as breached.
+}
+
+// Carrom 850271, under faults: a player restarts its game on its data folder, and the table's next look at
+// the quizzes went through a handle into the device that had gone with the old game (a crash).
+TEST(ExploringChecks, AGameRestartedOnItsDataFolderIsLookedAtNoMore) {
+  TableSetup setup{.players = 2, .seed = 850271, .faults = support::SoakFaults(850271, 2), .explore = true};
+  CarromTable table(setup);
   ASSERT_TRUE(table.Meet()) << Notes(table.Notes());
   const TableOutcome outcome = table.PlayMatch();
   EXPECT_TRUE(outcome.finished) << Notes(outcome.notes);

@@ -493,7 +493,11 @@ void RoomTable::SettleReport() {
   outcome.reports = web->Reports().Bodies();
   outcome.reports.erase(outcome.reports.begin(), outcome.reports.begin() + static_cast<long>(reportsBefore));
   const size_t count = outcome.reports.size();
-  const bool allAtTheEndPanel = outcome.cutOff == 0;
+  // A room that everyone has left (by a lost connection, say) ended on no end panel: nobody is there to
+  // report.
+  int stayed = 0;
+  for (int player = 0; player < setup.players; ++player) stayed += Left(player) ? 0 : 1;
+  const bool allAtTheEndPanel = stayed > 0 && outcome.cutOff == 0;
   if (count == 0 && (outcome.reportOwed || allAtTheEndPanel)) {
     outcome.lostReports += 1;
     Breach(outcome.reportOwed ? "the report was built but never reached the server" : "no report reached the server");
@@ -604,6 +608,8 @@ void RoomTable::ApplyFaults(double now) {
     devices->SetDiskFull(faults.fullDisk, true);
   }
   if (restarter >= 0 && !Left(restarter) && into >= restartAfterSeconds) {
+    // The quiz seeded last went with the game's device: its handle would point into a device that is gone.
+    if (static_cast<size_t>(restarter) < seededQuiz.size()) seededQuiz[static_cast<size_t>(restarter)] = {};
     devices->RestartGame(restarter);
     micCounted[static_cast<size_t>(restarter)] = Ref<Node>();  // of the device that has gone
     left[static_cast<size_t>(restarter)] = true;
