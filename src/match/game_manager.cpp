@@ -306,8 +306,12 @@ Routine GameManager::UpdateTurn() {
 
   co_await Seconds{wait};
   // The game may have ended during the wait (the other player left): no turn, question or advert follows,
-  // which would cover the end panel and its way back to the lobby.
-  if (isMyGameOver || endGameSession) co_return;
+  // which would cover the end panel and its way back to the lobby. The change is done with, so that any
+  // heard after it does not wait for it.
+  if (isMyGameOver || endGameSession) {
+    changes.Made();
+    co_return;
+  }
   adLastPlayerID = TurnId();
   if (TurnManager* turns = TurnManager::instance.Get()) turns->currentTurnID = NextTurnId(turns->currentTurnID);
   ++turnSerial;
