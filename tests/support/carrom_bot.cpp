@@ -189,8 +189,13 @@ void CarromBot::LookAtQuestion() {
   Node* row = AnswerButton(devices, player, chosenAnswer);
   if (!row) return;
   // An answer counts once the quiz has taken it: a question that the end of the game closed under the
-  // finger was never answered.
-  if (PressAnswer(devices, player, *row)) tally.Count(questionID, answersRight);
+  // finger was never answered, and a press it did not take (the answers had only just come on) is tried
+  // again while the question stands.
+  if (!PressAnswer(devices, player, *row)) {
+    if (ReadQuestion(devices, player).open && !VerdictShown(devices, player)) return;
+  } else {
+    tally.Count(questionID, answersRight);
+  }
   questionDecided = true;
   chosenAnswer.clear();
 }
