@@ -99,7 +99,7 @@ void RaceBot::LookAtQuestion() {
   Node* button = AnswerButton(devices, player, chosen);
   if (!button) return;
   // An answer counts once the quiz has taken it, as the mark on its row shows; a press it did not take
-  // (the answers had only just come on) is tried again.
+  // (the answers had only just come on) is tried again while the question stands.
   if (!PressAnswer(devices, player, *button)) return;
   questionAnswered = true;
   tally.Count(questionID, right);
