@@ -24,6 +24,10 @@ constexpr float kPunchAmount = 0.1f;
 constexpr float kShakeStrength = 10;
 constexpr const char16_t* kLetters[] = {u"A", u"B", u"C", u"D"};
 constexpr int kLetterCount = 4;
+// A press that begins this soon after the answers come on is a finger that was on its way elsewhere as
+// the panel came up (to "Got it!", the chat, the board): it is no answer. Short enough that a quick
+// answer still counts; the question's clock runs all along.
+constexpr float kAnswersSettleSeconds = 0.3f;
 
 Node* FindPart(Node& node, std::string_view name) {
   for (Node* child : node.Children()) {
@@ -150,6 +154,8 @@ Routine QuizMngr::ShowAnswersWithDelay(int question) {
   co_await StartRoutine(AssignAnswers(true, question));
   if (question != questionSerial || answerBtnPressed) co_return;
   EnableDisableAnswerBtns(true);
+  for (const Ref<ui::Button>& button : answerBtnList)
+    if (ui::Button* live = button.Get()) live->SettleFor(kAnswersSettleSeconds);
 }
 
 // All labels take the size that the longest answer fits at, measured on the whole answers before they

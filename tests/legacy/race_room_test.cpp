@@ -166,6 +166,46 @@ TEST(RaceRoom, TurnsLeftToRunOutAreNoStall) {
   EXPECT_NE(Notes(outcome.notes).find("still on"), std::string::npos) << Notes(outcome.notes);
 }
 
+// The race's question opens over the board after the roll: a finger that comes down on an answer just as
+// the answers start taking presses (on its way to the board or the chat) gives no answer; a moment later
+// it does.
+TEST(RaceRoom, ATapAsTheAnswersComeIsNoAnswer) {
+  RaceTable table({.players = 2, .seed = 4});
+  ASSERT_TRUE(table.Meet()) << Notes(table.Notes());
+  auto& devices = table.Devices();
+  // Whoever is in turn rolls until a roll can move a pin and so asks a question.
+  int roller = -1;
+  ASSERT_TRUE(devices.PlayUntil(
+      [&] {
+        for (int player = 0; player < 2; ++player) {
+          if (support::ReadQuestion(devices, player).open) return roller = player, true;
+          Node* roll = devices.On(player, [&]() -> Node* {
+            Game* board = Game::instance.Get();
+            Manager* turns = board ? board->manager.Get() : nullptr;
+            Player* me = turns ? turns->player.Get() : nullptr;
+            auto* button = me ? me->buttonBounceDice.Get() : nullptr;
+            if (!button || turns->playerTurnID != me->pl_ID || !button->Interactable()) return nullptr;
+            board->ShowHideRules(false);
+            return &button->GetNode();
+          });
+          if (roll) devices.Tap(player, *roll);
+        }
+        return false;
+      },
+      180))
+      << "no roll asked a question";
+  ASSERT_TRUE(support::PlayUntilAnswersTakePresses(devices, roller, 10)) << "the answers never took presses";
+  const Vec2 at = devices.On(roller, [&] {
+    devices.InterfaceOf(roller).Layout();
+    return devices.InterfaceOf(roller).PixelCentre(quiz::QuizMngr::Instance->answerBtnList.front()->GetNode());
+  });
+  ASSERT_TRUE(support::AnAnswerLiesAt(devices, roller, at));
+  EXPECT_FALSE(support::TapTakesAnswer(devices, roller, at)) << "the tap as the answers came answered";
+  devices.PlayFramesOf(roller, 24);
+  EXPECT_TRUE(support::QuestionClockRuns(devices, roller)) << "the question's clock stopped";
+  EXPECT_TRUE(support::TapTakesAnswer(devices, roller, at)) << "a quick answer did not count";
+}
+
 // Every device takes the same board for its own: these positions, with this player in turn.
 void SetBoard(support::SimulatedDevices& devices, const BoardPositions& positions, int turn) {
   for (int player = 0; player < devices.Count(); ++player)
@@ -328,6 +368,7 @@ TEST(RaceRoom, AQuestionOpenAsTheGameEndsIsInTheFinalRecord) {
         return answer != nullptr;
       },
       5));
+  devices.Play(0.5);  // the player reads the answers before tapping one
   ASSERT_TRUE(devices.Tap(0, *answer));
   // The master (this device) holds the record that went, with the answer in it.
   auto sent = [&] {

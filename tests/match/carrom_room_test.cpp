@@ -8,6 +8,7 @@
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <set>
 #include <tuple>
 
@@ -27,6 +28,7 @@
 #include "scenes/texts.h"
 #include "shell/sfx_manager.h"
 #include "support/carrom_table.h"
+#include "support/quiz_reader.h"
 
 namespace flickwell::match {
 namespace {
@@ -519,6 +521,38 @@ TEST(CarromRoom, ADiscLostOnOneDeviceIsCaughtAsADesync) {
   };
   const TableOutcome outcome = Play(setup);
   EXPECT_GE(outcome.desyncs, 1) << Notes(outcome);
+}
+
+// The rules are still up when the first question comes over them, and the player's finger, on its way to
+// "Got it!", comes down on the answer that now lies there just as the answers start taking presses. That
+// press is no answer; one a moment later is, and the question's clock runs on for the whole question.
+TEST(CarromRoom, ATapOnItsWayToGotItIsNoAnswerToTheQuestionThatOpensUnderIt) {
+  support::BotStyle sure{.wrongAnswers = 0, .missedQuestions = 0, .idleTurns = 0, .lastMoment = 0, .fouls = 0};
+  sure.readsRulesSeconds = 600;
+  CarromTable table({.players = 2, .seed = 6, .carromBot = sure});
+  ASSERT_TRUE(table.Meet()) << Notes(table.Notes());
+  auto& devices = table.Devices();
+  const double frame = support::SimulatedDevices::kFrameSeconds;
+  std::optional<Vec2> gotItAt;
+  for (double t = 0; t < 30 && !support::ReadQuestion(devices, 0).open; t += frame) {
+    devices.Play(frame);
+    table.Bot(1).Act();
+    Node* canvas = devices.Find(0, "MatchCanvas");
+    Node* gotIt = canvas ? canvas->FindChild("Column/RulesPanel/Holder/Card/gotItTxt") : nullptr;
+    if (gotIt && devices.On(0, [&] { return gotIt->ActiveInHierarchy(); }))
+      gotItAt = devices.On(0, [&] {
+        devices.InterfaceOf(0).Layout();
+        return devices.InterfaceOf(0).PixelCentre(*gotIt);
+      });
+  }
+  ASSERT_TRUE(gotItAt) << "the rules never showed";
+  ASSERT_TRUE(support::ReadQuestion(devices, 0).open) << "no question came";
+  ASSERT_TRUE(support::PlayUntilAnswersTakePresses(devices, 0, 10)) << "the answers never took presses";
+  ASSERT_TRUE(support::AnAnswerLiesAt(devices, 0, *gotItAt)) << "no answer lies where the rules' button was";
+  EXPECT_FALSE(support::TapTakesAnswer(devices, 0, *gotItAt)) << "the tap meant for the rules answered";
+  devices.PlayFramesOf(0, 24);
+  EXPECT_TRUE(support::QuestionClockRuns(devices, 0)) << "the question's clock stopped";
+  EXPECT_TRUE(support::TapTakesAnswer(devices, 0, *gotItAt)) << "a quick answer did not count";
 }
 
 }  // namespace

@@ -189,11 +189,14 @@ void CarromBot::LookAtQuestion() {
   Node* row = AnswerButton(devices, player, chosenAnswer);
   if (!row) return;
   // An answer counts once the quiz has taken it: a question that the end of the game closed under the
-  // finger was never answered. One that took no answer ends as one left to run out does.
-  if (PressAnswer(devices, player, *row))
+  // finger was never answered, and one that took no answer ends as one left to run out does. A press it
+  // did not take while the question still stands (the answers had only just come on) is tried again.
+  if (PressAnswer(devices, player, *row)) {
     tally.Count(questionID, answersRight);
-  else
+  } else {
+    if (ReadQuestion(devices, player).open && !VerdictShown(devices, player)) return;
     runningOut = true;
+  }
   questionDecided = true;
   chosenAnswer.clear();
 }

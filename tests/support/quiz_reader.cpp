@@ -3,6 +3,7 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/interface.h"
 #include "platform/ui/label.h"
+#include "quiz/question_timer.h"
 #include "quiz/quiz_mngr.h"
 
 namespace flickwell::support {
@@ -99,6 +100,60 @@ bool VerdictShown(SimulatedDevices& devices, int player) {
     for (const Ref<Node>* verdict : {&quiz->rightVerdict, &quiz->wrongVerdict, &quiz->timeUpVerdict})
       if (Node* line = verdict->Get(); line && line->ActiveInHierarchy()) return true;
     return false;
+  });
+}
+
+namespace {
+bool AnswersTakePresses(SimulatedDevices& devices, int player) {
+  return devices.On(player, [] {
+    quiz::QuizMngr* quiz = quiz::QuizMngr::Instance.Get();
+    if (!quiz || quiz->answerBtnPressed) return false;
+    for (const auto& button : quiz->answerBtnList)
+      if (button && button->GetNode().ActiveInHierarchy() && button->Enabled() && button->Interactable()) return true;
+    return false;
+  });
+}
+}  // namespace
+
+bool PlayUntilAnswersTakePresses(SimulatedDevices& devices, int player, double seconds) {
+  for (double waited = 0; waited < seconds; waited += SimulatedDevices::kFrameSeconds) {
+    if (AnswersTakePresses(devices, player)) return true;
+    devices.PlayFramesOf(player);
+  }
+  return AnswersTakePresses(devices, player);
+}
+
+bool AnAnswerLiesAt(SimulatedDevices& devices, int player, Vec2 at) {
+  return devices.On(player, [&] {
+    quiz::QuizMngr* quiz = quiz::QuizMngr::Instance.Get();
+    if (!quiz) return false;
+    ui::Interface& interface = devices.InterfaceOf(player);
+    interface.Layout();
+    ui::Graphic* hit = interface.HitTest(at);
+    for (const Node* up = hit ? &hit->GetNode() : nullptr; up; up = up->Parent())
+      for (const auto& button : quiz->answerBtnList)
+        if (button && up == &button->GetNode()) return button->Enabled() && button->Interactable();
+    return false;
+  });
+}
+
+bool TapTakesAnswer(SimulatedDevices& devices, int player, Vec2 at) {
+  devices.InputOf(player).Push({InputEvent::Kind::PointerDown, 1, at});
+  devices.PlayFramesOf(player);
+  devices.InputOf(player).Push({InputEvent::Kind::PointerUp, 1, at});
+  devices.PlayFramesOf(player);
+  return devices.On(player, [] {
+    quiz::QuizMngr* quiz = quiz::QuizMngr::Instance.Get();
+    return quiz && quiz->answerBtnPressed;
+  });
+}
+
+bool QuestionClockRuns(SimulatedDevices& devices, int player) {
+  return devices.On(player, [] {
+    quiz::QuizMngr* quiz = quiz::QuizMngr::Instance.Get();
+    quiz::QuestionTimer* timer = quiz ? quiz->timerRef.Get() : nullptr;
+    // Only an answer stops it (SelectAnswer), and it ticks while it has time left.
+    return timer && !quiz->answerBtnPressed && timer->questionTimeLeft > 0;
   });
 }
 

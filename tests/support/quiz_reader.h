@@ -55,5 +55,14 @@ Node* AnswerButton(SimulatedDevices& devices, int player, const std::u16string& 
 bool PressAnswer(SimulatedDevices& devices, int player, Node& button);
 // The quiz shows its verdict on the question: right, wrong or time up.
 bool VerdictShown(SimulatedDevices& devices, int player);
+// Plays the player's frames until the open question's answers take presses: false if they don't within
+// `seconds`.
+bool PlayUntilAnswersTakePresses(SimulatedDevices& devices, int player, double seconds);
+// An answer button, taking presses, is what a finger at `at` (screen pixels) would hit.
+bool AnAnswerLiesAt(SimulatedDevices& devices, int player, Vec2 at);
+// A finger comes down at `at` and lifts a frame later: true when the quiz took it as an answer.
+bool TapTakesAnswer(SimulatedDevices& devices, int player, Vec2 at);
+// The open question's clock runs, and no answer has stopped it.
+bool QuestionClockRuns(SimulatedDevices& devices, int player);
 
 }  // namespace flickwell::support

@@ -98,8 +98,8 @@ void RaceBot::LookAtQuestion() {
   const std::u16string chosen = right ? seen.right : seen.wrong;
   Node* button = AnswerButton(devices, player, chosen);
   if (!button) return;
-  // An answer counts once the quiz has taken it, as the mark on its row shows; a question that took none
-  // ran out.
+  // An answer counts once the quiz has taken it, as the mark on its row shows; a press it did not take
+  // (the answers had only just come on) is tried again while the question stands.
   if (!PressAnswer(devices, player, *button)) return;
   questionAnswered = true;
   tally.Count(questionID, right);

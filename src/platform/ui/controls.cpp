@@ -24,7 +24,16 @@ void Selectable::SetInteractable(bool value) {
   ApplyState();
 }
 
+void Selectable::SettleFor(float seconds) { settlesAt = GetDevice().RealTime() + seconds; }
+
+bool Selectable::TakeEarlyPress() {
+  const bool early = earlyPress;
+  earlyPress = false;
+  return early;
+}
+
 void Selectable::OnPointerDown(const PointerEventData&) {
+  earlyPress = GetDevice().RealTime() < settlesAt;
   if (!interactable) return;
   pressed = true;
   ApplyState();
@@ -50,10 +59,14 @@ void Selectable::ApplyState() {
 }
 
 void Button::OnClick(const PointerEventData&) {
+  if (TakeEarlyPress()) return;
   if (Interactable() && IsActive()) onClick.Invoke();
 }
 
-void Button::Press() { OnClick({}); }
+void Button::Press() {
+  TakeEarlyPress();
+  OnClick({});
+}
 
 void Toggle::Begin() {
   Selectable::Begin();
@@ -68,6 +81,7 @@ void Toggle::SetIsOn(bool value, bool notify) {
 }
 
 void Toggle::OnClick(const PointerEventData&) {
+  if (TakeEarlyPress()) return;
   if (Interactable() && IsActive()) SetIsOn(!on);
 }
 

@@ -38,6 +38,9 @@ class Selectable : public Component, public PointerHandler {
   bool Interactable() const { return interactable; }
   void SetInteractable(bool value);
   bool IsPressed() const { return pressed; }
+  // Takes no press that begins within `seconds` from now: a control that has just come up, or come on,
+  // under a finger that was on its way to something else.
+  void SettleFor(float seconds);
 
   void OnPointerDown(const PointerEventData&) override;
   void OnPointerUp(const PointerEventData&) override;
@@ -47,8 +50,12 @@ class Selectable : public Component, public PointerHandler {
   void Begin() override;
   void Hidden() override;
   void ApplyState();
+  // The press that ends now began while the control was settling; true once, then it is forgotten.
+  bool TakeEarlyPress();
 
  private:
+  double settlesAt = 0;  // real time
+  bool earlyPress = false;
   bool interactable = true;
   bool pressed = false;
   Color baseColor{1, 1, 1, 1};

@@ -100,6 +100,30 @@ TEST_F(InterfaceTest, AButtonClicksOnlyWhenPressedAndReleasedOverIt) {
   EXPECT_EQ(clicks, 1);
 }
 
+// A settling button takes no press that begins before its moment is over, also one lifted after it; a
+// press from code is not a finger's and counts.
+TEST_F(InterfaceTest, ASettlingButtonTakesNoPressThatBeganTooSoon) {
+  Node& node = Make("button", nullptr, RectBox::Centred({200, 60}));
+  int clicks = 0;
+  device.Run([&] { node.Add<Button>().onClick.Add([&] { clicks += 1; }); });
+  Frame();
+  auto* button = node.Get<Button>();
+  device.Run([&] { button->SettleFor(0.3f); });
+  Tap(node);
+  EXPECT_EQ(clicks, 0) << "a press at once";
+  input.Push({InputEvent::Kind::PointerDown, 1, ui.PixelCentre(node)});
+  Frame();
+  for (int frame = 0; frame < 30; ++frame) Frame();
+  input.Push({InputEvent::Kind::PointerUp, 1, ui.PixelCentre(node)});
+  Frame();
+  EXPECT_EQ(clicks, 0) << "a press that began too soon and was lifted later";
+  Tap(node);
+  EXPECT_EQ(clicks, 1) << "a press once settled";
+  device.Run([&] { button->SettleFor(0.3f); });
+  device.Run([&] { button->Press(); });
+  EXPECT_EQ(clicks, 2) << "a press from code";
+}
+
 TEST_F(InterfaceTest, AFieldTakesTypingPastingAndLimits) {
   Node& box = Make("field", nullptr, RectBox::Centred({300, 48}));
   InputField* field = nullptr;
