@@ -109,7 +109,7 @@ Image& Sliced(Node& node, const std::string& art, Color color) {
 Button& Pill(Node& parent, Texts& texts, const std::string& identifier, bool right) {
   Button& button = SecondaryButton(parent, texts, identifier);
   const float side = right ? 1.f : 0.f;
-  button.GetNode().SetBox(Box::At({side, 0}, {92, 44}, {right ? -14.f : 14.f, 20}));
+  button.GetNode().SetBox(Box::At({side, 0}, {92, theme::kTouch}, {right ? -14.f : 14.f, 20}));
   return button;
 }
 
@@ -282,6 +282,7 @@ RaceBoard BuildRaceBoard(Device& device, Texts& texts, bool alone) {
   Node& root = device.CreateNode("MyLudoCanvas");
   auto& canvas = root.Add<Canvas>();
   canvas.matchHeight = 1;
+  canvas.minScale = theme::kMinScale;
   canvas.sortOrder = kRaceSortOrder;
   race.canvas = &root;
   Node& back = Child(root, "Background", RectBox::Fill());

@@ -15,6 +15,7 @@
 #include "platform/rooms.h"
 #include "platform/ui/canvas.h"
 #include "scenes/race_board.h"
+#include "scenes/rotate_prompt.h"
 #include "scenes/start_scene.h"
 #include "scenes/texts.h"
 #include "scenes/widgets.h"
@@ -195,6 +196,7 @@ void BuildAloneBoard(Device& device) {
       name->SetText(legacy::RaceText("raceColour" + std::to_string(id) + "Txt"));
   }
   race.game->HideAbsentColours();
+  BuildRotatePrompt(device, texts);
   texts.Apply();
 }
 

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "app/game_host.h"
+#include "legacy/game.h"
+#include "legacy/main_menu.h"
 #include "match/camera_adjust.h"
 #include "match/ui_manager.h"
 #include "platform/files.h"
@@ -53,10 +55,14 @@ std::string Path(const Node& node) {
   return path;
 }
 
+// The race's board, whose pins are pressed where they stand on its squares, as the match's pieces are aimed on
+// its board: it is one target, and what lies on it is no control of its own.
+bool IsRaceBoard(const Node& node) { return node.name == "Board_Holder"; }
+
 // What a player can see of one canvas that is too small to read or to press.
 // `scale` is in points to a unit.
 void LookAt(Node& node, float scale, float alpha, std::vector<std::string>& faults) {
-  if (!node.ActiveSelf() || node.IsDestroying()) return;
+  if (!node.ActiveSelf() || node.IsDestroying() || IsRaceBoard(node)) return;
   if (auto* group = node.Get<ui::CanvasGroup>(); group && group->Enabled()) alpha *= group->alpha;
   if (alpha <= 0.01f) return;
   const Rect& rect = node.LaidOutRect();
@@ -94,6 +100,10 @@ void Reachable(Node& node, ui::Interface& interface, float scale, std::vector<st
     while (at && at != &node) at = at->Parent();
     return at != nullptr;
   };
+  if (IsRaceBoard(node)) {
+    if (reached()) found.emplace_back(Path(node), pixels);
+    return;
+  }
   if ((node.Get<match::BoardTouch>() || IsBand(node) || (control && control->Enabled() && control->Interactable())) &&
       reached())
     found.emplace_back(Path(node), pixels);
@@ -117,7 +127,8 @@ void Crowded(const std::vector<std::pair<std::string, Rect>>& reached, Vec2 outp
 
 // The tour at one output: the faults of the canvases that `looked` picks.
 // With `apart`, also the reachable controls that crowd one another (for a screen that does not scroll).
-std::vector<std::string> Faults(const Output output, bool (*looked)(const Node& canvas), bool apart = false) {
+std::vector<std::string> Faults(const Output output, bool (*looked)(const Node& canvas), bool apart = false,
+                                const std::vector<tools::TourStop>& tour = tools::ScreenTour()) {
   BuiltInResources::SetFolder(
       (std::filesystem::canonical("/proc/self/exe").parent_path().parent_path() / "resources").string());
   const auto folder = std::filesystem::temp_directory_path() /
@@ -138,7 +149,7 @@ std::vector<std::string> Faults(const Output output, bool (*looked)(const Node& 
     app::GameHost game(setup);
     Device& device = game.GetDevice();
     double clock = 0;
-    for (const tools::TourStop& stop : tools::ScreenTour()) {
+    for (const tools::TourStop& stop : tour) {
       for (; clock < stop.atSeconds; clock += 1.0 / 60) game.Frame(1.0 / 60);
       if (stop.prepare) stop.prepare(game);
       // Long enough for a popup's opening to end.
@@ -204,6 +215,40 @@ std::string Listed(const std::vector<std::string>& faults) {
 }
 
 bool IsMatchScreen(const Node& canvas) { return canvas.name == "MatchCanvas"; }
+bool IsRaceScreen(const Node& canvas) { return canvas.name == "MyLudoCanvas"; }
+
+// The race menu's board for four at this device: as it opens, with its rules over it; bare; and its end
+// panel with the places of four.
+std::vector<tools::TourStop> RaceTour() {
+  const auto run = [](auto step) {
+    return [step](app::GameHost& game) { game.GetDevice().Run([&] { step(game.GetDevice()); }); };
+  };
+  return {
+      {"", 9.0, run([](Device& device) {
+         legacy::Main::chosen.Get() = {"VSPer", "4"};
+         device.LoadScene("LudoGameScene");
+       })},
+      {"race", 10.0, nullptr},
+      {"race-board", 10.5, run([](Device& device) {
+         if (auto* game = device.FindComponent<legacy::Game>()) game->ShowHideRules(false);
+       })},
+      {"race-end", 11.0, run([](Device& device) {
+         auto* game = device.FindComponent<legacy::Game>();
+         if (!game) return;
+         if (Node* panel = game->endSessionUIObj.Get()) panel->Show();
+         const char* names[] = {"Ana", "Ben", "Chloé-Marguerite", "Dmitri"};
+         for (int i = 0; i < 4; ++i)
+           for (auto [holder, text] : {std::pair{game->miniLeaderboardPositionsHolder.Get(), std::to_string(i + 1)},
+                                       std::pair{game->miniLeaderboardNamesHolder.Get(), std::string(names[i])},
+                                       std::pair{game->miniLeaderboardScoresHolder.Get(), std::to_string(40 - 9 * i)}})
+             if (holder && i < static_cast<int>(holder->Children().size())) {
+               Node* row = holder->Children()[i];
+               row->Show();
+               row->Get<ui::Label>()->SetText(ToText(text));
+             }
+       })},
+  };
+}
 
 class ScreenSizes : public ::testing::TestWithParam<Output> {};
 
@@ -214,6 +259,11 @@ TEST_P(ScreenSizes, EveryScreenButTheMatchIsLegibleAndEveryControlCanBeHit) {
 
 TEST_P(ScreenSizes, TheMatchScreenIsLegibleAndEveryControlCanBeHit) {
   const auto faults = Faults(GetParam(), IsMatchScreen, true);
+  EXPECT_TRUE(faults.empty()) << faults.size() << " faults:" << Listed(faults);
+}
+
+TEST_P(ScreenSizes, TheRaceBoardIsLegibleAndEveryControlCanBeHit) {
+  const auto faults = Faults(GetParam(), IsRaceScreen, true, RaceTour());
   EXPECT_TRUE(faults.empty()) << faults.size() << " faults:" << Listed(faults);
 }
 
