@@ -229,8 +229,13 @@ std::vector<tools::TourStop> RaceTour() {
          device.LoadScene("LudoGameScene");
        })},
       {"race", 10.0, nullptr},
+      // Bare, with players' names as long as a room brings them.
       {"race-board", 10.5, run([](Device& device) {
-         if (auto* game = device.FindComponent<legacy::Game>()) game->ShowHideRules(false);
+         auto* game = device.FindComponent<legacy::Game>();
+         if (!game) return;
+         game->ShowHideRules(false);
+         for (const Ref<ui::Label>& name : game->playernamesTextbox)
+           if (name) name->SetText(u"Alexandrina Konstantinova");
        })},
       {"race-end", 11.0, run([](Device& device) {
          auto* game = device.FindComponent<legacy::Game>();
