@@ -215,10 +215,10 @@ std::string Listed(const std::vector<std::string>& faults) {
 }
 
 bool IsMatchScreen(const Node& canvas) { return canvas.name == "MatchCanvas"; }
-bool IsRaceScreen(const Node& canvas) { return canvas.name == "MyLudoCanvas"; }
+bool IsRaceScreen(const Node& canvas) { return canvas.name == "MyLudoCanvas" || canvas.name == "QuizCanvas"; }
 
-// The race menu's board for four at this device: as it opens, with its rules over it; bare; and its end
-// panel with the places of four.
+// The race menu's board for four at this device: as it opens, with its rules over it; bare; the question that
+// a roll asks over it; and its end panel with the places of four.
 std::vector<tools::TourStop> RaceTour() {
   const auto run = [](auto step) {
     return [step](app::GameHost& game) { game.GetDevice().Run([&] { step(game.GetDevice()); }); };
@@ -237,7 +237,12 @@ std::vector<tools::TourStop> RaceTour() {
          for (const Ref<ui::Label>& name : game->playernamesTextbox)
            if (name) name->SetText(u"Alexandrina Konstantinova");
        })},
-      {"race-end", 11.0, run([](Device& device) {
+      // A roll asks the question over the board.
+      {"", 11.0, run([](Device& device) {
+         if (auto* game = device.FindComponent<legacy::Game>()) game->buttondice();
+       })},
+      {"race-quiz", 14.0, nullptr},
+      {"race-end", 14.5, run([](Device& device) {
          auto* game = device.FindComponent<legacy::Game>();
          if (!game) return;
          if (Node* panel = game->endSessionUIObj.Get()) panel->Show();
