@@ -308,7 +308,7 @@ void WireRaceToStartScene(Device& device, Texts& texts) {
     if (root->name == "RegistrationCanvas" && !root->IsDestroying()) registration = root;
   if (registration) {
     Button& open = SecondaryButton(*registration, texts, "raceMenuOpenTxt");
-    open.GetNode().SetBox(Box::At(Box::kBottomRight, {190, 44}, {-14, -14}));
+    open.GetNode().SetBox(Box::At(Box::kBottomRight, {190, theme::kTouch}, {-14, -14}));
     open.onClick.Add([] { Device::Current().LoadScene("LudoMainScene"); });
   }
 }

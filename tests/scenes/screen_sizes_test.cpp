@@ -128,7 +128,7 @@ void Crowded(const std::vector<std::pair<std::string, Rect>>& reached, Vec2 outp
 // The tour at one output: the faults of the canvases that `looked` picks.
 // With `apart`, also the reachable controls that crowd one another (for a screen that does not scroll).
 std::vector<std::string> Faults(const Output output, bool (*looked)(const Node& canvas), bool apart = false,
-                                const std::vector<tools::TourStop>& tour = tools::ScreenTour()) {
+                                const std::vector<tools::TourStop>& tour = tools::ScreenTour(), bool race = false) {
   BuiltInResources::SetFolder(
       (std::filesystem::canonical("/proc/self/exe").parent_path().parent_path() / "resources").string());
   const auto folder = std::filesystem::temp_directory_path() /
@@ -140,6 +140,7 @@ std::vector<std::string> Faults(const Output output, bool (*looked)(const Node& 
   setup.dataFolder = folder.string();
   setup.textInput = &keyboard;
   setup.input = &input;
+  setup.race = race;
   setup.width = output.width;
   setup.height = output.height;
   DenseScreen screen(output.width, output.height, output.density);
@@ -217,8 +218,8 @@ std::string Listed(const std::vector<std::string>& faults) {
 bool IsMatchScreen(const Node& canvas) { return canvas.name == "MatchCanvas"; }
 bool IsRaceScreen(const Node& canvas) { return canvas.name == "MyLudoCanvas" || canvas.name == "QuizCanvas"; }
 
-// The race menu's board for four at this device: as it opens, with its rules over it; bare; the question that
-// a roll asks over it; and its end panel with the places of four.
+// The race menu's board for four at this device: as it opens, with its rules over it; bare; the
+// question that a roll asks over it; and its end panel with the places of four.
 std::vector<tools::TourStop> RaceTour() {
   const auto run = [](auto step) {
     return [step](app::GameHost& game) { game.GetDevice().Run([&] { step(game.GetDevice()); }); };
@@ -273,7 +274,16 @@ TEST_P(ScreenSizes, TheMatchScreenIsLegibleAndEveryControlCanBeHit) {
 }
 
 TEST_P(ScreenSizes, TheRaceBoardIsLegibleAndEveryControlCanBeHit) {
-  const auto faults = Faults(GetParam(), IsRaceScreen, true, RaceTour());
+  const auto faults = Faults(GetParam(), IsRaceScreen, true, RaceTour(), true);
+  EXPECT_TRUE(faults.empty()) << faults.size() << " faults:" << Listed(faults);
+}
+
+// The way in: the registration form of a game that hosts races, with the button to the race menu. The form
+// scrolls, so only its sizes are looked at.
+TEST_P(ScreenSizes, TheWayToTheRaceIsLegibleAndCanBeHit) {
+  const auto faults = Faults(
+      GetParam(), [](const Node& canvas) { return canvas.name == "RegistrationCanvas"; }, false,
+      {{"race-entry", 8.5, nullptr}}, true);
   EXPECT_TRUE(faults.empty()) << faults.size() << " faults:" << Listed(faults);
 }
 
