@@ -153,7 +153,7 @@ void BuildRaceMenu(Device& device) {
 
   // Back to the start the one way there is, from the race's board as from here.
   Button& leave = SecondaryButton(column, texts, "backTxt");
-  leave.GetNode().SetBox(Box::At(Box::kTopLeft, {92, 44}, {0, 20}));
+  leave.GetNode().SetBox(Box::At(Box::kTopLeft, {92, theme::kTouch}, {0, 20}));
   leave.onClick.Add([live] {
     if (live) live->BackToStart();
   });
@@ -166,6 +166,7 @@ void BuildRaceMenu(Device& device) {
   menu.num = number.Self<Label>();
   menu.V1 = mode.Self<Label>();
   menu.v2 = players.Self<Label>();
+  BuildRotatePrompt(device, texts);
   texts.Apply();
 }
 

@@ -278,12 +278,23 @@ TEST_P(ScreenSizes, TheRaceBoardIsLegibleAndEveryControlCanBeHit) {
   EXPECT_TRUE(faults.empty()) << faults.size() << " faults:" << Listed(faults);
 }
 
-// The way in: the registration form of a game that hosts races, with the button to the race menu. The form
-// scrolls, so only its sizes are looked at.
+// The way in: the registration form of a game that hosts races, with the button to the race menu, and the
+// menu with its count of players. Both scroll, so only their sizes are looked at.
 TEST_P(ScreenSizes, TheWayToTheRaceIsLegibleAndCanBeHit) {
+  const std::vector<tools::TourStop> tour = {
+      {"race-entry", 8.5, nullptr},
+      {"", 9.0,
+       [](app::GameHost& game) { game.GetDevice().Run([&] { game.GetDevice().LoadScene("LudoMainScene"); }); }},
+      {"race-menu", 9.5, nullptr},
+      {"race-menu-count", 10.0, [](app::GameHost& game) {
+         game.GetDevice().Run([&] {
+           if (auto* menu = game.GetDevice().FindComponent<legacy::Main>()) menu->Panel1->Show();
+         });
+       }}};
   const auto faults = Faults(
-      GetParam(), [](const Node& canvas) { return canvas.name == "RegistrationCanvas"; }, false,
-      {{"race-entry", 8.5, nullptr}}, true);
+      GetParam(),
+      [](const Node& canvas) { return canvas.name == "RegistrationCanvas" || canvas.name == "LudoMainCanvas"; }, false,
+      tour, true);
   EXPECT_TRUE(faults.empty()) << faults.size() << " faults:" << Listed(faults);
 }
 
