@@ -94,6 +94,7 @@ Routine ArabicTranslatorCtrl::SetupAfterStart() {
 void ArabicTranslatorCtrl::SetupAllTexts() { SetupAllTexts(Prefs::GetString("SelectedLanguagePrefs")); }
 
 void ArabicTranslatorCtrl::SetupAllTexts(const std::string& language) {
+  SetParagraphsRightToLeft(language == "ar");
   if (language != "ar") {
     SetTranslatorsActive(false);
   } else if (areArabicTranslatorsAdded) {
@@ -103,6 +104,17 @@ void ArabicTranslatorCtrl::SetupAllTexts(const std::string& language) {
     AttachTranslatorsToUITexts(language);
     StartRoutine(SetTranslatorsActive(true, kSwitchDelay));
   }
+}
+
+void ArabicTranslatorCtrl::SetParagraphsRightToLeft(bool on) {
+  std::vector<Ref<Node>> canvases;
+  for (const Ref<Node>& root : UIRoots)
+    if (root) CollectCanvases(*root, canvases);
+  for (const Ref<Node>& canvas : canvases)
+    if (canvas)
+      for (ui::Label* label : canvas->GetAllInChildren<ui::Label>(true))
+        // What a player types reads as its letters decide, and the caret follows that.
+        if (!label->GetNode().GetInParent<ui::InputField>()) label->rightToLeftParagraphs = on;
 }
 
 void ArabicTranslatorCtrl::AlignFlippingSourcesRight() {

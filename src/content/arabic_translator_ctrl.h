@@ -53,6 +53,8 @@ class ArabicTranslatorCtrl : public Component {
   // Until the copies are made each label shows its own text, joined by itself: the ones that stand against
   // the right side in Arabic go there at once, so nothing moves when the copies come.
   void AlignFlippingSourcesRight();
+  // Every label of the interface reads its Arabic paragraphs right to left in Arabic, from the set-up on.
+  void SetParagraphsRightToLeft(bool on);
   Routine Attaching(std::string language);
   Routine SetupAfterStart();
 };

@@ -110,6 +110,8 @@ class Game : public Component {
   void VisualizePlayerPositions();
   Routine ShowSessionEndPanel();
   void SendUserDataToClientManager();
+  // The final record of a player who leaves before its game is over.
+  void SendRecordOnLeaving();
   void LeaveCurrentRoomGame();
   void GoBackToRegistration();
   void QuitApplicationBtnClick();

@@ -9,6 +9,7 @@
 #include "quiz/question_choice.h"
 #include "quiz/question_recv_format.h"
 #include "quiz/quiz_loader.h"
+#include "quiz/quiz_messages.h"
 #include "quiz/quiz_mngr.h"
 #include "shell/rx_msg.h"
 #include "shell/sfx_manager.h"
@@ -96,7 +97,7 @@ Routine Game::delai() {
   SetFace(facedice - 1);
   co_await Seconds{kDecideSeconds};
   if (turnOver()) co_return;
-  MessageBus::Publish(RXMsg::Create(this, MSG_ID::CC_SEND_DICEFACE_NUMBER, facedice));
+  MessageBus::Publish(RXMsg::Create<MSG_ID::CC_SEND_DICEFACE_NUMBER>(this, facedice));
   AfterRoll(facedice);
 }
 
@@ -144,10 +145,10 @@ void Game::SendMessageToAskQuestion() {
   const quiz::QuestionRecvFormat request{0, drawn, drawn + 1};
   if (auto* timer = match::PlayerTurnTimer::Instance.Get()) timer->StopTurnTimer();
   questionOpen = true;
-  MessageBus::Publish(RXMsg::Create(this, MSG_ID::CC_SEND_USER_ANSWERING_A_QUESTION_STATUS));
+  MessageBus::Publish(RXMsg::Create<MSG_ID::CC_SEND_USER_ANSWERING_A_QUESTION_STATUS>(this));
   if (shell::SFXManager* sound = shell::SFXManager::Instance.Get())
     sound->PlayOneShotSound(shell::SFXManager::SoundTrack::ImageScan, false);
-  MessageBus::Publish(RXMsg::Create(this, MSG_ID::SEND_SELECTED_QUESTION_DETAILS, request));
+  MessageBus::Publish(RXMsg::Create<MSG_ID::SEND_SELECTED_QUESTION_DETAILS>(this, request));
 }
 
 void Game::QuestionAnsweredRight() {

@@ -3,14 +3,17 @@
 #include "legacy/manager.h"
 #include "legacy/player.h"
 #include "legacy/race_room.h"
+#include "legacy/win.h"
 #include "lobby/chat_manager.h"
 #include "lobby/lobby_partners.h"
 #include "match/client_manager.h"
 #include "match/finish_order.h"
+#include "match/match_messages.h"
 #include "match/match_records.h"
 #include "platform/log.h"
 #include "platform/net_view.h"
 #include "platform/rooms.h"
+#include "quiz/quiz_messages.h"
 #include "quiz/quiz_mngr.h"
 #include "shell/rx_msg.h"
 
@@ -77,14 +80,28 @@ Routine Game::ShowSessionEndPanel() {
   }
 }
 
+void Game::SendRecordOnLeaving() {
+  if (finalRecordSent || (manager && manager->playsAlone)) return;
+  auto* quiz = quiz::QuizMngr::Instance.Get();
+  auto* relay = match::ClientManager::Instance.Get();
+  if (!quiz || !relay) return;
+  finalRecordSent = true;
+  if (Win* finish = win.Get())
+    quiz->userInGameDetails.playTime = ToText(match::PlayTime(GetDevice().Time() - finish->StartTime()));
+  relay->SendFinalUserDataOnLeaving(quiz->userInGameDetails);
+}
+
 void Game::SendUserDataToClientManager() {
   Log::Info("Inside SendUserDataToClientManager -> Game");
   if (manager && manager->playsAlone) return;  // no master to collect it
   if (auto* quiz = quiz::QuizMngr::Instance.Get())
-    MessageBus::Publish(RXMsg::Create(this, MSG_ID::SEND_ADDED_USER_FINAL_DATA, quiz->userInGameDetails));
+    MessageBus::Publish(RXMsg::Create<MSG_ID::SEND_ADDED_USER_FINAL_DATA>(this, quiz->userInGameDetails));
 }
 
 void Game::LeaveCurrentRoomGame() {
+  // As at the match: the player's answers go to the master before the device leaves, so that the report
+  // counts them. A device whose game is over has sent them already.
+  SendRecordOnLeaving();
   Player* local = manager ? manager->player.Get() : nullptr;
   match::PlayerLeftData left;
   if (local) {
@@ -92,7 +109,7 @@ void Game::LeaveCurrentRoomGame() {
     left.plName = local->pl_name;
     left.plEmail = local->pl_email;
   }
-  MessageBus::Publish(RXMsg::Create(this, MSG_ID::CC_SEND_MESSAGE_FOR_LEAVINGGAME, left));
+  MessageBus::Publish(RXMsg::Create<MSG_ID::CC_SEND_MESSAGE_FOR_LEAVINGGAME>(this, left));
   Invoke([this] { GoBackToRegistration(); }, kLeaveDelay);
 }
 

@@ -2,6 +2,7 @@
 
 #include "legacy/game.h"
 #include "legacy/manager.h"
+#include "legacy/race_messages.h"
 #include "legacy/race_records.h"
 #include "legacy/race_room.h"
 #include "platform/log.h"
@@ -11,6 +12,7 @@ namespace flickwell::legacy {
 
 using shell::MessageBus;
 using shell::MSG_ID;
+using shell::PayloadOf;
 using shell::RXMsg;
 
 namespace {
@@ -71,17 +73,17 @@ void Kill::SendMessageToKillOtherPlayer(int x, Node& y, int plWayPointIndex, Nod
   data.killedPinName = y.name;
   data.killedPinWayPointIndex = plWayPointIndex;
   data.killedPinInitPosHolderName = init ? init->name : std::string();
-  MessageBus::Publish(RXMsg::Create(this, MSG_ID::CC_SEND_MESSAGE_TO_KILL, data));
+  MessageBus::Publish(RXMsg::Create<MSG_ID::CC_SEND_MESSAGE_TO_KILL>(this, data));
   // At a board without a room the capture comes straight back.
   if (board && board->manager && board->manager->playsAlone)
-    MessageBus::Publish(RXMsg::Create(this, MSG_ID::CC_RECEIVE_MESSAGE_TO_GET_KILLED, data));
+    MessageBus::Publish(RXMsg::Create<MSG_ID::CC_RECEIVE_MESSAGE_TO_GET_KILLED>(this, data));
 }
 
 // Every device, the capturer's too: the pin walks home and its position is 0 from now on. A record that
 // names no pin of the board, or a position off the path, is dropped.
 void Kill::KillOwnPin(const std::any& _recvdKillDataObj) {
   Log::Info("Inside Kill Own Pin");
-  const auto* data = std::any_cast<KillPinData>(&_recvdKillDataObj);
+  const auto* data = std::any_cast<PayloadOf<MSG_ID::CC_RECEIVE_MESSAGE_TO_GET_KILLED>>(&_recvdKillDataObj);
   Game* board = gameRef.Get();
   if (!data || !board) return;
   Log::Info("Killing Pins");

@@ -4,6 +4,7 @@
 
 #include "legacy/game.h"
 #include "legacy/player.h"
+#include "legacy/race_messages.h"
 #include "legacy/race_room.h"
 #include "legacy/race_texts.h"
 #include "legacy/vspc.h"
@@ -185,7 +186,7 @@ void Manager::SendMessageToAllClientToUpdateTurn() {
   if (colour < 0) return;
   board->currentPlayerPinsIndex.playerID = playerTurnID;
   board->currentPlayerPinsIndex.pinsID.assign(board->pp[colour].begin(), board->pp[colour].end());
-  MessageBus::Publish(RXMsg::Create(this, MSG_ID::CC_SEND_UPDATE_TURN_WAIT, board->currentPlayerPinsIndex));
+  MessageBus::Publish(RXMsg::Create<MSG_ID::CC_SEND_UPDATE_TURN_WAIT>(this, board->currentPlayerPinsIndex));
   AdvanceTurn();
 }
 

@@ -3,6 +3,7 @@
 #include "legacy/game.h"
 #include "legacy/kill.h"
 #include "legacy/manager.h"
+#include "legacy/race_messages.h"
 #include "legacy/race_room.h"
 #include "legacy/win.h"
 #include "match/client_manager.h"
@@ -16,6 +17,7 @@ namespace flickwell::legacy {
 
 using shell::MessageBus;
 using shell::MSG_ID;
+using shell::PayloadOf;
 using shell::RXMsg;
 
 namespace {
@@ -172,7 +174,7 @@ void Player::PublishMove(int colour, int pin, int position, int face, bool leftS
   Log::Info("****************** {}-{} Sending other Clients to move this Pin in their View ******************",
             colour + 1, caseNumber);
   Log::Info("Starting Index : {}\tFace ID : {}\t Ending Index : {}", move.startMoveIndex, face, move.endMoveIndex);
-  MessageBus::Publish(RXMsg::Create(this, MSG_ID::CC_SEND_MESSAGE_TO_MOVE_PIN_ONOTHERS_DEVICES, move));
+  MessageBus::Publish(RXMsg::Create<MSG_ID::CC_SEND_MESSAGE_TO_MOVE_PIN_ONOTHERS_DEVICES>(this, move));
 }
 
 void Player::SkipTurn() {
@@ -195,7 +197,7 @@ Routine Player::TurnOverWait() { co_await Seconds{kTurnOverSeconds}; }
 // Another device has handed the turn on: its colour's positions replace ours, and the turn moves here too.
 // A record that is not one, or names no colour, or holds a position off the path, is dropped.
 void Player::UpdatePlayerPins(const std::any& _recvdLastPlayerPins) {
-  const auto* pins = std::any_cast<PlayerPinsData>(&_recvdLastPlayerPins);
+  const auto* pins = std::any_cast<PayloadOf<MSG_ID::CC_RECEIVE_UPDATE_TURN_WAIT>>(&_recvdLastPlayerPins);
   Game* board = game.Get();
   if (!pins || !board || !manager) return;
   Log::Info("Updating Player Pins Data : {}", pins->playerID);

@@ -5,6 +5,7 @@
 #include "legacy/game.h"
 #include "legacy/manager.h"
 #include "legacy/player.h"
+#include "legacy/race_messages.h"
 #include "legacy/race_records.h"
 #include "legacy/race_room.h"
 #include "lobby/lobby_manager2.h"
@@ -63,13 +64,13 @@ void RaceClient::ListenToTheRelay() {
     if (json.empty()) return;
     Log::Info("Received Kill Data : {}", json);
     KillPinData data;
-    if (Read(json, data)) MessageBus::Publish(RXMsg::Create(this, MSG_ID::CC_RECEIVE_MESSAGE_TO_GET_KILLED, data));
+    if (Read(json, data)) MessageBus::Publish(RXMsg::Create<MSG_ID::CC_RECEIVE_MESSAGE_TO_GET_KILLED>(this, data));
   });
   ClientManager::onUpdateTurn.Subscribe(*this, [this](const std::string& json) {
     Log::Info("Receiving Last Player Pins Index on Client Side : {}", json);
     if (json.empty()) return;
     PlayerPinsData data;
-    if (Read(json, data)) MessageBus::Publish(RXMsg::Create(this, MSG_ID::CC_RECEIVE_UPDATE_TURN_WAIT, data));
+    if (Read(json, data)) MessageBus::Publish(RXMsg::Create<MSG_ID::CC_RECEIVE_UPDATE_TURN_WAIT>(this, data));
   });
   ClientManager::onLoadLudoGameData.Subscribe(*this, [this] { LoadLudoGameData(); });
 }
@@ -232,25 +233,26 @@ void RaceServer::Begin() {
     switch (message.msgID) {
       case MSG_ID::CC_SEND_DICEFACE_NUMBER:
         Log::Info("Inside SendMyDiceFaceID()");
-        if (const int* face = message.Data<int>()) {
+        if (const int* face = message.DataOf<MSG_ID::CC_SEND_DICEFACE_NUMBER>()) {
           Log::Info("Sending Message to all clients to update the dice face in their view");
           server->SendMyDiceFaceID(*face);
         }
         break;
       case MSG_ID::CC_SEND_MESSAGE_TO_MOVE_PIN_ONOTHERS_DEVICES:
         Log::Info("Inside SendIMove()");
-        if (const auto* move = message.Data<PlayerMove>()) {
+        if (const auto* move = message.DataOf<MSG_ID::CC_SEND_MESSAGE_TO_MOVE_PIN_ONOTHERS_DEVICES>()) {
           Log::Info("Sending Message to all clients to update the position of a player in their view");
           server->SendIMoved(WriteJson(*move));
         }
         break;
       case MSG_ID::CC_SEND_MESSAGE_TO_KILL:
         Log::Info("Inside Server -> Sending message to other client to kill player");
-        if (const auto* kill = message.Data<KillPinData>()) server->KillOthersPlayerPin(WriteJson(*kill));
+        if (const auto* kill = message.DataOf<MSG_ID::CC_SEND_MESSAGE_TO_KILL>())
+          server->KillOthersPlayerPin(WriteJson(*kill));
         break;
       case MSG_ID::CC_SEND_UPDATE_TURN_WAIT:
         Log::Info("Inside Turn Update Server");
-        if (const auto* pins = message.Data<PlayerPinsData>()) {
+        if (const auto* pins = message.DataOf<MSG_ID::CC_SEND_UPDATE_TURN_WAIT>()) {
           Log::Info("Sending Message to update the turn For all the Clients : PlayerPinsData");
           server->UpdateTurnForClients(WriteJson(*pins));
         }

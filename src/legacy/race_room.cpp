@@ -51,9 +51,9 @@ Routine LeaveAndLoad(Device& device, bool destroyCarried, bool isQuitting, std::
   }
   Log::Info("---------------------------------- Leaving Room ----------------------------------");
   lobby::LobbyPartners& partners = lobby::LobbyPartners::Current();
-  if (partners.leaveVoiceChat) partners.leaveVoiceChat();
+  partners.VoiceChat().Leave();
   co_await Until{[] { return !InRoom(); }};
-  if (partners.disconnectRoomChat) partners.disconnectRoomChat();
+  partners.RoomChat().Disconnect();
   if (isQuitting) {
     Log::Info("---------------------------------- Quiting Application ----------------------------------");
     device.Quit();

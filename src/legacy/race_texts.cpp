@@ -10,8 +10,7 @@ Text RaceText(std::string_view identifier) {
     Text text = table->GetUITextByIndentifier(identifier);
     if (!text.empty()) return text;
   }
-  auto& partners = match::MatchPartners::Current();
-  return partners.uiText ? partners.uiText(std::string(identifier)) : Text();
+  return match::MatchPartners::Current().uiText(std::string(identifier));
 }
 
 }  // namespace flickwell::legacy

@@ -5,6 +5,7 @@
 #include "legacy/player.h"
 #include "match/client_manager.h"
 #include "match/finish_order.h"
+#include "match/match_messages.h"
 #include "match/match_partners.h"
 #include "match/match_records.h"
 #include "platform/log.h"
@@ -129,7 +130,7 @@ void Win::EndMyGame(bool isGameLeft) {
   finished.isGameLeft = isGameLeft;
   finished.scores = CalculateQuizScores();
   if (manager && manager->playsAlone) return;  // the board keeps its own list
-  MessageBus::Publish(RXMsg::Create(this, MSG_ID::CC_SEND_GAMEOVER_MESSAGE, finished));
+  MessageBus::Publish(RXMsg::Create<MSG_ID::CC_SEND_GAMEOVER_MESSAGE>(this, finished));
 }
 
 float Win::CalculateQuizScores() {

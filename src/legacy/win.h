@@ -36,6 +36,7 @@ class Win : public Component {
   float CalculateQuizScores();
   Routine ShowGameOverScreen(std::any _data);
   bool MyGameOver() const { return !wonOnce; }
+  double StartTime() const { return startTime; }  // when the board started, by the device's clock
 
  protected:
   void Begin() override;

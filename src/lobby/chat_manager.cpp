@@ -27,6 +27,23 @@ RoomClient* Rooms(Device& device) {
   return link ? &link->Client() : nullptr;
 }
 
+// What the lobby and the relays ask of the room's text chat, answered by whichever chat manager is live.
+class ChatManagerRoomChat final : public RoomChatPartner {
+ public:
+  bool Present() const override { return static_cast<bool>(ChatManager::Instance); }
+  void Connect() override {
+    if (!ChatManager::Instance) return;
+    ChatManager::Instance->GetConnected();
+    ChatManager::Instance->CanChatWithPlayers();
+  }
+  void Disconnect() override {
+    if (ChatManager::Instance) ChatManager::Instance->DisconnectChat();
+  }
+  void Switch(const std::string& channel) override {
+    if (ChatManager::Instance) ChatManager::Instance->UpdateChannelName(channel);
+  }
+};
+
 }  // namespace
 
 Routine ChatManager::SetGameName() { co_await Seconds{1}; }
@@ -39,21 +56,7 @@ void ChatManager::Wake() {
   Instance = this;
   // A partner that a test put in place first stays; the calls reach whichever instance is live.
   LobbyPartners& partners = LobbyPartners::Current();
-  if (!partners.hasRoomChat) partners.hasRoomChat = [] { return static_cast<bool>(Instance); };
-  if (!partners.connectRoomChat)
-    partners.connectRoomChat = [] {
-      if (!Instance) return;
-      Instance->GetConnected();
-      Instance->CanChatWithPlayers();
-    };
-  if (!partners.disconnectRoomChat)
-    partners.disconnectRoomChat = [] {
-      if (Instance) Instance->DisconnectChat();
-    };
-  if (!partners.switchRoomChat)
-    partners.switchRoomChat = [](const std::string& channel) {
-      if (Instance) Instance->UpdateChannelName(channel);
-    };
+  if (partners.WithoutRoomChat()) partners.SetRoomChat(std::make_unique<ChatManagerRoomChat>());
 }
 
 void ChatManager::Begin() {

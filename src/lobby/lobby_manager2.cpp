@@ -199,7 +199,7 @@ void LobbyManager2::LeaveRoomAndLobby_RedirectToRegistration() {
   }
   if (match::ClientManager::Instance) match::ClientManager::Instance->StopTimerOnClient();
   LobbyPartners& partners = LobbyPartners::Current();
-  if (partners.HasRoomChat() && partners.disconnectRoomChat) partners.disconnectRoomChat();
+  if (partners.HasRoomChat()) partners.RoomChat().Disconnect();
   ShowRegistrationView();
   if (shell::SFXManager::Instance) shell::SFXManager::Instance->ActivateMusicBtn(false);
 }
@@ -238,7 +238,7 @@ Routine LobbyManager2::DisconnectAndLoad(bool isQuitting) {
   }
   co_await Until{[this] { return !Client() || !Client()->InRoom(); }};
   LobbyPartners& partners = LobbyPartners::Current();
-  if (partners.HasRoomChat() && partners.disconnectRoomChat) partners.disconnectRoomChat();
+  if (partners.HasRoomChat()) partners.RoomChat().Disconnect();
   if (isQuitting)
     GetDevice().Quit();
   else
@@ -253,12 +253,12 @@ void LobbyManager2::ConnectVoiceChat() {
   }
   Log::Info("Voice chat feature is allowed for this campaign");
   Log::Info("voice chat logged in: {}", partners.IsVoiceLoggedIn());
-  if (partners.IsVoiceLoggedIn() || !partners.joinVoiceChat) return;
+  if (partners.IsVoiceLoggedIn()) return;
   try {
-    partners.joinVoiceChat(m_PlayerName);
+    partners.VoiceChat().Join(m_PlayerName);
   } catch (const std::exception& error) {
     Log::Warning("voice chat login failed ({}): {}", partners.IsVoiceLoggedIn(), error.what());
-    if (partners.reassignVoiceInstance) partners.reassignVoiceInstance();
+    partners.VoiceChat().Reassign();
     StartRoutine(VoiceRetry());
   }
 }
@@ -268,10 +268,7 @@ Routine LobbyManager2::VoiceRetry() {
   ConnectVoiceChat();
 }
 
-void LobbyManager2::DisconnectVoiceChat() {
-  LobbyPartners& partners = LobbyPartners::Current();
-  if (partners.leaveVoiceChat) partners.leaveVoiceChat();
-}
+void LobbyManager2::DisconnectVoiceChat() { LobbyPartners::Current().VoiceChat().Leave(); }
 
 void LobbyManager2::CheckActiveVoiceOnRegistrationForDisabling() {
   RoomClient* client = Client();

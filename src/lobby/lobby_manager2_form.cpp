@@ -8,6 +8,7 @@
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "quiz/learning_records.h"
+#include "quiz/quiz_messages.h"
 #include "quiz/quiz_mngr.h"
 #include "shell/rx_msg.h"
 
@@ -35,8 +36,7 @@ void LobbyManager2::CheckForAPISubMenu() {
   bool typing = (playerNameInput && playerNameInput->IsFocused()) || (emailInput && emailInput->IsFocused()) ||
                 (divisionInput && divisionInput->IsFocused());
   LobbyPartners& partners = LobbyPartners::Current();
-  if (typing && partners.isApiSubMenuOpen && partners.isApiSubMenuOpen() && partners.closeApiSubMenu)
-    partners.closeApiSubMenu();
+  if (typing && partners.isApiSubMenuOpen()) partners.closeApiSubMenu();
 }
 
 bool LobbyManager2::ValidateEmailAddress(const Text& address) { return emailCheck->Matches(address); }
@@ -83,7 +83,7 @@ void LobbyManager2::SubmitPlayerData() {
     quiz->SetCatgrySavingDataList();
   }
   // The relay keeps it as the local player's record.
-  shell::MessageBus::Publish(shell::RXMsg::Create(this, shell::MSG_ID::CC_ADD_NEW_USER, player));
+  shell::MessageBus::Publish(shell::RXMsg::Create<shell::MSG_ID::CC_ADD_NEW_USER>(this, player));
 }
 
 void LobbyManager2::SaveNewUserData() {

@@ -91,9 +91,9 @@ void LobbyManager2::OnCreatedRoom() {
   if (createRoomBtn) createRoomBtn->GetNode().Hide();
   if (auto* relay = match::ClientManager::Instance.Get()) relay->StartTimerOnClient(relay->playersWaitTimeInRoom);
   LobbyPartners& partners = LobbyPartners::Current();
-  if (partners.HasRoomChat() && partners.connectRoomChat) {
+  if (partners.HasRoomChat()) {
     try {
-      partners.connectRoomChat();
+      partners.RoomChat().Connect();
     } catch (const std::exception& error) {
       Log::Error("Error in ChatManager.Instance.GetConnected(): {}", error.what());
     }

@@ -26,7 +26,7 @@ void LobbyManager2::OnJoinedRoom() {
   LobbyPartners& partners = LobbyPartners::Current();
   if (partners.HasRoomChat()) {
     try {
-      if (partners.connectRoomChat) partners.connectRoomChat();
+      partners.RoomChat().Connect();
       if (match::ClientManager::Instance) match::ClientManager::Instance->AskMasterClientToGiveRoomName();
     } catch (const std::exception& error) {
       Log::Error("Error in ChatManager.Instance.GetConnected(): {}", error.what());

@@ -1,5 +1,7 @@
 #include "lobby/lobby_partners.h"
 
+#include <utility>
+
 #include "content/update_api_manager.h"
 #include "content/update_data_parser.h"
 #include "platform/files.h"
@@ -11,37 +13,49 @@ namespace {
 const DeviceLocal<LobbyPartners> partners;
 // Where the content store keeps its files when it has not said otherwise.
 constexpr const char* kContentRootFolder = "FlickwellUpdateData";
+
+content::UpdateAPIManager* Menu() { return content::UpdateAPIManager::Instance.Get(); }
+content::UpdateDataParser* Parser() { return content::UpdateDataParser::Instance.Get(); }
 }  // namespace
 
 LobbyPartners& LobbyPartners::Current() { return partners.Get(); }
 
-bool LobbyPartners::IsDownloadingNow() const {
-  if (isDownloadingNow) return isDownloadingNow();
-  return content::UpdateAPIManager::Instance && content::UpdateAPIManager::Instance->isDownloadingNow;
+// The content store's managers answer for themselves, and a device without them has no download, no
+// campaign and no menu open.
+LobbyPartners::LobbyPartners()
+    : isDownloadingNow([] { return Menu() && Menu()->isDownloadingNow; }),
+      isUpdateMenuShown([] { return false; }),
+      needToCheckAPIData([] { return Parser() && Parser()->needToCheckAPIData; }),
+      // A missing document counts as no campaign.
+      hasCampaign([] {
+        return Parser() && Parser()->campaignsUpdateData && !Parser()->campaignsUpdateData->campaigns.empty();
+      }),
+      campaignID([] { return Menu() ? Menu()->campaignID : 0; }),
+      campaignsFolder([] {
+        if (Menu() && !Menu()->campaingsFileFolderPath.empty()) return Menu()->campaingsFileFolderPath;
+        return JoinPath(Prefs::DataFolder(), kContentRootFolder);
+      }),
+      isApiSubMenuOpen([] { return false; }),
+      closeApiSubMenu([] {}),
+      voiceChat(std::make_unique<NoVoiceChat>()),
+      roomChat(std::make_unique<NoRoomChat>()) {}
+
+void LobbyPartners::SetVoiceChat(std::unique_ptr<VoiceChatPartner> offered) {
+  voiceChat = offered ? std::move(offered) : std::make_unique<NoVoiceChat>();
 }
 
-bool LobbyPartners::NeedToCheckAPIData() const {
-  if (needToCheckAPIData) return needToCheckAPIData();
-  return content::UpdateDataParser::Instance && content::UpdateDataParser::Instance->needToCheckAPIData;
+std::unique_ptr<VoiceChatPartner> LobbyPartners::TakeVoiceChat() {
+  return std::exchange(voiceChat, std::make_unique<NoVoiceChat>());
 }
 
-bool LobbyPartners::HasCampaign() const {
-  if (hasCampaign) return hasCampaign();
-  auto* parser = content::UpdateDataParser::Instance.Get();
-  // A missing document counts as no campaign.
-  return parser && parser->campaignsUpdateData && !parser->campaignsUpdateData->campaigns.empty();
+void LobbyPartners::SetRoomChat(std::unique_ptr<RoomChatPartner> offered) {
+  roomChat = offered ? std::move(offered) : std::make_unique<NoRoomChat>();
 }
 
-int LobbyPartners::CampaignID() const {
-  if (campaignID) return campaignID();
-  return content::UpdateAPIManager::Instance ? content::UpdateAPIManager::Instance->campaignID : 0;
+std::unique_ptr<RoomChatPartner> LobbyPartners::TakeRoomChat() {
+  return std::exchange(roomChat, std::make_unique<NoRoomChat>());
 }
 
-std::string LobbyPartners::CampaignsFolder() const {
-  if (campaignsFolder) return campaignsFolder();
-  if (content::UpdateAPIManager::Instance && !content::UpdateAPIManager::Instance->campaingsFileFolderPath.empty())
-    return content::UpdateAPIManager::Instance->campaingsFileFolderPath;
-  return JoinPath(Prefs::DataFolder(), kContentRootFolder);
-}
+bool LobbyPartners::WithoutRoomChat() const { return dynamic_cast<const NoRoomChat*>(roomChat.get()) != nullptr; }
 
 }  // namespace flickwell::lobby

@@ -5,6 +5,7 @@
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/ui/interface.h"
+#include "quiz/quiz_messages.h"
 #include "shell/rx_msg.h"
 #include "shell/sfx_manager.h"
 
@@ -26,7 +27,7 @@ void RegistrationMngr::Wake() {
 void RegistrationMngr::Begin() {
   MessageBus::Subscribe(*this, [this](const RXMsg& message) {
     if (message.msgID == MSG_ID::REGSTRATN_SUCCESS) {
-      if (const bool* registered = message.Data<bool>()) DisplaySuccessfulRegstratn(*registered);
+      if (const bool* registered = message.DataOf<MSG_ID::REGSTRATN_SUCCESS>()) DisplaySuccessfulRegstratn(*registered);
     } else if (message.msgID == MSG_ID::APPROVAL_GRANTED_TO_START_PLAYING) {
       ApprovalGrantedForPlaying();
     }
@@ -64,7 +65,7 @@ void RegistrationMngr::ApprovalGrantedForPlaying() {
   if (registrationView) registrationView->Hide();
   if (waitingApprovalView) waitingApprovalView->Hide();
   if (registrationCanvas) registrationCanvas->Hide();
-  MessageBus::Publish(RXMsg::Create(this, MSG_ID::SET_USER_STATS_ATSTART, user));
+  MessageBus::Publish(RXMsg::Create<MSG_ID::SET_USER_STATS_ATSTART>(this, user));
 }
 
 void RegistrationMngr::DisplaySuccessfulRegstratn(bool registered) {

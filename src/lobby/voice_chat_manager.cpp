@@ -16,12 +16,20 @@ namespace flickwell::lobby {
 namespace {
 
 constexpr float kPulseScale = 0.9f;
+constexpr float kLogInAgainSeconds = 5;  // as the lobby's retry of a failed start
 
 VoiceClient* Voice() { return VoiceServiceManager::CurrentClient(); }
 
 // The voice channel of the room this device is in: the name the lobby learnt, or, once the lobby has gone
 // with the start scene (a login that finished as the match came up), the room's own name. Empty while a
 // joiner in the lobby still waits for the master to name it.
+// The pass of the room this device is in, or empty out of a room.
+std::string RoomPass(Device& device) {
+  const RoomClient* client = RoomLink::ClientOf(device);
+  const CurrentRoom* room = client && client->InRoom() ? client->Room() : nullptr;
+  return room ? room->pass : std::string();
+}
+
 std::string RoomChannel(Device& device) {
   if (LobbyManager2::Instance) return LobbyManager2::Instance->CreatedRoomNameForVoice();
   const RoomClient* client = RoomLink::ClientOf(device);
@@ -32,6 +40,30 @@ std::string RoomChannel(Device& device) {
 void SetShown(const Ref<Node>& node, bool shown) {
   if (node) node->SetActive(shown);
 }
+
+// What the lobby and the match ask of the voice chat, answered by whichever voice chat manager is live.
+class VoiceChatManagerPartner final : public VoiceChatPartner {
+ public:
+  bool IsAllowed() const override { return VoiceChatManager::IsVoiceChatAllowedInCampaign(); }
+  bool IsLoggedIn() const override {
+    return VoiceServiceManager::Instance && VoiceServiceManager::Instance->IsLoggedIn();
+  }
+  void Join(const std::string& name) override {
+    if (!VoiceChatManager::Instance) throw std::runtime_error("no voice chat on this device");
+    VoiceChatManager::Instance->JoinChatBtnClick(name);
+  }
+  void Reassign() override {
+    if (VoiceServiceManager::Instance) VoiceServiceManager::Instance->ReassignVoiceInstance();
+  }
+  void Leave() override {
+    VoiceChatManager* voice = VoiceChatManager::Instance.Get();
+    if (!voice) return;
+    if (VoiceServiceManager::Instance && VoiceServiceManager::Instance->LoginState() != VoiceLoginState::LoggedOut)
+      voice->LogoutOfVoiceService();
+    else
+      voice->OnUserLoggedOutLobby();
+  }
+};
 
 }  // namespace
 
@@ -47,28 +79,7 @@ void VoiceChatManager::Wake() {
     audioSource = GetNode().Get<SoundSource>() ? GetNode().Get<SoundSource>()->Self<SoundSource>() : Ref<SoundSource>();
   // A partner that a test put in place first stays; the calls reach whichever instance is live.
   LobbyPartners& partners = LobbyPartners::Current();
-  if (!partners.isVoiceChatAllowed) partners.isVoiceChatAllowed = [] { return IsVoiceChatAllowedInCampaign(); };
-  if (!partners.isVoiceLoggedIn)
-    partners.isVoiceLoggedIn = [] {
-      return VoiceServiceManager::Instance && VoiceServiceManager::Instance->IsLoggedIn();
-    };
-  if (!partners.joinVoiceChat)
-    partners.joinVoiceChat = [](const std::string& name) {
-      if (!Instance) throw std::runtime_error("no voice chat on this device");
-      Instance->JoinChatBtnClick(name);
-    };
-  if (!partners.reassignVoiceInstance)
-    partners.reassignVoiceInstance = [] {
-      if (VoiceServiceManager::Instance) VoiceServiceManager::Instance->ReassignVoiceInstance();
-    };
-  if (!partners.leaveVoiceChat)
-    partners.leaveVoiceChat = [] {
-      if (!Instance) return;
-      if (VoiceServiceManager::Instance && VoiceServiceManager::Instance->LoginState() != VoiceLoginState::LoggedOut)
-        Instance->LogoutOfVoiceService();
-      else
-        Instance->OnUserLoggedOutLobby();
-    };
+  if (partners.WithoutVoiceChat()) partners.SetVoiceChat(std::make_unique<VoiceChatManagerPartner>());
 }
 
 void VoiceChatManager::Destroyed() {
@@ -103,6 +114,8 @@ void VoiceChatManager::LoginToVoice(const std::string& displayName) {
     return;
   }
   if (!VoiceServiceManager::Instance) throw std::runtime_error("no voice service manager");
+  loginName = displayName;
+  wantLoggedIn = true;
   VoiceServiceManager::Instance->Login(displayName);
 }
 
@@ -161,6 +174,7 @@ void VoiceChatManager::JoinGameChannel() {
 }
 
 void VoiceChatManager::LogoutOfVoiceService() {
+  wantLoggedIn = false;
   if (LogoutButton) LogoutButton->SetInteractable(false);
   VoiceClient* voice = Voice();
   if (voice) voice->DisconnectAllChannels();
@@ -174,7 +188,27 @@ void VoiceChatManager::LogoutOfVoiceService() {
   changeBackgroundMusicState.Raise(true);
 }
 
-void VoiceChatManager::OnUserLoggedOut() { OnUserLoggedOutLobby(); }
+void VoiceChatManager::OnUserLoggedOut() {
+  OnUserLoggedOutLobby();
+  const std::string pass = RoomPass(GetDevice());
+  if (wantLoggedIn && !pass.empty() && IsVoiceChatAllowedInCampaign()) StartRoutine(LogInAgainInTheRoom(pass));
+}
+
+Routine VoiceChatManager::LogInAgainInTheRoom(std::string roomPass) {
+  co_await Seconds{kLogInAgainSeconds};
+  // Only into the room it was dropped in, and only if nothing has logged in meanwhile (the lobby, on
+  // entering another room) nor logged out on purpose.
+  VoiceServiceManager* service = VoiceServiceManager::Instance.Get();
+  if (!wantLoggedIn || RoomPass(GetDevice()) != roomPass || !service ||
+      service->LoginState() != VoiceLoginState::LoggedOut)
+    co_return;
+  Log::Info("the voice chat was lost in the room: logging in again");
+  try {
+    LoginToVoice(loginName);
+  } catch (const std::exception& error) {
+    Log::Warning("the voice chat could not log in again: {}", error.what());
+  }
+}
 
 void VoiceChatManager::OnUserLoggedOutLobby() {
   if (VoiceClient* voice = Voice()) voice->DisconnectAllChannels();

@@ -59,6 +59,11 @@ class VoiceChatManager : public Component {
 
  private:
   Routine JoinWhenTheRoomIsNamed();
+  // A voice connection that the service dropped while the device stays in its room (a stalled page or
+  // link) is logged in again, as the room chat connects again.
+  Routine LogInAgainInTheRoom(std::string roomPass);
+  std::string loginName;      // the display name of the last login asked for
+  bool wantLoggedIn = false;  // from a login until the device logs out of its own accord
   // A mute toggle: the microphone's when input, else the speaker's.
   void ToggleMute(bool isBtnClick, bool input);
   // Mutes or opens the microphone (input) or the speaker, and its button shows which.

@@ -3,9 +3,11 @@
 #include "lobby/game_timer.h"
 #include "lobby/lobby_manager2.h"
 #include "lobby/lobby_partners.h"
+#include "match/match_messages.h"
 #include "platform/log.h"
 #include "platform/rooms.h"
 #include "quiz/learning_records.h"
+#include "quiz/quiz_messages.h"
 #include "shell/rx_msg.h"
 
 namespace flickwell::match {
@@ -37,11 +39,11 @@ void ClientManager::Begin() {
   shell::MessageBus::Subscribe(*this, [this](const shell::RXMsg& message) {
     // A payload of another type than the message carries makes it go nowhere.
     if (message.msgID == MSG_ID::CC_SEND_GAMEOVER_MESSAGE) {
-      if (const auto* finished = message.Data<WinPlayerData>()) SendIFinishedGame(*finished);
+      if (const auto* finished = message.DataOf<MSG_ID::CC_SEND_GAMEOVER_MESSAGE>()) SendIFinishedGame(*finished);
     } else if (message.msgID == MSG_ID::CC_ADD_NEW_USER) {
-      if (const auto* player = message.Data<quiz::User>()) m_Player = *player;
+      if (const auto* player = message.DataOf<MSG_ID::CC_ADD_NEW_USER>()) m_Player = *player;
     } else if (message.msgID == MSG_ID::SEND_ADDED_USER_FINAL_DATA) {
-      if (const auto* record = message.Data<quiz::User>()) SendFinalUserDataToServer(*record);
+      if (const auto* record = message.DataOf<MSG_ID::SEND_ADDED_USER_FINAL_DATA>()) SendFinalUserDataToServer(*record);
     }
   });
 }
@@ -91,8 +93,7 @@ void ClientManager::StartTimerAtNewJoinedUser(int seconds) { StartTimerOnClient(
 void ClientManager::ReceiveRoomName(const std::string& roomName, const std::string& nickname) {
   RoomClient* client = RoomLink::ClientOf(GetDevice());
   if (!client || client->Nickname() != nickname) return;
-  lobby::LobbyPartners& partners = lobby::LobbyPartners::Current();
-  if (partners.switchRoomChat) partners.switchRoomChat(roomName);
+  lobby::LobbyPartners::Current().RoomChat().Switch(roomName);
   if (lobby::LobbyManager2::Instance) lobby::LobbyManager2::Instance->UpdateChannelName(roomName);
 }
 
@@ -110,7 +111,7 @@ void ClientManager::ReceiveRequestToSpawnCarromPiece(int colorID) {
 void ClientManager::ReceiveRestartTurnTimerRequest() { onRestartTurnTimer.Raise(); }
 
 void ClientManager::ReceiveOpponentAnsweringQuestionStatus() {
-  shell::MessageBus::Publish(shell::RXMsg::Create(this, MSG_ID::CC_RECEIVE_OPPONENT_ANSWERING_A_QUESTION_STATUS));
+  shell::MessageBus::Publish(shell::RXMsg::Create<MSG_ID::CC_RECEIVE_OPPONENT_ANSWERING_A_QUESTION_STATUS>(this));
 }
 
 void ClientManager::ReceiveFinishPlayerPositionList(const std::string& json) {

@@ -64,13 +64,13 @@ void GameManager::Wake() {
   StartRoutine(PlayerDataAndOrientation());
   StartRoutine(HudHookUp());
   // Before the first request: on the master it comes straight back.
-  if (Partners().HasRelay()) HearTheRelay();
+  if (!Partners().Alone()) HearTheRelay();
   if (Partners().IsMasterClient()) RequestForTurnUpdate();
   Invoke([this] { AssignInstantiatedPieces(); }, kPiecesLookUpDelay);
 }
 
 void GameManager::HearTheRelay() {
-  ClientManager::onCarromTurnUpdate.Subscribe(*this, [this] { StartRoutine(UpdateTurn(0)); });
+  ClientManager::onCarromTurnUpdate.Subscribe(*this, [this] { StartRoutine(UpdateTurn()); });
   ClientManager::onRestartTurnTimer.Subscribe(*this, [this] { ReceiveRestartTurnTimerRequest(); });
   ClientManager::onSpawnPieceOnMaster.Subscribe(*this,
                                                 [this](int colourId) { ReceiveRequestToSpawnCarromPiece(colourId); });
@@ -96,10 +96,10 @@ void GameManager::Begin() {
   if (auto* relay = ClientManager::Instance.Get()) relay->isGamePlayStarted = true;
   SetActivePlayersData();
   if (auto* ui = UIManager::instance.Get()) ui->ShowHideRules(true);
-  if (Partners().markGameStart) Partners().markGameStart();
+  Partners().Quiz().MarkGameStart();
   if (NotificationHandler* notices = notificationHandlerRef.Get()) notices->startTime = GetDevice().Time();
   // Alone at the board, the device is the master that the room would have told to set it up.
-  if (!Partners().HasRelay()) {
+  if (Partners().Alone()) {
     StartRoutine(LoadPieces());
     StartRoutine(SpawnStriker());
   }
@@ -107,7 +107,7 @@ void GameManager::Begin() {
 
 void GameManager::Frame() {
   // A body that another device took while this turn was starting is asked for again before the shot.
-  if (TurnGoesOn() && !shotInFlight && GetDevice().Time() - lastTakeover > kTakeoverRetrySeconds && !OwnsAllBodies())
+  if (TurnGoesOn() && !ShotInFlight() && GetDevice().Time() - lastTakeover > kTakeoverRetrySeconds && !OwnsAllBodies())
     TakeOwnershipOfBodies();
   if (endGameSession && endSessionOnce) {
     endSessionOnce = false;
@@ -117,14 +117,14 @@ void GameManager::Frame() {
     overOnce = false;
     // A question still open as the game ends (the other player left, say) closes with it: an answer given
     // after the record went would be in no report.
-    if (Partners().closeQuestion) Partners().closeQuestion();
+    Partners().Quiz().CloseQuestion();
     SendUserDataToClientManager();
   }
 }
 
 Routine GameManager::PlayerDataAndOrientation() {
   // The room's list and this device's id, as they stand now: the names and the view follow from them.
-  if (auto* session = lobby::RoomSession::room.Get(); session && Partners().HasRelay())
+  if (auto* session = lobby::RoomSession::room.Get(); session && !Partners().Alone())
     session->AssignPlayerDataOnRegistration();
   const auto players = Partners().PlayersList();
   if (!players.empty() && !players[0].empty() && playInformation.playerOneName)
@@ -273,28 +273,31 @@ int GameManager::TurnId() const { return TurnManager::CurrentTurnID(); }
 
 bool GameManager::IsShooter() const {
   const int turn = TurnId();
-  return turn != 0 && (!Partners().HasRelay() || Partners().PlayerID() == turn);
+  // Alone at the board the device is whoever's turn it is.
+  return turn != 0 && Partners().PlayerID() == turn;
+}
+
+bool GameManager::Step(TurnEvent event) {
+  const std::optional<TurnPhase> next = NextPhase(phase, event);
+  if (!next) return false;
+  phase = *next;
+  return true;
 }
 
 void GameManager::RequestForTurnUpdate() {
-  if (!gate.MayAsk(Partners().PlayerID(), TurnId())) return;
-  if (Partners().HasRelay()) {
-    Partners().updateCarromTurnForAllClients();
-    return;
-  }
-  StartRoutine(UpdateTurn(0));
+  if (Step(TurnEvent::ChangeAsked)) Partners().Room().UpdateCarromTurnForAllClients();
 }
 
-Routine GameManager::UpdateTurn(int requesterId) {
-  const int place = gate.Accept(requesterId, TurnId());
-  if (place < 0) co_return;
+Routine GameManager::UpdateTurn() {
+  const bool first = isInitial();
+  Step(TurnEvent::ChangeAccepted);
+  const int place = changes.Heard();
   // A change heard while another is under way (two that came at once) follows it.
-  while (!gate.Due(place)) co_await NextFrame{};
-  const float wait = isInitial ? kFirstTurnWait : turnTimedelay;
-  isInitial = false;
+  while (!changes.Due(place)) co_await NextFrame{};
+  const float wait = first ? kFirstTurnWait : turnTimedelay;
   Striker* striker = strikerRef.Get();
-  if (skipFirst) {
-    skipFirst = false;
+  if (first) {
+    // The first turn change leaves the striker as the master made it.
   } else if (striker) {
     if (Node* trail = striker->GetNode().FindChild("Trail")) trail->Hide();
     if (striker->rb) striker->rb->SetColliderEnabled(false);
@@ -302,40 +305,39 @@ Routine GameManager::UpdateTurn(int requesterId) {
   if (striker) striker->ResetStrikerColor();
 
   co_await Seconds{wait};
+  // The game may have ended during the wait (the other player left): no turn, question or advert follows,
+  // which would cover the end panel and its way back to the lobby.
+  if (isMyGameOver || endGameSession) co_return;
   adLastPlayerID = TurnId();
   if (TurnManager* turns = TurnManager::instance.Get()) turns->currentTurnID = NextTurnId(turns->currentTurnID);
   ++turnSerial;
   // Every device logs the board as the turn changes, when the discs lie still everywhere: two devices'
   // lines of one turn show whether they agree.
   Log::Info("turn {}: player {} shoots; the board: {}", turnSerial, TurnId(), DescribeBoard());
-  gate.TurnBegan();
+  changes.Made();
   // A turn whose end has been heard already is over before it starts: its shooter does not arm it, and
-  // does not take the discs from the next shooter.
-  const bool over = gate.ChangePending();
-  shotInFlight = evaluating = timeUpPending = false;
-  awaitingAnswer = questionAsked = false;
+  // does not take the discs from the next shooter. The turn stays in its change until the next one.
+  const bool over = changes.Pending();
+  if (!over) Step(IsShooter() ? TurnEvent::OwnTurnBegan : TurnEvent::OtherTurnBegan);
   DropDeadPieces();
   SetPieceColliders(false);
   StartTurn(shot);
   AssignInstantiatedPieces();
-  if (!Partners().HasRelay()) StartRoutine(PlayerDataAndOrientation());
+  if (Partners().Alone()) StartRoutine(PlayerDataAndOrientation());
 
   striker = strikerRef.Get();
   if (IsShooter() && !over) {
     TakeOwnershipOfBodies();
-    canAskQuestion = true;
     StartRoutine(SettingTheTurn());
-    canEvaluate = true;
     StartRoutine(EnableDisablePotColliderTriggers(true));
   } else {
     StartRoutine(EnableDisablePotColliderTriggers(false));
-    canEvaluate = false;
     if (striker) striker->CheckIfCanDrag();
     // The discs shown here still fill the master's spots and answer queries.
     SetPieceColliders(true);
   }
   if (adLastPlayerID != 0 && adLastPlayerID == Partners().PlayerID())
-    if (CountHandOverForAdvert(turnCounterForAds, showAdAtTurn) && Partners().showAdvert) Partners().showAdvert();
+    if (CountHandOverForAdvert(turnCounterForAds, showAdAtTurn)) Partners().showAdvert();
 }
 
 std::string GameManager::DescribeBoard() const {
@@ -358,23 +360,25 @@ void GameManager::TakeOwnershipOfBodies() {
 
 Routine GameManager::SettingTheTurn() {
   const int serial = turnSerial;
+  // A fresh turn asks its question first; a kept one goes straight on.
+  const bool fresh = canAskQuestion();
   if (Striker* striker = strikerRef.Get()) {
     striker->StartRoutine(striker->DoResetStriker());
     striker->CheckIfCanDrag();
   }
   SetSliders();
   SetTimer();
-  if (!canAskQuestion) ClearTheBoardForTheShooter();
-  if (canAskQuestion) {
-    canAskQuestion = false;
+  if (!fresh) ClearTheBoardForTheShooter();
+  if (fresh) {
     // No shot until the question has been answered right.
-    awaitingAnswer = true;
     co_await Seconds{kQuestionDelay};
-    if (serial != turnSerial) co_return;
+    if (serial != turnSerial || isMyGameOver || endGameSession) co_return;
     ClearTheBoardForTheShooter();
-    questionAsked = false;
-    if (Partners().askQuestion) Partners().askQuestion();
-    if (!questionAsked) awaitingAnswer = false;  // no categories: the turn goes on with its clock
+    // Unless the turn's end was asked for meanwhile.
+    if (phase == TurnPhase::Question) {
+      Partners().Quiz().AskQuestion();
+      Step(TurnEvent::NoQuestion);  // no categories: the turn goes on with its clock
+    }
   }
   DropDeadPieces();
   SetPieceColliders(true);
@@ -384,7 +388,7 @@ Routine GameManager::SettingTheTurn() {
 // once it is answered, with the turn's clock running.
 void GameManager::ClearTheBoardForTheShooter() {
   if (auto* ui = UIManager::instance.Get()) ui->ShowHideRules(false);
-  if (Partners().closePanels) Partners().closePanels();
+  Partners().closePanels();
 }
 
 void GameManager::SetSliders() {
@@ -403,7 +407,7 @@ void GameManager::SetTimer() {
 }
 
 void GameManager::SendRequestToResetTimer() {
-  shell::MessageBus::Publish(shell::RXMsg::Create(this, shell::MSG_ID::CC_SEND_MESSAGE_TO_RESTART_TURN_TIMER));
+  shell::MessageBus::Publish(shell::RXMsg::Create<shell::MSG_ID::CC_SEND_MESSAGE_TO_RESTART_TURN_TIMER>(this));
 }
 
 void GameManager::ReceiveRestartTurnTimerRequest() {
@@ -474,15 +478,14 @@ void GameManager::ResetTimer() {
 
 void GameManager::TimerOver() {
   // A shot made in time is played out and judged; the clock has its say only if that keeps no turn.
-  if (shotInFlight) {
-    timeUpPending = true;
+  if (ShotInFlight()) {
+    Step(TurnEvent::ClockRanOut);
     return;
   }
   TimeUp();
 }
 
 void GameManager::TimeUp() {
-  timeUpPending = false;
   if (shot.isCoveringQueen) {
     shot.isCoveringQueen = false;
     RequestMasterToSpawnWPiece(static_cast<int>(PieceColour::Queen));
@@ -497,14 +500,15 @@ void GameManager::OnBusMessage(const shell::RXMsg& message) {
       RequestForTurnUpdate();
       break;
     case MSG_ID::CC_SEND_USER_ANSWERING_A_QUESTION_STATUS:
-      questionAsked = true;
+      Step(TurnEvent::QuestionOpened);
       break;
     case MSG_ID::CC_SEND_MESSAGE_TO_RESTART_TURN_TIMER:
-      if (questionAsked) awaitingAnswer = false;  // the right answer
-      if (!Partners().HasRelay()) ReceiveRestartTurnTimerRequest();
+      Step(TurnEvent::RightAnswer);  // while a question is open, this is its right answer
+      // Alone, no relay echoes it back to every device.
+      if (Partners().Alone()) ReceiveRestartTurnTimerRequest();
       break;
     case MSG_ID::CC_RECEIVE_UPDATE_TURN_WAIT:
-      StartRoutine(UpdateTurn(0));
+      StartRoutine(UpdateTurn());
       break;
     default:
       break;
@@ -516,11 +520,9 @@ void GameManager::SendRecordOnLeaving() {
   overOnce = false;
   const NotificationHandler* notices = notificationHandlerRef.Get();
   const double played = notices ? GetDevice().Time() - notices->startTime : 0;
-  if (Partners().sendRecordOnLeaving) Partners().sendRecordOnLeaving(PlayTime(played));
+  Partners().Room().SendRecordOnLeaving(PlayTime(played));
 }
 
-void GameManager::SendUserDataToClientManager() {
-  if (Partners().sendFinalRecord) Partners().sendFinalRecord();
-}
+void GameManager::SendUserDataToClientManager() { Partners().Quiz().SendFinalRecord(); }
 
 }  // namespace flickwell::match

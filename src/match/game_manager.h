@@ -50,15 +50,11 @@ class GameManager : public shell::Singleton<GameManager> {
   std::string p_WhitePieceTemplateName = "WhitePiece";
   std::string p_QueenPieceTemplateName = "QueenPiece";
   int lastInstanceID = 0;
-  bool isInitial = true;
-  bool skipFirst = true;
   float turnTimedelay = 0.1f;  // seconds before a turn change
   std::vector<Ref<Node>> potColliderHolder;
   int adLastPlayerID = 0;
-  bool canAskQuestion = false;
   bool overOnce = true, endSessionOnce = true;
   std::vector<Ref<Node>> movingPieces;
-  bool canEvaluate = false;
   std::vector<Ref<Node>> positionsForPieces;
   Ref<Node> strikerGO;
   // Turned for each player's view: the board one unit below the middle of the screen.
@@ -72,8 +68,8 @@ class GameManager : public shell::Singleton<GameManager> {
   void RestoreQueenOnBoard();
   Vec2 GetAvailablePosition(bool preferCentre = false);
 
-  // Every device. `requesterId` is the player id of the device that asked, 0 when not known.
-  Routine UpdateTurn(int requesterId = 0);
+  // Every device.
+  Routine UpdateTurn();
   void RequestForTurnUpdate();
   void AssignInstantiatedPieces();
   void UpdateStrikerPos(float pos);
@@ -115,14 +111,23 @@ class GameManager : public shell::Singleton<GameManager> {
   // The shooter simulates the striker and every piece: its shot moves them all.
   bool OwnsAllBodies() const;
   int TurnId() const;
-  // False from the start of a fresh turn until its question has been answered right, while the
-  // bodies are still being handed over, and once the turn's end has been asked for.
-  bool ShotAllowed() const { return !awaitingAnswer && !gate.Asked() && !gate.ChangePending() && OwnsAllBodies(); }
+
+  // Where this device's turn stands (turn_rules.h); the flags below are read off it.
+  TurnPhase Phase() const { return phase; }
+  // The first turn change is still to come; it waits longer and leaves the striker alone.
+  bool isInitial() const { return BeforeTheFirstTurn(phase); }
+  bool skipFirst() const { return BeforeTheFirstTurn(phase); }
+  // The current own turn is fresh and its question is still to be asked.
+  bool canAskQuestion() const { return phase == TurnPhase::Question; }
+  // This device judges the shots of the current turn.
+  bool canEvaluate() const { return IsOwnTurn(phase); }
+  // The shooter may shoot once it holds every body: not before the question of a fresh turn has been
+  // answered right, nor with a shot on its way, nor once the turn's end has been asked for.
+  bool ShotAllowed() const { return phase == TurnPhase::Aiming && OwnsAllBodies(); }
   // A shot is on its way or being judged.
-  bool ShotInFlight() const { return shotInFlight; }
+  bool ShotInFlight() const { return ShotOnItsWay(phase); }
   // The shooter's turn goes on: its end has not been asked for, nor is a change on its way.
-  bool TurnGoesOn() const { return IsShooter() && !gate.Asked() && !gate.ChangePending(); }
-  TurnGate& Gate() { return gate; }
+  bool TurnGoesOn() const { return IsShooter() && match::TurnGoesOn(phase); }
 
   // The leave button: the final learning record goes out now, unless it went already.
   void SendRecordOnLeaving();
@@ -155,16 +160,15 @@ class GameManager : public shell::Singleton<GameManager> {
   void HearTheRelay();
   void TimeUp();
 
-  TurnGate gate;
-  bool awaitingAnswer = false;
-  bool questionAsked = false;
-  bool shotInFlight = false;
-  bool evaluating = false;
-  bool timeUpPending = false;  // the clock ran out during a shot: it counts if the shot keeps no turn
-  int turnSerial = 0;          // grows with each turn change, so a routine can tell that its turn is over
-  BoardCount judgedBoard;      // the board as the last shot left it
-  int potSwitches = 0;         // grows with each pocket switch: a pending one gives way to a later one
-  double lastTakeover = 0;     // when the shooter last asked for the bodies
+  // Moves the turn on by `event`; false, and nothing changes, when the event does not count now.
+  bool Step(TurnEvent event);
+
+  TurnPhase phase = TurnPhase::BeforeFirstTurn;
+  TurnChanges changes;      // the turn changes heard, each to happen in its turn
+  int turnSerial = 0;       // grows with each turn change, so a routine can tell that its turn is over
+  BoardCount judgedBoard;   // the board as the last shot left it
+  int potSwitches = 0;      // grows with each pocket switch: a pending one gives way to a later one
+  double lastTakeover = 0;  // when the shooter last asked for the bodies
 };
 
 }  // namespace flickwell::match

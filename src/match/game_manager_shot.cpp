@@ -20,8 +20,7 @@ MatchPartners& Partners() { return MatchPartners::Current(); }
 
 // A footer notice in the selected campaign's language, or in English where its table has none.
 Text Notice(const std::string& identifier, const Text& english) {
-  auto& texts = MatchPartners::Current().uiText;
-  Text text = texts ? texts(identifier) : Text();
+  Text text = MatchPartners::Current().uiText(identifier);
   return text.empty() ? english : text;
 }
 
@@ -51,8 +50,7 @@ BoardCount GameManager::CountBoard() const {
 }
 
 void GameManager::ShotTaken() {
-  if (!IsShooter() || evaluating) return;
-  shotInFlight = evaluating = true;
+  if (!IsShooter() || !Step(TurnEvent::Shot)) return;
   StartRoutine(EvaluateGame());
 }
 
@@ -66,13 +64,13 @@ Routine GameManager::EvaluateGame() {
     return movingPieces.empty() && Bodies::World(GetDevice()).AllAtRest() && !AnyPieceSliding();
   }};
   co_await Seconds{kSettleSeconds};
-  evaluating = shotInFlight = false;
-  // A turn that ended while the discs rolled is not judged as the next one's.
-  if (serial != turnSerial || !IsShooter()) co_return;
+  // A turn that ended while the discs rolled is not judged as the next one's, nor one whose end has been
+  // asked for meanwhile.
+  if (serial != turnSerial || !IsShooter() || !Step(TurnEvent::ShotStopped)) co_return;
   judgedBoard = CountBoard();
   const bool cleared = IsGameOver();
-  if (!canEvaluate && !cleared) {
-    if (timeUpPending) TimeUp();
+  if (!canEvaluate() && !cleared) {
+    if (phase == TurnPhase::TimeRanOut) TimeUp();
     co_return;
   }
   Log::Info("shot judged with {} white, {} black and {} queen on the board", judgedBoard.whites, judgedBoard.blacks,
@@ -115,14 +113,14 @@ void GameManager::EvalTurn() {
       break;
     case TurnOutcome::GameOver:
     case TurnOutcome::LeaveToTimer:
-      if (timeUpPending) TimeUp();
+      if (phase == TurnPhase::TimeRanOut) TimeUp();
       break;
   }
 }
 
 void GameManager::TakeTurnAgain() {
   CheckQueenRule();
-  timeUpPending = false;  // the kept turn has a clock of its own
+  Step(TurnEvent::TurnKept);  // the kept turn has a clock of its own
   StartRoutine(SettingTheTurn());
 }
 
@@ -159,11 +157,7 @@ void GameManager::RestorePieceOnBoard() {
 
 void GameManager::RequestMasterToSpawnWPiece(int pieceColorID) {
   Log::Info("asking the master to put a {} back", TagOf(static_cast<PieceColour>(pieceColorID)));
-  if (Partners().sendRequestToMasterToSpawnCarromPiece) {
-    Partners().sendRequestToMasterToSpawnCarromPiece(pieceColorID);
-    return;
-  }
-  ReceiveRequestToSpawnCarromPiece(pieceColorID);
+  Partners().Room().SendRequestToMasterToSpawnCarromPiece(pieceColorID);
 }
 
 void GameManager::ReceiveRequestToSpawnCarromPiece(int colourId) {

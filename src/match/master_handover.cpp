@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "match/client_manager.h"
+#include "match/match_messages.h"
 #include "match/server_manager.h"
+#include "quiz/quiz_messages.h"
 
 namespace flickwell::match {
 
@@ -13,9 +15,9 @@ using shell::MSG_ID;
 
 void MasterHandover::Keep(const shell::RXMsg& message) {
   if (message.msgID == MSG_ID::CC_SEND_GAMEOVER_MESSAGE) {
-    if (const auto* finished = message.Data<WinPlayerData>()) ownFinish = *finished;
+    if (const auto* finished = message.DataOf<MSG_ID::CC_SEND_GAMEOVER_MESSAGE>()) ownFinish = *finished;
   } else if (message.msgID == MSG_ID::SEND_ADDED_USER_FINAL_DATA) {
-    if (const auto* record = message.Data<quiz::User>()) ownRecord = *record;
+    if (const auto* record = message.DataOf<MSG_ID::SEND_ADDED_USER_FINAL_DATA>()) ownRecord = *record;
   }
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "match/game_manager.h"
 #include "match/turn_manager.h"
 
 namespace flickwell::match {
@@ -13,19 +14,39 @@ const DeviceLocal<MatchPartners> partners;
 
 MatchPartners& MatchPartners::Current() { return partners.Get(); }
 
-// A device alone at the board plays both sides, and is master of its own room.
-int MatchPartners::PlayerID() const { return playerID ? playerID() : std::max(1, TurnManager::CurrentTurnID()); }
-std::string MatchPartners::PlayerName() const {
-  return playerName ? playerName() : "Player " + std::to_string(PlayerID()) + "_" + std::to_string(PlayerID());
+MatchPartners::MatchPartners() : room(std::make_unique<AloneAtTheBoard>()), quiz(std::make_unique<MatchQuiz>()) {}
+
+void MatchPartners::SetRoom(std::unique_ptr<MatchRoom> inRoom) {
+  room = inRoom ? std::move(inRoom) : std::make_unique<AloneAtTheBoard>();
 }
-std::vector<std::string> MatchPartners::PlayersList() const {
-  return playersList ? playersList() : std::vector<std::string>{"Player 1_1", "Player 2_2"};
+
+void MatchPartners::SetQuiz(std::unique_ptr<MatchQuiz> offered) {
+  quiz = offered ? std::move(offered) : std::make_unique<MatchQuiz>();
 }
-bool MatchPartners::IsMasterClient() const { return isMasterClient ? isMasterClient() : true; }
-int MatchPartners::FinishedPlayerCount() const {
-  return finishedPlayerCount ? finishedPlayerCount() : static_cast<int>(localFinishList.size());
+
+// Alone, the device is whoever's turn it is.
+int AloneAtTheBoard::PlayerID() const { return std::max(1, TurnManager::CurrentTurnID()); }
+
+std::string AloneAtTheBoard::PlayerName() const {
+  const std::string id = std::to_string(PlayerID());
+  return "Player " + id + "_" + id;
 }
-std::vector<FinishEntry> MatchPartners::FinishList() const { return finishList ? finishList() : localFinishList; }
-int MatchPartners::RoomPlayerCount() const { return roomPlayerCount ? roomPlayerCount() : 1; }
+
+std::vector<std::string> AloneAtTheBoard::PlayersList() const { return {"Player 1_1", "Player 2_2"}; }
+
+// With no relay, a request comes straight back to this device.
+void AloneAtTheBoard::UpdateCarromTurnForAllClients() {
+  if (GameManager* game = GameManager::Get()) game->StartRoutine(game->UpdateTurn());
+}
+
+void AloneAtTheBoard::SendRequestToMasterToSpawnCarromPiece(int colourId) {
+  if (GameManager* game = GameManager::Get()) game->ReceiveRequestToSpawnCarromPiece(colourId);
+}
+
+// The device is the whole finish list, and the match is over once it has finished.
+void AloneAtTheBoard::SendGameOver(int id, const std::string& name, bool, float score) {
+  finishList.push_back({id, FinishedPlayerCount() + 1, name, score});
+  if (GameManager* game = GameManager::Get()) game->endGameSession = true;
+}
 
 }  // namespace flickwell::match

@@ -42,7 +42,7 @@ float NotificationHandler::CalculateQuizScores() {
   auto& partners = MatchPartners::Current();
   const QuizTally tally = partners.Tally();
   const float score = QuizScore(tally.correct, tally.answered, tally.bankQuestions, partners.FinishedPlayerCount());
-  if (partners.setLocalScore) partners.setLocalScore(PlayTime(GetDevice().Time() - startTime), ShownScore(score));
+  partners.Quiz().SetLocalScore(PlayTime(GetDevice().Time() - startTime), ShownScore(score));
   return score;
 }
 
@@ -58,13 +58,7 @@ void NotificationHandler::EndMyGame(bool isGameLeft) {
   const std::string name = partners.PlayerName();
   const float score = CalculateQuizScores();
   game->isMyGameOver = true;
-  if (partners.sendGameOver) {
-    partners.sendGameOver(id, name, isGameLeft, score);
-    return;
-  }
-  // Alone at the board the device is its own master: it is the whole finish list.
-  partners.localFinishList.push_back({id, partners.FinishedPlayerCount() + 1, name, score});
-  game->endGameSession = true;
+  partners.Room().SendGameOver(id, name, isGameLeft, score);
 }
 
 }  // namespace flickwell::match

@@ -100,8 +100,7 @@ void ServerManager::SendClientRoomName(const std::string& nickname) {
   if (!client || !client->IsMasterClient() || !lobby::LobbyManager2::Instance) return;
   std::string roomName = lobby::LobbyManager2::Instance->CreatedRoomName();
   Send("ReceiveRoomName", CallTargets::Others, {CallArgument::Of(roomName), CallArgument::Of(nickname)});
-  lobby::LobbyPartners& partners = lobby::LobbyPartners::Current();
-  if (partners.switchRoomChat) partners.switchRoomChat(roomName);
+  lobby::LobbyPartners::Current().RoomChat().Switch(roomName);
 }
 
 int ServerManager::RoomPlayerCount() const {

@@ -8,10 +8,7 @@
 namespace flickwell::match {
 
 namespace {
-Text Slot(const std::string& identifier) {
-  auto& texts = MatchPartners::Current().uiText;
-  return texts ? texts(identifier) : Text();
-}
+Text Slot(const std::string& identifier) { return MatchPartners::Current().uiText(identifier); }
 }  // namespace
 
 void TurnManager::Wake() {

@@ -8,20 +8,84 @@ namespace flickwell::match {
 
 int NextTurnId(int currentTurnId) { return currentTurnId == 1 ? 2 : 1; }
 
-bool TurnGate::MayAsk(int ownPlayerId, int currentTurnId) {
-  if (asked || ChangePending() || (currentTurnId != 0 && currentTurnId != ownPlayerId)) return false;
-  asked = true;
-  return true;
+std::optional<TurnPhase> NextPhase(TurnPhase phase, TurnEvent event) {
+  using P = TurnPhase;
+  using E = TurnEvent;
+  switch (event) {
+    case E::ChangeAsked:
+      if (phase == P::BeforeFirstTurn) return P::AskedForFirstTurn;
+      if (IsOwnTurn(phase) && phase != P::HandingOver) return P::HandingOver;
+      return std::nullopt;
+    case E::ChangeAccepted:  // from any phase; one heard while another is under way follows it
+      return P::Changing;
+    case E::OwnTurnBegan:
+      if (phase == P::Changing) return P::Question;
+      return std::nullopt;
+    case E::OtherTurnBegan:
+      if (phase == P::Changing) return P::Watching;
+      return std::nullopt;
+    case E::QuestionOpened:
+      if (phase == P::Question) return P::Answering;
+      return std::nullopt;
+    case E::NoQuestion:
+      if (phase == P::Question) return P::Aiming;
+      return std::nullopt;
+    case E::RightAnswer:
+      if (phase == P::Answering) return P::Aiming;
+      return std::nullopt;
+    case E::Shot:
+      if (phase == P::Aiming) return P::Rolling;
+      return std::nullopt;
+    case E::ClockRanOut:
+      if (phase == P::Rolling) return P::RollingPastTime;
+      return std::nullopt;
+    case E::ShotStopped:
+      if (phase == P::Rolling) return P::Aiming;
+      if (phase == P::RollingPastTime) return P::TimeRanOut;
+      return std::nullopt;
+    case E::TurnKept:
+      if (phase == P::Aiming || phase == P::TimeRanOut) return P::Aiming;
+      return std::nullopt;
+  }
+  return std::nullopt;
 }
 
-int TurnGate::Accept(int requesterId, int currentTurnId) {
-  if (currentTurnId != 0 && requesterId != 0 && requesterId != currentTurnId) return -1;
-  return accepted++;
+bool IsOwnTurn(TurnPhase phase) {
+  switch (phase) {
+    case TurnPhase::Question:
+    case TurnPhase::Answering:
+    case TurnPhase::Aiming:
+    case TurnPhase::Rolling:
+    case TurnPhase::RollingPastTime:
+    case TurnPhase::TimeRanOut:
+    case TurnPhase::HandingOver:
+      return true;
+    default:
+      return false;
+  }
 }
 
-void TurnGate::TurnBegan() {
-  asked = false;
-  ++begun;
+bool TurnGoesOn(TurnPhase phase) { return IsOwnTurn(phase) && phase != TurnPhase::HandingOver; }
+
+bool ShotOnItsWay(TurnPhase phase) { return phase == TurnPhase::Rolling || phase == TurnPhase::RollingPastTime; }
+
+bool BeforeTheFirstTurn(TurnPhase phase) {
+  return phase == TurnPhase::BeforeFirstTurn || phase == TurnPhase::AskedForFirstTurn;
+}
+
+const char* PhaseName(TurnPhase phase) {
+  static const char* const kNames[] = {"before the first turn",
+                                       "asked for the first turn",
+                                       "watching",
+                                       "question",
+                                       "answering",
+                                       "aiming",
+                                       "rolling",
+                                       "rolling past its time",
+                                       "time ran out",
+                                       "handing over",
+                                       "changing"};
+  return kNames[static_cast<int>(phase)];
 }
 
 bool CountHandOverForAdvert(int& turnCounterForAds, int showAdAtTurn) {

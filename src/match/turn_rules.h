@@ -1,42 +1,81 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "platform/geometry.h"
 
-// The turn cycle and the shot as numbers: whose turn comes next, which requests to end a turn
-// count, the advert cadence, and the aim of a drag.
+// The turn cycle and the shot as numbers: whose turn comes next, the phases of a turn and what moves
+// it on, the advert cadence, and the aim of a drag.
 namespace flickwell::match {
 
 // 0 (before the first turn) and 2 give 1; 1 gives 2.
 int NextTurnId(int currentTurnId);
 
-// Each device's guard on the turn change. A turn ends once: the first request of its shooter counts
-// and every later one (the timer and the evaluation both asking, a request that arrives late) is
-// dropped until the next turn has begun. Every change that the room announces happens, in the order it
-// came: a device that hears two at once (a page back from the background, a link that stalled) flips
-// twice, the second after the first.
-class TurnGate {
+// Where this device's copy of the turn stands. Every device runs the same cycle: a turn change asked
+// for and heard, then the shooter's fresh turn (a question, answered right, before the shot) or
+// another device's turn to watch. A turn ends once: its shooter's first request for the change counts,
+// and every later one (the clock and the judgement both asking, a request that comes late) is dropped
+// until the next turn has begun. Every change that the room announces happens (`TurnChanges`).
+enum class TurnPhase {
+  BeforeFirstTurn,    // no turn has begun yet (turn id 0)
+  AskedForFirstTurn,  // this device, the master, has asked for the first turn
+  Watching,           // another device shoots
+  Question,           // own fresh turn: its question is still to be asked
+  Answering,          // the question is on the screen; no shot until it is answered right
+  Aiming,             // the shooter may place and shoot
+  Rolling,            // a shot is on its way or being judged
+  RollingPastTime,    // the same, and the clock ran out meanwhile: it ends the turn unless the shot keeps it
+  TimeRanOut,         // the shot has stopped, the clock had run out, and the judgement is under way
+  HandingOver,        // this device has asked for the turn change
+  Changing,           // a turn change is under way: the wait before the turn id flips, or another change heard
+};
+
+enum class TurnEvent {
+  ChangeAsked,     // this device asks every device for the turn change
+  ChangeAccepted,  // a request for the change reached this device
+  OwnTurnBegan,    // the turn id has flipped to this device's player
+  OtherTurnBegan,  // the turn id has flipped to another player
+  QuestionOpened,  // the quiz put the turn's question on the screen
+  NoQuestion,      // the quiz had no question to ask: the turn goes on with its clock
+  RightAnswer,     // the question was answered right
+  Shot,            // the striker was shot
+  ClockRanOut,     // the turn's clock ran out while a shot was on its way
+  ShotStopped,     // every disc has stopped after the shot
+  TurnKept,        // the judged shot keeps the turn: shoot again, with no question
+};
+
+// The turn changes that the room has announced, in line: every one happens, in the order it came. A
+// device that hears two at once (a page back from the background, a link that stalled) flips twice,
+// the second after the first, and the turn between them is over before it starts.
+class TurnChanges {
  public:
-  // On the asking device: whether it may ask now. Asking once closes the gate for this turn.
-  bool MayAsk(int ownPlayerId, int currentTurnId);
-  // On every device: whether a request from `requesterId` starts a turn change (0: the requester is
-  // not known, which the first turn change allows). A change taken gets its place in line, from 0; a
-  // change refused gets -1.
-  int Accept(int requesterId, int currentTurnId);
-  // Whether the change in this place of the line is next: every change before it has happened.
-  bool Due(int place) const { return place == begun; }
-  // The next change has happened; the new turn's shooter may ask again.
-  void TurnBegan();
-  bool ChangePending() const { return accepted > begun; }
-  // This device has asked for the change of the current turn.
-  bool Asked() const { return asked; }
+  // A change heard: its place in line, from 0.
+  int Heard() { return heard++; }
+  // Whether the change in this place is next: every change before it has happened.
+  bool Due(int place) const { return place == made; }
+  void Made() { ++made; }
+  // A change has been heard that has not happened yet.
+  bool Pending() const { return heard > made; }
 
  private:
-  bool asked = false;
-  int accepted = 0, begun = 0;
+  int heard = 0, made = 0;
 };
+
+// The phase that `event` leads to, or nothing when the event does not count in `phase` (and the phase
+// stays). Who may ask is by phase: the shooter during its turn, and anyone before the first turn.
+std::optional<TurnPhase> NextPhase(TurnPhase phase, TurnEvent event);
+
+// The read-outs of a phase.
+// The device shoots this turn, from its start to the request for its end.
+bool IsOwnTurn(TurnPhase phase);
+// The device shoots this turn and its end has not been asked for, nor is a change on its way.
+bool TurnGoesOn(TurnPhase phase);
+bool ShotOnItsWay(TurnPhase phase);
+// The first turn change is still to come.
+bool BeforeTheFirstTurn(TurnPhase phase);
+const char* PhaseName(TurnPhase phase);
 
 // Counts the hand-overs of own turns: true when the advert is due, which starts the count again.
 bool CountHandOverForAdvert(int& turnCounterForAds, int showAdAtTurn);

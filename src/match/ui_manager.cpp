@@ -5,6 +5,7 @@
 #include "content/carried_objects.h"
 #include "match/finish_order.h"
 #include "match/game_manager.h"
+#include "match/match_messages.h"
 #include "match/match_partners.h"
 #include "match/match_records.h"
 #include "match/player_turn_timer.h"
@@ -19,10 +20,6 @@ constexpr float kLeaveDelay = 1;     // seconds from the leave button to the way
 constexpr float kEndPanelDelay = 1;  // seconds of celebration before the end panel
 
 MatchPartners& Partners() { return MatchPartners::Current(); }
-
-void Call(const std::function<void()>& call) {
-  if (call) call();
-}
 }  // namespace
 
 void UIManager::Wake() {
@@ -44,8 +41,8 @@ void UIManager::LeaveCurrentRoomGame() {
   auto& partners = Partners();
   PlayerLeftData notice;
   notice.plID = partners.PlayerID();
-  if (partners.localUser) std::tie(notice.plName, notice.plEmail) = partners.localUser();
-  shell::MessageBus::Publish(shell::RXMsg::Create(this, shell::MSG_ID::CC_SEND_MESSAGE_FOR_LEAVINGGAME, notice));
+  std::tie(notice.plName, notice.plEmail) = partners.Quiz().LocalUser();
+  shell::MessageBus::Publish(shell::RXMsg::Create<shell::MSG_ID::CC_SEND_MESSAGE_FOR_LEAVINGGAME>(this, notice));
   Invoke([this] { StartRoutine(GoBackToRegistration()); }, kLeaveDelay);
 }
 
@@ -69,18 +66,18 @@ Routine UIManager::DestroyAllRegObjectsonGameScene() {
 
 Routine UIManager::DisconnectAndLoad(bool isQuitting) {
   Log::Info("---------------------------------- Trying to Leave the room ----------------------------------");
-  auto& partners = Partners();
-  Call(partners.leaveVoiceChat);
-  if (partners.inRoom && partners.inRoom()) {
-    Call(partners.leaveRoom);
+  MatchRoom& room = Partners().Room();
+  room.LeaveVoiceChat();
+  if (room.InRoom()) {
+    room.LeaveRoom();
     Log::Info("Left the Room");
   }
-  if (partners.inLobby && partners.inLobby()) {
-    Call(partners.leaveLobby);
+  if (room.InLobby()) {
+    room.LeaveLobby();
     Log::Info("Left the Lobby");
   }
-  if (partners.inRoom) co_await Until{[] { return !Partners().inRoom || !Partners().inRoom(); }};
-  Call(partners.disconnectChat);
+  if (!Partners().Alone()) co_await Until{[] { return !Partners().Room().InRoom(); }};
+  Partners().Room().DisconnectChat();
   if (isQuitting) {
     Log::Info("---------------------------------- Quiting Application ----------------------------------");
     GetDevice().Quit();
@@ -113,7 +110,7 @@ Routine UIManager::ShowSessionEndPanel() {
   if (auto* sound = shell::SFXManager::Instance.Get(); sound && sound->gameWinAudio) sound->gameWinAudio->Play();
   VisualizePlayerPositions();
   co_await Seconds{kEndPanelDelay};
-  Call(Partners().hideChat);
+  Partners().Room().HideChat();
   ShowHideRules(false);  // the end panel is the one card on the screen
   if (gameOverUIObj) gameOverUIObj->Show();
   if (starSheetObj) starSheetObj->Hide();

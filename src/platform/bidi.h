@@ -30,8 +30,10 @@ using LineStartsOf = std::function<std::vector<size_t>(const Text&)>;
 // right-to-left letters is joined, laid out in reading order, and every one of its lines is then put
 // in display order and ended by a line feed, so the first words stand on the top line. Paragraphs
 // without such letters come back as they were, for the label to wrap in their own line order.
-// Carriage returns go, and so do line feeds at the end.
+// Carriage returns go, and so do line feeds at the end. With `rightToLeft` such a paragraph reads right to
+// left however many of its letters are Latin, as every text of a right-to-left interface does (a sentence
+// around a long Latin name); without, its letters decide as in ShapeArabic.
 Text WrapForDisplay(TextView text, const LineStartsOf& lineStartsOf, bool showDiacritics = false,
-                    bool hinduDigits = false);
+                    bool hinduDigits = false, bool rightToLeft = false);
 
 }  // namespace flickwell::inline platform

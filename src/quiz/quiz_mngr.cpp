@@ -1,5 +1,6 @@
 // Asking a question: the category and question drawn, the picture shown, the countdown started.
 #include "quiz/quiz_mngr.h"
+#include "quiz/quiz_messages.h"
 
 #include "match/player_turn_timer.h"
 #include "platform/files.h"
@@ -16,6 +17,7 @@ namespace flickwell::quiz {
 namespace {
 using shell::MessageBus;
 using shell::MSG_ID;
+using shell::PayloadOf;
 using shell::RXMsg;
 
 // The statistics come after the loader has built the categories of the start-up read.
@@ -66,7 +68,7 @@ bool QuizMngr::SendMessageToAskQuestion() {
 
   // The turn's clock stands still while the player answers.
   if (match::PlayerTurnTimer* turnTimer = match::PlayerTurnTimer::Instance.Get()) turnTimer->StopTurnTimer();
-  MessageBus::Publish(RXMsg::Create(this, MSG_ID::CC_SEND_USER_ANSWERING_A_QUESTION_STATUS));
+  MessageBus::Publish(RXMsg::Create<MSG_ID::CC_SEND_USER_ANSWERING_A_QUESTION_STATUS>(this));
   if (shell::SFXManager* sound = shell::SFXManager::Instance.Get())
     sound->PlayOneShotSound(shell::SFXManager::SoundTrack::ImageScan, false);
   ReceiveSelectedQuestionDetails(request);
@@ -74,7 +76,8 @@ bool QuizMngr::SendMessageToAskQuestion() {
 }
 
 void QuizMngr::ReceiveSelectedQuestionDetails(const std::any& data) {
-  if (const auto* request = std::any_cast<QuestionRecvFormat>(&data)) ShowQuestion(*request);
+  if (const auto* request = std::any_cast<PayloadOf<MSG_ID::SEND_SELECTED_QUESTION_DETAILS>>(&data))
+    ShowQuestion(*request);
 }
 
 void QuizMngr::ShowQuestion(const QuestionRecvFormat& request) {

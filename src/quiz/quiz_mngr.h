@@ -141,6 +141,7 @@ class QuizMngr : public Component {
  private:
   // Gives the match what it asks of the quiz: a question, the tally, the score and the final record.
   void OfferToMatch();
+  friend class QuizAtTheMatch;
   Routine AssignAnswers(bool canTypeText, int question);
   Routine TyperText(Ref<ui::Label> label, Text text, float delay, int question);
   Routine ShowAnswersWithDelay(int question);

@@ -265,10 +265,10 @@ void QuizMngr::CloseAllQuizProcesses() {
   answerBtnPressed = false;
   if (ansResultStatus) {
     Log::Info("Sending Correct Answer Message");
-    MessageBus::Publish(RXMsg::Create(this, MSG_ID::CC_SEND_MESSAGE_TO_RESTART_TURN_TIMER));
+    MessageBus::Publish(RXMsg::Create<MSG_ID::CC_SEND_MESSAGE_TO_RESTART_TURN_TIMER>(this));
   } else {
     Log::Info("Sending Wrong Answer Message");
-    MessageBus::Publish(RXMsg::Create(this, MSG_ID::WRONG_ANSWER_DONT_MOVE, Text(u"Wrong Answer")));
+    MessageBus::Publish(RXMsg::Create<MSG_ID::WRONG_ANSWER_DONT_MOVE>(this, Text(u"Wrong Answer")));
   }
   ansResultStatus = false;
   for (const Ref<ui::Button>& button : answerBtnList) {

@@ -2,13 +2,14 @@
 #include "platform/log.h"
 #include "platform/ui/label.h"
 #include "quiz/question_timer.h"
+#include "quiz/quiz_messages.h"
 #include "quiz/quiz_mngr.h"
 #include "shell/sfx_manager.h"
 
 namespace flickwell::quiz {
 
 void QuizMngr::SetUserStatsAtStart(const std::any& data) {
-  const auto* user = std::any_cast<User>(&data);
+  const auto* user = std::any_cast<shell::PayloadOf<shell::MSG_ID::SET_USER_STATS_ATSTART>>(&data);
   if (!user) return;
   userInGameDetails = *user;
   SetCatgrySavingDataList();

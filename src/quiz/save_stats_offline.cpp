@@ -1,4 +1,5 @@
 #include "quiz/save_stats_offline.h"
+#include "quiz/quiz_messages.h"
 
 #include <cctype>
 #include <cstdio>
@@ -16,6 +17,7 @@ namespace flickwell::quiz {
 namespace {
 using shell::MessageBus;
 using shell::MSG_ID;
+using shell::PayloadOf;
 using shell::RXMsg;
 
 constexpr const char* kFolderName = "/PendingUserData/";
@@ -72,7 +74,7 @@ void SaveStatsOffline::SaveUserOffline(const std::any& data) {
   userOfflineFilePath = pendingDirectoryPath + userOfflineFileName;
   CreateDirectory();
   CreateOfflineUserTextFile();
-  const auto* user = std::any_cast<User>(&data);
+  const auto* user = std::any_cast<PayloadOf<MSG_ID::SAVE_STATS_OFFLINE>>(&data);
   if (!user) return;
   if (IsFileLocked(userOfflineFilePath)) return;
   Log::Info("Data Saved Locally");
@@ -106,7 +108,7 @@ Routine SaveStatsOffline::ReplayPendingFiles(std::vector<std::string> paths) {
       User record;
       read = ReadJson(*text, record, &error);
       if (read)
-        MessageBus::Publish(RXMsg::Create(this, MSG_ID::ADD_NEW_USER, record));
+        MessageBus::Publish(RXMsg::Create<MSG_ID::ADD_NEW_USER>(this, record));
       else
         Log::Error("The pending record " + path + " can't be read, and is kept: " + error);
     }

@@ -25,6 +25,18 @@ constexpr int kMusicSortOrder = 15;  // over the lobby's screens, under its popu
 constexpr float kCornerInset = 6;
 constexpr float kIconSize = theme::kTouch;
 constexpr float kIconGap = 12;
+
+// Keeps the corner at the foot of what the output shows. The canvas is laid out as tall as the phone layout
+// and nothing of it takes a drag, so on a short output the foot of the layout lies under the screen's edge.
+class AtVisibleFoot : public Component {
+ protected:
+  void Frame() override {
+    const ui::Canvas* canvas = GetNode().GetInParent<ui::Canvas>();
+    if (!canvas) return;
+    const float y = -kCornerInset - (canvas->ScrollRange() - canvas->scroll);
+    if (GetNode().Box().position.y != y) GetNode().SetAnchoredPosition({0, y});
+  }
+};
 constexpr float kRowWidth = 300;
 constexpr float kLogHeight = 260;
 constexpr char kRowTemplate[] = "VoiceChannelRow";
@@ -76,6 +88,7 @@ void BuildChatOverlay(Device& device, Texts& texts) {
   Node& corner = Child(canvas, "ChatCorner");
   // A row at the foot of the screen, clear of the waiting room's buttons and between the match's pills.
   corner.SetBox(Box::At(Box::kBottom, {3 * kIconSize + 2 * kIconGap, kIconSize}, {0, -kCornerInset}));
+  corner.Add<AtVisibleFoot>();
   auto& row = corner.Add<ui::LinearLayout>();
   row.horizontal = true;
   row.spacing = kIconGap;

@@ -10,6 +10,7 @@ namespace flickwell::scenes {
 namespace {
 constexpr int kConsentSortOrder = 15;  // over the form, under the popups
 constexpr float kTextHeight = 560;
+constexpr float kLeastTextHeight = 240;  // on a small phone, so that the other page's button stays in view
 
 struct LegalPage {
   Node* root;
@@ -21,7 +22,7 @@ struct LegalPage {
 LegalPage MakeLegalPage(Node& canvas, Texts& texts, const std::string& name, const std::string& title,
                         const std::string& fallback, const std::string& other) {
   LobbyPage page = MakeLobbyPage(canvas, name, texts, title);
-  Node& content = ScrollList(*page.column, "Text", kTextHeight);
+  Node& content = ScrollList(*page.column, "Text", kTextHeight, kLeastTextHeight);
   auto& stack = content.Add<ui::LinearLayout>();
   stack.fitContent = true;
   Node& card = Card(content);

@@ -120,14 +120,18 @@ ContentDropDown& DropDown(Node& card, Node& sheets, Texts& texts, const std::str
   return dropDown;
 }
 
-// The sub-menu: two buttons that slide in from the left edge, one after the other.
+// The sub-menu: two buttons that slide in from the left edge of the phone's column, one after the other; in a
+// wide window the column's edge hides them while they are away.
 void SubMenu(Node& canvas, Texts& texts, UpdateAPIManager& manager) {
   const std::pair<const char*, void (UpdateAPIManager::*)()> entries[] = {
       {"updateContentTxt", &UpdateAPIManager::ClickOpenUpdateMenu},
       {"changeContentTxt", &UpdateAPIManager::ClickOpenContentChangeMenu}};
+  Node& column = Child(canvas, "SubMenuColumn");
+  column.SetBox(Box::Column(theme::kColumnWidth));
+  column.Add<ui::ClipRect>();
   float top = kSubMenuTop;
   for (const auto& [identifier, open] : entries) {
-    Node& holder = Child(canvas, std::string("SubMenu_") + identifier);
+    Node& holder = Child(column, std::string("SubMenu_") + identifier);
     holder.SetBox(Box::At(Box::kTopLeft, {kSubMenuWidth, theme::kTouch + 4}, {kSubMenuHiddenX, top}));
     ui::Button& button = PrimaryButton(holder, texts, identifier);
     button.GetNode().SetBox(RectBox::Fill());

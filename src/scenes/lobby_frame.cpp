@@ -1,5 +1,7 @@
 #include "scenes/lobby_frame.h"
 
+#include <algorithm>
+
 #include "platform/resources.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/layout.h"
@@ -10,10 +12,19 @@
 namespace flickwell::scenes {
 
 namespace {
-constexpr float kColumnWidth = 390;  // the phone layout; wider windows keep it centred
 constexpr float kHeaderHeight = 96;
 constexpr float kBackInset = 16;
 constexpr float kTitleTop = 64;  // clear of the back button
+
+// The height of a list in a stacked page: its own, less what the output lacks of the layout's height.
+class ShortScreenHeight : public Component, public ui::SizeSource {
+ public:
+  float height = 0, least = 0;
+  float PreferredHeight(float) override {
+    const ui::Canvas* canvas = GetNode().GetInParent<ui::Canvas>();
+    return std::max(std::min(least, height), height - (canvas ? canvas->ScrollRange() : 0));
+  }
+};
 }  // namespace
 
 Node& LobbyCanvas(Device& device, const std::string& name, int sortOrder) {
@@ -36,7 +47,7 @@ LobbyPage MakeLobbyPage(Node& canvas, const std::string& name, Texts& texts, con
   page.root = &root;
 
   Node& column = device.CreateNode("Column", &root);
-  column.SetBox(Box::Column(kColumnWidth));
+  column.SetBox(Box::Column(theme::kColumnWidth));
   auto& stack = column.Add<ui::LinearLayout>();
   stack.spacing = theme::kGap;
   stack.padding[0] = stack.padding[2] = theme::kMargin;
@@ -56,7 +67,7 @@ LobbyPage MakeLobbyPage(Node& canvas, const std::string& name, Texts& texts, con
 
   // The way back sits over the column, in the corner where a thumb looks for it.
   Node& corner = device.CreateNode("Corner", &root);
-  corner.SetBox(Box::At(Box::kTop, {kColumnWidth, kHeaderHeight}));
+  corner.SetBox(Box::At(Box::kTop, {theme::kColumnWidth, kHeaderHeight}));
   auto& back = IconButton(corner, "BackButton", "art/icons/back");
   back.GetNode().SetBox(Box::At(Box::kTopLeft, {theme::kTouch, theme::kTouch}, {kBackInset, kBackInset}));
   page.back = &back;
@@ -68,10 +79,15 @@ ui::Label& NightLine(Node& parent, Texts& texts, const std::string& identifier, 
                   {.size = size, .color = theme::kOnNightSoft, .align = HorizontalAlignment::Centre});
 }
 
-Node& ScrollList(Node& parent, const std::string& name, float height) {
+Node& ScrollList(Node& parent, const std::string& name, float height, float least) {
   Device& device = parent.GetDevice();
   Node& view = device.CreateNode(name, &parent);
   view.SetSize({0, height});
+  if (least > 0 && least < height) {
+    auto& fit = view.Add<ShortScreenHeight>();
+    fit.height = height;
+    fit.least = least;
+  }
   auto& hit = view.Add<ui::Image>();
   hit.color = {1, 1, 1, 0};  // the whole viewport takes the drag, between rows too
   view.Add<ui::ClipRect>();

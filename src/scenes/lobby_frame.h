@@ -28,8 +28,9 @@ LobbyPage MakeLobbyPage(Node& canvas, const std::string& name, Texts& texts, con
 // A line of text on the night background (for notices between cards).
 ui::Label& NightLine(Node& parent, Texts& texts, const std::string& identifier, int size = 15);
 // A clipped view that scrolls the node it gives; that node's layout, added by the caller, fits its
-// height to what is put in it.
-Node& ScrollList(Node& parent, const std::string& name, float height);
+// height to what is put in it. On a screen shorter than the layout the view gives up what the screen lacks,
+// down to `least`, so that what stands under it stays on the screen.
+Node& ScrollList(Node& parent, const std::string& name, float height, float least = 0);
 
 // A short message that a screen shows for a few seconds, in the colour of a wrong answer.
 ui::Label& Notice(Node& parent, const std::string& name);

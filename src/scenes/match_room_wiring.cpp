@@ -1,4 +1,5 @@
 #include "scenes/match_room_wiring.h"
+#include "match/match_messages.h"
 
 #include "lobby/chat_manager.h"
 #include "lobby/lobby_partners.h"
@@ -18,6 +19,7 @@
 namespace flickwell::scenes {
 
 using match::MatchPartners;
+using match::MatchRoom;
 using shell::MSG_ID;
 
 namespace {
@@ -28,107 +30,77 @@ RoomClient* Room() {
 
 lobby::MultiplayerSettings* Settings() { return lobby::MultiplayerSettings::multiplayerSetting.Get(); }
 
-void Call(const std::function<void()>& call) {
-  if (call) call();
-}
-
-// The partners that only a room gives; without them the match plays alone. The quiz and the adverts hand
-// over their own parts when they wake, and the scene its texts.
-void Unwire(MatchPartners& partners) {
-  MatchPartners alone;
-  alone.askQuestion = partners.askQuestion;
-  alone.quizTally = partners.quizTally;
-  alone.setLocalScore = partners.setLocalScore;
-  alone.sendFinalRecord = partners.sendFinalRecord;
-  alone.markGameStart = partners.markGameStart;
-  alone.closeQuestion = partners.closeQuestion;
-  alone.uiText = partners.uiText;
-  alone.showAdvert = partners.showAdvert;
-  alone.closePanels = partners.closePanels;
-  partners = alone;
-}
-
-void WireRoom(MatchPartners& partners) {
-  partners.playerID = [] { return Settings() ? Settings()->playerID : 0; };
-  partners.playerName = [] { return Settings() ? Settings()->playerName : std::string(); };
-  partners.playersList = [] { return Settings() ? Settings()->playersList : std::vector<std::string>(); };
-  partners.isMasterClient = [] { return Room() && Room()->IsMasterClient(); };
-  partners.inRoom = [] { return Room() && Room()->InRoom(); };
-  partners.inLobby = [] { return Room() && Room()->InLobby(); };
-  partners.leaveRoom = [] {
+// The match in a room: the match start's settings, the room service, the relay and the chats of this device.
+class RoomOfTheMatch final : public MatchRoom {
+ public:
+  int PlayerID() const override { return Settings() ? Settings()->playerID : 0; }
+  std::string PlayerName() const override { return Settings() ? Settings()->playerName : std::string(); }
+  std::vector<std::string> PlayersList() const override {
+    return Settings() ? Settings()->playersList : std::vector<std::string>();
+  }
+  bool IsMasterClient() const override { return Room() && Room()->IsMasterClient(); }
+  bool InRoom() const override { return Room() && Room()->InRoom(); }
+  bool InLobby() const override { return Room() && Room()->InLobby(); }
+  void LeaveRoom() override {
     if (Room()) Room()->LeaveRoom();
-  };
-  partners.leaveLobby = [] {
+  }
+  void LeaveLobby() override {
     if (Room()) Room()->LeaveLobby();
-  };
-  partners.roomNicknames = [] {
-    std::vector<std::string> names;
-    if (RoomClient* room = Room(); room && room->Room())
-      for (const RoomPlayer& player : room->Room()->players) names.push_back(player.nickname);
-    return names;
-  };
-  partners.roomPlayerCount = [] {
-    RoomClient* room = Room();
-    return room && room->Room() ? static_cast<int>(room->Room()->players.size()) : 0;
-  };
-}
+  }
 
-void WireRelay(MatchPartners& partners) {
-  partners.updateCarromTurnForAllClients = [] {
+  void UpdateCarromTurnForAllClients() override {
     if (auto* server = match::ServerManager::Instance.Get())
       server->UpdateCarromTurnForAllClients(match::TurnManager::CurrentTurnID());
-  };
-  partners.sendRequestToMasterToSpawnCarromPiece = [](int colourId) {
+  }
+  void SendRequestToMasterToSpawnCarromPiece(int colourId) override {
     if (auto* server = match::ServerManager::Instance.Get()) server->SendRequestToMasterToSpawnCarromPiece(colourId);
-  };
-  partners.finishedPlayerCount = [] {
+  }
+  int FinishedPlayerCount() const override {
     auto* relay = match::ClientManager::Instance.Get();
     return relay ? static_cast<int>(relay->winPlayerFinishList.playerData.size()) : 0;
-  };
-  partners.finishList = [] {
+  }
+  std::vector<match::FinishEntry> FinishList() const override {
     std::vector<match::FinishEntry> entries;
     if (auto* relay = match::ClientManager::Instance.Get())
       for (const auto& entry : relay->winPlayerFinishList.playerData)
         entries.push_back({entry.playerID, entry.playerPos, entry.playerName, entry.playerScores});
     return entries;
-  };
-  partners.sendRecordOnLeaving = [](const std::string& playTime) {
-    auto* quiz = quiz::QuizMngr::Instance.Get();
-    auto* relay = match::ClientManager::Instance.Get();
-    if (!quiz || !relay) return;
-    quiz->userInGameDetails.playTime = ToText(playTime);
-    relay->SendFinalUserDataOnLeaving(quiz->userInGameDetails);
-  };
+  }
   // The relay sends it to the master device.
-  partners.sendGameOver = [](int id, const std::string& name, bool isGameLeft, float score) {
+  void SendGameOver(int id, const std::string& name, bool isGameLeft, float score) override {
     match::WinPlayerData finished;
     finished.winnnerID = id;
     finished.winnerName = name;
     finished.isGameLeft = isGameLeft;
     finished.scores = score;
-    shell::MessageBus::Publish(shell::RXMsg::Create(MSG_ID::CC_SEND_GAMEOVER_MESSAGE, finished));
-  };
-}
+    shell::MessageBus::Publish(shell::RXMsg::Create<MSG_ID::CC_SEND_GAMEOVER_MESSAGE>(nullptr, finished));
+  }
+  void SendRecordOnLeaving(const std::string& playTime) override {
+    auto* quiz = quiz::QuizMngr::Instance.Get();
+    auto* relay = match::ClientManager::Instance.Get();
+    if (!quiz || !relay) return;
+    quiz->userInGameDetails.playTime = ToText(playTime);
+    relay->SendFinalUserDataOnLeaving(quiz->userInGameDetails);
+  }
 
-void WireChats(MatchPartners& partners) {
-  partners.leaveVoiceChat = [] { Call(lobby::LobbyPartners::Current().leaveVoiceChat); };
-  partners.disconnectChat = [] { Call(lobby::LobbyPartners::Current().disconnectRoomChat); };
   // The match screen's chat and voice buttons open the chats' own screens.
-  partners.openChat = [] {
+  void OpenChat() override {
     if (lobby::ChatManager::Instance) lobby::ChatManager::Instance->OpenChatMenu();
-  };
-  partners.openVoiceChat = [] {
+  }
+  void OpenVoiceChat() override {
     if (lobby::VoiceChatManager::Instance) lobby::VoiceChatManager::Instance->AudioChatBtnClick();
-  };
-  partners.hideChat = [] {
+  }
+  void HideChat() override {
     if (lobby::ChatManager::Instance) lobby::ChatManager::Instance->HideChatCanvas();
-  };
-}
+  }
+  void LeaveVoiceChat() override { lobby::LobbyPartners::Current().VoiceChat().Leave(); }
+  void DisconnectChat() override { lobby::LobbyPartners::Current().RoomChat().Disconnect(); }
+};
 }  // namespace
 
 void WireMatchToRoom(Device& device) {
-  MatchPartners& partners = MatchPartners::Current();
-  Unwire(partners);
+  // Alone at the board until the device is found in a room.
+  MatchPartners::Current().SetRoom(nullptr);
   // The match screen has chat and voice buttons of its own, where the chats' row would cover the board
   // and the answers.
   if (Node* row = device.Find("ChatCorner")) row->Hide();
@@ -141,9 +113,7 @@ void WireMatchToRoom(Device& device) {
     }
   RoomLink* link = RoomLink::Of(device);
   if (!link || !link->Client().InRoom()) return;
-  WireRoom(partners);
-  WireRelay(partners);
-  WireChats(partners);
+  MatchPartners::Current().SetRoom(std::make_unique<RoomOfTheMatch>());
 }
 
 }  // namespace flickwell::scenes

@@ -123,12 +123,8 @@ void BuildMatchScene(Device& device) {
     if (uiRef) uiRef->ShowHideRules(false);
     RequestGameTutorial();
   });
-  Bind(screen.chat, [] {
-    if (auto& open = match::MatchPartners::Current().openChat) open();
-  });
-  Bind(screen.voice, [] {
-    if (auto& open = match::MatchPartners::Current().openVoiceChat) open();
-  });
+  Bind(screen.chat, [] { match::MatchPartners::Current().Room().OpenChat(); });
+  Bind(screen.voice, [] { match::MatchPartners::Current().Room().OpenVoiceChat(); });
 
   auto& game = controller.Add<match::GameManager>();
   game.playInformation = screen.info;

@@ -48,13 +48,11 @@ Image& Sliced(Node& node, const std::string& art, Color color) {
 // language ("Напусни", "Правила"), and at the foot clear of the chat buttons between the two pills.
 constexpr float kTopPillWidth = 104;
 constexpr float kFootPillWidth = 96;
+constexpr float kShareNoticeHeight = 44;  // two lines of caption text
 Button& Pill(Node& parent, Texts& texts, const std::string& identifier, bool right, float y, float width) {
   Button& button = SecondaryButton(parent, texts, identifier);
-  button.GetNode().SetBox({{right ? 1.f : 0.f, 0},
-                           {right ? 1.f : 0.f, 0},
-                           {right ? 1.f : 0.f, 0},
-                           {right ? -14.f : 14.f, y},
-                           {width, theme::kTouch}});
+  button.GetNode().SetBox(
+      Box::At(right ? Box::kTopRight : Box::kTopLeft, {width, theme::kTouch}, {right ? -14.f : 14.f, y}));
   return button;
 }
 
@@ -70,10 +68,14 @@ struct PlayerCard {
 
 PlayerCard Card(Node& row, Texts& texts, const std::string& name, bool right, const std::string& art) {
   PlayerCard card;
-  Node& node = Child(row, name, {{right ? 0.5f : 0.f, 0}, {right ? 1.f : 0.5f, 1}, {0.5f, 0.5f}, {}, {-8, 0}});
+  Node& node = Child(row, name,
+                     {.anchorMin = {right ? 0.5f : 0.f, 0},
+                      .anchorMax = {right ? 1.f : 0.5f, 1},
+                      .pivot = Box::kCentre,
+                      .size = {-8, 0}});
   card.back = &Sliced(node, "art/ui/card", theme::kChip);
   card.card = &node;
-  Node& ring = Child(node, "TurnRing", {{0, 0.5f}, {0, 0.5f}, {0.5f, 0.5f}, {34, 0}, {50, 50}});
+  Node& ring = Child(node, "TurnRing", Box::Around(Box::kLeft, {50, 50}, {34, 0}));
   auto& fill = ring.Add<Image>();
   fill.sprite = BuiltInResources::SpriteOf("art/ui/ring");
   fill.kind = Image::Kind::Filled;
@@ -82,7 +84,7 @@ PlayerCard Card(Node& row, Texts& texts, const std::string& name, bool right, co
   fill.pointerTarget = false;
   card.ring = &fill;
   ring.Hide();
-  Node& face = Child(node, "Piece", {{0, 0.5f}, {0, 0.5f}, {0.5f, 0.5f}, {34, 0}, {36, 36}});
+  Node& face = Child(node, "Piece", Box::Around(Box::kLeft, {36, 36}, {34, 0}));
   auto& image = face.Add<Image>();
   image.sprite = BuiltInResources::SpriteOf(art);
   image.pointerTarget = false;
@@ -90,10 +92,10 @@ PlayerCard Card(Node& row, Texts& texts, const std::string& name, bool right, co
   card.name = &PlainLabel(
       node, "Name",
       {.size = theme::kHeadingSize - 2, .color = theme::kOnNight, .style = FontStyle::Bold, .bestFit = true});
-  card.name->GetNode().SetBox({{0, 0}, {1, 1}, {0, 0.5f}, {66, 0}, {-76, -8}});
+  card.name->GetNode().SetBox(Box::Inside(66, 4, 10, 4));
   card.name->wrap = false;
   card.name->GetNode().tag.clear();  // a name stays beside its piece in Arabic too
-  Node& medal = Child(node, "Medal", {{1, 0}, {1, 0}, {0.5f, 0.5f}, {-12, 8}, {34, 34}});
+  Node& medal = Child(node, "Medal", Box::Around(Box::kTopRight, {34, 34}, {-12, 8}));
   medal.Add<Image>().pointerTarget = false;
   medal.Hide();
   card.medal = &medal;
@@ -114,14 +116,15 @@ PlayerCard Card(Node& row, Texts& texts, const std::string& name, bool right, co
 
 match::PlacementSlider& PlacementBar(Node& column, const std::string& name, bool rightToLeft) {
   Node& node = Child(column, name, Top(kBoardTop + kBoardSize + kSliderBelow, theme::kTouch, 80));
-  Node& track = Child(node, "Track", {{0, 0.5f}, {1, 0.5f}, {0.5f, 0.5f}, {}, {0, 24}});
+  Node& track =
+      Child(node, "Track", {.anchorMin = Box::kLeft, .anchorMax = Box::kRight, .pivot = Box::kCentre, .size = {0, 24}});
   Sliced(track, "art/ui/slider_track", kTrack).pointerTarget = true;
   auto& slider = node.Add<match::PlacementSlider>();
   slider.minValue = -3.55f;
   slider.maxValue = 3.55f;
   slider.rightToLeft = rightToLeft;
   slider.pressedScale = 1;
-  Node& handle = Child(node, "Handle", {{0, 0.5f}, {0, 0.5f}, {0.5f, 0.5f}, {}, {46, 46}});
+  Node& handle = Child(node, "Handle", Box::Around(Box::kLeft, {46, 46}));
   auto& knob = handle.Add<Image>();
   knob.sprite = BuiltInResources::SpriteOf("art/board/striker");
   knob.pointerTarget = false;
@@ -193,15 +196,19 @@ void EndPanel(Node& column, Texts& texts, MatchScreen& screen) {
   TextLine(header, texts, "playerTxt",
            {.size = theme::kCaptionSize, .color = theme::kInkSoft, .style = FontStyle::Bold})
       .GetNode()
-      .SetBox({{0, 0}, {0.65f, 1}, {0, 0.5f}, {}, {}});
+      .SetBox(Box::Between({0, 0}, {0.65f, 1}));
   auto& scoreHead = TextLine(header, texts, "scoreTxt",
                              {.size = theme::kCaptionSize,
                               .color = theme::kInkSoft,
                               .style = FontStyle::Bold,
                               .align = HorizontalAlignment::Right});
-  scoreHead.GetNode().SetBox({{0.65f, 0}, {1, 1}, {0, 0.5f}, {}, {}});
-  Node& names = Child(table, "Names", {{0, 0}, {0.65f, 1}, {0, 0}, {0, 30}, {0, -30}});
-  Node& scores = Child(table, "Scores", {{0.65f, 0}, {1, 1}, {0, 0}, {0, 30}, {0, -30}});
+  scoreHead.GetNode().SetBox(Box::Between({0.65f, 0}, {1, 1}));
+  Node& names = Child(
+      table, "Names",
+      {.anchorMin = {0, 0}, .anchorMax = {0.65f, 1}, .pivot = Box::kTopLeft, .position = {0, 30}, .size = {0, -30}});
+  Node& scores = Child(
+      table, "Scores",
+      {.anchorMin = {0.65f, 0}, .anchorMax = {1, 1}, .pivot = Box::kTopLeft, .position = {0, 30}, .size = {0, -30}});
   for (int i = 0; i < 5; ++i) {
     const float y = 20.f * static_cast<float>(i) * 1.1f;
     auto& name = PlainLabel(names, "Row", {.size = theme::kBodySize, .style = FontStyle::Bold});
@@ -216,10 +223,14 @@ void EndPanel(Node& column, Texts& texts, MatchScreen& screen) {
   screen.scores = &scores;
   screen.playAgain = &PrimaryButton(card, texts, "playAgainTxt");
   screen.share = &SecondaryButton(card, texts, "shareTxt");
+  // Its two lines are kept from the start, empty: the buttons over it stay where a finger found them when
+  // sharing writes into it.
+  Node& noticePlace = Child(card, "ShareNoticePlace", {});
+  noticePlace.SetSize({0, kShareNoticeHeight});
   screen.shareNotice =
-      &PlainLabel(card, "ShareNotice",
+      &PlainLabel(noticePlace, "ShareNotice",
                   {.size = theme::kCaptionSize, .color = theme::kInkSoft, .align = HorizontalAlignment::Centre});
-  screen.shareNotice->GetNode().Hide();
+  screen.shareNotice->GetNode().SetBox(RectBox::Fill());
   screen.endPanel = popup.root;
 
   Node& stars = Child(column, "Celebration", RectBox::Fill());
@@ -262,14 +273,14 @@ class BoardBand : public Component {
     const float unit = size / kBoardArtUnits;
     const float top = height / 2 + kBoardBelowMiddle * unit - size / 2, foot = top + size;
     if (camera) camera->leastSize = height / 2 / unit;
-    Place(column, {{0.5f, 0}, {0.5f, 1}, {0.5f, 0}, {}, {columnWidth, 0}});
-    Place(board, {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, top}, {size, size}});
+    Place(column, Box::Column(columnWidth));
+    Place(board, Box::At(Box::kTop, {size, size}, {0, top}));
     for (const Ref<Node>& slider : sliders) Place(slider, Top(foot + kSliderBelow, theme::kTouch, 80));
     Place(power, Top(foot + kPowerBelow, 28, 40));
     Place(notice, Top(foot + kNoticeBelow, kNoticeHeight));
     const float margin = std::clamp(height - foot - (kClearBelow - kLeastFootMargin), kLeastFootMargin, kFootMargin);
-    Place(chat, {{0, 1}, {0, 1}, {0, 1}, {14, -margin}, {kFootPillWidth, theme::kTouch}});
-    Place(voice, {{1, 1}, {1, 1}, {1, 1}, {-14, -margin}, {kFootPillWidth, theme::kTouch}});
+    Place(chat, Box::At(Box::kBottomLeft, {kFootPillWidth, theme::kTouch}, {14, -margin}));
+    Place(voice, Box::At(Box::kBottomRight, {kFootPillWidth, theme::kTouch}, {-14, -margin}));
   }
   static void Place(const Ref<Node>& node, const RectBox& box) {
     if (Node* placed = node.Get()) placed->SetBox(box);
@@ -285,7 +296,7 @@ MatchScreen BuildMatchScreen(Device& device, Texts& texts, match::CameraAdjust* 
   canvas.minScale = theme::kMinScale;
   screen.root = &root;
   // No background here: the board and its sky are drawn under this canvas.
-  Node& column = Child(root, "Column", {{0.5f, 0}, {0.5f, 1}, {0.5f, 0}, {}, {390, 0}});
+  Node& column = Child(root, "Column", Box::Column(390));
 
   screen.leave = &Pill(column, texts, "leaveTxt", false, 20, kTopPillWidth);
   screen.rules = &Pill(column, texts, "rulesTxt", true, 20, kTopPillWidth);
@@ -340,9 +351,11 @@ MatchScreen BuildMatchScreen(Device& device, Texts& texts, match::CameraAdjust* 
   screen.info.sliders = {first.Self<Slider>(), second.Self<Slider>()};
 
   Node& power = Child(column, "Power", Top(kBoardTop + kBoardSize + 68, 28, 40));
-  Node& bar = Child(power, "Bar", {{0, 0.5f}, {1, 0.5f}, {0, 0.5f}, {}, {-80, 14}});
+  Node& bar =
+      Child(power, "Bar", {.anchorMin = Box::kLeft, .anchorMax = Box::kRight, .pivot = Box::kLeft, .size = {-80, 14}});
   Sliced(bar, "art/ui/slider_track", kTrack).pointerTarget = false;
-  Node& fill = Child(bar, "Fill", {{0, 0}, {0, 1}, {0, 0.5f}, {}, {0, 0}});
+  Node& fill =
+      Child(bar, "Fill", {.anchorMin = Box::kTopLeft, .anchorMax = Box::kBottomLeft, .pivot = Box::kLeft, .size = {}});
   Sliced(fill, "art/ui/slider_track", theme::kAction).pointerTarget = false;
   auto& powerBar = bar.Add<Slider>();
   powerBar.minValue = 0;
@@ -355,7 +368,8 @@ MatchScreen BuildMatchScreen(Device& device, Texts& texts, match::CameraAdjust* 
                               .color = theme::kOnNight,
                               .style = FontStyle::Bold,
                               .align = HorizontalAlignment::Right});
-  percent.GetNode().SetBox({{1, 0}, {1, 1}, {1, 0.5f}, {}, {70, 0}});
+  percent.GetNode().SetBox(
+      {.anchorMin = Box::kTopRight, .anchorMax = Box::kBottomRight, .pivot = Box::kRight, .size = {70, 0}});
   percent.SetText("00 %");
   screen.info.showPercentage = percent.Self<Label>();
 
@@ -367,9 +381,9 @@ MatchScreen BuildMatchScreen(Device& device, Texts& texts, match::CameraAdjust* 
   screen.notice->GetNode().SetBox(Top(kBoardTop + kBoardSize + 104, 22));
 
   screen.chat = &Pill(column, texts, "chatTxt", false, 0, kFootPillWidth);
-  screen.chat->GetNode().SetBox({{0, 1}, {0, 1}, {0, 1}, {14, -20}, {kFootPillWidth, 44}});
+  screen.chat->GetNode().SetBox(Box::At(Box::kBottomLeft, {kFootPillWidth, 44}, {14, -20}));
   screen.voice = &Pill(column, texts, "voiceTxt", true, 0, kFootPillWidth);
-  screen.voice->GetNode().SetBox({{1, 1}, {1, 1}, {1, 1}, {-14, -20}, {kFootPillWidth, 44}});
+  screen.voice->GetNode().SetBox(Box::At(Box::kBottomRight, {kFootPillWidth, 44}, {-14, -20}));
 
   auto& band = root.Add<BoardBand>();
   band.column = column.Self();

@@ -44,7 +44,7 @@ void StartRace() {
   if (auto* relay = match::ClientManager::Instance.Get()) relay->m_IsGameStarted = true;
   for (auto& button : lobby->startGameBtn)
     if (button) button->SetInteractable(false);
-  shell::MessageBus::Publish(shell::RXMsg::Create(shell::MSG_ID::CC_LOAD_LUDO_GAME));
+  shell::MessageBus::Publish(shell::RXMsg::Create<shell::MSG_ID::CC_LOAD_LUDO_GAME>(nullptr));
 }
 
 void HostRaceRoom() {

@@ -16,9 +16,12 @@ void GiveRightToLeftFixers(Node& root) {
       continue;
     // A field draws its own text under its caret.
     if (node.GetInParent<ui::InputField>()) continue;
-    ui::Label& copy = content::MakeRightToLeftCopy(*label);
+    // The label itself stands on the copy's side too: a row whose text comes in as it shows is drawn by
+    // the label for a frame before the copy takes over, and would jump across.
     if (shell::ArabicSelected() && node.tag == ArabicTranslatorCtrl::kFlipTag)
-      copy.horizontal = HorizontalAlignment::Right;
+      label->horizontal = HorizontalAlignment::Right;
+    label->rightToLeftParagraphs = shell::ArabicSelected();
+    ui::Label& copy = content::MakeRightToLeftCopy(*label);
     auto& fixer = node.Add<shell::ArabicMultilineText>();
     fixer.txt = label->Self<ui::Label>();
     fixer.visibleText = copy.Self<ui::Label>();

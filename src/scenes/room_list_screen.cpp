@@ -11,6 +11,7 @@ namespace flickwell::scenes {
 
 namespace {
 constexpr float kListHeight = 452;
+constexpr float kLeastListHeight = 240;  // on a small phone, so that "Refresh" stays in view
 constexpr float kRowHeight = 76;
 constexpr float kJoinWidth = 96;
 constexpr float kRowInset = 18;
@@ -62,7 +63,7 @@ RoomListScreen BuildRoomListScreen(Node& canvas, Texts& texts) {
   screen.back = page.back;
   screen.notice = &Notice(*page.column, "RoomListNotice");
   screen.noRooms = &NightLine(*page.column, texts, "noRoomsTxt").GetNode();
-  screen.rows = &ScrollList(*page.column, "Rooms", kListHeight);
+  screen.rows = &ScrollList(*page.column, "Rooms", kListHeight, kLeastListHeight);
   auto& stack = screen.rows->Add<ui::LinearLayout>();
   stack.fitContent = true;
   stack.spacing = theme::kGap / 2;

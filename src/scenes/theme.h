@@ -21,8 +21,9 @@ inline const Color kFieldBorder = Color::Hex(0xE6D9C3);
 inline const Color kShade{0.02f, 0.07f, 0.1f, 0.72f};
 inline const Color kChip = Color::Hex(0x1E5568);
 
-constexpr float kMargin = 24;  // from the screen's edges
-constexpr float kGap = 16;     // between the parts of a card
+constexpr float kColumnWidth = 390;  // the phone layout; a wider window keeps it in the middle
+constexpr float kMargin = 24;        // from the screen's edges
+constexpr float kGap = 16;           // between the parts of a card
 constexpr float kCardPadding = 24;
 constexpr float kTouch = 48;  // the height of buttons and fields; never below 44
 constexpr float kCaptionGap = 6;

@@ -42,7 +42,7 @@ Node& TutorialView(Node& frame, const std::string& name, const char* video, Vide
 }  // namespace
 
 void RequestGameTutorial() {
-  shell::MessageBus::Publish(shell::RXMsg::Create(shell::MSG_ID::REQUEST_TO_PLAY_TUTORIAL_VIDEO_ON_CLIENT));
+  shell::MessageBus::Publish(shell::RXMsg::Create<shell::MSG_ID::REQUEST_TO_PLAY_TUTORIAL_VIDEO_ON_CLIENT>(nullptr));
 }
 
 shell::TutorialMngr& BuildTutorialPanel(Device& device, Texts& texts) {

@@ -15,6 +15,8 @@ namespace {
 // Three rows of names, and then it scrolls: the buttons under it stay clear of the chat buttons at the foot of
 // the screen in every language.
 constexpr float kListHeight = 180;
+// On a small phone one row, so that the buttons under it stay clear of the chat buttons there too.
+constexpr float kLeastListHeight = 56;
 constexpr Vec2 kNameCell{141, 48};  // two names side by side on a card
 constexpr Vec2 kNameSpacing{12, 12};
 constexpr int kNamesPerRow = 2;
@@ -85,7 +87,7 @@ WaitingRoomScreen BuildWaitingRoomScreen(Node& canvas, Texts& texts) {
   Node& list = Card(*page.column);
   TextLine(list, texts, "playersInRoomTxt",
            {.size = theme::kCaptionSize, .color = theme::kInkSoft, .style = FontStyle::Bold});
-  Node& names = ScrollList(list, "Players", kListHeight);
+  Node& names = ScrollList(list, "Players", kListHeight, kLeastListHeight);
   auto& grid = names.Add<ui::GridLayout>();
   grid.cellSize = kNameCell;
   grid.cellSpacing = kNameSpacing;

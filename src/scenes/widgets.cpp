@@ -243,8 +243,8 @@ Popup MakePopup(Node& screen, const std::string& name) {
   auto& shade = root.Add<Image>();
   shade.color = theme::kShade;  // and it takes every tap, so nothing under it can be pressed
   Node& holder = Child(root, "Holder");
-  holder.SetBox(
-      {.anchorMin = Box::kLeft, .anchorMax = Box::kRight, .pivot = Box::kCentre, .size = {-2 * theme::kMargin, 0}});
+  // In the phone's column, also in a wide window.
+  holder.SetBox(Box::Centred({theme::kColumnWidth - 2 * theme::kMargin, 0}));
   Node& card = Card(holder);
   card.SetBox({.anchorMin = Box::kTopLeft, .anchorMax = Box::kTopRight, .pivot = Box::kCentre, .size = {}});
   root.Hide();

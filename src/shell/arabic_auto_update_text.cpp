@@ -21,7 +21,8 @@ bool IsRightToLeftCopy(const ui::Label& label) {
   return label.Name().find(kRightToLeftCopySuffix) != std::string::npos;
 }
 
-platform::Text ShapeInLabel(ui::Label& layout, const platform::Text& logical, bool showTashkeel, bool hinduDigits) {
+platform::Text ShapeInLabel(ui::Label& layout, const platform::Text& logical, bool showTashkeel, bool hinduDigits,
+                            bool typed) {
   layout.shapesRightToLeft = false;
   ui::Interface* interface = ui::Interface::Of(layout.GetDevice());
   return WrapForDisplay(
@@ -31,7 +32,7 @@ platform::Text ShapeInLabel(ui::Label& layout, const platform::Text& logical, bo
         if (interface) interface->Layout();
         return layout.LineStarts();
       },
-      showTashkeel, hinduDigits);
+      showTashkeel, hinduDigits, !typed && ArabicSelected());
 }
 
 ArabicAutoUpdateRichText::ArabicAutoUpdateRichText() {
@@ -105,7 +106,7 @@ void ArabicAutoUpdateText::FixTextForUI() {
   }
   if (!visibleText) return;
   ui::Label& layout = *visibleText;
-  layout.SetText(ShapeInLabel(layout, Text, ShowTashkeel, UseHinduNumbers));
+  layout.SetText(ShapeInLabel(layout, Text, ShowTashkeel, UseHinduNumbers, isInputField));
   if (!isInputField) return;
   if (ArabicSelected()) {
     Align(layout, kMiddleRight);

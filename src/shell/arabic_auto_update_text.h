@@ -26,8 +26,11 @@ inline constexpr const char* kRightToLeftCopySuffix = "_ArabicTranslator";
 bool IsRightToLeftCopy(const ui::Label& label);
 
 // `logical` joined and wrapped as `layout` wraps it, in reading order, then each line in display order. The
-// layout label is told that it is given display order, so it does not reorder the result again.
-platform::Text ShapeInLabel(ui::Label& layout, const platform::Text& logical, bool showTashkeel, bool hinduDigits);
+// layout label is told that it is given display order, so it does not reorder the result again. In the
+// Arabic interface a text of its own that holds Arabic is an Arabic sentence and reads right to left, also
+// around a long Latin name; what a player types into a field reads as its letters decide.
+platform::Text ShapeInLabel(ui::Label& layout, const platform::Text& logical, bool showTashkeel, bool hinduDigits,
+                            bool typed = false);
 
 // Shows the text of one label (`txt`, which the interface text table and code write into) fixed for
 // right-to-left reading in another label (`visibleText`, its copy): joined, each line in display

@@ -80,7 +80,7 @@ void ArabicTextManualUpdate::FixTextForUI() {
   if (!Text.empty()) {
     ui::Label& layout = *txt;
     platform::Text source = targetText && HasRightToLeft(Text) ? WithoutMarkup(Text) : Text;
-    platform::Text result = ShapeInLabel(layout, source, ShowTashkeel, UseHinduNumbers);
+    platform::Text result = ShapeInLabel(layout, source, ShowTashkeel, UseHinduNumbers, isInputField);
     layout.SetText(result);
     lastResult = result;
   }

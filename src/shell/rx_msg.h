@@ -2,8 +2,10 @@
 
 #include <any>
 #include <string>
+#include <type_traits>
 
 #include "platform/scene.h"
+#include "platform/text.h"
 
 namespace flickwell::shell {
 
@@ -62,6 +64,43 @@ enum class MSG_ID {
 };
 constexpr int kMessageIdCount = 50;
 
+// What a message of each id carries, known at compile time: `PayloadOf<MSG_ID::...>`. The ids that carry
+// nothing, a flag, a number or a text are declared here; an id that carries a record is declared beside
+// its record (`quiz/learning_records.h`, `quiz/question_recv_format.h`, `match/match_records.h`,
+// `legacy/race_records.h`), so that each folder names only its own records. An id that no one
+// publishes or receives is not declared, and a message of it can't be made or read.
+struct NoPayload {};
+template <MSG_ID id>
+struct Payload;
+template <MSG_ID id>
+using PayloadOf = typename Payload<id>::type;
+
+template <>
+struct Payload<MSG_ID::REGSTRATN_SUCCESS> {
+  using type = bool;
+};
+template <>
+struct Payload<MSG_ID::WRONG_ANSWER_DONT_MOVE> {
+  using type = Text;  // "Wrong Answer"
+};
+template <>
+struct Payload<MSG_ID::CC_SEND_DICEFACE_NUMBER> {
+  using type = int;  // the die's face
+};
+#define FLICKWELL_NO_PAYLOAD(id) \
+  template <>                    \
+  struct Payload<MSG_ID::id> {   \
+    using type = NoPayload;      \
+  }
+FLICKWELL_NO_PAYLOAD(APPROVAL_GRANTED_TO_START_PLAYING);
+FLICKWELL_NO_PAYLOAD(REQUEST_TO_PLAY_TUTORIAL_VIDEO_ON_CLIENT);
+FLICKWELL_NO_PAYLOAD(CC_LOAD_LUDO_GAME);
+FLICKWELL_NO_PAYLOAD(CC_RECEIVE_GAMEOVER_MESSAGE);
+FLICKWELL_NO_PAYLOAD(CC_SEND_USER_ANSWERING_A_QUESTION_STATUS);
+FLICKWELL_NO_PAYLOAD(CC_RECEIVE_OPPONENT_ANSWERING_A_QUESTION_STATUS);
+FLICKWELL_NO_PAYLOAD(CC_SEND_MESSAGE_TO_RESTART_TURN_TIMER);
+#undef FLICKWELL_NO_PAYLOAD
+
 // One message of the app bus. `data` holds a record, a text, a boxed number or flag, or nothing.
 struct RXMsg {
   Ref<Component> sender;
@@ -86,6 +125,26 @@ struct RXMsg {
   static RXMsg Create(MSG_ID id, std::string command) { return {id, std::move(command)}; }
   static RXMsg Create(MSG_ID id) { return RXMsg(id); }
   static RXMsg Create(MSG_ID id, std::any data) { return {id, std::move(data)}; }
+
+  // A message of `id` with the payload that the id carries, or with none for an id that carries none.
+  template <MSG_ID id>
+  static RXMsg Create(const Component* sender, PayloadOf<id> data) {
+    static_assert(!std::is_same_v<PayloadOf<id>, NoPayload>, "this message carries nothing");
+    return {sender, id, std::any(std::move(data))};
+  }
+  template <MSG_ID id>
+  static RXMsg Create(const Component* sender) {
+    static_assert(std::is_same_v<PayloadOf<id>, NoPayload>, "this message carries a payload");
+    return {sender, id};
+  }
+
+  // The payload of a message of `id`: null when the message is of another id, or does not hold what the id
+  // carries.
+  template <MSG_ID id>
+  const PayloadOf<id>* DataOf() const {
+    static_assert(!std::is_same_v<PayloadOf<id>, NoPayload>, "this message carries nothing");
+    return msgID == id ? std::any_cast<PayloadOf<id>>(&data) : nullptr;
+  }
 
   // The payload as T, or null when it holds something else.
   template <class T>

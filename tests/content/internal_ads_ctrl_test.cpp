@@ -349,11 +349,7 @@ TEST(AdvertsInAMatch, TheMatchShowsTheSampleCampaignsAdvert) {
   ASSERT_TRUE(table.Meet());
   support::SimulatedDevices& devices = table.Devices();
   ASSERT_TRUE(devices.PlayUntil([&] { return devices.On(0, [] { return Ads().IsAdsReady(); }); }, 30));
-  devices.On(0, [] {
-    const auto& show = match::MatchPartners::Current().showAdvert;
-    ASSERT_TRUE(show);
-    show();
-  });
+  devices.On(0, [] { match::MatchPartners::Current().showAdvert(); });
   devices.Play(1);
   EXPECT_TRUE(devices.On(0, [] { return Ads().IsAdActive(); }));
 }

@@ -98,6 +98,8 @@ TEST(RaceRoom, TheTableSeesARaceEndedAtItsFirstFinisher) {
   EXPECT_NE(Notes(outcome.notes).find("players unfinished"), std::string::npos) << Notes(outcome.notes);
 }
 
+// The one who taps Leave sends its final record first, as in a match: the report carries its answers (the
+// table compares them one by one), where it once had no line for that player.
 TEST(RaceRoom, APlayerLeavingMidRaceStillEndsWithOneReport) {
   for (int players : {2, 3}) {
     const TableOutcome outcome = Play({.players = players,

@@ -235,14 +235,7 @@ class VoiceFlow : public ChatFlow {
       if (failFirstVoiceStart)
         devices->On(1, [this] {
           LobbyPartners& partners = LobbyPartners::Current();
-          partners.joinVoiceChat = [this, join = partners.joinVoiceChat](const std::string& name) {
-            if (failedStarts++ == 0) throw std::runtime_error("the voice service is not there yet");
-            join(name);
-          };
-          partners.reassignVoiceInstance = [this, reassign = partners.reassignVoiceInstance] {
-            ++reassigned;
-            reassign();
-          };
+          partners.SetVoiceChat(std::make_unique<FailingFirstStart>(partners.TakeVoiceChat(), *this));
         });
       for (int player = 0; player < 2; ++player)
         devices->On(player, [this, player] {
@@ -259,6 +252,27 @@ class VoiceFlow : public ChatFlow {
   std::vector<bool> music[2];
   bool failFirstVoiceStart = false;
   int failedStarts = 0, reassigned = 0;
+
+  // The device's own voice chat, whose first start fails as a voice service that is not up yet would.
+  class FailingFirstStart final : public VoiceChatPartner {
+   public:
+    FailingFirstStart(std::unique_ptr<VoiceChatPartner> real, VoiceFlow& flow) : real(std::move(real)), flow(flow) {}
+    bool IsAllowed() const override { return real->IsAllowed(); }
+    bool IsLoggedIn() const override { return real->IsLoggedIn(); }
+    void Join(const std::string& name) override {
+      if (flow.failedStarts++ == 0) throw std::runtime_error("the voice service is not there yet");
+      real->Join(name);
+    }
+    void Reassign() override {
+      ++flow.reassigned;
+      real->Reassign();
+    }
+    void Leave() override { real->Leave(); }
+
+   private:
+    std::unique_ptr<VoiceChatPartner> real;
+    VoiceFlow& flow;
+  };
 };
 
 class VoiceRetryFlow : public VoiceFlow {
@@ -371,6 +385,27 @@ TEST_F(VoiceFlow, ALineTypedOnTheGamesKeysGoesOutWhole) {
   ASSERT_EQ(heard().size(), 1u);
   EXPECT_EQ(heard()[0].MessageText, "Go");
   EXPECT_FALSE(devices->Find(0, "KeyboardCanvas"));
+}
+
+// The voice service dropped a device that went silent (its page stalled, its link with it) while it stayed in
+// its room: it logs in again and is back in the room's channel, its microphone closed as after every login.
+TEST_F(VoiceFlow, AVoiceConnectionLostInTheRoomComesBackMuted) {
+  const auto inChannel = [&](int player) {
+    return Voice(player).LoginState() == VoiceLoginState::LoggedIn && !Voice(player).ActiveChannels().empty() &&
+           Voice(player).ActiveChannels()[0].joined;
+  };
+  ASSERT_TRUE(devices->PlayUntil([&] { return inChannel(0) && inChannel(1); }, 10));
+  const std::string channel = Voice(1).ActiveChannels()[0].name;
+  ASSERT_TRUE(devices->Tap(1, "VoiceChatBtn"));
+  ASSERT_TRUE(devices->Tap(1, *devices->Find(1, "MicBtn")));
+  ASSERT_FALSE(Voice(1).InputMuted());
+  ASSERT_TRUE(devices->Tap(1, *devices->Find(1, "HeadsetExperienceNotePopup")->FindChild("Holder/Card/okTxt")));
+  devices->NetworkOf(1).CutSockets("/ws/voice");
+  ASSERT_TRUE(devices->PlayUntil([&] { return Voice(1).LoginState() == VoiceLoginState::LoggedOut; }, 20));
+  ASSERT_TRUE(devices->PlayUntil([&] { return inChannel(1); }, 15)) << "the voice chat stayed away";
+  EXPECT_EQ(Voice(1).ActiveChannels()[0].name, channel);
+  EXPECT_TRUE(Voice(1).InputMuted()) << "the microphone opened with the new login";
+  EXPECT_TRUE(devices->Find(1, "ChatMenu"));
 }
 
 TEST_F(VoiceFlow, LeavingTheRoomLogsOutAndGivesTheMusicBack) {

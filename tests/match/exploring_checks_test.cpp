@@ -10,6 +10,7 @@
 
 #include "lobby/voice_service_manager.h"
 #include "match/game_manager.h"
+#include "match/match_partners.h"
 #include "match/server_manager.h"
 #include "match/striker.h"
 #include "platform/log.h"
@@ -254,6 +255,55 @@ TEST(ExploringChecks, SessionsThatOnceBrokeACheckPlayClean) {
   }
 }
 
+// An exploring session of the soak with its faults, as `flickwell-soak --explore --faults` plays its seed:
+// every fourth of them in Arabic.
+TableOutcome PlayExploredUnderFaults(bool race, std::uint64_t seed) {
+  TableSetup setup{.players = 2, .seed = seed, .faults = support::SoakFaults(seed, 2), .explore = true};
+  if (seed % 4 == 1) setup.language = "ar";
+  std::unique_ptr<support::RoomTable> table;
+  if (race)
+    table = std::make_unique<RaceTable>(setup);
+  else
+    table = std::make_unique<CarromTable>(setup);
+  if (!table->Meet()) return {.notes = table->Notes()};
+  return table->PlayMatch();
+}
+
+// The microphones that opened with their owner's press, which the check missed: on a device that frames
+// slower than the table, the press was taken some frames after it went in (carrom 800481, 800380, 800377),
+// and the race bot's tap on a pin landed on the microphone's button, since the voice panel that an
+// explorer's tap opened in the same frame of a slow device lay over the pin by then (race 910096).
+TEST(ExploringChecks, MicrophonesOpenedByAPressOnASlowDevicePlayClean) {
+  struct Session {
+    bool race;
+    std::uint64_t seed;
+  };
+  for (const Session session : {Session{false, 800481}, Session{true, 910096}}) {
+    const TableOutcome outcome = PlayExploredUnderFaults(session.race, session.seed);
+    EXPECT_TRUE(outcome.finished) << session.seed << "\n" << Notes(outcome.notes);
+    EXPECT_EQ(outcome.breaches, 0) << session.seed << "\n" << Notes(outcome.notes);
+  }
+}
+
+// A device whose links stalled as the match scene came up logged in to voice only then, when the lobby that
+// names the room's channel had gone with the start scene, and never joined the channel (carrom 800168,
+// 800577, 800377).
+TEST(ExploringChecks, AVoiceLoginThatCameThroughAsTheMatchCameUpJoinsTheRoomsChannel) {
+  for (const std::uint64_t seed : {800168u, 800377u}) {
+    const TableOutcome outcome = PlayExploredUnderFaults(false, seed);
+    EXPECT_TRUE(outcome.finished) << seed << "\n" << Notes(outcome.notes);
+    EXPECT_EQ(outcome.breaches, 0) << seed << "\n" << Notes(outcome.notes);
+  }
+}
+
+// The voice service dropped a device whose page stood in the background over a stalled link while it
+// stayed in its room, and it never came back into the room's channel (carrom 840104).
+TEST(ExploringChecks, AVoiceConnectionDroppedInTheMatchComesBack) {
+  const TableOutcome outcome = PlayExploredUnderFaults(false, 840104);
+  EXPECT_TRUE(outcome.finished) << Notes(outcome.notes);
+  EXPECT_EQ(outcome.breaches, 0) << Notes(outcome.notes);
+}
+
 // Carrom 800173, under the soak's faults and in Arabic: player 2's page goes to the background as the match
 // begins and hears the first two turn changes at once when it comes back. It used to take the first only,
 // since the second came while the first was under way, and stayed a turn behind: each waited for the other
@@ -269,11 +319,90 @@ TEST(ExploringChecks, APageThatHeardTwoTurnChangesAtOnceMakesBoth) {
   EXPECT_EQ(outcome.breaches, 0) << Notes(outcome.notes);
 }
 
+// The connection broke after the end panel came up: the message of the lost connection lies over the
+// panel, and its own button is the way back (carrom 840123, race 950015 and 950088).
+TEST(ExploringChecks, AConnectionLostOverTheEndPanelLeadsBackByItsMessage) {
+  for (const bool race : {false, true}) {
+    const TableOutcome outcome = PlayExploredUnderFaults(race, race ? 950015 : 840123);
+    EXPECT_TRUE(outcome.finished) << race << "\n" << Notes(outcome.notes);
+    EXPECT_EQ(outcome.breaches, 0) << race << "\n" << Notes(outcome.notes);
+  }
+}
+
 // Race 9021: player 2's page goes to the background as its pin walks; when it comes back the turn has
 // passed to it again, and the walk's end used to darken its die until the clock handed the turn on. A walk's
 // end frees or darkens the die only while the turn is still the mover's.
 TEST(ExploringChecks, ARaceWhosePageCameBackDuringItsWalkPlaysOn) {
   RaceTable table({.players = 2, .seed = 9021, .explore = true});
+  ASSERT_TRUE(table.Meet()) << Notes(table.Notes());
+  const TableOutcome outcome = table.PlayMatch();
+  EXPECT_TRUE(outcome.finished) << Notes(outcome.notes);
+  EXPECT_EQ(outcome.breaches, 0) << Notes(outcome.notes);
+}
+
+// A bot's answer counts once the quiz has taken it. A press that lands as the game closes the question (the
+// other player left, and the game ended under the finger) is no answer: the bots once counted it when they
+// chose it, and a report without it broke the check.
+TEST(ExploringChecks, APressOnAQuestionClosedUnderTheFingerIsNoAnswer) {
+  struct Seen {
+    bool asked = false;
+    bool takenWhileOpen = false;
+    bool takenOnceClosed = true;
+  };
+  auto seen = std::make_shared<Seen>();
+  TableSetup setup{.players = 2, .seed = 10, .maxMatchSeconds = 40};
+  setup.sabotageAfterSeconds = 1;
+  setup.sabotage = [seen](SimulatedDevices& devices) {
+    // The first question, its right answer's row as the bot would press it.
+    for (int frames = 0; frames < 60 * 30 && !seen->asked; ++frames) {
+      devices.Play(SimulatedDevices::kFrameSeconds);
+      for (int player = 0; player < 2 && !seen->asked; ++player) {
+        const support::QuestionSeen question = support::ReadQuestion(devices, player);
+        Node* row = question.hasQuestion ? support::AnswerButton(devices, player, question.right) : nullptr;
+        if (!row) continue;
+        seen->asked = true;
+        // As the end of the game closes it.
+        devices.On(player, [] { MatchPartners::Current().Quiz().CloseQuestion(); });
+        seen->takenOnceClosed = support::PressAnswer(devices, player, *row);
+      }
+    }
+    // The next question is answered as the bots do.
+    for (int frames = 0; frames < 60 * 30 && !seen->takenWhileOpen; ++frames) {
+      devices.Play(SimulatedDevices::kFrameSeconds);
+      for (int player = 0; player < 2 && !seen->takenWhileOpen; ++player) {
+        const support::QuestionSeen question = support::ReadQuestion(devices, player);
+        Node* row = question.hasQuestion ? support::AnswerButton(devices, player, question.right) : nullptr;
+        if (row) seen->takenWhileOpen = support::PressAnswer(devices, player, *row);
+      }
+    }
+  };
+  CarromTable table(setup);
+  ASSERT_TRUE(table.Meet()) << Notes(table.Notes());
+  table.PlayMatch();
+  ASSERT_TRUE(seen->asked);
+  EXPECT_FALSE(seen->takenOnceClosed);
+  EXPECT_TRUE(seen->takenWhileOpen);
+}
+
+// Carrom 850112, under faults: player 1 restarts its game on its data folder, which ends player 2's, and
+// player 2 loses its network as its game ends. Nobody is left to send a report, and none is owed; the table
+// used to count a room that everyone had left as one that ended on its end panels.
+TEST(ExploringChecks, AMatchThatEveryPlayerLeftOwesNoReport) {
+  TableSetup setup{.players = 2, .seed = 850112, .faults = support::SoakFaults(850112, 2), .explore = true};
+  CarromTable table(setup);
+  ASSERT_TRUE(table.Meet()) << Notes(table.Notes());
+  const TableOutcome outcome = table.PlayMatch();
+  EXPECT_TRUE(outcome.finished) << Notes(outcome.notes);
+  EXPECT_EQ(outcome.breaches, 0) << Notes(outcome.notes);
+  // As the match plays now, this seed's match ends with its report before that comes about; what it still
+  // shows is a session under those faults that the table does not count as breached.
+}
+
+// Carrom 850271, under faults: a player restarts its game on its data folder, and the table's next look at
+// the quizzes went through a handle into the device that had gone with the old game (a crash).
+TEST(ExploringChecks, AGameRestartedOnItsDataFolderIsLookedAtNoMore) {
+  TableSetup setup{.players = 2, .seed = 850271, .faults = support::SoakFaults(850271, 2), .explore = true};
+  CarromTable table(setup);
   ASSERT_TRUE(table.Meet()) << Notes(table.Notes());
   const TableOutcome outcome = table.PlayMatch();
   EXPECT_TRUE(outcome.finished) << Notes(outcome.notes);

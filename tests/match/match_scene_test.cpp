@@ -155,6 +155,36 @@ TEST_F(MatchScene, TheShotThatLeavesAColourAndNoQueenEndsTheMatchWithTheEndPanel
   EXPECT_TRUE(over);
   EXPECT_TRUE(panel);
   EXPECT_EQ(first, "Player 1");
+
+  // Sharing says where the picture went under the buttons, and neither button moves under the finger that
+  // may press again.
+  const Vec2 share = Centre("Column/GameOverPanel/Holder/Card/shareTxt");
+  const Vec2 again = Centre("Column/GameOverPanel/Holder/Card/playAgainTxt");
+  Tap(share);
+  Play(0.5);
+  bool told = false;
+  Run([&] {
+    Node* notice =
+        device().Find("MatchCanvas")->FindChild("Column/GameOverPanel/Holder/Card/ShareNoticePlace/ShareNotice");
+    told = notice && notice->ActiveInHierarchy() && !notice->Get<ui::Label>()->GetText().empty();
+  });
+  EXPECT_TRUE(told);
+  EXPECT_EQ(Centre("Column/GameOverPanel/Holder/Card/shareTxt"), share);
+  EXPECT_EQ(Centre("Column/GameOverPanel/Holder/Card/playAgainTxt"), again);
+  // Where the picture was saved takes two lines, and the buttons still stand.
+  size_t lines = 0;
+  Run([&] {
+    auto* notice = device()
+                       .Find("MatchCanvas")
+                       ->FindChild("Column/GameOverPanel/Holder/Card/ShareNoticePlace/ShareNotice")
+                       ->Get<ui::Label>();
+    notice->SetText(u"Picture saved in the game's folder; the message is on the clipboard.");
+    game->Interface().Layout();
+    lines = notice->Layout().lines.size();
+  });
+  Play(0.1);
+  EXPECT_EQ(lines, 2u);
+  EXPECT_EQ(Centre("Column/GameOverPanel/Holder/Card/shareTxt"), share);
 }
 
 // A man that came to rest where the next shooter's striker is put back: the striker steps aside to a free

@@ -28,17 +28,33 @@ TEST(MatchRecords, TravelWithTheirOwnKeysInOrder) {
   EXPECT_EQ(back.playerData.at(0).playerName, "Boris_u2");
 }
 
+// A device's room chat that notes every channel it is switched to and leaves the rest to the real one.
+class NotedRoomChat final : public lobby::RoomChatPartner {
+ public:
+  NotedRoomChat(std::unique_ptr<lobby::RoomChatPartner> real, std::vector<std::string>& noted)
+      : real(std::move(real)), noted(noted) {}
+  bool Present() const override { return true; }
+  void Connect() override { real->Connect(); }
+  void Disconnect() override { real->Disconnect(); }
+  void Switch(const std::string& channel) override { noted.push_back(channel); }
+
+ private:
+  std::unique_ptr<lobby::RoomChatPartner> real;
+  std::vector<std::string>& noted;
+};
+
 // Players in one room, made through the room service directly; the relays stand on every device.
 class Relay : public ::testing::Test {
  protected:
   void Gather(int count) {
-    devices = std::make_unique<SimulatedDevices>(count, 4, [this](Device&) {
-      lobby::LobbyPartners& partners = lobby::LobbyPartners::Current();
-      partners.hasRoomChat = [] { return true; };
-      Device* device = &Device::Current();
-      partners.switchRoomChat = [this, device](const std::string& channel) { channels[device].push_back(channel); };
-    });
+    devices = std::make_unique<SimulatedDevices>(count, 4);
     devices->Play(1);
+    // Each device's room chat notes the channels it is switched to.
+    for (int player = 0; player < count; ++player)
+      devices->On(player, [this] {
+        lobby::LobbyPartners& partners = lobby::LobbyPartners::Current();
+        partners.SetRoomChat(std::make_unique<NotedRoomChat>(partners.TakeRoomChat(), channels[&Device::Current()]));
+      });
     for (int player = 0; player < count; ++player)
       devices->On(player, [player] { RoomLink::Client().SetNickname("P" + std::to_string(player) + "_u"); });
     devices->On(0, [] {

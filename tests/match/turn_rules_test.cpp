@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 
 namespace flickwell::match {
 namespace {
@@ -13,39 +14,106 @@ TEST(TurnRules, PlayerOneOpensAndTheTurnsAlternate) {
   EXPECT_EQ(NextTurnId(2), 1);
 }
 
-TEST(TurnRules, ATurnIsHandedOverOnceAndOnlyByItsShooter) {
-  TurnGate shooter, other;
-  // The first turn change: anyone may ask while the turn id is 0.
-  EXPECT_TRUE(other.MayAsk(2, 0));
-  EXPECT_EQ(shooter.Accept(0, 0), 0);
-  EXPECT_FALSE(shooter.MayAsk(1, 0)) << "a request while a change is under way";
-  shooter.TurnBegan();
+TEST(TurnRules, ThePhasesOfATurn) {
+  using P = TurnPhase;
+  using E = TurnEvent;
+  constexpr std::nullopt_t dropped = std::nullopt;
+  const struct {
+    P phase;
+    E event;
+    std::optional<P> next;
+  } cases[] = {
+      // The first turn: the master asks once, and every device waits for the change.
+      {P::BeforeFirstTurn, E::ChangeAsked, P::AskedForFirstTurn},
+      {P::AskedForFirstTurn, E::ChangeAsked, dropped},
+      {P::AskedForFirstTurn, E::ChangeAccepted, P::Changing},
+      {P::BeforeFirstTurn, E::ChangeAccepted, P::Changing},
+      {P::BeforeFirstTurn, E::Shot, dropped},
+      // Every change heard happens: one heard while another is under way follows it. The turn id then
+      // flips to this device or another.
+      {P::Changing, E::ChangeAccepted, P::Changing},
+      {P::Changing, E::ChangeAsked, dropped},
+      {P::Changing, E::OwnTurnBegan, P::Question},
+      {P::Changing, E::OtherTurnBegan, P::Watching},
+      {P::Watching, E::OwnTurnBegan, dropped},
+      // Only the shooter asks for the end of its turn.
+      {P::Watching, E::ChangeAsked, dropped},
+      {P::Watching, E::ChangeAccepted, P::Changing},
+      {P::Watching, E::Shot, dropped},
+      // A fresh turn: the question, answered right, opens the shot; a wrong answer asks for the change.
+      {P::Question, E::Shot, dropped},
+      {P::Question, E::RightAnswer, dropped},
+      {P::Question, E::QuestionOpened, P::Answering},
+      {P::Question, E::NoQuestion, P::Aiming},
+      {P::Answering, E::NoQuestion, dropped},
+      {P::Answering, E::Shot, dropped},
+      {P::Answering, E::RightAnswer, P::Aiming},
+      {P::Answering, E::ChangeAsked, P::HandingOver},
+      {P::Aiming, E::RightAnswer, dropped},
+      {P::Aiming, E::QuestionOpened, dropped},
+      // The shot, and the clock running out while it rolls.
+      {P::Aiming, E::Shot, P::Rolling},
+      {P::Rolling, E::Shot, dropped},
+      {P::Rolling, E::ShotStopped, P::Aiming},
+      {P::Rolling, E::ClockRanOut, P::RollingPastTime},
+      {P::RollingPastTime, E::ClockRanOut, dropped},
+      {P::RollingPastTime, E::ShotStopped, P::TimeRanOut},
+      {P::Aiming, E::ClockRanOut, dropped},
+      // The judgement: kept, passed, or the clock's.
+      {P::Aiming, E::TurnKept, P::Aiming},
+      {P::TimeRanOut, E::TurnKept, P::Aiming},
+      {P::Rolling, E::TurnKept, dropped},
+      {P::Aiming, E::ChangeAsked, P::HandingOver},
+      {P::TimeRanOut, E::ChangeAsked, P::HandingOver},
+      // Once the end has been asked for, the turn takes nothing more but the change.
+      {P::HandingOver, E::ChangeAsked, dropped},
+      {P::HandingOver, E::Shot, dropped},
+      {P::HandingOver, E::ShotStopped, dropped},
+      {P::HandingOver, E::TurnKept, dropped},
+      {P::HandingOver, E::ChangeAccepted, P::Changing},
+      // A change that comes while a shot rolls ends the turn unjudged.
+      {P::Rolling, E::ChangeAccepted, P::Changing},
+      {P::Changing, E::ShotStopped, dropped},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(NextPhase(c.phase, c.event), c.next) << PhaseName(c.phase) << " + event " << static_cast<int>(c.event);
+}
 
-  EXPECT_FALSE(shooter.MayAsk(2, 1)) << "not the shooter";
-  EXPECT_TRUE(shooter.MayAsk(1, 1));
-  EXPECT_FALSE(shooter.MayAsk(1, 1)) << "the timer asks after the evaluation did";
-  EXPECT_EQ(shooter.Accept(2, 1), -1) << "a request from a device that is not the shooter";
-  EXPECT_EQ(shooter.Accept(1, 1), 1);
-  shooter.TurnBegan();
-  EXPECT_EQ(shooter.Accept(1, 2), -1) << "the old shooter's late request";
-  EXPECT_TRUE(shooter.MayAsk(2, 2));
+TEST(TurnRules, WhatAPhaseReadsAs) {
+  using P = TurnPhase;
+  const struct {
+    P phase;
+    bool ownTurn, goesOn, rolling, beforeFirst;
+  } cases[] = {
+      {P::BeforeFirstTurn, false, false, false, true}, {P::AskedForFirstTurn, false, false, false, true},
+      {P::Watching, false, false, false, false},       {P::Question, true, true, false, false},
+      {P::Answering, true, true, false, false},        {P::Aiming, true, true, false, false},
+      {P::Rolling, true, true, true, false},           {P::RollingPastTime, true, true, true, false},
+      {P::TimeRanOut, true, true, false, false},       {P::HandingOver, true, false, false, false},
+      {P::Changing, false, false, false, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(IsOwnTurn(c.phase), c.ownTurn) << PhaseName(c.phase);
+    EXPECT_EQ(TurnGoesOn(c.phase), c.goesOn) << PhaseName(c.phase);
+    EXPECT_EQ(ShotOnItsWay(c.phase), c.rolling) << PhaseName(c.phase);
+    EXPECT_EQ(BeforeTheFirstTurn(c.phase), c.beforeFirst) << PhaseName(c.phase);
+  }
 }
 
 // A page back from the background hears the changes that it missed all at once: each happens, in turn.
 TEST(TurnRules, ChangesHeardTogetherHappenOneAfterTheOther) {
-  TurnGate gate;
-  const int first = gate.Accept(0, 0), second = gate.Accept(0, 0), third = gate.Accept(0, 0);
-  EXPECT_TRUE(gate.Due(first));
-  EXPECT_FALSE(gate.Due(second));
-  gate.TurnBegan();
-  EXPECT_TRUE(gate.ChangePending()) << "two more are still to come";
-  EXPECT_TRUE(gate.Due(second));
-  EXPECT_FALSE(gate.Due(third));
-  gate.TurnBegan();
-  EXPECT_TRUE(gate.Due(third));
-  gate.TurnBegan();
-  EXPECT_FALSE(gate.ChangePending());
-  EXPECT_TRUE(gate.MayAsk(1, 1));
+  TurnChanges changes;
+  const int first = changes.Heard(), second = changes.Heard(), third = changes.Heard();
+  EXPECT_TRUE(changes.Due(first));
+  EXPECT_FALSE(changes.Due(second));
+  changes.Made();
+  EXPECT_TRUE(changes.Pending()) << "two more are still to come";
+  EXPECT_TRUE(changes.Due(second));
+  EXPECT_FALSE(changes.Due(third));
+  changes.Made();
+  EXPECT_TRUE(changes.Due(third));
+  changes.Made();
+  EXPECT_FALSE(changes.Pending());
 }
 
 TEST(TurnRules, AdvertAfterEverySixthOwnHandOver) {

@@ -267,8 +267,8 @@ TEST_F(QuizQuestion, TheMatchAsksThroughItsPartnersAndGetsTheTallyAndTheFinalRec
   phone.device.Run([&] {
     turnTimer = &phone.device.CreateNode("ClientManager").Add<match::PlayerTurnTimer>();
     turnTimer->StartPlayerTurnTimer();
-    match::MatchPartners::Current().markGameStart();
-    match::MatchPartners::Current().askQuestion();
+    match::MatchPartners::Current().Quiz().MarkGameStart();
+    match::MatchPartners::Current().Quiz().AskQuestion();
   });
   EXPECT_TRUE(phone.PanelShown());
   EXPECT_FALSE(turnTimer->IsRunning()) << "the turn's clock stands still while the player answers";
@@ -280,8 +280,8 @@ TEST_F(QuizQuestion, TheMatchAsksThroughItsPartnersAndGetsTheTallyAndTheFinalRec
   phone.device.Run([&] {
     auto& partners = match::MatchPartners::Current();
     tally = partners.Tally();
-    partners.setLocalScore("03:07", 0);
-    partners.sendFinalRecord();
+    partners.Quiz().SetLocalScore("03:07", 0);
+    partners.Quiz().SendFinalRecord();
   });
   EXPECT_EQ(tally.answered, 1);
   EXPECT_EQ(tally.correct, 0);

@@ -58,6 +58,17 @@ std::string PathOf(const Node& node) {
 
 class RightToLeft : public OneGame {
  protected:
+  // A node by name anywhere in the loaded scenes, shown or not.
+  Node* Anywhere(std::string_view name) {
+    std::vector<Node*> open(game->GetDevice().Roots().begin(), game->GetDevice().Roots().end());
+    while (!open.empty()) {
+      Node* node = open.back();
+      open.pop_back();
+      if (node->name == name) return node;
+      open.insert(open.end(), node->Children().begin(), node->Children().end());
+    }
+    return nullptr;
+  }
   ui::InputField* NameField() {
     Node* canvas = game->GetDevice().Find("RegistrationCanvas");
     Node* node = canvas ? canvas->FindChild("Column/Form/Card/nameTxt/Input") : nullptr;
@@ -198,7 +209,7 @@ class StoredArabic : public RightToLeft {
     return found;
   }
   // The hidden corner, the sub-menu, the language list and its row, then the menu's close button.
-  void PickLanguage(const std::string& code) {
+  void PickLanguage(const std::string& code, bool close = true) {
     Node* corner = nullptr;
     Run([&] { corner = game->GetDevice().Find("RegistrationCanvas")->FindChild("APIMenuButton"); });
     ASSERT_TRUE(corner);
@@ -216,9 +227,10 @@ class StoredArabic : public RightToLeft {
         if (option->FindChild("Text")->Get<ui::Label>()->GetText() == ToText(code)) row = option;
     });
     ASSERT_TRUE(row && Tap(*row)) << "the row of " << code;
-    Node* close = nullptr;
-    Run([&] { close = &content::UpdateAPIManager::Instance->closeApiMenuBtn->GetNode(); });
-    ASSERT_TRUE(Tap(*close)) << "the menu's close button";
+    if (!close) return;
+    Node* closeButton = nullptr;
+    Run([&] { closeButton = &content::UpdateAPIManager::Instance->closeApiMenuBtn->GetNode(); });
+    ASSERT_TRUE(Tap(*closeButton)) << "the menu's close button";
     Run([&] { EXPECT_EQ(Prefs::GetString("SelectedLanguagePrefs"), code); });
   }
   // What a slot's labels put on the screen, next to the shaped form of the slot's text: a copy shows
@@ -308,6 +320,37 @@ TEST_F(StoredEnglish, AFirstChangeIntoArabicStandsRightToLeftAtOnceAndNothingMov
   ExpectHintsShaped("after the first change into Arabic");
 }
 
+// The message after a pick names the campaign in Latin letters, more of them than its Arabic words
+// have: in the Arabic interface it still reads from the right, the name first and the "!" last.
+TEST_F(StoredEnglish, TheCampaignLoadedMessageReadsFromTheRightWhateverTheNameHolds) {
+  Play(8);
+  PickLanguage("ar", false);  // the message stands in the menu, under the lists
+  // Until the copies come the message draws itself, in the same order.
+  Play(0.1);
+  Run([&] {
+    ui::Label* message = content::UpdateAPIManager::Instance->campaignSelectionMsgTxt.Get();
+    ASSERT_TRUE(message && message->GetNode().ActiveInHierarchy() && message->color.a > 0);
+    const Text drawn = WrapForDisplay(
+        message->GetText(), [](const Text&) { return std::vector<size_t>{0}; }, false, false,
+        message->rightToLeftParagraphs);
+    EXPECT_EQ(drawn.front(), u'!') << ToUtf8(drawn) << " as the message shows";
+  });
+  Play(3);
+  Text drawn;
+  Run([&] {
+    ui::Label* message = content::UpdateAPIManager::Instance->campaignSelectionMsgTxt.Get();
+    ASSERT_TRUE(message && message->GetNode().ActiveInHierarchy());
+    ASSERT_TRUE(HasRightToLeft(message->GetText())) << ToUtf8(message->GetText());
+    Node* copy = message->GetNode().FindChild(message->Name() + ArabicTranslatorCtrl::kCopySuffix);
+    ASSERT_TRUE(copy && copy->ActiveInHierarchy());
+    drawn = copy->Get<ui::Label>()->GetText();
+  });
+  // Drawn from the left: the "!" that ends the sentence, and at the right the quote that opens it.
+  ASSERT_FALSE(drawn.empty());
+  EXPECT_EQ(drawn.front(), u'!') << ToUtf8(drawn);
+  EXPECT_EQ(drawn.back(), u'"') << ToUtf8(drawn);
+}
+
 TEST_F(StoredArabic, HintsAndTheConsentLineReadRightToLeftAtTheStartAndAfterEachChangeOfLanguage) {
   Play(8);  // past the splash and the controller's set-up, 5 s in, and its copies 2 s later
   ExpectHintsShaped("at the start");
@@ -321,6 +364,50 @@ TEST_F(StoredArabic, HintsAndTheConsentLineReadRightToLeftAtTheStartAndAfterEach
   PickLanguage("ar");
   Play(3);
   ExpectHintsShaped("after a second change into Arabic");
+}
+
+// The end panel's names come in as the panel shows: the frame that shows them draws them where they stay.
+TEST_F(StoredArabic, TheEndPanelsRowsStandWhereTheyStayFromTheFrameTheyShow) {
+  Play(8);
+  Run([&] { game->GetDevice().LoadScene("CarromGame"); });
+  Play(3);
+  // What each label of the panel puts on the screen: the copy once it has taken over, the label before.
+  auto drawn = [&] {
+    std::vector<Seen> seen;
+    Run([&] {
+      Node* panel = Anywhere("GameOverPanel");
+      ASSERT_TRUE(panel);
+      for (ui::Label* label : panel->GetAllInChildren<ui::Label>()) {
+        if (IsCopy(label->GetNode()) || !label->Enabled() || label->GetText().empty()) continue;
+        ui::Label* shown = label;
+        if (label->color.a == 0) {
+          Node* copy = label->GetNode().FindChild(label->Name() + ArabicTranslatorCtrl::kCopySuffix);
+          if (!copy || !copy->ActiveInHierarchy()) continue;
+          shown = copy->Get<ui::Label>();
+        }
+        seen.push_back({PathOf(label->GetNode()), label->GetText(), {}, true, shown->horizontal});
+      }
+    });
+    return seen;
+  };
+  Run([&] {
+    for (Node* at = Anywhere("GameOverPanel"); at; at = at->Parent()) at->Show();
+    for (const char* column : {"Names", "Scores"})
+      for (int i = 0; i < 2; ++i) {
+        Node* row = Anywhere(column)->Children()[i];
+        row->Show();
+        row->Get<ui::Label>()->SetText(column[0] == 'S' ? u"12" : u"\u0644\u064A\u0644\u0649");
+      }
+  });
+  Play(1.0 / 60);
+  const std::vector<Seen> first = drawn();
+  Play(1.5);
+  const std::vector<Seen> later = drawn();
+  ASSERT_EQ(first.size(), later.size());
+  ASSERT_GE(first.size(), 6u);  // the title, two heads, two names, two scores, the buttons' words
+  for (size_t i = 0; i < first.size(); ++i)
+    EXPECT_EQ(int(first[i].horizontal), int(later[i].horizontal))
+        << first[i].path << " \"" << ToUtf8(first[i].text) << "\"";
 }
 
 }  // namespace

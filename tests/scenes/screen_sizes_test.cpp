@@ -4,6 +4,8 @@
 // held sideways is asked to be turned upright, by a prompt that covers the screen under it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -295,6 +297,139 @@ TEST_P(ScreenSizes, TheWayToTheRaceIsLegibleAndCanBeHit) {
       GetParam(),
       [](const Node& canvas) { return canvas.name == "RegistrationCanvas" || canvas.name == "LudoMainCanvas"; }, false,
       tour, true);
+  EXPECT_TRUE(faults.empty()) << faults.size() << " faults:" << Listed(faults);
+}
+
+// On a small phone the pages with a list show the buttons under it without a scroll: the list gives up what
+// the screen lacks. In the waiting room the chat buttons stand at the foot of the screen, clear of its own.
+TEST(SmallPhone, ThePagesWithAListShowTheirButtonsWithoutAScroll) {
+  BuiltInResources::SetFolder(
+      (std::filesystem::canonical("/proc/self/exe").parent_path().parent_path() / "resources").string());
+  const auto folder = std::filesystem::temp_directory_path() / ("flickwell-small-phone-" + std::to_string(getpid()));
+  std::filesystem::remove_all(folder);
+  NullTextInput keyboard;
+  InputQueue input;
+  app::GameHostSetup setup;
+  setup.dataFolder = folder.string();
+  setup.textInput = &keyboard;
+  setup.input = &input;
+  setup.width = 360;
+  setup.height = 640;
+  // The page of each stop, and the canvases whose buttons stand on it.
+  const std::vector<std::pair<std::string, std::vector<std::string>>> pages = {
+      {"terms", {"TermsOfUseTextView"}},
+      {"privacy", {"PrivacyPolicyTextView"}},
+      {"room-list", {"AvailableRoomsListScreen"}},
+      {"waiting-room", {"PlayersListScreen", "ChatManager"}}};
+  std::vector<std::string> faults;
+  int looked = 0;
+  {
+    app::GameHost game(setup);
+    Device& device = game.GetDevice();
+    double clock = 0;
+    for (const tools::TourStop& stop : tools::ScreenTour()) {
+      for (; clock < stop.atSeconds; clock += 1.0 / 60) game.Frame(1.0 / 60);
+      if (stop.prepare) stop.prepare(game);
+      for (int frame = 0; frame < 30; ++frame, clock += 1.0 / 60) game.Frame(1.0 / 60);
+      const auto page = std::find_if(pages.begin(), pages.end(), [&](const auto& p) { return p.first == stop.name; });
+      if (page == pages.end()) continue;
+      looked += 1;
+      device.Run([&] {
+        game.Interface().Layout();
+        const float bottom = game.Interface().OutputSize().y;
+        std::vector<std::pair<std::string, Rect>> seen;
+        for (Node* root : device.Roots()) {
+          auto* canvas = root->Get<ui::Canvas>();
+          if (!canvas || !root->ActiveInHierarchy()) continue;
+          std::vector<Node*> parts;
+          for (const std::string& name : page->second) {
+            if (root->name == name) parts.push_back(root);
+            if (Node* part = root->FindChild(name); part && part->ActiveInHierarchy()) parts.push_back(part);
+          }
+          for (Node* part : parts)
+            for (ui::Button* button : part->GetAllInChildren<ui::Button>()) {
+              const Rect& rect = button->GetNode().LaidOutRect();
+              if (rect.width <= 0) continue;
+              const float scale = canvas->Scale();
+              const Rect pixels{rect.x * scale, rect.y * scale, rect.width * scale, rect.height * scale};
+              if (pixels.y + pixels.height > bottom + 0.5f)
+                faults.push_back(stop.name + ": " + Path(button->GetNode()) + " ends at " +
+                                 std::to_string(pixels.y + pixels.height) + " px of " + std::to_string(bottom));
+              for (const auto& [other, at] : seen)
+                if (at.Intersect(pixels).width > 0 && at.Intersect(pixels).height > 0)
+                  faults.push_back(stop.name + ": " + Path(button->GetNode()) + " lies over " + other);
+              seen.push_back({Path(button->GetNode()), pixels});
+            }
+        }
+      });
+    }
+  }
+  std::filesystem::remove_all(folder);
+  EXPECT_EQ(looked, 4);
+  EXPECT_TRUE(faults.empty()) << faults.size() << " faults:" << Listed(faults);
+}
+
+// In a desktop window the popups and the content sub-menu stand in the phone's column with the screens under
+// them, not across the whole window or at its edge.
+TEST(DesktopWindow, EveryPopupStandsInThePhoneColumn) {
+  BuiltInResources::SetFolder(
+      (std::filesystem::canonical("/proc/self/exe").parent_path().parent_path() / "resources").string());
+  const auto folder = std::filesystem::temp_directory_path() / ("flickwell-desktop-" + std::to_string(getpid()));
+  std::filesystem::remove_all(folder);
+  NullTextInput keyboard;
+  InputQueue input;
+  app::GameHostSetup setup;
+  setup.dataFolder = folder.string();
+  setup.textInput = &keyboard;
+  setup.input = &input;
+  setup.width = 1280;
+  setup.height = 720;
+  std::vector<std::string> faults;
+  int popups = 0;
+  {
+    app::GameHost game(setup);
+    Device& device = game.GetDevice();
+    double clock = 0;
+    for (const tools::TourStop& stop : tools::ScreenTour()) {
+      for (; clock < stop.atSeconds; clock += 1.0 / 60) game.Frame(1.0 / 60);
+      if (stop.prepare) stop.prepare(game);
+      for (int frame = 0; frame < 30; ++frame, clock += 1.0 / 60) game.Frame(1.0 / 60);
+      if (stop.name.empty() || stop.name == "developer-bench") continue;
+      device.Run([&] {
+        game.Interface().Layout();
+        for (Node* root : device.Roots()) {
+          if (!root->Get<ui::Canvas>() || !root->ActiveInHierarchy()) continue;
+          std::vector<Node*> open{root};
+          while (!open.empty()) {
+            Node* node = open.back();
+            open.pop_back();
+            if (!node->ActiveSelf()) continue;
+            if (node->name.starts_with("SubMenu_")) {
+              // What can be seen of it: inside the window, and inside what clips it.
+              Rect seen = node->LaidOutRect().Intersect(root->LaidOutRect());
+              for (const Node* up = node->Parent(); up; up = up->Parent())
+                if (up->Get<ui::ClipRect>()) seen = seen.Intersect(up->LaidOutRect());
+              const float left = root->LaidOutRect().width / 2 - 195;
+              if (seen.width > 0 && seen.height > 0 && seen.x < left - 1)
+                faults.push_back(stop.name + ": " + Path(*node) + " shows at " + std::to_string(seen.x) +
+                                 ", left of the column at " + std::to_string(left));
+            }
+            if (node->name == "Holder") {
+              popups += 1;
+              const Rect& box = node->LaidOutRect();
+              const float middle = root->LaidOutRect().width / 2;
+              if (box.width > 390 || std::abs(box.x + box.width / 2 - middle) > 1)
+                faults.push_back(stop.name + ": " + Path(*node) + " is " + std::to_string(box.width) +
+                                 " units wide, from " + std::to_string(box.x));
+            }
+            open.insert(open.end(), node->Children().begin(), node->Children().end());
+          }
+        }
+      });
+    }
+  }
+  std::filesystem::remove_all(folder);
+  EXPECT_GT(popups, 10);
   EXPECT_TRUE(faults.empty()) << faults.size() << " faults:" << Listed(faults);
 }
 

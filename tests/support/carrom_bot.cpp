@@ -189,8 +189,11 @@ void CarromBot::LookAtQuestion() {
   Node* row = AnswerButton(devices, player, chosenAnswer);
   if (!row) return;
   // An answer counts once the quiz has taken it: a question that the end of the game closed under the
-  // finger was never answered.
-  if (PressAnswer(devices, player, *row)) tally.Count(questionID, answersRight);
+  // finger was never answered. One that took no answer ends as one left to run out does.
+  if (PressAnswer(devices, player, *row))
+    tally.Count(questionID, answersRight);
+  else
+    runningOut = true;
   questionDecided = true;
   chosenAnswer.clear();
 }

@@ -253,7 +253,7 @@ void CarromTable::CheckAgreement() {
       seen.inMatch = true;
       seen.turn = match::TurnManager::CurrentTurnID();
       seen.me = match::MatchPartners::Current().PlayerID();
-      seen.changing = game->Gate().ChangePending();
+      seen.changing = game->Phase() == match::TurnPhase::Changing;
       seen.busy = game->ShotInFlight() || !Bodies::World(devices->At(player)).AllAtRest();
       for (match::DiscSync* disc : devices->At(player).FindComponents<match::DiscSync>()) {
         const Body* body = disc->GetNode().Get<Body>();

@@ -19,7 +19,6 @@ namespace {
 constexpr double kFirstMoveWithin = 3;  // seconds after the explorer comes to its device
 constexpr int kMostDragSteps = 14;
 constexpr int kMostBackspaces = 6;
-constexpr const char* kMicrophoneButton = "MicBtn";
 
 // The control's node is where a finger at its centre lands.
 bool Reachable(ui::Interface& screen, Node& node, Vec2& at) {
@@ -168,10 +167,6 @@ bool Explorer::Act(bool botBusy) {
         lastMove += ", held back from what now lay under its finger";
         break;
       }
-      // The microphone's button as it lies now, an animated panel's included.
-      if (next.kind != InputEvent::Kind::PointerMove && next.kind != InputEvent::Kind::TextTyped &&
-          next.kind != InputEvent::Kind::KeyDown && OnTheMicrophone(next.position))
-        micPresses += 1;
       devices.InputOf(player).Push(steps.front().event);
       steps.pop_front();
     }
@@ -224,8 +219,6 @@ bool Explorer::TapControl() {
   if (seen.empty()) return false;
   const Seen& chosen = seen[Pick(seen.size())];
   const bool twice = Chance(style.doubleTapShare);
-  // Aimed at the microphone: a slow device may take the tap where the button has come to by then.
-  if (chosen.name == kMicrophoneButton) micPresses += 1;
   PushPointer(InputEvent::Kind::PointerDown, chosen.at, true);
   PushPointer(InputEvent::Kind::PointerUp, chosen.at, twice && Chance(0.5));
   if (twice) {
@@ -234,15 +227,6 @@ bool Explorer::TapControl() {
   }
   lastMove = std::string(twice ? "tapped twice on " : "tapped ") + chosen.name;
   return true;
-}
-
-bool Explorer::OnTheMicrophone(Vec2 at) {
-  return devices.On(player, [&] {
-    ui::Interface& screen = devices.InterfaceOf(player);
-    screen.Layout();
-    ui::Graphic* hit = screen.HitTest(at);
-    return hit && Under(hit->GetNode(), kMicrophoneButton);
-  });
 }
 
 // The spot is on a way out, which the table takes on purpose.

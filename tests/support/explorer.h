@@ -53,9 +53,6 @@ class Explorer {
   // What it did last and when, for a breach's note.
   std::string LastMove() const;
   int Moves() const { return moves; }
-  // Its presses on the microphone's button, by aim or by chance, once the finger has gone down: the one way
-  // its microphone may open.
-  int MicPresses() const { return micPresses; }
   // A player who wants to play on closes a panel that covers its board once it has looked long enough:
   // true when it pressed the panel's closing button.
   bool CloseWhatCovers(double patienceSeconds);
@@ -84,7 +81,6 @@ class Explorer {
   void GoToTheBackground();
   void Told();
   bool OnAWayOut(Vec2 at);
-  bool OnTheMicrophone(Vec2 at);
 
   SimulatedDevices& devices;
   int player;
@@ -93,7 +89,6 @@ class Explorer {
   std::deque<Step> steps;
   double nextMoveAt = 0;
   int moves = 0;
-  int micPresses = 0;  // counted as the finger goes down
   std::string lastMove;
   double coveredSince = -1;
   double patience = 0;

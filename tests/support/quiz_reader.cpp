@@ -73,6 +73,8 @@ Node* AnswerButton(SimulatedDevices& devices, int player, const std::u16string& 
 }
 
 bool PressAnswer(SimulatedDevices& devices, int player, Node& button) {
+  // A question that has its verdict already (its time ran out) takes no answer, whatever its rows show.
+  if (VerdictShown(devices, player)) return false;
   const Ref<Node> row = button.Self();
   const Vec2 at = devices.On(player, [&] {
     devices.InterfaceOf(player).Layout();

@@ -50,7 +50,8 @@ QuestionSeen ReadQuestion(SimulatedDevices& devices, int player);
 // would hit it; null until then.
 Node* AnswerButton(SimulatedDevices& devices, int player, const std::u16string& answer);
 // Presses that answer button now and plays a frame of its device: true when the quiz took the answer, as
-// the tick or cross on the row shows. A question closed under the finger (the game ended) takes none.
+// the tick or cross on the row shows. A question closed under the finger (the game ended) takes none, nor
+// one whose time has run out.
 bool PressAnswer(SimulatedDevices& devices, int player, Node& button);
 // The quiz shows its verdict on the question: right, wrong or time up.
 bool VerdictShown(SimulatedDevices& devices, int player);

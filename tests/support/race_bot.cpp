@@ -98,9 +98,11 @@ void RaceBot::LookAtQuestion() {
   const std::u16string chosen = right ? seen.right : seen.wrong;
   Node* button = AnswerButton(devices, player, chosen);
   if (!button) return;
-  // An answer counts once the quiz has taken it, as the mark on its row shows.
+  // An answer counts once the quiz has taken it, as the mark on its row shows; a question that took none
+  // ran out.
+  if (!PressAnswer(devices, player, *button)) return;
   questionAnswered = true;
-  if (PressAnswer(devices, player, *button)) tally.Count(questionID, right);
+  tally.Count(questionID, right);
 }
 
 // Its turn: it rolls, and once the pins may be chosen it taps one that can go, the one furthest on.

@@ -46,6 +46,7 @@ class RaceTable : public RoomTable {
   std::string StallState() override;
   bool Engaged(int player) override;
   bool BotBusy(int player) override { return racers[player]->Busy(); }
+  bool LeaverSendsRecord() const override { return true; }
 
   void ReportSettled() override;
 

@@ -196,7 +196,8 @@ RoomTable::RoomTable(TableSetup setupIn, std::string roomNameIn, std::function<v
   carriedTwice.assign(static_cast<size_t>(setup.players), "");
   micOpen.assign(static_cast<size_t>(setup.players), false);
   micPressesSeen.assign(static_cast<size_t>(setup.players), 0);
-  micPressesPlayed.assign(static_cast<size_t>(setup.players), 0);
+  micPresses.assign(static_cast<size_t>(setup.players), 0);
+  micCounted.assign(static_cast<size_t>(setup.players), Ref<Node>());
   voiceAstraySince.assign(static_cast<size_t>(setup.players), -1);
   if (setup.explore) PlanExploring();
 }
@@ -425,8 +426,8 @@ bool RoomTable::ReportOwed() const {
 }
 
 // Every device still there takes the way back that its screen offers: the end panel's button, or the
-// button of a lost connection's message, the reconnect button pressed again while the server can't be
-// reached.
+// button of a lost connection's message (also over the end panel), the reconnect button pressed again while
+// the server can't be reached.
 void RoomTable::GoBackToTheLobby() {
   std::vector<int> going;
   for (int player = 0; player < setup.players; ++player)
@@ -454,12 +455,11 @@ void RoomTable::GoBackToTheLobby() {
           devices->PlayFramesOf(player);
         }
       }
-      if (SeesEndPanel(player)) {
-        Node* again = PlayAgainButton(player);
-        if (again && devices->Tap(player, *again)) lastTap[static_cast<size_t>(player)] = now;
-      } else if (Node* back = WayBack(player)) {
-        if (devices->Tap(player, *back)) lastTap[static_cast<size_t>(player)] = now;
-      }
+      // The end panel's button, unless a lost connection's message has come up over it since.
+      Node* again = SeesEndPanel(player) ? PlayAgainButton(player) : nullptr;
+      if (!Pressable(*devices, player, again)) again = nullptr;
+      if (Node* button = again ? again : WayBack(player))
+        if (devices->Tap(player, *button)) lastTap[static_cast<size_t>(player)] = now;
     }
     if (all) {
       devices->Play(1);
@@ -493,7 +493,11 @@ void RoomTable::SettleReport() {
   outcome.reports = web->Reports().Bodies();
   outcome.reports.erase(outcome.reports.begin(), outcome.reports.begin() + static_cast<long>(reportsBefore));
   const size_t count = outcome.reports.size();
-  const bool allAtTheEndPanel = outcome.cutOff == 0;
+  // A room that everyone has left (by a lost connection, say) ended on no end panel: nobody is there to
+  // report.
+  int stayed = 0;
+  for (int player = 0; player < setup.players; ++player) stayed += Left(player) ? 0 : 1;
+  const bool allAtTheEndPanel = stayed > 0 && outcome.cutOff == 0;
   if (count == 0 && (outcome.reportOwed || allAtTheEndPanel)) {
     outcome.lostReports += 1;
     Breach(outcome.reportOwed ? "the report was built but never reached the server" : "no report reached the server");
@@ -604,7 +608,10 @@ void RoomTable::ApplyFaults(double now) {
     devices->SetDiskFull(faults.fullDisk, true);
   }
   if (restarter >= 0 && !Left(restarter) && into >= restartAfterSeconds) {
+    // The quiz seeded last went with the game's device: its handle would point into a device that is gone.
+    if (static_cast<size_t>(restarter) < seededQuiz.size()) seededQuiz[static_cast<size_t>(restarter)] = {};
     devices->RestartGame(restarter);
+    micCounted[static_cast<size_t>(restarter)] = Ref<Node>();  // of the device that has gone
     left[static_cast<size_t>(restarter)] = true;
     restarted = true;
     restarter = -1;
@@ -728,6 +735,23 @@ void RoomTable::CheckCarriedObjects() {
   }
 }
 
+// The presses on each device's microphone button, counted by the button as the device takes them: a finger
+// that went down on something else may land on the button when the device is slow, since a tap before it
+// in the same frame may have opened the voice panel over what the finger aimed at.
+void RoomTable::CountMicrophonePresses() {
+  for (int player = 0; player < setup.players; ++player) {
+    if (Left(player)) continue;
+    const auto p = static_cast<size_t>(player);
+    devices->On(player, [&] {
+      lobby::VoiceChatManager* voice = lobby::VoiceChatManager::Instance.Get();
+      Node* button = voice ? voice->micBtn.Get() : nullptr;
+      if (!button || micCounted[p] == button) return;
+      micCounted[p] = button->Self();
+      if (auto* press = button->Get<ui::Button>()) press->onClick.Add([count = &micPresses[p]] { *count += 1; });
+    });
+  }
+}
+
 // A microphone is open only once its owner has pressed its button since the device last logged in to voice:
 // every login closes it, so it may only open, at login or later, in a stretch in which its owner pressed it.
 void RoomTable::CheckMicrophones() {
@@ -738,7 +762,7 @@ void RoomTable::CheckMicrophones() {
       VoiceClient* voice = lobby::VoiceServiceManager::CurrentClient();
       return voice && voice->LoginState() == VoiceLoginState::LoggedIn && !voice->InputMuted();
     });
-    const int presses = micPressesPlayed[p];
+    const int presses = micPresses[p];
     if (open && !micOpen[p] && presses == micPressesSeen[p])
       Breach("player " + std::to_string(player + 1) +
              "'s microphone is open, and its owner has not pressed its button since the device logged in to voice");
@@ -797,8 +821,7 @@ TableOutcome RoomTable::PlayMatch() {
     devices->Play(kFrame);
     SeedNewQuizzes();
     const double now = devices->Server().Now();
-    for (size_t player = 0; player < explorers.size(); ++player)
-      micPressesPlayed[player] = explorers[player]->MicPresses();
+    CountMicrophonePresses();
     for (int player = 0; player < setup.players; ++player) {
       if (Left(player) || devices->Frozen(player)) continue;
       if (!explorers.empty() && explorers[static_cast<size_t>(player)]->Act(BotBusy(player))) continue;

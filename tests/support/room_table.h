@@ -197,6 +197,7 @@ class RoomTable {
   void CheckProgress();
   void CheckPopups();
   void CheckCarriedObjects();
+  void CountMicrophonePresses();
   void CheckMicrophones();
   void CheckVoiceChannels();
 
@@ -217,10 +218,12 @@ class RoomTable {
   double engagedAt = -1;
   std::vector<double> wayBackMissingSince;  // per player: since when a popup has stood with no control
   std::vector<std::string> carriedTwice;    // per player: the duplicate already told
-  // Per player: its microphone open at the last look, and its explorer's presses on the microphone by then.
+  // Per player: its microphone open at the last look, the presses on its button by then, and the presses
+  // counted so far, whoever's finger made them, at the button that counts them.
   std::vector<bool> micOpen;
   std::vector<int> micPressesSeen;
-  std::vector<int> micPressesPlayed;  // what the devices have been through: pushed before the last frame played
+  std::vector<int> micPresses;
+  std::vector<Ref<Node>> micCounted;
   // Per player: since when it has been out of its room's voice channel, or in another one, or -1.
   std::vector<double> voiceAstraySince;
   // Per player: the quiz last seeded, so that one made later (a scene loaded again, a restart) is seeded too.

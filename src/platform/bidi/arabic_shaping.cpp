@@ -113,7 +113,8 @@ Text JoinArabicLetters(TextView text, bool showDiacritics, bool hinduDigits) {
   return Shape(text, showDiacritics, hinduDigits, false);
 }
 
-Text WrapForDisplay(TextView text, const LineStartsOf& lineStartsOf, bool showDiacritics, bool hinduDigits) {
+Text WrapForDisplay(TextView text, const LineStartsOf& lineStartsOf, bool showDiacritics, bool hinduDigits,
+                    bool rightToLeft) {
   Text plain;
   plain.reserve(text.size());
   for (char16_t c : text)
@@ -129,7 +130,8 @@ Text WrapForDisplay(TextView text, const LineStartsOf& lineStartsOf, bool showDi
     std::vector<FriBidiChar> characters = Characters(paragraph, true, false);
     std::vector<FriBidiCharType> types(characters.size());
     fribidi_get_bidi_types(characters.data(), static_cast<FriBidiStrIndex>(characters.size()), types.data());
-    const Direction direction = MostlyRightToLeft(types) ? Direction::RightToLeft : Direction::LeftToRight;
+    const Direction direction =
+        rightToLeft || MostlyRightToLeft(types) ? Direction::RightToLeft : Direction::LeftToRight;
     Text joined = JoinArabicLetters(paragraph, showDiacritics, hinduDigits);
     std::vector<size_t> starts = lineStartsOf(joined);
     if (starts.empty()) starts.push_back(0);

@@ -83,12 +83,14 @@ const TextLayout& Label::Layout() {
   const Rect& area = GetNode().LaidOutRect();
   TextSettings settings = SettingsFor(area.width, area.height, paintScale);
   GlyphAtlas& atlas = CurrentGlyphAtlas();
-  if (!cached || !SameSettings(settings, cachedSettings) || cachedText != text || cached->atlasEpoch != atlas.Epoch()) {
+  if (!cached || !SameSettings(settings, cachedSettings) || cachedText != text || cached->atlasEpoch != atlas.Epoch() ||
+      cachedRightToLeft != rightToLeftParagraphs) {
     cached = shapesRightToLeft && !richText && HasRightToLeft(text)
                  ? LayoutRightToLeft(text, settings)
                  : LayoutText(BuiltInResources::Fonts(), atlas, text, settings);
     cachedSettings = settings;
     cachedText = text;
+    cachedRightToLeft = rightToLeftParagraphs;
   }
   return *cached;
 }
@@ -103,7 +105,8 @@ TextLayout Label::LayoutRightToLeft(const Text& logical, TextSettings settings) 
     settings.bestFit = false;
   }
   Text display = WrapForDisplay(
-      logical, [&](const Text& joined) { return LayoutText(fonts, atlas, joined, settings).LineStarts(); });
+      logical, [&](const Text& joined) { return LayoutText(fonts, atlas, joined, settings).LineStarts(); }, false,
+      false, rightToLeftParagraphs);
   return LayoutText(fonts, atlas, display, settings);
 }
 

@@ -28,6 +28,10 @@ class Label : public Graphic, public SizeSource {
   // A text that holds Arabic (a name or a message typed by a player) is shown joined and right to
   // left, wrapped in its reading order. Off for a label that is given text already in display order.
   bool shapesRightToLeft = true;
+  // Such a text reads right to left however many Latin letters it holds, as every text of a right-to-left
+  // interface does; otherwise its letters decide, and an English sentence around an Arabic name reads left
+  // to right.
+  bool rightToLeftParagraphs = false;
   // Moves the drawn text left by this many units (a field scrolls its text under the caret).
   float scrollOffset = 0;
 
@@ -51,6 +55,7 @@ class Label : public Graphic, public SizeSource {
   std::optional<TextLayout> cached;
   TextSettings cachedSettings;
   Text cachedText;
+  bool cachedRightToLeft = false;
   float paintScale = 1;
 };
 
