@@ -33,6 +33,7 @@ constexpr float kBoardTop = 150;
 constexpr float kPinSize = 22;
 constexpr float kDieSize = 32;
 constexpr int kRowsShown = 4;
+constexpr float kPillWidth = 104;   // "Menu" and "Rules" on one line in every language
 constexpr int kRaceSortOrder = 12;  // over the lobby's screens, under its popups and the quiz
 const Color kBoardFace = Color::Hex(0xF3E6CC);
 const Color kBoardEdge = Color::Hex(0x8A5A2B);
@@ -109,7 +110,7 @@ Image& Sliced(Node& node, const std::string& art, Color color) {
 Button& Pill(Node& parent, Texts& texts, const std::string& identifier, bool right) {
   Button& button = SecondaryButton(parent, texts, identifier);
   const float side = right ? 1.f : 0.f;
-  button.GetNode().SetBox(Box::At({side, 0}, {92, 44}, {right ? -14.f : 14.f, 20}));
+  button.GetNode().SetBox(Box::At({side, 0}, {kPillWidth, theme::kTouch}, {right ? -14.f : 14.f, 20}));
   return button;
 }
 
@@ -171,7 +172,11 @@ Node& Column(Node& table, const std::string& name, float from, float to, Horizon
       table, name,
       {.anchorMin = {from, 0}, .anchorMax = {to, 1}, .pivot = Box::kTopLeft, .position = {0, 30}, .size = {0, -30}});
   for (int i = 0; i < kRowsShown; ++i) {
-    auto& row = PlainLabel(column, "Row", {.size = theme::kBodySize, .style = FontStyle::Bold, .align = align});
+    // One line to a row: a long name shrinks into it rather than running into the next.
+    auto& row = PlainLabel(column, "Row",
+                           {.size = theme::kBodySize, .style = FontStyle::Bold, .align = align, .bestFit = true});
+    row.wrap = false;
+    row.minSize = theme::kSmallSize;
     row.GetNode().SetBox(Top(24.f * static_cast<float>(i), 22, 0));
     row.GetNode().Hide();
   }
@@ -228,6 +233,7 @@ void Names(Node& column, Texts& texts, legacy::Game& game) {
         chip, "Label", {.size = theme::kBodySize, .color = theme::kOnNight, .style = FontStyle::Bold, .bestFit = true});
     name.GetNode().SetBox(Box::Inside(34, 3, 36, 3));
     name.wrap = false;
+    name.minSize = theme::kSmallSize;  // a long name shrinks no further than legible
     game.playernamesTextbox[colour] = name.Self<Label>();
     Node& medal = Child(chip, "Medal", Box::Around(Box::kRight, {28, 28}, {-18, 0}));
     medal.Add<Image>().pointerTarget = false;
@@ -282,6 +288,7 @@ RaceBoard BuildRaceBoard(Device& device, Texts& texts, bool alone) {
   Node& root = device.CreateNode("MyLudoCanvas");
   auto& canvas = root.Add<Canvas>();
   canvas.matchHeight = 1;
+  canvas.minScale = theme::kMinScale;
   canvas.sortOrder = kRaceSortOrder;
   race.canvas = &root;
   Node& back = Child(root, "Background", RectBox::Fill());
@@ -348,12 +355,12 @@ RaceBoard BuildRaceBoard(Device& device, Texts& texts, bool alone) {
                          .anchorMax = Box::kTop,
                          .pivot = Box::kTopRight,
                          .position = {-4, 31},
-                         .size = {80, 22}});
+                         .size = {64, 22}});
   LabelOptions left = caption;
   left.align = HorizontalAlignment::Left;
   auto& count = PlainLabel(column, "Players", left);
   count.GetNode().SetBox(
-      {.anchorMin = Box::kTop, .anchorMax = Box::kTop, .pivot = Box::kTopLeft, .position = {4, 31}, .size = {80, 22}});
+      {.anchorMin = Box::kTop, .anchorMax = Box::kTop, .pivot = Box::kTopLeft, .position = {4, 31}, .size = {64, 22}});
   race.mode = &mode;
   race.count = &count;
 

@@ -16,7 +16,8 @@ struct Texts;
 
 // The race canvas "MyLudoCanvas": the board with its four paths of 57 squares, the yards and their
 // start spots, the safe squares, the die and its spots, the names, the notices, and the rules and end
-// panels, with the race's components on it. Laid out for a 390 x 844 phone.
+// panels, with the race's components on it. Laid out for a 390 x 844 phone; on a smaller screen or a low window its
+// type and targets keep their least size (12 px and 44 px) and the column keeps its width.
 struct RaceBoard {
   Node* canvas = nullptr;
   legacy::Game* game = nullptr;

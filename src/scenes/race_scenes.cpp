@@ -15,6 +15,7 @@
 #include "platform/rooms.h"
 #include "platform/ui/canvas.h"
 #include "scenes/race_board.h"
+#include "scenes/rotate_prompt.h"
 #include "scenes/start_scene.h"
 #include "scenes/texts.h"
 #include "scenes/widgets.h"
@@ -152,7 +153,7 @@ void BuildRaceMenu(Device& device) {
 
   // Back to the start the one way there is, from the race's board as from here.
   Button& leave = SecondaryButton(column, texts, "backTxt");
-  leave.GetNode().SetBox(Box::At(Box::kTopLeft, {92, 44}, {0, 20}));
+  leave.GetNode().SetBox(Box::At(Box::kTopLeft, {92, theme::kTouch}, {0, 20}));
   leave.onClick.Add([live] {
     if (live) live->BackToStart();
   });
@@ -165,6 +166,7 @@ void BuildRaceMenu(Device& device) {
   menu.num = number.Self<Label>();
   menu.V1 = mode.Self<Label>();
   menu.v2 = players.Self<Label>();
+  BuildRotatePrompt(device, texts);
   texts.Apply();
 }
 
@@ -195,6 +197,7 @@ void BuildAloneBoard(Device& device) {
       name->SetText(legacy::RaceText("raceColour" + std::to_string(id) + "Txt"));
   }
   race.game->HideAbsentColours();
+  BuildRotatePrompt(device, texts);
   texts.Apply();
 }
 
@@ -306,7 +309,7 @@ void WireRaceToStartScene(Device& device, Texts& texts) {
     if (root->name == "RegistrationCanvas" && !root->IsDestroying()) registration = root;
   if (registration) {
     Button& open = SecondaryButton(*registration, texts, "raceMenuOpenTxt");
-    open.GetNode().SetBox(Box::At(Box::kBottomRight, {190, 44}, {-14, -14}));
+    open.GetNode().SetBox(Box::At(Box::kBottomRight, {190, theme::kTouch}, {-14, -14}));
     open.onClick.Add([] { Device::Current().LoadScene("LudoMainScene"); });
   }
 }

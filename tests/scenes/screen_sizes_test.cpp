@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "app/game_host.h"
+#include "legacy/game.h"
+#include "legacy/main_menu.h"
 #include "match/camera_adjust.h"
 #include "match/ui_manager.h"
 #include "platform/files.h"
@@ -55,10 +57,14 @@ std::string Path(const Node& node) {
   return path;
 }
 
+// The race's board, whose pins are pressed where they stand on its squares, as the match's pieces are aimed on
+// its board: it is one target, and what lies on it is no control of its own.
+bool IsRaceBoard(const Node& node) { return node.name == "Board_Holder"; }
+
 // What a player can see of one canvas that is too small to read or to press.
 // `scale` is in points to a unit.
 void LookAt(Node& node, float scale, float alpha, std::vector<std::string>& faults) {
-  if (!node.ActiveSelf() || node.IsDestroying()) return;
+  if (!node.ActiveSelf() || node.IsDestroying() || IsRaceBoard(node)) return;
   if (auto* group = node.Get<ui::CanvasGroup>(); group && group->Enabled()) alpha *= group->alpha;
   if (alpha <= 0.01f) return;
   const Rect& rect = node.LaidOutRect();
@@ -96,6 +102,10 @@ void Reachable(Node& node, ui::Interface& interface, float scale, std::vector<st
     while (at && at != &node) at = at->Parent();
     return at != nullptr;
   };
+  if (IsRaceBoard(node)) {
+    if (reached()) found.emplace_back(Path(node), pixels);
+    return;
+  }
   if ((node.Get<match::BoardTouch>() || IsBand(node) || (control && control->Enabled() && control->Interactable())) &&
       reached())
     found.emplace_back(Path(node), pixels);
@@ -119,7 +129,8 @@ void Crowded(const std::vector<std::pair<std::string, Rect>>& reached, Vec2 outp
 
 // The tour at one output: the faults of the canvases that `looked` picks.
 // With `apart`, also the reachable controls that crowd one another (for a screen that does not scroll).
-std::vector<std::string> Faults(const Output output, bool (*looked)(const Node& canvas), bool apart = false) {
+std::vector<std::string> Faults(const Output output, bool (*looked)(const Node& canvas), bool apart = false,
+                                const std::vector<tools::TourStop>& tour = tools::ScreenTour(), bool race = false) {
   BuiltInResources::SetFolder(
       (std::filesystem::canonical("/proc/self/exe").parent_path().parent_path() / "resources").string());
   const auto folder = std::filesystem::temp_directory_path() /
@@ -131,6 +142,7 @@ std::vector<std::string> Faults(const Output output, bool (*looked)(const Node& 
   setup.dataFolder = folder.string();
   setup.textInput = &keyboard;
   setup.input = &input;
+  setup.race = race;
   setup.width = output.width;
   setup.height = output.height;
   DenseScreen screen(output.width, output.height, output.density);
@@ -140,7 +152,7 @@ std::vector<std::string> Faults(const Output output, bool (*looked)(const Node& 
     app::GameHost game(setup);
     Device& device = game.GetDevice();
     double clock = 0;
-    for (const tools::TourStop& stop : tools::ScreenTour()) {
+    for (const tools::TourStop& stop : tour) {
       for (; clock < stop.atSeconds; clock += 1.0 / 60) game.Frame(1.0 / 60);
       if (stop.prepare) stop.prepare(game);
       // Long enough for a popup's opening to end.
@@ -206,6 +218,50 @@ std::string Listed(const std::vector<std::string>& faults) {
 }
 
 bool IsMatchScreen(const Node& canvas) { return canvas.name == "MatchCanvas"; }
+bool IsRaceScreen(const Node& canvas) { return canvas.name == "MyLudoCanvas" || canvas.name == "QuizCanvas"; }
+
+// The race menu's board for four at this device: as it opens, with its rules over it; bare; the
+// question that a roll asks over it; and its end panel with the places of four.
+std::vector<tools::TourStop> RaceTour() {
+  const auto run = [](auto step) {
+    return [step](app::GameHost& game) { game.GetDevice().Run([&] { step(game.GetDevice()); }); };
+  };
+  return {
+      {"", 9.0, run([](Device& device) {
+         legacy::Main::chosen.Get() = {"VSPer", "4"};
+         device.LoadScene("LudoGameScene");
+       })},
+      {"race", 10.0, nullptr},
+      // Bare, with players' names as long as a room brings them.
+      {"race-board", 10.5, run([](Device& device) {
+         auto* game = device.FindComponent<legacy::Game>();
+         if (!game) return;
+         game->ShowHideRules(false);
+         for (const Ref<ui::Label>& name : game->playernamesTextbox)
+           if (name) name->SetText(u"Alexandrina Konstantinova");
+       })},
+      // A roll asks the question over the board.
+      {"", 11.0, run([](Device& device) {
+         if (auto* game = device.FindComponent<legacy::Game>()) game->buttondice();
+       })},
+      {"race-quiz", 14.0, nullptr},
+      {"race-end", 14.5, run([](Device& device) {
+         auto* game = device.FindComponent<legacy::Game>();
+         if (!game) return;
+         if (Node* panel = game->endSessionUIObj.Get()) panel->Show();
+         const char* names[] = {"Ana", "Ben", "Chloé-Marguerite", "Dmitri"};
+         for (int i = 0; i < 4; ++i)
+           for (auto [holder, text] : {std::pair{game->miniLeaderboardPositionsHolder.Get(), std::to_string(i + 1)},
+                                       std::pair{game->miniLeaderboardNamesHolder.Get(), std::string(names[i])},
+                                       std::pair{game->miniLeaderboardScoresHolder.Get(), std::to_string(40 - 9 * i)}})
+             if (holder && i < static_cast<int>(holder->Children().size())) {
+               Node* row = holder->Children()[i];
+               row->Show();
+               row->Get<ui::Label>()->SetText(ToText(text));
+             }
+       })},
+  };
+}
 
 class ScreenSizes : public ::testing::TestWithParam<Output> {};
 
@@ -216,6 +272,31 @@ TEST_P(ScreenSizes, EveryScreenButTheMatchIsLegibleAndEveryControlCanBeHit) {
 
 TEST_P(ScreenSizes, TheMatchScreenIsLegibleAndEveryControlCanBeHit) {
   const auto faults = Faults(GetParam(), IsMatchScreen, true);
+  EXPECT_TRUE(faults.empty()) << faults.size() << " faults:" << Listed(faults);
+}
+
+TEST_P(ScreenSizes, TheRaceBoardIsLegibleAndEveryControlCanBeHit) {
+  const auto faults = Faults(GetParam(), IsRaceScreen, true, RaceTour(), true);
+  EXPECT_TRUE(faults.empty()) << faults.size() << " faults:" << Listed(faults);
+}
+
+// The way in: the registration form of a game that hosts races, with the button to the race menu, and the
+// menu with its count of players. Both scroll, so only their sizes are looked at.
+TEST_P(ScreenSizes, TheWayToTheRaceIsLegibleAndCanBeHit) {
+  const std::vector<tools::TourStop> tour = {
+      {"race-entry", 8.5, nullptr},
+      {"", 9.0,
+       [](app::GameHost& game) { game.GetDevice().Run([&] { game.GetDevice().LoadScene("LudoMainScene"); }); }},
+      {"race-menu", 9.5, nullptr},
+      {"race-menu-count", 10.0, [](app::GameHost& game) {
+         game.GetDevice().Run([&] {
+           if (auto* menu = game.GetDevice().FindComponent<legacy::Main>()) menu->Panel1->Show();
+         });
+       }}};
+  const auto faults = Faults(
+      GetParam(),
+      [](const Node& canvas) { return canvas.name == "RegistrationCanvas" || canvas.name == "LudoMainCanvas"; }, false,
+      tour, true);
   EXPECT_TRUE(faults.empty()) << faults.size() << " faults:" << Listed(faults);
 }
 
