@@ -14,9 +14,9 @@
 #include "platform/browser/browser_page.h"
 #include "platform/browser/browser_share.h"
 #include "platform/browser/browser_video.h"
-#include "platform/desktop/desktop_back_end.h"
 #include "platform/log.h"
 #include "platform/resources.h"
+#include "platform/sdl/desktop_back_end.h"
 #include "quiz/device_orientation.h"
 
 using namespace flickwell;

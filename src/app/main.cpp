@@ -9,11 +9,11 @@
 #include "app/game_host.h"
 #include "app/options.h"
 #include "lobby/registration_mngr.h"
-#include "platform/desktop/desktop_back_end.h"
-#include "platform/headless/file_log.h"
-#include "platform/headless/null_text_input.h"
 #include "platform/log.h"
+#include "platform/native/file_log.h"
+#include "platform/native/null_text_input.h"
 #include "platform/resources.h"
+#include "platform/sdl/desktop_back_end.h"
 #include "scenes/developer_bench.h"
 
 using namespace flickwell;

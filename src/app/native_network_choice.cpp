@@ -1,9 +1,9 @@
 #include <cstdlib>
 
 #include "app/game_host.h"
-#include "platform/headless/ffmpeg_video.h"
-#include "platform/headless/native_network.h"
-#include "platform/headless/thread_workers.h"
+#include "platform/native/ffmpeg_video.h"
+#include "platform/native/native_network.h"
+#include "platform/native/thread_workers.h"
 
 namespace flickwell::app {
 

@@ -6,7 +6,7 @@
 
 #include "match/board_utilities.h"
 #include "match/camera_adjust.h"
-#include "platform/headless/null_text_input.h"
+#include "platform/native/null_text_input.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/interface.h"
 #include "platform/ui/label.h"

@@ -11,7 +11,7 @@
 #include "match/striker.h"
 #include "match/turn_manager.h"
 #include "match/ui_manager.h"
-#include "platform/headless/null_text_input.h"
+#include "platform/native/null_text_input.h"
 #include "platform/prefs.h"
 #include "platform/resources.h"
 #include "platform/ui/interface.h"

@@ -3,7 +3,7 @@
 #include <chrono>
 #include <thread>
 
-#include "platform/headless/ffmpeg_video.h"
+#include "platform/native/ffmpeg_video.h"
 #include "platform/video.h"
 #include "quiz/quiz_fixture.h"
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/files.h"
-#include "platform/headless/null_text_input.h"
+#include "platform/native/null_text_input.h"
 #include "platform/net_view.h"
 #include "platform/network.h"
 #include "platform/prefs.h"

@@ -6,7 +6,7 @@
 #include "content/arabic_translator_ctrl.h"
 #include "content/update_api_manager.h"
 #include "platform/bidi.h"
-#include "platform/headless/null_text_input.h"
+#include "platform/native/null_text_input.h"
 #include "platform/prefs.h"
 #include "platform/resources.h"
 #include "platform/ui/input_field.h"

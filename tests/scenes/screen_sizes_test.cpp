@@ -14,7 +14,7 @@
 #include "match/camera_adjust.h"
 #include "match/ui_manager.h"
 #include "platform/files.h"
-#include "platform/headless/null_text_input.h"
+#include "platform/native/null_text_input.h"
 #include "platform/prefs.h"
 #include "platform/resources.h"
 #include "platform/ui/canvas.h"

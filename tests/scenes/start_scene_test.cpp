@@ -5,7 +5,7 @@
 #include "app/game_host.h"
 #include "content/update_api_manager.h"
 #include "platform/files.h"
-#include "platform/headless/null_text_input.h"
+#include "platform/native/null_text_input.h"
 #include "platform/prefs.h"
 #include "platform/resources.h"
 #include "platform/ui/label.h"

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/desktop/sdl_surface_renderer.h"
 #include "platform/files.h"
+#include "platform/sdl/sdl_surface_renderer.h"
 #include "scenes/one_game.h"
 #include "shell/ui_text_holder.h"
 

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "app/game_host.h"
-#include "platform/headless/ffmpeg_video.h"
-#include "platform/headless/null_text_input.h"
 #include "platform/input.h"
 #include "platform/log.h"
+#include "platform/native/ffmpeg_video.h"
+#include "platform/native/null_text_input.h"
 #include "support/heap_owner.h"
 #include "support/memory_network.h"
 

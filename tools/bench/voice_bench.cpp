@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "bench_limits.h"
-#include "platform/headless/native_network.h"
+#include "platform/native/native_network.h"
 #include "platform/rooms.h"
 #include "platform/voice.h"
 #include "server/host/server_host.h"

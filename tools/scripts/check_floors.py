@@ -17,7 +17,7 @@ MAY_INCLUDE = {
     "scenes": GAME | {"platform", "legacy"},
     "app": GAME | {"platform", "legacy", "scenes"},
 }
-HIDDEN_FROM_THE_GAME = re.compile(r"SDL|box2d/|curl/|boost/|sys/socket|emscripten|platform/(desktop|browser|headless)/")
+HIDDEN_FROM_THE_GAME = re.compile(r"SDL|box2d/|curl/|boost/|sys/socket|emscripten|platform/(sdl|browser|native)/")
 INCLUDE = re.compile(r'^#include ["<]([^">]+)[">]', re.MULTILINE)
 # class Name [final] : public Base, ...; the bases without their namespaces and template arguments.
 DERIVED = re.compile(r"^(?:class|struct) (\w+)(?: final)? : ([^{;]+)", re.MULTILINE)

@@ -45,7 +45,7 @@ flags=(-std=c++20 -fsyntax-only -fexceptions -Wno-deprecated-experimental-corout
 # The floors that the browser shares; the native back ends and the server stay out.
 mapfile -d '' files < <(find src/protocol src/platform src/shell src/content src/lobby src/match src/quiz \
   src/legacy src/scenes -name '*.cpp' \
-  -not -path 'src/platform/desktop/*' -not -path 'src/platform/headless/*' -not -path 'src/platform/server/*' \
+  -not -path 'src/platform/sdl/*' -not -path 'src/platform/native/*' -not -path 'src/platform/server/*' \
   -print0 2>/dev/null | sort -z)
 if [[ ${#files[@]} -eq 0 ]]; then
   echo "check_web.sh: no shared .cpp files to check"

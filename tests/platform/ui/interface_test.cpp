@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "platform/bidi.h"
-#include "platform/headless/null_text_input.h"
+#include "platform/native/null_text_input.h"
 #include "platform/resources.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/controls.h"

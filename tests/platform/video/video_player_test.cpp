@@ -6,7 +6,7 @@
 #include <thread>
 
 #include "platform/files.h"
-#include "platform/headless/ffmpeg_video.h"
+#include "platform/native/ffmpeg_video.h"
 #include "platform/sound_source.h"
 #include "platform/video.h"
 

@@ -16,7 +16,7 @@
 
 #include "platform/capture.h"
 #include "platform/chat.h"
-#include "platform/headless/native_network.h"
+#include "platform/native/native_network.h"
 #include "platform/rooms.h"
 #include "platform/voice.h"
 #include "server/host/server_host.h"

@@ -19,7 +19,7 @@
 #include <thread>
 
 #include "../websocket_client_frame.h"
-#include "platform/headless/native_network.h"
+#include "platform/native/native_network.h"
 #include "platform/rooms.h"
 #include "protocol/limits.h"
 #include "protocol/message_codec.h"

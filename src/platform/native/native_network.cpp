@@ -1,7 +1,7 @@
-#include "platform/headless/native_network.h"
+#include "platform/native/native_network.h"
 
-#include "platform/headless/curl_http.h"
-#include "platform/headless/websocket_socket.h"
+#include "platform/native/curl_http.h"
+#include "platform/native/websocket_socket.h"
 
 namespace flickwell::inline platform {
 

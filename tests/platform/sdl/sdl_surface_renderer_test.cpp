@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/desktop/sdl_surface_renderer.h"
+#include "platform/sdl/sdl_surface_renderer.h"
 
 namespace flickwell {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/desktop/sdl_sound_output.h"
+#include "platform/sdl/sdl_sound_output.h"
 
 #include <SDL.h>
 

@@ -1,4 +1,4 @@
-#include "platform/desktop/sdl_sound_capture.h"
+#include "platform/sdl/sdl_sound_capture.h"
 
 #include <SDL.h>
 

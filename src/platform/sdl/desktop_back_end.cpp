@@ -1,4 +1,4 @@
-#include "platform/desktop/desktop_back_end.h"
+#include "platform/sdl/desktop_back_end.h"
 
 #include <SDL.h>
 

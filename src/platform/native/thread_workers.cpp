@@ -1,4 +1,4 @@
-#include "platform/headless/thread_workers.h"
+#include "platform/native/thread_workers.h"
 
 #include "platform/log.h"
 

@@ -1,4 +1,4 @@
-#include "platform/desktop/sdl_surface_renderer.h"
+#include "platform/sdl/sdl_surface_renderer.h"
 
 #include <SDL.h>
 

@@ -1,4 +1,4 @@
-#include "platform/headless/native_network.h"
+#include "platform/native/native_network.h"
 
 #include <gtest/gtest.h>
 #include <netinet/in.h>

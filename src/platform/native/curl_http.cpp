@@ -1,4 +1,4 @@
-#include "platform/headless/curl_http.h"
+#include "platform/native/curl_http.h"
 
 #include <curl/curl.h>
 

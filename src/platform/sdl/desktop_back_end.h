@@ -4,12 +4,12 @@
 #include <memory>
 #include <string>
 
-#include "platform/desktop/desktop_window.h"
-#include "platform/desktop/sdl_input.h"
-#include "platform/desktop/sdl_renderer.h"
-#include "platform/desktop/sdl_sound_capture.h"
-#include "platform/desktop/sdl_sound_output.h"
-#include "platform/desktop/sdl_text_input.h"
+#include "platform/sdl/desktop_window.h"
+#include "platform/sdl/sdl_input.h"
+#include "platform/sdl/sdl_renderer.h"
+#include "platform/sdl/sdl_sound_capture.h"
+#include "platform/sdl/sdl_sound_output.h"
+#include "platform/sdl/sdl_text_input.h"
 
 namespace flickwell::inline platform {
 

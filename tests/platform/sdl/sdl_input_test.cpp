@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "platform/desktop/sdl_input.h"
+#include "platform/sdl/sdl_input.h"
 
 namespace flickwell {
 namespace {

@@ -1,5 +1,5 @@
 // The desktop's WebSocket client. Beast is slow to compile, so all of it stays in this one file.
-#include "platform/headless/websocket_socket.h"
+#include "platform/native/websocket_socket.h"
 
 #include <boost/asio.hpp>
 #include <boost/asio/ssl.hpp>

@@ -1,4 +1,4 @@
-#include "platform/desktop/desktop_window.h"
+#include "platform/sdl/desktop_window.h"
 
 #include <SDL.h>
 

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/desktop/sdl_renderer.h"
+#include "platform/sdl/sdl_renderer.h"
 
 namespace flickwell::inline platform {
 

@@ -1,7 +1,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include "platform/desktop/sdl_sound_output.h"
+#include "platform/sdl/sdl_sound_output.h"
 
 namespace flickwell {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/headless/ffmpeg_video.h"
+#include "platform/native/ffmpeg_video.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>

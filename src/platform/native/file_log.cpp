@@ -1,4 +1,4 @@
-#include "platform/headless/file_log.h"
+#include "platform/native/file_log.h"
 
 #include <spdlog/sinks/rotating_file_sink.h>
 #include <spdlog/spdlog.h>

@@ -1,10 +1,10 @@
-#include "platform/desktop/sdl_text_input.h"
+#include "platform/sdl/sdl_text_input.h"
 
 #include <SDL.h>
 
 #include <cmath>
 
-#include "platform/desktop/desktop_window.h"
+#include "platform/sdl/desktop_window.h"
 
 namespace flickwell::inline platform {
 

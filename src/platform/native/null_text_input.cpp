@@ -1,4 +1,4 @@
-#include "platform/headless/null_text_input.h"
+#include "platform/native/null_text_input.h"
 
 namespace flickwell::inline platform {
 
