@@ -384,6 +384,30 @@ TEST(CarromRoom, AShooterLeavingEndsTheMatchForTheOther) {
   EXPECT_FALSE(marked("PlayerOne"));
 }
 
+// The other player leaves while the turn that it handed over still waits to begin, here the first turn's
+// wait as the match comes up: the game that the leave ended begins no turn after it, so no question and no
+// advert come up over the end panel and its way back.
+TEST(CarromRoom, ATurnDueAfterTheOtherLeftBeginsNoMore) {
+  for (const double leaveAfter : {0.2, 0.6, 1.0}) {
+    TableSetup setup{.players = 2, .seed = 5};
+    setup.faults = {.leaver = 1, .leaveAfterSeconds = leaveAfter};
+    CarromTable table(setup);
+    ASSERT_TRUE(table.Meet()) << Notes(table.Notes());
+    const TableOutcome outcome = table.PlayMatch();
+    EXPECT_TRUE(outcome.finished) << leaveAfter << "\n" << Notes(outcome);
+    EXPECT_EQ(outcome.breaches, 0) << leaveAfter << "\n" << Notes(outcome);
+    bool over = false;
+    for (const LogLine& line : table.Devices().Lines()) {
+      if (line.channel != "player1") continue;
+      over = over || line.message == "The match is over: showing the end panel";
+      if (!over) continue;
+      EXPECT_NE(line.message.rfind("turn ", 0), 0u) << leaveAfter << ": " << line.message;
+      EXPECT_NE(line.message.rfind("asking question", 0), 0u) << leaveAfter << ": " << line.message;
+    }
+    EXPECT_TRUE(over) << leaveAfter;
+  }
+}
+
 // A finger on the striker while the turn's clock runs out: letting go afterwards, on a device that no
 // longer shoots, sends nothing off, and the new shooter's turn goes on undisturbed.
 TEST(CarromRoom, AStrikerHeldPastTheTurnSendsNothingOffWhenLetGo) {

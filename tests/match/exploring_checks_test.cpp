@@ -270,7 +270,7 @@ TableOutcome PlayExploredUnderFaults(bool race, std::uint64_t seed) {
 }
 
 // The microphones that opened with their owner's press, which the check missed: on a device that frames
-// slower than the table, the press was taken some frames after it went in (carrom 800481, 800380, 800377),
+// slower than the table, the press was taken some frames after it went in (carrom 800380, as 800481 and 800377),
 // and the race bot's tap on a pin landed on the microphone's button, since the voice panel that an
 // explorer's tap opened in the same frame of a slow device lay over the pin by then (race 910096).
 TEST(ExploringChecks, MicrophonesOpenedByAPressOnASlowDevicePlayClean) {
@@ -278,7 +278,7 @@ TEST(ExploringChecks, MicrophonesOpenedByAPressOnASlowDevicePlayClean) {
     bool race;
     std::uint64_t seed;
   };
-  for (const Session session : {Session{false, 800481}, Session{true, 910096}}) {
+  for (const Session session : {Session{false, 800380}, Session{true, 910096}}) {
     const TableOutcome outcome = PlayExploredUnderFaults(session.race, session.seed);
     EXPECT_TRUE(outcome.finished) << session.seed << "\n" << Notes(outcome.notes);
     EXPECT_EQ(outcome.breaches, 0) << session.seed << "\n" << Notes(outcome.notes);
@@ -320,13 +320,22 @@ TEST(ExploringChecks, APageThatHeardTwoTurnChangesAtOnceMakesBoth) {
 }
 
 // The connection broke after the end panel came up: the message of the lost connection lies over the
-// panel, and its own button is the way back (carrom 840123, race 950015 and 950088).
+// panel, and its own button is the way back (race 950015 and 950088; carrom 840123 as the soak once played it).
 TEST(ExploringChecks, AConnectionLostOverTheEndPanelLeadsBackByItsMessage) {
-  for (const bool race : {false, true}) {
-    const TableOutcome outcome = PlayExploredUnderFaults(race, race ? 950015 : 840123);
-    EXPECT_TRUE(outcome.finished) << race << "\n" << Notes(outcome.notes);
-    EXPECT_EQ(outcome.breaches, 0) << race << "\n" << Notes(outcome.notes);
+  for (const std::uint64_t seed : {950015u, 950088u}) {
+    const TableOutcome outcome = PlayExploredUnderFaults(true, seed);
+    EXPECT_TRUE(outcome.finished) << seed << "\n" << Notes(outcome.notes);
+    EXPECT_EQ(outcome.breaches, 0) << seed << "\n" << Notes(outcome.notes);
   }
+}
+
+// A tap aimed where nothing was, as the match scene came up on a slow device, landed on the Leave button
+// that had come up there: the device went back to the lobby, and the table waited for it to play (carrom
+// 890111).
+TEST(ExploringChecks, ALeaveByAStrayTapCountsAsALeave) {
+  const TableOutcome outcome = PlayExploredUnderFaults(false, 890111);
+  EXPECT_TRUE(outcome.finished) << Notes(outcome.notes);
+  EXPECT_EQ(outcome.breaches, 0) << Notes(outcome.notes);
 }
 
 // Race 9021: player 2's page goes to the background as its pin walks; when it comes back the turn has
@@ -384,9 +393,10 @@ TEST(ExploringChecks, APressOnAQuestionClosedUnderTheFingerIsNoAnswer) {
   EXPECT_TRUE(seen->takenWhileOpen);
 }
 
-// Carrom 850112, under faults: player 1 restarts its game on its data folder, which ends player 2's, and
-// player 2 loses its network as its game ends. Nobody is left to send a report, and none is owed; the table
-// used to count a room that everyone had left as one that ended on its end panels.
+// Carrom 850112, under faults, as it was found: player 1 restarted its game on its data folder, which ended
+// player 2's, and player 2 lost its network as its game ended. Nobody was left to send a report, and none
+// was owed; the table counted a room that everyone had left as one that ended on its end panels. (Played
+// now, player 2's report gets out before its network goes; the seed is replayed as one that once broke.)
 TEST(ExploringChecks, AMatchThatEveryPlayerLeftOwesNoReport) {
   TableSetup setup{.players = 2, .seed = 850112, .faults = support::SoakFaults(850112, 2), .explore = true};
   CarromTable table(setup);
@@ -396,6 +406,7 @@ TEST(ExploringChecks, AMatchThatEveryPlayerLeftOwesNoReport) {
   EXPECT_EQ(outcome.breaches, 0) << Notes(outcome.notes);
   // As the match plays now, this seed's match ends with its report before that comes about; what it still
   // shows is a session under those faults that the table does not count as breached.
+  EXPECT_LE(outcome.reports.size(), 1u);
 }
 
 // Carrom 850271, under faults: a player restarts its game on its data folder, and the table's next look at

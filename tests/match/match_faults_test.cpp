@@ -62,10 +62,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{52247, SoakFault::ShooterLeaves, "has left the match", "", 1},
                       // The joiner's voice login came through its stalled links only as the match came up,
                       // when the lobby that names the room's channel had gone with the start scene.
-                      Case{120204, SoakFault::DelaySpikes, "", "", 1},
-                      // The shooter left as the turn changed: the turn that began after the end panel came up
-                      // asked a question and showed an advert over the panel's way back.
-                      Case{120101, SoakFault::ShooterLeaves, "has left the match", "", 1}),
+                      Case{120204, SoakFault::DelaySpikes, "", "", 1}),
     [](const ::testing::TestParamInfo<Case>& info) { return "Seed" + std::to_string(info.param.seed); });
 
 }  // namespace

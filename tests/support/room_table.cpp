@@ -608,8 +608,6 @@ void RoomTable::ApplyFaults(double now) {
     devices->SetDiskFull(faults.fullDisk, true);
   }
   if (restarter >= 0 && !Left(restarter) && into >= restartAfterSeconds) {
-    // The quiz seeded last went with the game's device: its handle would point into a device that is gone.
-    if (static_cast<size_t>(restarter) < seededQuiz.size()) seededQuiz[static_cast<size_t>(restarter)] = {};
     devices->RestartGame(restarter);
     micCounted[static_cast<size_t>(restarter)] = Ref<Node>();  // of the device that has gone
     left[static_cast<size_t>(restarter)] = true;
@@ -735,6 +733,17 @@ void RoomTable::CheckCarriedObjects() {
   }
 }
 
+// A player whose device has gone back to the lobby by a tap of its own has left, as one the table sent away
+// has: on a slow device a tap aimed where nothing was may land on the way out that has come up there since.
+void RoomTable::NoteOwnLeaves() {
+  for (int player = 0; player < setup.players; ++player) {
+    if (Left(player) || devices->Frozen(player) || InGame(player) || !OutOfTheRoom(player) || WayBack(player)) continue;
+    left[static_cast<size_t>(player)] = true;
+    outcome.notes.push_back("at " + std::to_string(devices->Server().Now()) + " s: player " +
+                            std::to_string(player + 1) + " went back to the lobby by a tap of its own");
+  }
+}
+
 // The presses on each device's microphone button, counted by the button as the device takes them: a finger
 // that went down on something else may land on the button when the device is slow, since a tap before it
 // in the same frame may have opened the voice panel over what the finger aimed at.
@@ -829,6 +838,7 @@ TableOutcome RoomTable::PlayMatch() {
     }
     if (!explorers.empty()) ExploreFrame(frame);
     ApplyFaults(now);
+    if (frame % kChecksEvery == 0) NoteOwnLeaves();
     if (outcome.firstFinisher < 0)
       for (int player = 0; player < setup.players; ++player)
         if (!Left(player) && OwnGameOver(player)) outcome.firstFinisher = player;

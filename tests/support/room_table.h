@@ -197,6 +197,7 @@ class RoomTable {
   void CheckProgress();
   void CheckPopups();
   void CheckCarriedObjects();
+  void NoteOwnLeaves();
   void CountMicrophonePresses();
   void CheckMicrophones();
   void CheckVoiceChannels();
