@@ -76,10 +76,13 @@ struct AtlasPage {
   uint32_t version = 0;
 };
 
+// A glyph's bitmap in the atlas with a clear border round it. The border is drawn too: a stroke one texel
+// thin then always has clear texels to blend with, and still leaves ink when its quad is under a pixel tall.
 struct AtlasGlyph {
-  int page = -1;  // -1: nothing to draw (a blank glyph, or one too big for a page)
+  static constexpr int kBorder = 1;  // clear texels on each side, which also keep neighbours from bleeding in
+  int page = -1;                     // -1: nothing to draw (a blank glyph, or one too big for a page)
   float u0 = 0, v0 = 0, u1 = 0, v1 = 0;
-  int width = 0, height = 0, left = 0, top = 0;  // as GlyphBitmap, in pixels
+  int width = 0, height = 0, left = 0, top = 0;  // as GlyphBitmap, in pixels, border included
 };
 
 struct AtlasSettings {

@@ -339,8 +339,9 @@ TEST(GlyphAtlas, OpensPagesThenClearsWhenAllAreFull) {
   // The page holds what the rasteriser drew, where the glyph says.
   const GlyphBitmap bitmap = Fonts().Rasterise(first, pixels, false);
   const AtlasPage page = atlas.Page(0);
-  const int x = int(std::lround(placed.u0 * float(page.width)));
-  const int y = int(std::lround(placed.v0 * float(page.height)));
+  const int x = int(std::lround(placed.u0 * float(page.width))) + AtlasGlyph::kBorder;
+  const int y = int(std::lround(placed.v0 * float(page.height))) + AtlasGlyph::kBorder;
+  EXPECT_EQ(placed.width, bitmap.width + 2 * AtlasGlyph::kBorder);
   for (int row = 0; row < bitmap.height; ++row) {
     for (int column = 0; column < bitmap.width; ++column) {
       ASSERT_EQ(page.pixels[(y + row) * page.width + x + column], bitmap.coverage[row * bitmap.width + column]);

@@ -14,8 +14,7 @@ constexpr int kLargestPageSize = 8192;    // pixels a side
 constexpr int kLargestGlyphPixels = 256;  // per em; larger text is stretched, which hardly shows at that size
 // An em of Arabic with stacked marks and a deep descender is about two ems tall: a quarter page holds it.
 constexpr int kEmsAPageHolds = 4;
-// Empty pixels between two glyphs, so that filtering never bleeds a neighbour in.
-constexpr int kGlyphGap = 1;
+constexpr int kBorder = AtlasGlyph::kBorder;
 
 uint64_t PlacementKey(FontGlyph glyph, int pixelSize, bool sheared) {
   return uint64_t(glyph.face) << 61 | uint64_t(sheared) << 60 | uint64_t(pixelSize & 0xFFFFFFF) << 32 | glyph.index;
@@ -68,23 +67,25 @@ AtlasGlyph GlyphAtlas::Place(FontLibrary& fonts, FontGlyph glyph, int pixelSize,
   if (auto it = pages->placed.find(key); it != pages->placed.end()) return it->second;
 
   const GlyphBitmap bitmap = fonts.Rasterise(glyph, pixelSize, sheared);
-  AtlasGlyph placed{.width = bitmap.width, .height = bitmap.height, .left = bitmap.left, .top = bitmap.top};
+  // The glyph is kept with its clear border, and drawn with it: the same texels land where they did.
+  const int width = bitmap.width + 2 * kBorder, height = bitmap.height + 2 * kBorder;
+  AtlasGlyph placed{.width = width, .height = height, .left = bitmap.left - kBorder, .top = bitmap.top + kBorder};
   const int side = pages->side;
-  const bool drawable =
-      bitmap.width > 0 && bitmap.height > 0 && bitmap.width + kGlyphGap <= side && bitmap.height + kGlyphGap <= side;
+  const bool drawable = bitmap.width > 0 && bitmap.height > 0 && width <= side && height <= side;
   if (drawable) {
-    const auto [index, spot] = pages->Reserve(bitmap.width + kGlyphGap, bitmap.height + kGlyphGap, *this);
+    const auto [index, spot] = pages->Reserve(width, height, *this);
     Pages::Page& page = pages->page[size_t(index)];
+    // Pages start clear and a spot is never reused before a clear, so the border is clear already.
     for (int row = 0; row < bitmap.height; ++row) {
-      std::memcpy(page.pixels.data() + size_t(spot.y + row) * size_t(side) + size_t(spot.x),
+      std::memcpy(page.pixels.data() + size_t(spot.y + kBorder + row) * size_t(side) + size_t(spot.x + kBorder),
                   bitmap.coverage.data() + size_t(row) * size_t(bitmap.width), size_t(bitmap.width));
     }
     page.version = ++pages->lastVersion;
     placed.page = index;
     placed.u0 = static_cast<float>(spot.x) / static_cast<float>(side);
     placed.v0 = static_cast<float>(spot.y) / static_cast<float>(side);
-    placed.u1 = static_cast<float>(spot.x + bitmap.width) / static_cast<float>(side);
-    placed.v1 = static_cast<float>(spot.y + bitmap.height) / static_cast<float>(side);
+    placed.u1 = static_cast<float>(spot.x + width) / static_cast<float>(side);
+    placed.v1 = static_cast<float>(spot.y + height) / static_cast<float>(side);
   }
   pages->placed.emplace(key, placed);
   return placed;

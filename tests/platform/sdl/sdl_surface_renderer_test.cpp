@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <filesystem>
+
+#include "platform/font.h"
 #include "platform/sdl/sdl_surface_renderer.h"
 
 namespace flickwell {
@@ -105,6 +109,45 @@ TEST(SdlSurfaceRenderer, UploadsAgainWhenATextureChangesAndLetsUnusedOnesGo) {
   renderer->Draw(list, Color::Hex(0x102030));
   EXPECT_EQ(renderer->DrawCalls(), 0);
   EXPECT_PRED2(Near, At(*renderer->ReadPixels(), 4, 4), (Rgba{16, 32, 48, 255}));
+}
+
+// A stroke one texel thin, as a dash is at small sizes, drawn at a scale that makes its quad a little under a
+// pixel tall: it still leaves ink, wherever on the pixel grid the text lands.
+TEST(SdlSurfaceRenderer, DrawsAThinDashAtAFractionalScale) {
+  const float scale = 12.f / 13.f;  // a 360-pixel-wide phone
+  const TextSettings settings{.size = 14, .scale = scale, .width = 200, .height = 40};
+  // The build copies the fonts beside the programs: bin/../resources/fonts.
+  const auto program = std::filesystem::read_symlink("/proc/self/exe");
+  FontLibrary fonts((program.parent_path().parent_path() / "resources" / "fonts").string());
+  GlyphAtlas atlas;
+  const TextLayout layout = LayoutText(fonts, atlas, u"\u0430 \u2014 \u0431", settings);
+  ASSERT_EQ(layout.quads.size(), 3u);
+  const GlyphQuad& dash = layout.quads[1];
+  // White glyphs whose alpha is the coverage, as labels draw them.
+  const AtlasPage glyphs = atlas.Page(dash.page);
+  Picture white = Plain(glyphs.width, glyphs.height, {255, 255, 255, 255});
+  for (int i = 0; i < glyphs.width * glyphs.height; ++i) white.pixels[size_t(i) * 4 + 3] = glyphs.pixels[i];
+  const Texture page(std::move(white));
+  auto renderer = Open(200, 40);
+  ASSERT_TRUE(renderer);
+  for (float offset : {0.f, 0.25f, 0.384f, 0.5f, 0.75f, 0.9f}) {
+    DrawList list;
+    for (const GlyphQuad& quad : layout.quads) {
+      ASSERT_EQ(quad.page, dash.page);
+      const Rect area{quad.x0 * scale, offset + quad.y0 * scale, (quad.x1 - quad.x0) * scale,
+                      (quad.y1 - quad.y0) * scale};
+      list.Quad(&page, area, Rect{quad.u0, quad.v0, quad.u1 - quad.u0, quad.v1 - quad.v0}, Color{1, 1, 1, 1});
+    }
+    renderer->Draw(list, Color::Hex(0x000000));
+    const auto picture = renderer->ReadPixels();
+    ASSERT_TRUE(picture);
+    int ink = 0;
+    const int middle = int(std::lround(offset + (dash.y0 + dash.y1) / 2 * scale));
+    for (int y = std::max(middle - 3, 0); y <= middle + 3; ++y) {
+      for (int x = int(dash.x0 * scale) + 1; x < int(dash.x1 * scale) - 1; ++x) ink += At(*picture, x, y).r;
+    }
+    EXPECT_GT(ink, 255 * 4) << "offset " << offset;
+  }
 }
 
 TEST(SdlSurfaceRenderer, RefusesImpossibleSizes) {
