@@ -203,6 +203,12 @@ void Manager::AdvanceTurn() {
   }
   // The same player again (the others have finished or left) is a turn change all the same.
   if (next == lastTurnId) lastTurnId = 0;
+  // The die goes off at once, not at the next frame: a hand-over comes late in a frame (a clock that ran
+  // out, a message heard), and the next frame takes its taps before the die's own look at the turn. A page
+  // that goes to the background meanwhile would come back with a die that rolls on another player's turn.
+  // At a board played at one device the turn stays there, and the next frame gives the die to its colour.
+  if (!playsAlone)
+    if (Player* local = player.Get()) local->ShowDie();
 }
 
 void Manager::CheckPlayerDisconnectedTurn() {

@@ -83,7 +83,9 @@ void Player::ShowNames(Game& board, const std::vector<std::string>& players, boo
   }
 }
 
-void Player::Frame() {
+void Player::Frame() { ShowDie(); }
+
+void Player::ShowDie() {
   Game* board = game.Get();
   ui::Button* dice = buttonBounceDice.Get();
   if (!board || !dice || !manager) return;

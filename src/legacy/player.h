@@ -35,6 +35,8 @@ class Player : public Component {
   Routine TurnOverWait();
   void UpdatePlayerPins(const std::any& _recvdLastPlayerPins);
   void RecheckForFirstTurnStatus();
+  // The die's button as the turn stands: on only while it is this device's to roll.
+  void ShowDie();
   Routine SetPlayerData();
 
   // What the last choice did, for the computer.

@@ -457,6 +457,16 @@ TEST(ExploringChecks, ARaceWhosePageCameBackDuringItsWalkPlaysOn) {
   EXPECT_EQ(outcome.breaches, 0) << Notes(outcome.notes);
 }
 
+// Race 1400426: player 2's turn clock ran out with its die on, and its page went to the background before it
+// framed again. The turn had passed, but the die stayed on for the whole time away, and a tap in its first
+// frame back, taken before the die looked at the turn, would have rolled on the other's turn. The die goes
+// off as the turn is handed on.
+TEST(ExploringChecks, ADieHandedOnAsThePageWentAwayIsOffWhileItIsAway) {
+  const TableOutcome outcome = PlayExploredUnderFaults(true, 1400426);
+  EXPECT_TRUE(outcome.finished) << Notes(outcome.notes);
+  EXPECT_EQ(outcome.breaches, 0) << Notes(outcome.notes);
+}
+
 // A bot's answer counts once the quiz has taken it. A press that lands as the game closes the question (the
 // other player left, and the game ended under the finger) is no answer: the bots once counted it when they
 // chose it, and a report without it broke the check.
