@@ -62,6 +62,15 @@ Routine Game::StartTimer() {
   if (auto* timer = match::PlayerTurnTimer::Instance.Get()) timer->StartPlayerTurnTimer();
 }
 
+// The quiz panel outlives the scene: a question of this board's still up as the board goes (the way to the
+// menu taken as it was asked) goes with it, or it would stand over the next screen. The board's flag is
+// dropped first, so that the close's "wrong answer" moves no turn of a board that is going.
+void Game::Destroyed() {
+  if (!questionOpen) return;
+  questionOpen = false;
+  if (quiz::QuizMngr* quiz = quiz::QuizMngr::Instance.Get()) quiz->CloseOpenQuestion();
+}
+
 // The die stands by the player whose turn it is, unless that player has left.
 void Game::Frame() {
   // Once this device's game is over its final record goes to the master, once, on the next frame. A

@@ -129,6 +129,7 @@ class Game : public Component {
   void Wake() override;
   void Begin() override;
   void Frame() override;
+  void Destroyed() override;
 
  private:
   Routine delai();

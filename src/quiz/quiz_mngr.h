@@ -114,6 +114,10 @@ class QuizMngr : public Component {
   // The answer buttons' handler; none when the countdown has run out.
   void SelectAnswer(ui::Button* button);
   void QuestionTimeUp() { SelectAnswer(nullptr); }
+  // Takes down a question that is up, unanswered; nothing when none is.
+  void CloseOpenQuestion() {
+    if (questionOpen) CloseAllQuizProcesses();
+  }
 
   // Takes a User as the local player's record (bus message 4); anything else is ignored.
   void SetUserStatsAtStart(const std::any& data);

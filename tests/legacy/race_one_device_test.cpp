@@ -286,5 +286,49 @@ TEST(RaceAtOneDevice, EveryColourRollsInItsTurnAndThePanelNamesTheFinishers) {
   }
 }
 
+// The way to the menu while a question is up: the question goes with the board. The quiz panel outlives
+// the scene, and one left standing would lie over the menu, its back out of reach.
+TEST(RaceAtOneDevice, TheMenuTakenDuringAQuestionLeavesNoQuestionOverIt) {
+  for (const Race race : {Race{true, 2}, Race{false, 2}}) {
+    SCOPED_TRACE(race.computer ? "against the computer" : "at one device");
+    RaceTable table({.players = 1, .seed = 140});
+    ASSERT_TRUE(table.ReachTheForm()) << Notes(table.Notes());
+    auto& devices = table.Devices();
+    OpenRace(devices, race, 141);
+    if (HasFatalFailure()) return;
+    // The rules closed, then the die rolled and a pin taken until a question is up.
+    const bool asked = devices.PlayUntil(
+        [&] {
+          devices.Play(0.3);
+          if (support::ReadQuestion(devices, 0).open) return true;
+          Node* next = devices.On(0, [&]() -> Node* {
+            Game* board = Board();
+            if (!board || !board->manager || !board->manager->player) return nullptr;
+            if (board->rulesTutorialHolder->ActiveInHierarchy())
+              return board->rulesTutorialHolder->FindChild("Holder/Card/gotItTxt");
+            ui::Button* roll = board->manager->player->buttonBounceDice.Get();
+            if (roll && roll->Interactable()) return &roll->GetNode();
+            const int colour = ColourOfPlayer(board->manager->playerTurnID);
+            if (!board->verif || board->questionOpen || colour < 0) return nullptr;
+            for (int pin = 0; pin < kPinsPerColour; ++pin)
+              if (MoveTarget(board->pp[colour][pin], board->facedice)) return board->p[colour][pin].Get();
+            return nullptr;
+          });
+          if (next) devices.Tap(0, *next);
+          return false;
+        },
+        600);
+    ASSERT_TRUE(asked);
+    // The menu pill, in the frame the question is asked, as a tap a moment before it would be.
+    devices.On(0, [] { Board()->manager->Menu(); });
+    ASSERT_TRUE(devices.PlayUntil([&] { return devices.Find(0, "LudoMainCanvas") != nullptr; }, kSceneSeconds));
+    devices.Play(0.5);
+    EXPECT_FALSE(support::ReadQuestion(devices, 0).open);
+    Node* back = devices.Find(0, "LudoMainCanvas")->FindChild("Column/backTxt");
+    ASSERT_TRUE(back && devices.Tap(0, *back));
+    EXPECT_TRUE(devices.PlayUntil([&] { return AtTheForm(devices); }, kSceneSeconds));
+  }
+}
+
 }  // namespace
 }  // namespace flickwell::legacy
