@@ -8,6 +8,7 @@
 #include "legacy/manager.h"
 #include "legacy/player.h"
 #include "legacy/race_rules.h"
+#include "legacy/vspc.h"
 #include "platform/prefs.h"
 #include "platform/rooms.h"
 #include "platform/ui/controls.h"
@@ -251,6 +252,13 @@ bool PlayRaceAtThisDevice(SimulatedDevices& devices, int player, bool computer, 
   auto board = [] { return legacy::Game::instance.Get(); };
   if (!devices.PlayUntil([&] { return devices.On(player, [&] { return board() != nullptr; }); }, kSceneWait))
     return false;
+  // The die and the computer's choices from the seed too, so that the seed replays the trip.
+  devices.On(player, [&] {
+    board()->random = Random(seed * 104729 + 17);
+    std::uint64_t salt = 0;
+    for (legacy::Vspc* computer : devices.At(player).FindComponents<legacy::Vspc>(true))
+      computer->random = Random(seed * 7919 + 23 + salt++);
+  });
   // A person at the board: the rules closed, each question answered, the die rolled and a pin that can
   // move taken, all with a moment between; once it has played long enough, the way to the menu as soon as
   // nothing covers it, from the board or from the end panel.
