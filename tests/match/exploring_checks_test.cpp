@@ -15,6 +15,7 @@
 #include "lobby/room_details.h"
 #include "lobby/voice_service_manager.h"
 #include "match/client_manager.h"
+#include "match/disc_sync.h"
 #include "match/game_manager.h"
 #include "match/match_partners.h"
 #include "match/server_manager.h"
@@ -137,6 +138,17 @@ TEST(ExploringChecks, EachCatchesAFaultPlantedInAMatch) {
          if (watcher >= 0) devices.On(watcher, [] { Striker::Instance->isDragging = true; });
        },
        "'s device aims the striker on another player's turn"},
+      {"a man that one device takes for a second queen",
+       [](SimulatedDevices& devices) {
+         devices.On(1, [&] {
+           for (match::DiscSync* disc : devices.At(1).FindComponents<match::DiscSync>())
+             if (disc->GetNode().tag == match::kWhiteTag) {
+               disc->GetNode().tag = match::kQueenTag;
+               return;
+             }
+         });
+       },
+       " and 2 queens"},
   };
   for (const Plant& plant : plants) {
     TableSetup setup{.players = 2, .seed = 3, .maxMatchSeconds = 60};
