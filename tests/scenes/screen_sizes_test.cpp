@@ -38,6 +38,27 @@ struct Output {
   int density = 1;    // pixels to a point
 };
 
+// What a game on a screen of this size starts from: the built-in resources, a fresh data folder that goes
+// with it, and no keyboard or finger of its own.
+struct ScreenHost {
+  ScreenHost(const std::string& name, int width, int height)
+      : folder(std::filesystem::temp_directory_path() / ("flickwell-" + name + "-" + std::to_string(getpid()))) {
+    BuiltInResources::SetFolder(
+        (std::filesystem::canonical("/proc/self/exe").parent_path().parent_path() / "resources").string());
+    setup.dataFolder = folder.string();
+    setup.textInput = &keyboard;
+    setup.input = &input;
+    setup.width = width;
+    setup.height = height;
+  }
+  ~ScreenHost() { std::filesystem::remove_all(folder); }
+
+  const std::filesystem::path folder;
+  NullTextInput keyboard;
+  InputQueue input;
+  app::GameHostSetup setup;
+};
+
 // A screen of `density` pixels to a point, as a phone's browser has, that draws nowhere.
 class DenseScreen : public Renderer {
  public:
@@ -131,20 +152,9 @@ void Crowded(const std::vector<std::pair<std::string, Rect>>& reached, Vec2 outp
 // With `apart`, also the reachable controls that crowd one another (for a screen that does not scroll).
 std::vector<std::string> Faults(const Output output, bool (*looked)(const Node& canvas), bool apart = false,
                                 const std::vector<tools::TourStop>& tour = tools::ScreenTour(), bool race = false) {
-  BuiltInResources::SetFolder(
-      (std::filesystem::canonical("/proc/self/exe").parent_path().parent_path() / "resources").string());
-  const auto folder = std::filesystem::temp_directory_path() /
-                      ("flickwell-sizes-" + std::to_string(getpid()) + "-" + std::to_string(output.width));
-  std::filesystem::remove_all(folder);
-  NullTextInput keyboard;
-  InputQueue input;
-  app::GameHostSetup setup;
-  setup.dataFolder = folder.string();
-  setup.textInput = &keyboard;
-  setup.input = &input;
+  ScreenHost host("sizes-" + std::to_string(output.width), output.width, output.height);
+  app::GameHostSetup& setup = host.setup;
   setup.race = race;
-  setup.width = output.width;
-  setup.height = output.height;
   DenseScreen screen(output.width, output.height, output.density);
   if (output.density != 1) setup.renderer = &screen;
   std::vector<std::string> faults;
@@ -207,7 +217,6 @@ std::vector<std::string> Faults(const Output output, bool (*looked)(const Node& 
       }
     }
   }
-  std::filesystem::remove_all(folder);
   return faults;
 }
 
@@ -303,18 +312,8 @@ TEST_P(ScreenSizes, TheWayToTheRaceIsLegibleAndCanBeHit) {
 // On a small phone the pages with a list show the buttons under it without a scroll: the list gives up what
 // the screen lacks. In the waiting room the chat buttons stand at the foot of the screen, clear of its own.
 TEST(SmallPhone, ThePagesWithAListShowTheirButtonsWithoutAScroll) {
-  BuiltInResources::SetFolder(
-      (std::filesystem::canonical("/proc/self/exe").parent_path().parent_path() / "resources").string());
-  const auto folder = std::filesystem::temp_directory_path() / ("flickwell-small-phone-" + std::to_string(getpid()));
-  std::filesystem::remove_all(folder);
-  NullTextInput keyboard;
-  InputQueue input;
-  app::GameHostSetup setup;
-  setup.dataFolder = folder.string();
-  setup.textInput = &keyboard;
-  setup.input = &input;
-  setup.width = 360;
-  setup.height = 640;
+  ScreenHost host("small-phone", 360, 640);
+  app::GameHostSetup& setup = host.setup;
   // The page of each stop, and the canvases whose buttons stand on it.
   const std::vector<std::pair<std::string, std::vector<std::string>>> pages = {
       {"terms", {"TermsOfUseTextView"}},
@@ -364,7 +363,6 @@ TEST(SmallPhone, ThePagesWithAListShowTheirButtonsWithoutAScroll) {
       });
     }
   }
-  std::filesystem::remove_all(folder);
   EXPECT_EQ(looked, 4);
   EXPECT_TRUE(faults.empty()) << faults.size() << " faults:" << Listed(faults);
 }
@@ -372,18 +370,8 @@ TEST(SmallPhone, ThePagesWithAListShowTheirButtonsWithoutAScroll) {
 // In a desktop window the popups and the content sub-menu stand in the phone's column with the screens under
 // them, not across the whole window or at its edge.
 TEST(DesktopWindow, EveryPopupStandsInThePhoneColumn) {
-  BuiltInResources::SetFolder(
-      (std::filesystem::canonical("/proc/self/exe").parent_path().parent_path() / "resources").string());
-  const auto folder = std::filesystem::temp_directory_path() / ("flickwell-desktop-" + std::to_string(getpid()));
-  std::filesystem::remove_all(folder);
-  NullTextInput keyboard;
-  InputQueue input;
-  app::GameHostSetup setup;
-  setup.dataFolder = folder.string();
-  setup.textInput = &keyboard;
-  setup.input = &input;
-  setup.width = 1280;
-  setup.height = 720;
+  ScreenHost host("desktop", 1280, 720);
+  app::GameHostSetup& setup = host.setup;
   std::vector<std::string> faults;
   int popups = 0;
   {
@@ -428,7 +416,6 @@ TEST(DesktopWindow, EveryPopupStandsInThePhoneColumn) {
       });
     }
   }
-  std::filesystem::remove_all(folder);
   EXPECT_GT(popups, 10);
   EXPECT_TRUE(faults.empty()) << faults.size() << " faults:" << Listed(faults);
 }
