@@ -132,6 +132,19 @@ TEST(ExploringChecks, EachCatchesAFaultPlantedInAMatch) {
          });
        },
        " under the open RulesPanel"},
+      {"a popup left open with nothing to press",
+       [](SimulatedDevices& devices) {
+         devices.On(1, [&] {
+           Node* canvas = devices.At(1).Find("MatchCanvas");
+           Node* rules = canvas ? canvas->FindChild("Column/RulesPanel") : nullptr;
+           if (!rules) return;
+           rules->Show();
+           // Its buttons are gone; its shade still takes the taps.
+           for (const char* button : {"Holder/Card/gotItTxt", "Holder/Card/tutorialTitleTxt"})
+             if (Node* gone = rules->FindChild(button)) gone->Hide();
+         });
+       },
+       " has stood for "},
       {"a device that aims on the other's turn",
        [](SimulatedDevices& devices) {
          const int watcher = Watcher(devices);
@@ -167,8 +180,9 @@ TEST(ExploringChecks, AMatchWithoutAPlantBreaksNone) {
     CarromTable table({.players = 2, .seed = 3, .language = language, .maxMatchSeconds = 60});
     ASSERT_TRUE(table.Meet()) << Notes(table.Notes());
     const TableOutcome outcome = table.PlayMatch();
-    for (const char* part : {"the engine caught", "carries two of", "microphone", "a second time", "aims the striker",
-                             "voice channel", "room list", "unshaped", "no device has answered"})
+    for (const char* part :
+         {"the engine caught", "carries two of", "microphone", "a second time", "aims the striker", "voice channel",
+          "room list", "unshaped", "no device has answered", "with nothing to press"})
       EXPECT_FALSE(Told(outcome, part)) << language << ": " << part << "\n" << Notes(outcome.notes);
   }
 }
