@@ -509,6 +509,21 @@ TEST(CarromRoom, AStrikerAtRestBeforeItsShotIsJudgedCannotBeShotAgain) {
   EXPECT_GE(tried, 1) << "no striker came to rest before its shot was judged";
 }
 
+// Once the match is over, the line above the board no longer says whose turn it is, on the winner's
+// device nor on the other: nobody plays any more.
+TEST(CarromRoom, TheTurnLineIsEmptyBehindTheEndPanel) {
+  CarromTable table({.players = 2, .seed = 7});
+  ASSERT_TRUE(table.Meet()) << Notes(table.Notes());
+  const TableOutcome outcome = table.PlayMatch();
+  ASSERT_TRUE(outcome.finished) << Notes(outcome);
+  for (int player = 0; player < 2; ++player) {
+    ASSERT_TRUE(table.Bot(player).SeesEndPanel()) << player;
+    const std::string line =
+        table.Devices().On(player, [] { return ToUtf8(TurnManager::instance->turnStatusText->GetText()); });
+    EXPECT_EQ(line, "") << "player " << player + 1;
+  }
+}
+
 // The checks themselves: a piece that one device loses without the room knowing is a disagreement.
 TEST(CarromRoom, ADiscLostOnOneDeviceIsCaughtAsADesync) {
   TableSetup setup{.players = 2, .seed = 3, .maxMatchSeconds = 60};
