@@ -524,6 +524,54 @@ TEST(CarromRoom, TheTurnLineIsEmptyBehindTheEndPanel) {
   }
 }
 
+// The second before a fresh turn's question opens, the shooter's placement slider is shown, but the
+// turn takes no aim until the question is answered: the slider shows that it takes nothing, and so does
+// the striker. Once the shooter may shoot, both are as usual.
+TEST(CarromRoom, TheShootersControlsLookIdleUntilItsQuestionIsAnswered) {
+  support::BotStyle sure{.wrongAnswers = 0, .missedQuestions = 0, .idleTurns = 0, .lastMoment = 0, .fouls = 0};
+  CarromTable table({.players = 2, .seed = 8, .carromBot = sure});
+  ASSERT_TRUE(table.Meet()) << Notes(table.Notes());
+  auto& devices = table.Devices();
+  struct Seen {
+    bool shown = false, usable = false, strikerDimmed = false, mayShoot = false, questionDue = false;
+  };
+  const auto look = [&](int player) {
+    return devices.On(player, [] {
+      Seen seen;
+      GameManager* game = GameManager::Get();
+      if (!game || !game->IsShooter() || game->ShotInFlight()) return seen;
+      for (auto& slider : game->playInformation.sliders)
+        if (slider && slider->GetNode().ActiveInHierarchy()) seen.shown = true, seen.usable = slider->Interactable();
+      if (Striker* striker = game->strikerRef.Get(); striker && striker->spriteRen)
+        seen.strikerDimmed = striker->spriteRen->color.a < 1;
+      seen.mayShoot = game->ShotAllowed();
+      seen.questionDue = game->Phase() == TurnPhase::Question || game->Phase() == TurnPhase::Answering;
+      return seen;
+    });
+  };
+  int idleSeen = 0, aimingSeen = 0;
+  const double frame = support::SimulatedDevices::kFrameSeconds;
+  for (double t = 0; t < 120 && (idleSeen < 20 || aimingSeen < 20); t += frame) {
+    devices.Play(frame);
+    for (int player = 0; player < 2; ++player) {
+      table.Bot(player).Act();
+      const Seen seen = look(player);
+      if (!seen.shown || support::ReadQuestion(devices, player).open) continue;
+      if (seen.mayShoot) {
+        aimingSeen += 1;
+        EXPECT_TRUE(seen.usable) << "player " << player + 1 << " may shoot, at " << t;
+        EXPECT_FALSE(seen.strikerDimmed) << "player " << player + 1 << " may shoot, at " << t;
+      } else if (seen.questionDue) {
+        idleSeen += 1;
+        EXPECT_FALSE(seen.usable) << "player " << player + 1 << " waits for its question, at " << t;
+        EXPECT_TRUE(seen.strikerDimmed) << "player " << player + 1 << " waits for its question, at " << t;
+      }
+    }
+  }
+  EXPECT_GE(idleSeen, 20) << "no wait for a question seen";
+  EXPECT_GE(aimingSeen, 20) << "no aiming seen";
+}
+
 // The checks themselves: a piece that one device loses without the room knowing is a disagreement.
 TEST(CarromRoom, ADiscLostOnOneDeviceIsCaughtAsADesync) {
   TableSetup setup{.players = 2, .seed = 3, .maxMatchSeconds = 60};
