@@ -150,18 +150,15 @@ Routine QuizMngr::ShowAnswersWithDelay(int question) {
   co_await EndOfFrame{};
   if (question != questionSerial) co_return;
   EnableDisableAnswerBtns(false);
-  // The rows look as they behave: dimmed while they take no press, from the first letter typed until
-  // a press counts as an answer.
+  // The rows look as they behave: dimmed while their answers are typed, when they take no press.
   ShowAnswersPressable(false);
   for (ui::Label* label : AnswersBtnsTextsList()) label->SetText(Text());
   co_await StartRoutine(AssignAnswers(true, question));
   if (question != questionSerial || answerBtnPressed) co_return;
   EnableDisableAnswerBtns(true);
+  ShowAnswersPressable(true);
   for (const Ref<ui::Button>& button : answerBtnList)
     if (ui::Button* live = button.Get()) live->SettleFor(kAnswersSettleSeconds);
-  co_await Seconds{kAnswersSettleSeconds};
-  if (question != questionSerial || answerBtnPressed) co_return;
-  ShowAnswersPressable(true);
 }
 
 void QuizMngr::ShowAnswersPressable(bool pressable) {

@@ -12,6 +12,7 @@
 #include <set>
 #include <tuple>
 
+#include "lobby/chat_manager.h"
 #include "match/game_manager.h"
 #include "match/notification_handler.h"
 #include "match/shot_rules.h"
@@ -19,6 +20,7 @@
 #include "match/turn_manager.h"
 #include "platform/input.h"
 #include "platform/log.h"
+#include "platform/rooms.h"
 #include "platform/sound_source.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/label.h"
@@ -28,6 +30,7 @@
 #include "scenes/texts.h"
 #include "shell/sfx_manager.h"
 #include "support/carrom_table.h"
+#include "support/lobby_steps.h"
 #include "support/quiz_reader.h"
 
 namespace flickwell::match {
@@ -570,6 +573,47 @@ TEST(CarromRoom, TheShootersControlsLookIdleUntilItsQuestionIsAnswered) {
   }
   EXPECT_GE(idleSeen, 20) << "no wait for a question seen";
   EXPECT_GE(aimingSeen, 20) << "no aiming seen";
+}
+
+// The end panel hides the room chat, and the players stay on it longer than the chat's server waits for
+// a silent connection. After Play again the chat of the next room carries what is written.
+TEST(CarromRoom, AChatHiddenByTheEndPanelWorksAgainInTheNextRoom) {
+  CarromTable table({.players = 2, .seed = 7});
+  ASSERT_TRUE(table.Meet()) << Notes(table.Notes());
+  ASSERT_TRUE(table.PlayMatch().finished);
+  auto& devices = table.Devices();
+  devices.Play(20);
+  for (int player : {0, 1}) ASSERT_TRUE(devices.Tap(player, "playAgainTxt")) << "player " << player + 1;
+  auto backAtTheForm = [&](int player) {
+    return devices.On(player, [] { return !RoomLink::Client().InRoom(); }) &&
+           devices.Find(player, "continueTxt") != nullptr;
+  };
+  ASSERT_TRUE(devices.PlayUntil([&] { return backAtTheForm(0) && backAtTheForm(1); }, 10));
+  devices.Play(1);
+  for (int player : {0, 1}) {
+    Node* popup = devices.Find(player, "RegistrationDataFillPopup");
+    ASSERT_TRUE(popup) << "player " << player + 1;
+    ASSERT_TRUE(devices.Tap(player, *popup->FindChild("Holder/Card/savedFormYesTxt")));
+  }
+  ASSERT_TRUE(support::Host(devices, 0, "Again", 2));
+  ASSERT_TRUE(support::Join(devices, 1, "Again"));
+  auto connected = [&](int player) {
+    return devices.On(player, [] { return lobby::ChatManager::Instance && lobby::ChatManager::Instance->isConnectd; });
+  };
+  ASSERT_TRUE(devices.PlayUntil([&] { return connected(0) && connected(1); }, 5));
+  devices.Play(1);
+  ASSERT_TRUE(devices.Tap(1, "OpenChatBtn"));
+  Node& field = *devices.On(1, [] { return &lobby::ChatManager::Instance->msgInput->GetNode(); });
+  ASSERT_TRUE(devices.Fill(1, field, "once more"));
+  Node* panel = devices.Find(1, "RoomChatPanel");
+  ASSERT_TRUE(panel && devices.Tap(1, *panel->FindChild("Holder/Card/sendTxt")));
+  EXPECT_TRUE(devices.PlayUntil(
+      [&] {
+        return devices.On(0, [] {
+          return ToUtf8(lobby::ChatManager::Instance->allMsgTxtArea->GetText()).find("once more") != std::string::npos;
+        });
+      },
+      5));
 }
 
 // The checks themselves: a piece that one device loses without the room knowing is a disagreement.

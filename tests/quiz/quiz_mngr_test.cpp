@@ -116,8 +116,8 @@ TEST_F(QuizQuestion, ARightAnswerLetsThePlayerShoot) {
   EXPECT_THAT(listener->heard, ElementsAre(std::pair(AnswersStatOngoingStates::CORRECT, 1)));
 }
 
-// While the answers are typed, and for the moment after in which a press is still no answer, the rows
-// are dimmed and take no press; then they look and behave as buttons. They stay where they are.
+// While the answers are typed the rows are dimmed and take no press; then they look and behave as
+// buttons. They stay where they are.
 TEST_F(QuizQuestion, TheRowsLookIdleUntilTheyTakePresses) {
   phone.LoadSmallBank();
   phone.device.Run([&] { phone.quiz->SendMessageToAskQuestion(); });
