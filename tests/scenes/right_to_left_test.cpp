@@ -150,7 +150,8 @@ TEST_F(RightToLeft, TheCaretOfAnArabicFieldStandsWhereTheNextLetterGoes) {
   // Beh, teh, theh: three letters that join, each one unit and one glyph.
   Type("\xD8\xA8\xD8\xAA\xD8\xAB");
   // The caret's x, and the shown letters' edges from the right: the first letter's right edge, the
-  // boundary between the first and second, and so on to the last letter's left edge.
+  // boundary between the first and second, and so on to the last letter's left edge. The caret, two units
+  // wide, must lie inside the field's text area, which clips it.
   const auto look = [&] {
     Play(0.1);
     std::pair<float, std::vector<float>> seen;
@@ -165,7 +166,11 @@ TEST_F(RightToLeft, TheCaretOfAnArabicFieldStandsWhereTheNextLetterGoes) {
       // Display order runs left to right: the last letter typed is the leftmost.
       for (size_t i = boxes.size(); i-- > 0;) seen.second.push_back(left + boxes[i].x + boxes[i].advance);
       if (!boxes.empty()) seen.second.push_back(left + boxes[0].x);
-      seen.first = field->caret->GetNode().LaidOutRect().x;
+      const Rect bar = field->caret->GetNode().LaidOutRect();
+      const Rect area = field->GetNode().FindChild("Text Area")->LaidOutRect();
+      EXPECT_GE(bar.x, area.x);
+      EXPECT_LE(bar.x + bar.width, area.x + area.width + 0.01f) << "the caret is cut off";
+      seen.first = bar.x;
     });
     return seen;
   };
@@ -178,7 +183,7 @@ TEST_F(RightToLeft, TheCaretOfAnArabicFieldStandsWhereTheNextLetterGoes) {
   EXPECT_NEAR(caret, edges[3], 1.5) << "after typing: left of the last letter";
   key(Key::Home);
   std::tie(caret, edges) = look();
-  EXPECT_NEAR(caret, edges[0], 1.5) << "at the start: right of the first letter";
+  EXPECT_NEAR(caret, edges[0], 2.5) << "at the start: right of the first letter";
   key(Key::End);
   key(Key::Left);
   std::tie(caret, edges) = look();

@@ -317,12 +317,16 @@ void InputField::LateFrame() {
                          : area.height;
   if (bar) {
     bar->SetEnabled(showCaret);
+    // A caret at the right end of a text set against the right side stays inside the field, where it is
+    // drawn.
+    constexpr float kCaretWidth = 2;
+    const float caretX = std::max(0.f, std::min(place.x - scroll, area.width - kCaretWidth));
     RectBox box{{0, 0},
                 {0, 0},
                 {0, 0},
-                {area.x - (bar->GetNode().Parent() ? bar->GetNode().Parent()->LaidOutRect().x : 0) + place.x - scroll,
+                {area.x - (bar->GetNode().Parent() ? bar->GetNode().Parent()->LaidOutRect().x : 0) + caretX,
                  area.y - (bar->GetNode().Parent() ? bar->GetNode().Parent()->LaidOutRect().y : 0) + lineTop},
-                {2, lineHeight}};
+                {kCaretWidth, lineHeight}};
     bar->GetNode().SetBox(box);
   }
   if (box) {
