@@ -403,8 +403,9 @@ void GameManager::SetSliders() {
     if (slider) slider->SetInteractable(false);
   const size_t own = TurnId() == 2 ? 1 : 0;
   if (own < sliders.size() && sliders[own]) {
-    // Shown from the start of the turn, it takes the finger once the turn's question is answered.
-    sliders[own]->SetInteractable(!QuestionDue());
+    // Shown from the start of the turn, it takes the finger while the shooter aims: once the turn's
+    // question is answered right, not while a wrong answer hands the turn over.
+    sliders[own]->SetInteractable(phase == TurnPhase::Aiming);
     if (auto* placement = dynamic_cast<PlacementSlider*>(sliders[own].Get())) placement->rightToLeft = own == 1;
   }
 }
