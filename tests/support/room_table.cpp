@@ -319,11 +319,27 @@ bool RoomTable::Meet() {
   devices->afterPlay = [this] { WatchTheMeeting(); };
   auto meet = [&] {
     if (!ReachTheForm()) return false;
-    for (int player = 0; player < setup.players; ++player)
-      if (!Register(*devices, player, Name(player))) {
+    // An explorer fiddles with the form first, now and then, or registers under an awkward name, which its
+    // room, its chat lines and its game then show.
+    std::mt19937_64 plan(Mixed(setup.seed, kTourSalt + 3));
+    for (int player = 0; player < setup.players; ++player) {
+      std::string name = Name(player);
+      if (setup.explore && plan() % 3 == 0) {
+        devices->On(player, [] { Log::Info("explorer's trip: types awkward texts into the registration form"); });
+        ScribbleHere(player, 1 + static_cast<int>(plan() % 3), false);
+      }
+      if (setup.explore && plan() % 6 == 0) {
+        const std::vector<std::string>& texts = Explorer::AwkwardTexts();
+        const size_t which = 1 + plan() % (texts.size() - 1);  // the empty one is no name
+        name = texts[which];
+        devices->On(player,
+                    [&] { Log::Info("explorer's trip: registers under the awkward name " + std::to_string(which)); });
+      }
+      if (!Register(*devices, player, name, Email(player))) {
         Breach("player " + std::to_string(player + 1) + " could not register");
         return false;
       }
+    }
     if (setup.explore && !TourTheLobby()) return false;
     return GatherAndStart(roomName + " " + std::to_string(setup.seed), false);
   };
@@ -422,7 +438,15 @@ bool RoomTable::TourTheLobby() {
     const int guest = (host + 1) % setup.players;
     const std::string elsewhere = "Elsewhere " + std::to_string(setup.seed);
     told(host, "hosts the room " + elsewhere);
-    if (!Host(*devices, host, elsewhere, setup.players + 1))
+    // Its name and size fiddled with before they are filled in.
+    const bool fiddles = chance(0.4);
+    const int fiddled = 1 + static_cast<int>(plan() % 2);
+    auto onThePage = [&] {
+      if (!fiddles) return;
+      told(host, "types awkward texts into the host page");
+      ScribbleHere(host, fiddled, false);
+    };
+    if (!Host(*devices, host, elsewhere, setup.players + 1, onThePage))
       return failed(who(host) + " could not host the room " + elsewhere);
     const bool visits = chance(0.7);
     if (visits) told(guest, "joins the room " + elsewhere);
@@ -515,6 +539,38 @@ void RoomTable::TourTheWaitingRoom() {
     if (!SwitchVoice(*devices, player, microphone, PressingTheMicrophone(player)))
       Breach("player " + std::to_string(player + 1) + " could not switch its " +
              (microphone ? "microphone" : "speaker") + " in the waiting room");
+  }
+  // And some open the room's chat, type awkward lines into it, send them and close it again.
+  std::mt19937_64 chat(Mixed(setup.seed, kTourSalt + 4 + reportsBefore));
+  for (int player = 0; player < setup.players; ++player) {
+    if (chat() % 4 != 0) continue;
+    const int lines = 1 + static_cast<int>(chat() % 2);
+    Node* open = devices->Find(player, "OpenChatBtn");
+    if (!Pressable(*devices, player, open)) continue;
+    devices->On(player, [] { Log::Info("explorer's trip: types awkward lines into the room's chat"); });
+    if (!devices->Tap(player, *open)) continue;
+    devices->Play(0.5);
+    ScribbleHere(player, lines, true);
+    Explorer& explorer = *explorers[static_cast<size_t>(player)];
+    if (explorer.CloseWhatCovers(0))
+      while (explorer.Busy()) {
+        explorer.Act(true);
+        devices->Play(kFrame);
+      }
+    devices->Play(0.5);
+  }
+}
+
+void RoomTable::ScribbleHere(int player, int texts, bool send) {
+  Explorer& explorer = *explorers[static_cast<size_t>(player)];
+  for (int text = 0; text < texts && explorer.TypeInAField(); ++text) {
+    while (explorer.Busy()) {
+      explorer.Act(true);
+      devices->Play(kFrame);
+    }
+    devices->Play(0.2);
+    Node* sendButton = send ? devices->Find(player, "sendTxt") : nullptr;
+    if (Pressable(*devices, player, sendButton) && devices->Tap(player, *sendButton)) devices->Play(0.2);
   }
 }
 
