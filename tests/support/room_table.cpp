@@ -11,7 +11,6 @@
 #include <random>
 #include <set>
 
-#include "content/arabic_translator_ctrl.h"
 #include "content/update_api_manager.h"
 #include "lobby/host_join_room_manager.h"
 #include "lobby/room_details.h"
@@ -33,6 +32,7 @@
 #include "shell/ui_text_holder.h"
 #include "support/first_start.h"
 #include "support/lobby_steps.h"
+#include "support/shown_text.h"
 
 namespace flickwell::support {
 
@@ -1157,27 +1157,15 @@ void RoomTable::CheckArabicLabels() {
       for (const shell::UITextField& slot : holder->allText) {
         const Text logical = holder->GetUITextByIndentifier(slot.uiTextIdentifiers);
         if (!HasRightToLeft(logical)) continue;
-        std::vector<ui::Label*> labels;
-        for (const auto& label : slot.textComponent)
-          if (label) labels.push_back(label.Get());
-        for (const auto& label : slot.richTextComponent)
-          if (label) labels.push_back(label.Get());
-        for (ui::Label* label : labels) {
+        for (ui::Label* label : SlotLabels(slot)) {
           // Only a label that shows the slot's text as it stands: the game writes other texts into some.
           if (label->GetNode().IsDestroying() || !label->GetNode().ActiveInHierarchy() || label->GetText() != logical)
             continue;
-          ui::Label* shown = label;
-          if (Node* copy = label->GetNode().FindChild(label->Name() + content::ArabicTranslatorCtrl::kCopySuffix);
-              copy && copy->ActiveInHierarchy())
-            shown = copy->Get<ui::Label>();
-          if (!shown) continue;
-          const Text drawn = shown->shapesRightToLeft && !shown->richText && HasRightToLeft(shown->GetText())
-                                 ? ShapeArabic(shown->GetText())
-                                 : shown->GetText();
-          if (!ShapedAlike(drawn, ShapeArabic(logical)))
+          const ui::Label& shown = ShownLabel(*label);
+          if (!ShapedAlike(DrawnText(shown), ShapeArabic(logical)))
             found.push_back(slot.uiTextIdentifiers + " at " + label->GetNode().name +
-                            (shown == label ? " (no right-to-left copy shown" : " (its copy") +
-                            (shown->shapesRightToLeft ? ", shaping itself)" : ", not shaping)"));
+                            (&shown == label ? " (no right-to-left copy shown" : " (its copy") +
+                            (shown.shapesRightToLeft ? ", shaping itself)" : ", not shaping)"));
         }
       }
       return found;
