@@ -559,6 +559,17 @@ void RoomTable::TourTheWaitingRoom() {
       }
     devices->Play(0.5);
   }
+  // And one, now and then, sends its page to the background while the room waits, and comes back.
+  if (chat() % 5 == 0) {
+    const int player = static_cast<int>(chat() % static_cast<std::uint64_t>(setup.players));
+    const double seconds = 0.5 + static_cast<double>(chat() % 75) / 10;
+    devices->On(player, [&] {
+      Log::Info("explorer's trip: sends its page to the background for " + std::to_string(seconds) +
+                " s in the waiting room");
+    });
+    devices->Freeze(player, seconds);
+    devices->Play(seconds + 1);
+  }
 }
 
 void RoomTable::ScribbleHere(int player, int texts, bool send) {
