@@ -249,6 +249,30 @@ TEST(ExploringChecks, TheRaceCatchesADieOfferedOnAnotherPlayersTurn) {
 }
 
 // A room list that drops a waiting room: the joiner's rows of rooms go as soon as they come.
+// The device whose turn it is takes its roll as decided and its question as answered right, with no
+// answer given, and moves its first pin.
+TEST(ExploringChecks, TheRaceCatchesAPinMovedWithNoRightAnswer) {
+  TableSetup setup{.players = 2, .seed = 3, .maxMatchSeconds = 60};
+  setup.sabotageAfterSeconds = 20;
+  setup.sabotage = [](SimulatedDevices& devices) {
+    for (int player = 0; player < 2; ++player)
+      devices.On(player, [] {
+        legacy::Game* board = legacy::Game::instance.Get();
+        legacy::Manager* turns = board ? board->manager.Get() : nullptr;
+        legacy::Player* me = turns ? turns->player.Get() : nullptr;
+        if (!me || turns->playerTurnID != me->pl_ID || me->pl_ID < 1) return;
+        board->verif = true;
+        board->questionOpen = false;
+        board->facedice = 6;
+        me->buttonmov(board->p[me->pl_ID - 1][0].Get());
+      });
+  };
+  RaceTable table(setup);
+  ASSERT_TRUE(table.Meet()) << Notes(table.Notes());
+  const TableOutcome outcome = table.PlayMatch();
+  EXPECT_TRUE(Told(outcome, " moved a pin with no right answer for it")) << Notes(outcome.notes);
+}
+
 TEST(ExploringChecks, TheRoomListCheckCatchesAWaitingRoomThatTheListLeavesOut) {
   TableSetup setup{.players = 2, .seed = 3};
   setup.meetingSabotage = [](SimulatedDevices& devices) {
