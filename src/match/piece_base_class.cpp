@@ -38,7 +38,8 @@ void PieceBaseClass::AdjustInSlot(Vec2 position) {
     body->SetAngularVelocity(0);
     body->SetColliderEnabled(false);
   }
-  AmMoving = false;
+  // A striker in a pocket stays spent too: its turn's next shot comes after a reset, not from the pocket.
+  if (!IsStriker()) AmMoving = false;
   isPot = true;
   moveTo = position;
   vPos = vSca = {};
@@ -75,7 +76,9 @@ void PieceBaseClass::UpdateGameAboutMyMovement() {
     game->UpdateNumberOfMovingPieces(GetNode(), true);
   } else if (speed == 0 && hasReportedGameOfMyMovement) {
     hasReportedGameOfMyMovement = false;
-    AmMoving = false;
+    // The striker stays spent until the next turn resets it: come to rest, it is not pressed again within
+    // its shot's turn, also when the judgement leaves the turn to its clock.
+    if (!IsStriker()) AmMoving = false;
     game->UpdateNumberOfMovingPieces(GetNode(), false);
   }
 }

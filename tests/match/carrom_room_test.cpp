@@ -415,56 +415,62 @@ TEST(CarromRoom, ATurnDueAfterTheOtherLeftBeginsNoMore) {
 
 // A finger on the striker while the turn's clock runs out: letting go afterwards, on a device that no
 // longer shoots, sends nothing off, and the new shooter's turn goes on undisturbed.
-TEST(CarromRoom, AStrikerHeldPastTheTurnSendsNothingOffWhenLetGo) {
-  CarromTable table({.players = 2, .seed = 3});
-  ASSERT_TRUE(table.Meet()) << Notes(table.Notes());
-  auto& devices = table.Devices();
+// Two players met in a room of seed 3, for a finger on the striker: the devices, a frame's time, the
+// shots that a device has sent off, and a finger's press, move or lift on a player's screen.
+struct StrikerRoom {
+  CarromTable table{{.players = 2, .seed = 3}};
+  support::SimulatedDevices& devices = table.Devices();
   const double frame = support::SimulatedDevices::kFrameSeconds;
-  auto shotsBy = [&](int player) { return ShotsBy(devices, player); };
-  auto pointer = [&](int player, InputEvent::Kind kind, Vec2 at) { Finger(devices, player, kind, at); };
+  int ShotsBy(int player) { return match::ShotsBy(devices, player); }
+  void Finger(int player, InputEvent::Kind kind, Vec2 at) { match::Finger(devices, player, kind, at); }
+};
+
+TEST(CarromRoom, AStrikerHeldPastTheTurnSendsNothingOffWhenLetGo) {
+  StrikerRoom room;
+  ASSERT_TRUE(room.table.Meet()) << Notes(room.table.Notes());
   // Play until a device may shoot, its bot between gestures; its player then presses on the striker.
   int holder = -1;
   Vec2 strikerAt;
-  for (double t = 0; t < 240 && holder < 0; t += frame) {
-    devices.Play(frame);
+  for (double t = 0; t < 240 && holder < 0; t += room.frame) {
+    room.devices.Play(room.frame);
     for (int player = 0; player < 2 && holder < 0; ++player) {
-      const auto seen = devices.On(player, [] {
+      const auto seen = room.devices.On(player, [] {
         GameManager* game = GameManager::Get();
         Striker* striker = Striker::Instance.Get();
         const bool armed = game && striker && game->IsShooter() && game->ShotAllowed() && striker->canDrag &&
                            !striker->AmMoving && !striker->isGettingPositioned;
         return std::make_pair(armed, armed ? WorldToScreen(striker->GetNode().WorldPosition()) : Vec2{});
       });
-      if (seen.first && !table.Bot(player).Busy())
+      if (seen.first && !room.table.Bot(player).Busy())
         holder = player, strikerAt = seen.second;
       else
-        table.Bot(player).Act();
+        room.table.Bot(player).Act();
     }
   }
   ASSERT_GE(holder, 0) << "no device came to shoot";
   const int other = 1 - holder;
-  auto turnOn = [&](int player) { return devices.On(player, [] { return TurnManager::CurrentTurnID(); }); };
+  auto turnOn = [&](int player) { return room.devices.On(player, [] { return TurnManager::CurrentTurnID(); }); };
   const int turn = turnOn(holder);
-  pointer(holder, InputEvent::Kind::PointerDown, strikerAt);
-  devices.Play(frame);
-  ASSERT_TRUE(devices.On(holder, [] { return Striker::Instance->isDragging; })) << "the press did not take";
+  room.Finger(holder, InputEvent::Kind::PointerDown, strikerAt);
+  room.devices.Play(room.frame);
+  ASSERT_TRUE(room.devices.On(holder, [] { return Striker::Instance->isDragging; })) << "the press did not take";
   const Vec2 back = strikerAt + Vec2{0, 120};
-  pointer(holder, InputEvent::Kind::PointerMove, back);
+  room.Finger(holder, InputEvent::Kind::PointerMove, back);
   // The finger rests on the striker, drawn back, until the clock hands the turn on.
-  ASSERT_TRUE(devices.PlayUntil([&] { return turnOn(holder) != turn && turnOn(other) != turn; }, 60))
+  ASSERT_TRUE(room.devices.PlayUntil([&] { return turnOn(holder) != turn && turnOn(other) != turn; }, 60))
       << "the turn did not pass while the finger was down";
-  const int shotsBefore = shotsBy(holder);
-  pointer(holder, InputEvent::Kind::PointerUp, back);
-  devices.Play(1);
-  EXPECT_EQ(shotsBy(holder), shotsBefore) << "the device that no longer shoots sent the striker off";
-  EXPECT_FALSE(devices.On(holder, [] { return GameManager::Get()->ShotInFlight(); }));
-  EXPECT_FALSE(devices.On(holder, [] { return Striker::Instance->isDragging; }));
+  const int shotsBefore = room.ShotsBy(holder);
+  room.Finger(holder, InputEvent::Kind::PointerUp, back);
+  room.devices.Play(1);
+  EXPECT_EQ(room.ShotsBy(holder), shotsBefore) << "the device that no longer shoots sent the striker off";
+  EXPECT_FALSE(room.devices.On(holder, [] { return GameManager::Get()->ShotInFlight(); }));
+  EXPECT_FALSE(room.devices.On(holder, [] { return Striker::Instance->isDragging; }));
   // The new shooter still gets its question and its shot.
   bool asked = false;
-  for (double t = 0; t < 30 && !asked; t += frame) {
-    devices.Play(frame);
-    table.Bot(other).Act();
-    asked = table.Bot(other).Counts().asked > 0 || shotsBy(other) > 0;
+  for (double t = 0; t < 30 && !asked; t += room.frame) {
+    room.devices.Play(room.frame);
+    room.table.Bot(other).Act();
+    asked = room.table.Bot(other).Counts().asked > 0 || room.ShotsBy(other) > 0;
   }
   EXPECT_TRUE(asked) << "the new shooter's turn did not go on";
 }
@@ -472,41 +478,37 @@ TEST(CarromRoom, AStrikerHeldPastTheTurnSendsNothingOffWhenLetGo) {
 // A shot is one shot: once the striker has come to rest (or dropped into a pocket) while the shot is still
 // being judged, pressing it and dragging back sends nothing off.
 TEST(CarromRoom, AStrikerAtRestBeforeItsShotIsJudgedCannotBeShotAgain) {
-  CarromTable table({.players = 2, .seed = 3});
-  ASSERT_TRUE(table.Meet()) << Notes(table.Notes());
-  auto& devices = table.Devices();
-  const double frame = support::SimulatedDevices::kFrameSeconds;
-  auto shotsBy = [&](int player) { return ShotsBy(devices, player); };
-  auto pointer = [&](int player, InputEvent::Kind kind, Vec2 at) { Finger(devices, player, kind, at); };
+  StrikerRoom room;
+  ASSERT_TRUE(room.table.Meet()) << Notes(room.table.Notes());
   int tried = 0;
   int before[2] = {0, 0};
-  for (double t = 0; t < 400 && tried < 3; t += frame) {
-    devices.Play(frame);
+  for (double t = 0; t < 400 && tried < 3; t += room.frame) {
+    room.devices.Play(room.frame);
     for (int player = 0; player < 2; ++player) {
-      if (shotsBy(player) == before[player]) {
-        table.Bot(player).Act();
+      if (room.ShotsBy(player) == before[player]) {
+        room.table.Bot(player).Act();
         continue;
       }
       // Its shot is away: the player waits for the striker to stop while the shot is still being judged.
-      const auto seen = devices.On(player, [] {
+      const auto seen = room.devices.On(player, [] {
         GameManager* game = GameManager::Get();
         Striker* striker = Striker::Instance.Get();
         const bool resting = game && striker && game->ShotInFlight() && striker->Speed() == 0;
         return std::make_pair(resting, resting ? WorldToScreen(striker->GetNode().WorldPosition()) : Vec2{});
       });
-      const bool judged = !devices.On(player, [] { return GameManager::Get()->ShotInFlight(); });
+      const bool judged = !room.devices.On(player, [] { return GameManager::Get()->ShotInFlight(); });
       if (!seen.first && !judged) continue;
-      const int shots = shotsBy(player);
+      const int shots = room.ShotsBy(player);
       if (seen.first) {
-        pointer(player, InputEvent::Kind::PointerDown, seen.second);
+        room.Finger(player, InputEvent::Kind::PointerDown, seen.second);
         for (int step = 1; step <= 6; ++step)
-          pointer(player, InputEvent::Kind::PointerMove, seen.second + Vec2{0, 20.f * static_cast<float>(step)});
-        pointer(player, InputEvent::Kind::PointerUp, seen.second + Vec2{0, 120});
-        devices.Play(0.2);
-        EXPECT_EQ(shotsBy(player), shots) << "a second shot went off before the first was judged";
+          room.Finger(player, InputEvent::Kind::PointerMove, seen.second + Vec2{0, 20.f * static_cast<float>(step)});
+        room.Finger(player, InputEvent::Kind::PointerUp, seen.second + Vec2{0, 120});
+        room.devices.Play(0.2);
+        EXPECT_EQ(room.ShotsBy(player), shots) << "a second shot went off before the first was judged";
         tried += 1;
       }
-      before[player] = shotsBy(player);
+      before[player] = room.ShotsBy(player);
     }
   }
   EXPECT_GE(tried, 1) << "no striker came to rest before its shot was judged";

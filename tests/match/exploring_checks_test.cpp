@@ -103,6 +103,16 @@ TEST(ExploringChecks, EachCatchesAFaultPlantedInAMatch) {
            });
        },
        "sent the striker off a second time before its shot was judged"},
+      {"a shooter's device that sends the striker off before its player has answered",
+       [](SimulatedDevices& devices) {
+         for (int player = 0; player < 2; ++player)
+           devices.On(player, [] {
+             GameManager* game = GameManager::Get();
+             Striker* striker = Striker::Instance.Get();
+             if (game && striker && game->IsShooter()) striker->Shoot(striker->dir);
+           });
+       },
+       "sent the striker off with no right answer on its turn"},
       {"a device that leaves its room's voice channel",
        [](SimulatedDevices& devices) {
          devices.On(1, [] {
@@ -181,8 +191,8 @@ TEST(ExploringChecks, AMatchWithoutAPlantBreaksNone) {
     ASSERT_TRUE(table.Meet()) << Notes(table.Notes());
     const TableOutcome outcome = table.PlayMatch();
     for (const char* part :
-         {"the engine caught", "carries two of", "microphone", "a second time", "aims the striker", "voice channel",
-          "room list", "unshaped", "no device has answered", "with nothing to press"})
+         {"the engine caught", "carries two of", "microphone", "a second time", "no right answer", "aims the striker",
+          "voice channel", "room list", "unshaped", "no device has answered", "with nothing to press"})
       EXPECT_FALSE(Told(outcome, part)) << language << ": " << part << "\n" << Notes(outcome.notes);
   }
 }
@@ -239,6 +249,30 @@ TEST(ExploringChecks, TheRaceCatchesADieOfferedOnAnotherPlayersTurn) {
 }
 
 // A room list that drops a waiting room: the joiner's rows of rooms go as soon as they come.
+// The device whose turn it is takes its roll as decided and its question as answered right, with no
+// answer given, and moves its first pin.
+TEST(ExploringChecks, TheRaceCatchesAPinMovedWithNoRightAnswer) {
+  TableSetup setup{.players = 2, .seed = 3, .maxMatchSeconds = 60};
+  setup.sabotageAfterSeconds = 20;
+  setup.sabotage = [](SimulatedDevices& devices) {
+    for (int player = 0; player < 2; ++player)
+      devices.On(player, [] {
+        legacy::Game* board = legacy::Game::instance.Get();
+        legacy::Manager* turns = board ? board->manager.Get() : nullptr;
+        legacy::Player* me = turns ? turns->player.Get() : nullptr;
+        if (!me || turns->playerTurnID != me->pl_ID || me->pl_ID < 1) return;
+        board->verif = true;
+        board->questionOpen = false;
+        board->facedice = 6;
+        me->buttonmov(board->p[me->pl_ID - 1][0].Get());
+      });
+  };
+  RaceTable table(setup);
+  ASSERT_TRUE(table.Meet()) << Notes(table.Notes());
+  const TableOutcome outcome = table.PlayMatch();
+  EXPECT_TRUE(Told(outcome, " moved a pin with no right answer for it")) << Notes(outcome.notes);
+}
+
 TEST(ExploringChecks, TheRoomListCheckCatchesAWaitingRoomThatTheListLeavesOut) {
   TableSetup setup{.players = 2, .seed = 3};
   setup.meetingSabotage = [](SimulatedDevices& devices) {
@@ -364,19 +398,21 @@ TEST(ExploringChecks, AReportLineAgreesWithItsBotAnswerForAnswer) {
 // still held, read after the restart had freed it (carrom 870130; the sanitizers see it), and, under the
 // soak's faults and in Arabic as the soak plays it, a leave tapped in the frame in which the explorer opened
 // the chat: the chat's panel took the tap, the table took the player for gone, and its questions ran out
-// for twenty minutes while the report counted them (carrom 880393); and a player back at the form after the
+// for twenty minutes while the report counted them (carrom 880393); a player back at the form after the
 // race who tapped the saved form's Yes in the moment the game's "connecting" message still covered it, on a
-// link that stalls now and then (race 2400095); and a master that won and tapped Leave at once, before the
-// other's record was in, whose own record the next master never had (carrom 2710230).
+// link that stalls now and then (race 2400095); a master that won and tapped Leave at once, before the
+// other's record was in, whose own record the next master never had (carrom 2710230); and a shot whose
+// judgement left the turn to its clock, after which the striker at rest was pressed and sent off again
+// (carrom 9003).
 TEST(ExploringChecks, SessionsThatOnceBrokeACheckPlayClean) {
   struct Session {
     bool race;
     std::uint64_t seed;
     bool faults = false;
   };
-  for (const Session session :
-       {Session{false, 3007}, Session{false, 9011}, Session{true, 3013}, Session{false, 870130},
-        Session{false, 880393, true}, Session{true, 2400095, true}, Session{false, 2710230, true}}) {
+  for (const Session session : {Session{false, 3007}, Session{false, 9011}, Session{true, 3013}, Session{false, 870130},
+                                Session{false, 880393, true}, Session{true, 2400095, true},
+                                Session{false, 2710230, true}, Session{false, 9003}}) {
     TableSetup setup{.players = 2, .seed = session.seed, .explore = true};
     if (session.faults) setup.faults = support::SoakFaults(session.seed, 2);
     // Every fourth exploring seed is played in Arabic.

@@ -120,6 +120,44 @@ TEST_F(MatchScene, APlayerPlacesAimsAndShootsAndTheMissPassesTheTurn) {
   EXPECT_EQ(rotation, 180);
 }
 
+// A shot whose judgement leaves the turn to its clock (a man potted while the shooter's turn was forced
+// over, as when a colour runs out with the queen still on the board): the striker stays spent where it came
+// to rest, on the board or in a pocket, and a press on it sends it off no second time before the clock
+// hands the turn on.
+TEST_F(MatchScene, AShotLeftToTheClockIsTheTurnsLastShot) {
+  for (const bool pocketed : {false, true}) {
+    if (pocketed) TearDown(), SetUp();  // a fresh match
+    Play(0.5);
+    Tap(Centre("Column/RulesPanel/Holder/Card/gotItTxt"));
+    Play(3.5);
+    ASSERT_EQ(Turn(), 1);
+    const Vec2 striker = StrikerOnScreen();
+    Drag(striker, striker + Vec2{60, 2});
+    Run([&] {
+      GameManager::Get()->shot.hasPottedPieceInCurrentMove = true;
+      GameManager::Get()->shot.forceTurnOver = true;
+      if (pocketed) Striker::Instance->AdjustInSlot({5.5f, -5.5f});
+    });
+    auto speed = [&] {
+      float now = 0;
+      Run([&] { now = Striker::Instance->Speed(); });
+      return now;
+    };
+    double waited = 0;
+    while (speed() > 0 && waited < 6) Play(kFrame), waited += kFrame;
+    Play(1);  // the judgement, which leaves the turn as it is
+    ASSERT_EQ(speed(), 0) << pocketed;
+    ASSERT_EQ(Turn(), 1) << pocketed;
+    const Vec2 rest = StrikerOnScreen();
+    Drag(rest, rest + Vec2{-60, 40});
+    Play(2 * kFrame);
+    EXPECT_EQ(speed(), 0) << pocketed;
+    EXPECT_LT(Length(StrikerOnScreen() - rest), 1) << pocketed;
+    Play(30);
+    EXPECT_EQ(Turn(), 2) << pocketed;
+  }
+}
+
 TEST_F(MatchScene, TheTurnClockPassesATurnWithNoShot) {
   Play(0.5);
   Tap(Centre("Column/RulesPanel/Holder/Card/gotItTxt"));

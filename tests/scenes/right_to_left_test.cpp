@@ -16,6 +16,7 @@
 #include "shell/ui_text_holder.h"
 #include "support/first_start.h"
 #include "support/sample_content.h"
+#include "support/shown_text.h"
 
 namespace flickwell::scenes {
 namespace {
@@ -297,22 +298,11 @@ class StoredArabic : public RightToLeft {
       ASSERT_TRUE(HasRightToLeft(logical)) << identifier << " has no Arabic text " << when;
       for (const shell::UITextField& slot : shell::UITextHolder::Instance->allText) {
         if (slot.uiTextIdentifiers != identifier) continue;
-        std::vector<ui::Label*> labels;
-        for (const auto& label : slot.textComponent)
-          if (label) labels.push_back(label.Get());
-        for (const auto& label : slot.richTextComponent)
-          if (label) labels.push_back(label.Get());
-        for (ui::Label* label : labels) {
+        for (ui::Label* label : support::SlotLabels(slot)) {
           if (!label->GetNode().ActiveInHierarchy()) continue;
-          ui::Label* shown = label;
-          if (Node* copy = label->GetNode().FindChild(label->Name() + ArabicTranslatorCtrl::kCopySuffix);
-              copy && copy->ActiveInHierarchy())
-            shown = copy->Get<ui::Label>();
-          const Text drawn = shown->shapesRightToLeft && !shown->richText && HasRightToLeft(shown->GetText())
-                                 ? ShapeArabic(shown->GetText())
-                                 : shown->GetText();
-          EXPECT_EQ(ToUtf8(drawn), ToUtf8(ShapeArabic(logical)))
-              << identifier << " at " << PathOf(shown->GetNode()) << " " << when;
+          const ui::Label& shown = support::ShownLabel(*label);
+          EXPECT_EQ(ToUtf8(support::DrawnText(shown)), ToUtf8(ShapeArabic(logical)))
+              << identifier << " at " << PathOf(shown.GetNode()) << " " << when;
         }
       }
     });
@@ -324,16 +314,10 @@ class StoredArabic : public RightToLeft {
       Node* form = game->GetDevice().Find("RegistrationCanvas");
       for (ui::Label* label : form->GetAllInChildren<ui::Label>()) {
         if (IsCopy(label->GetNode()) || !label->Enabled()) continue;
-        ui::Label* shown = label;
-        if (Node* copy = label->GetNode().FindChild(label->Name() + ArabicTranslatorCtrl::kCopySuffix);
-            copy && copy->ActiveInHierarchy())
-          shown = copy->Get<ui::Label>();
-        else if (label->color.a == 0)
-          continue;
-        const Text drawn = shown->shapesRightToLeft && !shown->richText && HasRightToLeft(shown->GetText())
-                               ? ShapeArabic(shown->GetText())
-                               : shown->GetText();
-        seen.push_back({PathOf(label->GetNode()), drawn, {}, true, shown->horizontal});
+        const ui::Label& shown = support::ShownLabel(*label);
+        // A label whose copy does not show is drawn only while it can be seen itself.
+        if (&shown == label && label->color.a == 0) continue;
+        seen.push_back({PathOf(label->GetNode()), support::DrawnText(shown), {}, true, shown.horizontal});
       }
     });
     return seen;

@@ -52,6 +52,7 @@ void CarromTable::ResetRules() {
   inFlight.assign(players, false);
   shotLinesRead = devices->Lines().size();
   unjudgedShots.clear();
+  mayShoot.clear();
 }
 
 // A shot is in flight from its release until it has been judged, longer than the checks' interval.
@@ -110,15 +111,28 @@ void CarromTable::CheckRules() {
 }
 
 // A shot is one shot: a device sends the striker off once, and not again before that shot has been judged
-// or the turn has moved on.
+// or the turn has moved on. And it sends it off only after a right answer on the turn, or after a shot
+// that kept the turn: a new turn, a wrong answer and every shot take the right to shoot away.
 void CarromTable::CheckOneShotAtATime() {
   const auto& lines = devices->Lines();
   for (; shotLinesRead < lines.size(); ++shotLinesRead) {
     const LogLine& line = lines[shotLinesRead];
-    if (line.message.rfind("shot judged with ", 0) == 0 || line.message.rfind("turn ", 0) == 0) {
+    const std::string& message = line.message;
+    if (message.rfind("turn ", 0) == 0) {
       unjudgedShots[line.channel] = 0;
-    } else if (line.message.rfind("the striker is shot from ", 0) == 0 && ++unjudgedShots[line.channel] == 2) {
-      Breach(line.channel + " sent the striker off a second time before its shot was judged");
+      mayShoot[line.channel] = false;
+    } else if (message.rfind("shot judged with ", 0) == 0) {
+      unjudgedShots[line.channel] = 0;
+    } else if (message == "Sending Correct Answer Message" || message == "the shot's verdict: the turn is kept") {
+      mayShoot[line.channel] = true;
+    } else if (message == "Sending Wrong Answer Message") {
+      mayShoot[line.channel] = false;
+    } else if (message.rfind("the striker is shot from ", 0) == 0) {
+      if (!mayShoot[line.channel])
+        Breach(line.channel + " sent the striker off with no right answer on its turn and no turn kept");
+      mayShoot[line.channel] = false;
+      if (++unjudgedShots[line.channel] == 2)
+        Breach(line.channel + " sent the striker off a second time before its shot was judged");
     }
   }
 }

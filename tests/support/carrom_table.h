@@ -12,8 +12,9 @@ namespace flickwell::support {
 
 // A carrom room of the table, each device with a bot at it. After every shot, once the discs have
 // stopped, it checks that every device agrees on the turn and on every disc; all along, that no colour
-// has more than five men and the board no second queen, and that a right answer keeps the turn until a
-// shot. At the end the server's one report must carry the figures that the bots answered.
+// has more than five men and the board no second queen, that a right answer keeps the turn until a
+// shot, and that a shot comes only after a right answer or a turn kept. At the end the server's one report
+// must carry the figures that the bots answered.
 class CarromTable : public RoomTable {
  public:
   explicit CarromTable(TableSetup setup);
@@ -65,9 +66,11 @@ class CarromTable : public RoomTable {
   std::vector<int> shotsSent;
   std::vector<bool> inFlight;
   void CountShots();
-  // The log read so far for the shots, and per device the shots sent off since its last judgement.
+  // The log read so far for the shots, and per device the shots sent off since its last judgement and
+  // whether it may shoot now.
   size_t shotLinesRead = 0;
   std::map<std::string, int> unjudgedShots;
+  std::map<std::string, bool> mayShoot;
 };
 
 }  // namespace flickwell::support

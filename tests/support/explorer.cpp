@@ -334,6 +334,14 @@ bool Explorer::TypeAwkward() {
   return true;
 }
 
+bool Explorer::TypeInAField() {
+  if (!TypeAwkward()) return false;
+  moves += 1;
+  lastMoveAt = devices.Server().Now();
+  Told();
+  return true;
+}
+
 bool Explorer::CloseWhatCovers(double patienceSeconds) {
   static const char* const closers[] = {"closeTxt", "gotItTxt", "okTxt", "skipTxt"};
   std::optional<Vec2> closer = devices.On(player, [&]() -> std::optional<Vec2> {

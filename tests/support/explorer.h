@@ -56,6 +56,9 @@ class Explorer {
   // A player who wants to play on closes a panel that covers its board once it has looked long enough:
   // true when it pressed the panel's closing button.
   bool CloseWhatCovers(double patienceSeconds);
+  // An awkward text typed into a field that its screen shows, now, as a player fiddling with a form does;
+  // false when no field is shown. The gesture is under way: play it out with Act.
+  bool TypeInAField();
 
   // The controls that an explorer leaves alone: the ways out of a game, which its table takes on purpose.
   static bool LeftAlone(const Node& control);

@@ -37,16 +37,33 @@ Node* Under(Node& root, const std::string& name) {
   }
   return nullptr;
 }
+// The field tapped, whatever it holds selected and erased, and the text typed in.
+bool FillAfresh(SimulatedDevices& devices, int player, Node& input, const std::string& text) {
+  if (!devices.Tap(player, input)) return false;
+  const bool holds = devices.On(player, [&] {
+    auto* field = input.Get<ui::InputField>();
+    return field && !field->GetText().empty();
+  });
+  if (holds) {
+    InputEvent all{InputEvent::Kind::KeyDown};
+    all.key = Key::A;
+    all.control = true;
+    devices.InputOf(player).Push(all);
+    devices.Key(player, Key::Backspace);
+  }
+  devices.Type(player, text);
+  return true;
+}
 }  // namespace
 
-bool Register(SimulatedDevices& devices, int player, const std::string& name) {
+bool Register(SimulatedDevices& devices, int player, const std::string& name, const std::string& email) {
   Node* form = devices.Find(player, "RegistrationCanvas");
   if (!form) return false;
   const std::pair<const char*, std::string> fields[] = {
-      {"nameTxt", name}, {"emailTxt", name + "@example.org"}, {"divisionTxt", "7B"}};
+      {"nameTxt", name}, {"emailTxt", email.empty() ? name + "@example.org" : email}, {"divisionTxt", "7B"}};
   for (const auto& field : fields) {
     Node* input = form->FindChild(std::string("Column/Form/Card/") + field.first + "/Input");
-    if (!input || !devices.Fill(player, *input, field.second)) return false;
+    if (!input || !FillAfresh(devices, player, *input, field.second)) return false;
   }
   Node* consent = devices.Find(player, "consentTxt");
   if (!consent || !devices.Tap(player, *consent->FindChild("Box"))) return false;
@@ -54,25 +71,18 @@ bool Register(SimulatedDevices& devices, int player, const std::string& name) {
   return true;
 }
 
-bool Host(SimulatedDevices& devices, int player, const std::string& room, int maxPlayers) {
+bool Host(SimulatedDevices& devices, int player, const std::string& room, int maxPlayers,
+          const std::function<void()>& onThePage) {
   if (!ToHostOrJoin(devices, player) || !devices.Tap(player, "hostRoomTxt")) return false;
   Node* page = devices.Find(player, "HostRoomNameInputScreen");
   if (!page) return false;
-  // The field keeps what was typed into it last time: it is emptied first.
+  if (onThePage) onThePage();
+  // The fields keep what was typed into them last time: they are emptied first.
   Node* name = page->FindChild("Column/Card/roomNameTxt/Input");
-  if (!name || !devices.Tap(player, *name)) return false;
-  const size_t typed = devices.On(player, [&] {
-    auto* field = name->Get<ui::InputField>();
-    return field ? field->GetText().size() : size_t{0};
-  });
-  if (typed > 0) devices.Key(player, Key::End);
-  for (size_t i = 0; i < typed; ++i) devices.Key(player, Key::Backspace);
-  devices.Type(player, room);
-  if (!devices.Tap(player, *page->FindChild("Column/Card/playersCountTxt/Input"))) return false;
-  devices.Key(player, Key::End);
-  devices.Key(player, Key::Backspace);
-  devices.Key(player, Key::Backspace);
-  devices.Type(player, std::to_string(maxPlayers));
+  Node* count = page->FindChild("Column/Card/playersCountTxt/Input");
+  if (!name || !count || !FillAfresh(devices, player, *name, room) ||
+      !FillAfresh(devices, player, *count, std::to_string(maxPlayers)))
+    return false;
   if (!devices.Tap(player, "createRoomTxt")) return false;
   return devices.PlayUntil([&] { return devices.On(player, [] { return RoomLink::Client().InRoom(); }); }, kRoomWait);
 }

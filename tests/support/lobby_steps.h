@@ -10,8 +10,12 @@ namespace flickwell::support {
 
 // The lobby as a player goes through it, by taps and typing on the real screens, the same for both games;
 // each is false when a screen did not come as expected.
-bool Register(SimulatedDevices& devices, int player, const std::string& name);
-bool Host(SimulatedDevices& devices, int player, const std::string& room, int maxPlayers);
+// The form's fields are emptied first, as a player clears what was typed there before; `email` empty: the
+// name's own address.
+bool Register(SimulatedDevices& devices, int player, const std::string& name, const std::string& email = {});
+// `onThePage` is done once the host page is up, before its fields are emptied and filled in.
+bool Host(SimulatedDevices& devices, int player, const std::string& room, int maxPlayers,
+          const std::function<void()>& onThePage = {});
 bool Join(SimulatedDevices& devices, int player, const std::string& room);
 // Presses the start button once it can be pressed; false when it never could.
 bool StartMatch(SimulatedDevices& devices, int player);

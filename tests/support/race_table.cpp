@@ -43,6 +43,8 @@ void RaceTable::ResetRules() {
   outOfTurnSince.assign(static_cast<size_t>(setup.players), -1);
   raceOrder.clear();
   placesGiven.clear();
+  moveLinesRead = devices->Lines().size();
+  mayMove.clear();
 }
 
 void RaceTable::NoteFinishers() {
@@ -180,8 +182,28 @@ void RaceTable::CheckOnlyTheTurnMoves() {
   }
 }
 
+// A device moves one of its pins only after a right answer, once for each: a wrong answer and every move
+// take the right to move away.
+void RaceTable::CheckMovesFollowARightAnswer() {
+  const auto& lines = devices->Lines();
+  for (; moveLinesRead < lines.size(); ++moveLinesRead) {
+    const LogLine& line = lines[moveLinesRead];
+    if (line.message == "Sending Correct Answer Message") {
+      mayMove[line.channel] = true;
+    } else if (line.message == "Sending Wrong Answer Message") {
+      mayMove[line.channel] = false;
+    } else if (line.message.find(" Sending other Clients to move this Pin in their View ") != std::string::npos) {
+      if (!mayMove[line.channel]) Breach(line.channel + " moved a pin with no right answer for it");
+      mayMove[line.channel] = false;
+    }
+  }
+}
+
 // Each device seeds its die from the race's seed too, and from how many races the room has begun.
 void RaceTable::Started() {
+  // Only the race of the room: a race at one device before it moves the computer's pins with no question.
+  moveLinesRead = devices->Lines().size();
+  mayMove.clear();
   const std::uint64_t salt = racesBegun++ * 131;
   for (int player = 0; player < setup.players; ++player)
     devices->On(player, [&] {

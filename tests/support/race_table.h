@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,8 +37,10 @@ class RaceTable : public RoomTable {
     NoteFinishers();
     CheckAgreement();
     CheckOnlyTheTurnMoves();
+    CheckMovesFollowARightAnswer();
   }
   void CheckOnlyTheTurnMoves();
+  void CheckMovesFollowARightAnswer();
   long long Progress() override;
   AnswerTally AnswersOf(int player) override;
   void Started() override;
@@ -73,6 +76,9 @@ class RaceTable : public RoomTable {
   double disagreeingSince = -1;
   std::string lastSignature;
   std::vector<double> outOfTurnSince;  // per player, or -1
+  // The log read so far for the moves, and per device whether a right answer lets it move a pin now.
+  size_t moveLinesRead = 0;
+  std::map<std::string, bool> mayMove;
   std::uint64_t racesBegun = 0;
 };
 

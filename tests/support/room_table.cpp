@@ -11,7 +11,6 @@
 #include <random>
 #include <set>
 
-#include "content/arabic_translator_ctrl.h"
 #include "content/update_api_manager.h"
 #include "lobby/host_join_room_manager.h"
 #include "lobby/room_details.h"
@@ -33,6 +32,7 @@
 #include "shell/ui_text_holder.h"
 #include "support/first_start.h"
 #include "support/lobby_steps.h"
+#include "support/shown_text.h"
 
 namespace flickwell::support {
 
@@ -319,11 +319,27 @@ bool RoomTable::Meet() {
   devices->afterPlay = [this] { WatchTheMeeting(); };
   auto meet = [&] {
     if (!ReachTheForm()) return false;
-    for (int player = 0; player < setup.players; ++player)
-      if (!Register(*devices, player, Name(player))) {
+    // An explorer fiddles with the form first, now and then, or registers under an awkward name, which its
+    // room, its chat lines and its game then show.
+    std::mt19937_64 plan(Mixed(setup.seed, kTourSalt + 3));
+    for (int player = 0; player < setup.players; ++player) {
+      std::string name = Name(player);
+      if (setup.explore && plan() % 3 == 0) {
+        devices->On(player, [] { Log::Info("explorer's trip: types awkward texts into the registration form"); });
+        ScribbleHere(player, 1 + static_cast<int>(plan() % 3), false);
+      }
+      if (setup.explore && plan() % 6 == 0) {
+        const std::vector<std::string>& texts = Explorer::AwkwardTexts();
+        const size_t which = 1 + plan() % (texts.size() - 1);  // the empty one is no name
+        name = texts[which];
+        devices->On(player,
+                    [&] { Log::Info("explorer's trip: registers under the awkward name " + std::to_string(which)); });
+      }
+      if (!Register(*devices, player, name, Email(player))) {
         Breach("player " + std::to_string(player + 1) + " could not register");
         return false;
       }
+    }
     if (setup.explore && !TourTheLobby()) return false;
     return GatherAndStart(roomName + " " + std::to_string(setup.seed), false);
   };
@@ -427,7 +443,15 @@ bool RoomTable::TourTheLobby() {
     const int guest = (host + 1) % setup.players;
     const std::string elsewhere = "Elsewhere " + std::to_string(setup.seed);
     told(host, "hosts the room " + elsewhere);
-    if (!Host(*devices, host, elsewhere, setup.players + 1))
+    // Its name and size fiddled with before they are filled in.
+    const bool fiddles = chance(0.4);
+    const int fiddled = 1 + static_cast<int>(plan() % 2);
+    auto onThePage = [&] {
+      if (!fiddles) return;
+      told(host, "types awkward texts into the host page");
+      ScribbleHere(host, fiddled, false);
+    };
+    if (!Host(*devices, host, elsewhere, setup.players + 1, onThePage))
       return failed(who(host) + " could not host the room " + elsewhere);
     const bool visits = chance(0.7);
     if (visits) told(guest, "joins the room " + elsewhere);
@@ -520,6 +544,49 @@ void RoomTable::TourTheWaitingRoom() {
     if (!SwitchVoice(*devices, player, microphone, PressingTheMicrophone(player)))
       Breach("player " + std::to_string(player + 1) + " could not switch its " +
              (microphone ? "microphone" : "speaker") + " in the waiting room");
+  }
+  // And some open the room's chat, type awkward lines into it, send them and close it again.
+  std::mt19937_64 chat(Mixed(setup.seed, kTourSalt + 4 + reportsBefore));
+  for (int player = 0; player < setup.players; ++player) {
+    if (chat() % 4 != 0) continue;
+    const int lines = 1 + static_cast<int>(chat() % 2);
+    Node* open = devices->Find(player, "OpenChatBtn");
+    if (!Pressable(*devices, player, open)) continue;
+    devices->On(player, [] { Log::Info("explorer's trip: types awkward lines into the room's chat"); });
+    if (!devices->Tap(player, *open)) continue;
+    devices->Play(0.5);
+    ScribbleHere(player, lines, true);
+    Explorer& explorer = *explorers[static_cast<size_t>(player)];
+    if (explorer.CloseWhatCovers(0))
+      while (explorer.Busy()) {
+        explorer.Act(true);
+        devices->Play(kFrame);
+      }
+    devices->Play(0.5);
+  }
+  // And one, now and then, sends its page to the background while the room waits, and comes back.
+  if (chat() % 5 == 0) {
+    const int player = static_cast<int>(chat() % static_cast<std::uint64_t>(setup.players));
+    const double seconds = 0.5 + static_cast<double>(chat() % 75) / 10;
+    devices->On(player, [&] {
+      Log::Info("explorer's trip: sends its page to the background for " + std::to_string(seconds) +
+                " s in the waiting room");
+    });
+    devices->Freeze(player, seconds);
+    devices->Play(seconds + 1);
+  }
+}
+
+void RoomTable::ScribbleHere(int player, int texts, bool send) {
+  Explorer& explorer = *explorers[static_cast<size_t>(player)];
+  for (int text = 0; text < texts && explorer.TypeInAField(); ++text) {
+    while (explorer.Busy()) {
+      explorer.Act(true);
+      devices->Play(kFrame);
+    }
+    devices->Play(0.2);
+    Node* sendButton = send ? devices->Find(player, "sendTxt") : nullptr;
+    if (Pressable(*devices, player, sendButton) && devices->Tap(player, *sendButton)) devices->Play(0.2);
   }
 }
 
@@ -1106,27 +1173,15 @@ void RoomTable::CheckArabicLabels() {
       for (const shell::UITextField& slot : holder->allText) {
         const Text logical = holder->GetUITextByIndentifier(slot.uiTextIdentifiers);
         if (!HasRightToLeft(logical)) continue;
-        std::vector<ui::Label*> labels;
-        for (const auto& label : slot.textComponent)
-          if (label) labels.push_back(label.Get());
-        for (const auto& label : slot.richTextComponent)
-          if (label) labels.push_back(label.Get());
-        for (ui::Label* label : labels) {
+        for (ui::Label* label : SlotLabels(slot)) {
           // Only a label that shows the slot's text as it stands: the game writes other texts into some.
           if (label->GetNode().IsDestroying() || !label->GetNode().ActiveInHierarchy() || label->GetText() != logical)
             continue;
-          ui::Label* shown = label;
-          if (Node* copy = label->GetNode().FindChild(label->Name() + content::ArabicTranslatorCtrl::kCopySuffix);
-              copy && copy->ActiveInHierarchy())
-            shown = copy->Get<ui::Label>();
-          if (!shown) continue;
-          const Text drawn = shown->shapesRightToLeft && !shown->richText && HasRightToLeft(shown->GetText())
-                                 ? ShapeArabic(shown->GetText())
-                                 : shown->GetText();
-          if (!ShapedAlike(drawn, ShapeArabic(logical)))
+          const ui::Label& shown = ShownLabel(*label);
+          if (!ShapedAlike(DrawnText(shown), ShapeArabic(logical)))
             found.push_back(slot.uiTextIdentifiers + " at " + label->GetNode().name +
-                            (shown == label ? " (no right-to-left copy shown" : " (its copy") +
-                            (shown->shapesRightToLeft ? ", shaping itself)" : ", not shaping)"));
+                            (&shown == label ? " (no right-to-left copy shown" : " (its copy") +
+                            (shown.shapesRightToLeft ? ", shaping itself)" : ", not shaping)"));
         }
       }
       return found;

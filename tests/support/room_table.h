@@ -221,6 +221,9 @@ class RoomTable {
   void ElsewhereAfterTheGame();
   // The saved form that the lobby offers taken, or the form filled in again.
   bool RegisterAgain(int player);
+  // The player's explorer types so many awkward texts into the fields that its screen shows, each sent by
+  // the screen's send button when `send` and one is shown.
+  void ScribbleHere(int player, int texts, bool send);
   std::function<void()> PressingTheMicrophone(int player);
 
   std::string roomName;
