@@ -604,5 +604,15 @@ TEST(ExploringChecks, AGameRestartedOnItsDataFolderIsLookedAtNoMore) {
   EXPECT_EQ(outcome.breaches, 0) << Notes(outcome.notes);
 }
 
+// A planned leave tapped as the rules, opened by a tap a moment before, came up in the very frame in which
+// the device took the press: the rules took it, and the table counted the leave and stopped playing for a
+// player still in the match, whose questions then ran out for half an hour while the report counted them
+// (carrom 2750129). The leave counts once the Leave button has taken the press; else it is tapped again.
+TEST(ExploringChecks, ALeaveThatAPanelTookIsTappedAgain) {
+  const TableOutcome outcome = PlayExploredUnderFaults(false, 2750129);
+  EXPECT_TRUE(outcome.finished) << Notes(outcome.notes);
+  EXPECT_EQ(outcome.breaches, 0) << Notes(outcome.notes);
+}
+
 }  // namespace
 }  // namespace flickwell::match

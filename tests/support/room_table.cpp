@@ -220,6 +220,8 @@ RoomTable::RoomTable(TableSetup setupIn, std::string roomNameIn, std::function<v
   micPressesSeen.assign(static_cast<size_t>(setup.players), 0);
   micPresses.assign(static_cast<size_t>(setup.players), 0);
   micCounted.assign(static_cast<size_t>(setup.players), {});
+  leavePresses.assign(static_cast<size_t>(setup.players), 0);
+  leaveCounted.assign(static_cast<size_t>(setup.players), {});
   voiceAstraySince.assign(static_cast<size_t>(setup.players), -1);
   if (setup.explore) PlanExploring();
 }
@@ -868,8 +870,18 @@ void RoomTable::Leave(int player) {
     return;
   }
   Node* leave = devices->Find(player, "leaveTxt");
-  if (!leave || !devices->Tap(player, *leave)) return;
-  left[static_cast<size_t>(player)] = true;
+  if (!leave) return;
+  const auto p = static_cast<size_t>(player);
+  devices->On(player, [&] {
+    if (leaveCounted[p].starts == devices->Starts(player) && leaveCounted[p].button == leave) return;
+    leaveCounted[p] = {devices->Starts(player), leave->Self()};
+    if (auto* press = leave->Get<ui::Button>()) press->onClick.Add([count = &leavePresses[p]] { *count += 1; });
+  });
+  const int before = leavePresses[p];
+  // The player has left once the button took the press: a panel that came up in the frame that took it (the
+  // rules, opened by a tap just before) takes it instead, and the player taps again later.
+  if (!devices->Tap(player, *leave) || leavePresses[p] == before) return;
+  left[p] = true;
 }
 
 void RoomTable::ApplyFaults(double now) {

@@ -254,6 +254,9 @@ class RoomTable {
     Ref<Node> button;
   };
   std::vector<CountedButton> micCounted;
+  // Per player: the presses that its Leave button took, counted by the button as the device takes them.
+  std::vector<int> leavePresses;
+  std::vector<CountedButton> leaveCounted;
   // Per player: since when it has been out of its room's voice channel, or in another one, or -1.
   std::vector<double> voiceAstraySince;
   // Since when a waiting room with a free seat has been missing from a player's room list, by player and room.
