@@ -423,7 +423,11 @@ TEST(DesktopWindow, EveryPopupStandsInThePhoneColumn) {
 INSTANTIATE_TEST_SUITE_P(Phones, ScreenSizes,
                          ::testing::Values(Output{360, 640, false}, Output{390, 844, false}, Output{844, 390, true},
                                            Output{1280, 720, false}, Output{360, 640, false, 3},
-                                           Output{844, 390, true, 2}),
+                                           Output{844, 390, true, 2},
+                                           // What is left of a phone's screen under its browser's bars, and a
+                                           // laptop's short window.
+                                           Output{360, 560, false}, Output{390, 720, false}, Output{1280, 600, false},
+                                           Output{360, 560, false, 3}),
                          [](const auto& info) {
                            return std::to_string(info.param.width) + "x" + std::to_string(info.param.height) +
                                   (info.param.density == 1 ? "" : "at" + std::to_string(info.param.density) + "x");
