@@ -309,10 +309,13 @@ TEST_P(ScreenSizes, TheWayToTheRaceIsLegibleAndCanBeHit) {
   EXPECT_TRUE(faults.empty()) << faults.size() << " faults:" << Listed(faults);
 }
 
-// On a small phone the pages with a list show the buttons under it without a scroll: the list gives up what
-// the screen lacks. In the waiting room the chat buttons stand at the foot of the screen, clear of its own.
-TEST(SmallPhone, ThePagesWithAListShowTheirButtonsWithoutAScroll) {
-  ScreenHost host("small-phone", 360, 640);
+// On a small phone, or a short window, the pages with a list show the buttons under it without a scroll: the
+// list gives up what the screen lacks. In the waiting room the chat buttons stand at the foot of the screen,
+// clear of its own.
+class SmallPhone : public ::testing::TestWithParam<Output> {};
+
+TEST_P(SmallPhone, ThePagesWithAListShowTheirButtonsWithoutAScroll) {
+  ScreenHost host("small-phone", GetParam().width, GetParam().height);
   app::GameHostSetup& setup = host.setup;
   // The page of each stop, and the canvases whose buttons stand on it.
   const std::vector<std::pair<std::string, std::vector<std::string>>> pages = {
@@ -366,6 +369,13 @@ TEST(SmallPhone, ThePagesWithAListShowTheirButtonsWithoutAScroll) {
   EXPECT_EQ(looked, 4);
   EXPECT_TRUE(faults.empty()) << faults.size() << " faults:" << Listed(faults);
 }
+
+INSTANTIATE_TEST_SUITE_P(Short, SmallPhone,
+                         ::testing::Values(Output{360, 640, false}, Output{360, 560, false}, Output{390, 720, false},
+                                           Output{1280, 600, false}),
+                         [](const auto& info) {
+                           return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                         });
 
 // In a desktop window the popups and the content sub-menu stand in the phone's column with the screens under
 // them, not across the whole window or at its edge.
