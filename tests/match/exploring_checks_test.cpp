@@ -364,7 +364,9 @@ TEST(ExploringChecks, AReportLineAgreesWithItsBotAnswerForAnswer) {
 // still held, read after the restart had freed it (carrom 870130; the sanitizers see it), and, under the
 // soak's faults and in Arabic as the soak plays it, a leave tapped in the frame in which the explorer opened
 // the chat: the chat's panel took the tap, the table took the player for gone, and its questions ran out
-// for twenty minutes while the report counted them (carrom 880393).
+// for twenty minutes while the report counted them (carrom 880393); and a player back at the form after the
+// race who tapped the saved form's Yes in the moment the game's "connecting" message still covered it, on a
+// link that stalls now and then (race 2400095).
 TEST(ExploringChecks, SessionsThatOnceBrokeACheckPlayClean) {
   struct Session {
     bool race;
@@ -372,7 +374,7 @@ TEST(ExploringChecks, SessionsThatOnceBrokeACheckPlayClean) {
     bool faults = false;
   };
   for (const Session session : {Session{false, 3007}, Session{false, 9011}, Session{true, 3013}, Session{false, 870130},
-                                Session{false, 880393, true}}) {
+                                Session{false, 880393, true}, Session{true, 2400095, true}}) {
     TableSetup setup{.players = 2, .seed = session.seed, .explore = true};
     if (session.faults) setup.faults = support::SoakFaults(session.seed, 2);
     // Every fourth exploring seed is played in Arabic.

@@ -356,6 +356,11 @@ bool RoomTable::RegisterAgain(int player) {
       3);
   Node* yes =
       offered ? devices->Find(player, "RegistrationDataFillPopup")->FindChild("Holder/Card/savedFormYesTxt") : nullptr;
+  // While the game asks its server whether there is new content, its message covers the form, for as long as
+  // a slow link takes: a player waits for it to go.
+  Node* form = devices->Find(player, "RegistrationCanvas");
+  if (Node* first = yes ? yes : form ? form->FindChild("Column/Form/Card/nameTxt/Input") : nullptr)
+    devices->PlayUntil([&] { return devices->Reaches(player, *first); }, kLobbyWait);
   return (yes && devices->Tap(player, *yes)) || Register(*devices, player, Name(player));
 }
 

@@ -201,20 +201,25 @@ Node* SimulatedDevices::Find(int player, const std::string& name) {
   return On(player, [&] { return At(player).Find(name); });
 }
 
-bool SimulatedDevices::Tap(int player, Node& node) {
-  auto& game = *games[player];
-  ui::Interface& interface = game.game->Interface();
+bool SimulatedDevices::Reaches(int player, Node& node, Vec2* at, std::string* blocker) {
+  ui::Interface& interface = games[player]->game->Interface();
   bool reachable = false;
-  std::string blocker;
-  Vec2 at;
   On(player, [&] {
     interface.Layout();
-    at = interface.PixelCentre(node);
-    ui::Graphic* hit = interface.HitTest(at);
-    if (hit) blocker = hit->GetNode().name;
+    const Vec2 centre = interface.PixelCentre(node);
+    if (at) *at = centre;
+    ui::Graphic* hit = interface.HitTest(centre);
+    if (hit && blocker) *blocker = hit->GetNode().name;
     for (const Node* up = hit ? &hit->GetNode() : nullptr; up; up = up->Parent()) reachable = reachable || up == &node;
   });
-  if (!reachable) {
+  return reachable;
+}
+
+bool SimulatedDevices::Tap(int player, Node& node) {
+  auto& game = *games[player];
+  std::string blocker;
+  Vec2 at;
+  if (!Reaches(player, node, &at, &blocker)) {
     lines.push_back({LogLevel::Warning, "player" + std::to_string(player + 1),
                      "a tap on " + node.name + " would not reach it: " + (blocker.empty() ? "nothing" : blocker) +
                          " is in the way"});

@@ -88,6 +88,8 @@ class SimulatedDevices {
   Node* Find(int player, const std::string& name);
   // A press and release at the element's centre, as a finger would; false when something else
   // (a popup, another screen) is what the finger would hit.
+  // Whether a tap at the node's centre would reach it now; where, and what is on top there.
+  bool Reaches(int player, Node& node, Vec2* at = nullptr, std::string* blocker = nullptr);
   bool Tap(int player, Node& node);
   bool Tap(int player, const std::string& name);
   void Type(int player, const std::string& text);
