@@ -289,6 +289,53 @@ TEST_P(ScreenSizes, TheRaceBoardIsLegibleAndEveryControlCanBeHit) {
   EXPECT_TRUE(faults.empty()) << faults.size() << " faults:" << Listed(faults);
 }
 
+// A question on the clock: the question and each of its four answers stand whole on the screen, and no answer
+// lies over the question's words.
+TEST_P(ScreenSizes, TheQuestionAndItsAnswersStandApart) {
+  if (GetParam().sideways) GTEST_SKIP() << "held sideways the prompt to turn covers the question";
+  ScreenHost host("question-" + std::to_string(GetParam().width), GetParam().width, GetParam().height);
+  DenseScreen screen(GetParam().width, GetParam().height, GetParam().density);
+  if (GetParam().density != 1) host.setup.renderer = &screen;
+  std::vector<std::string> faults;
+  bool asked = false;
+  {
+    app::GameHost game(host.setup);
+    Device& device = game.GetDevice();
+    double clock = 0;
+    for (const tools::TourStop& stop : tools::ScreenTour()) {
+      for (; clock < stop.atSeconds; clock += 1.0 / 60) game.Frame(1.0 / 60);
+      if (stop.prepare) stop.prepare(game);
+      for (int frame = 0; frame < 30; ++frame, clock += 1.0 / 60) game.Frame(1.0 / 60);
+      if (stop.name != "quiz") continue;
+      device.Run([&] {
+        game.Interface().Layout();
+        Node* panel = device.Find("QuizCanvas");
+        Node* question = panel ? panel->FindChild("Column/QuestionCard/Card/QuestionBox") : nullptr;
+        Node* answers = panel ? panel->FindChild("Column/AnswerButtons") : nullptr;
+        if (!question || !answers || !panel->ActiveInHierarchy()) return;
+        asked = true;
+        const Rect screenRect = panel->LaidOutRect();
+        std::vector<std::pair<std::string, Rect>> parts{{"the question", question->LaidOutRect()}};
+        for (Node* row : answers->Children())
+          if (row->ActiveSelf()) parts.emplace_back("answer " + row->name, row->LaidOutRect());
+        for (size_t i = 0; i < parts.size(); ++i) {
+          const Rect& one = parts[i].second;
+          const Rect inside = one.Intersect(screenRect);
+          if (inside.width < one.width - 0.5f || inside.height < one.height - 0.5f)
+            faults.push_back(parts[i].first + " stands partly off the screen");
+          for (size_t j = i + 1; j < parts.size(); ++j) {
+            const Rect both = one.Intersect(parts[j].second);
+            if (both.width > 0.5f && both.height > 0.5f)
+              faults.push_back(parts[j].first + " lies over " + parts[i].first);
+          }
+        }
+      });
+    }
+  }
+  EXPECT_TRUE(asked) << "the tour asked no question";
+  EXPECT_TRUE(faults.empty()) << faults.size() << " faults:" << Listed(faults);
+}
+
 // The way in: the registration form of a game that hosts races, with the button to the race menu, and the
 // menu with its count of players. Both scroll, so only their sizes are looked at.
 TEST_P(ScreenSizes, TheWayToTheRaceIsLegibleAndCanBeHit) {
