@@ -289,6 +289,54 @@ TEST_P(ScreenSizes, TheRaceBoardIsLegibleAndEveryControlCanBeHit) {
   EXPECT_TRUE(faults.empty()) << faults.size() << " faults:" << Listed(faults);
 }
 
+// Every popup's card stands whole on the screen as it opens, also on a short screen whose form is laid out
+// taller than the output and scrolls.
+TEST_P(ScreenSizes, EveryPopupStandsWholeOnTheScreen) {
+  if (GetParam().sideways) GTEST_SKIP() << "held sideways the prompt to turn covers every popup";
+  ScreenHost host("popups-" + std::to_string(GetParam().width), GetParam().width, GetParam().height);
+  DenseScreen screen(GetParam().width, GetParam().height, GetParam().density);
+  if (GetParam().density != 1) host.setup.renderer = &screen;
+  std::vector<std::string> faults;
+  int cards = 0;
+  {
+    app::GameHost game(host.setup);
+    Device& device = game.GetDevice();
+    double clock = 0;
+    for (const tools::TourStop& stop : tools::ScreenTour()) {
+      for (; clock < stop.atSeconds; clock += 1.0 / 60) game.Frame(1.0 / 60);
+      if (stop.prepare) stop.prepare(game);
+      for (int frame = 0; frame < 30; ++frame, clock += 1.0 / 60) game.Frame(1.0 / 60);
+      if (stop.name.empty() || stop.name == "developer-bench") continue;
+      device.Run([&] {
+        auto& interface = game.Interface();
+        interface.Layout();
+        const Vec2 output = interface.OutputSize();
+        for (Node* root : device.Roots()) {
+          auto* canvas = root->Get<ui::Canvas>();
+          if (!canvas || !root->ActiveInHierarchy() || root->name == kRotatePromptCanvas) continue;
+          std::vector<Node*> open{root};
+          while (!open.empty()) {
+            Node* node = open.back();
+            open.pop_back();
+            if (!node->ActiveSelf()) continue;
+            open.insert(open.end(), node->Children().begin(), node->Children().end());
+            if (node->name != "Holder" || node->Children().empty()) continue;
+            const Rect& r = node->Children()[0]->LaidOutRect();
+            if (r.height <= 0) continue;
+            cards += 1;
+            const float scale = canvas->Scale();
+            if (r.y * scale < -0.5f || (r.y + r.height) * scale > output.y + 0.5f)
+              faults.push_back(stop.name + ": " + Path(*node) + " stands from " + std::to_string(r.y * scale) + " to " +
+                               std::to_string((r.y + r.height) * scale) + " px of " + std::to_string(output.y));
+          }
+        }
+      });
+    }
+  }
+  EXPECT_GT(cards, 10);
+  EXPECT_TRUE(faults.empty()) << faults.size() << " faults:" << Listed(faults);
+}
+
 // A question on the clock: the question and each of its four answers stand whole on the screen, and no answer
 // lies over the question's words.
 TEST_P(ScreenSizes, TheQuestionAndItsAnswersStandApart) {
