@@ -51,6 +51,7 @@ class FinalRecordTally {
   bool TakeReportTurn(const std::vector<std::string>& roomNicknames);
   // Another device already posted this match's report (a master that has since left).
   void MarkReported() { reported = true; }
+  bool Reported() const { return reported; }
 
  private:
   std::set<std::string> senders;

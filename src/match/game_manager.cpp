@@ -280,7 +280,9 @@ bool GameManager::IsShooter() const {
 bool GameManager::Step(TurnEvent event) {
   const std::optional<TurnPhase> next = NextPhase(phase, event);
   if (!next) return false;
+  const bool wasDue = QuestionDue();
   phase = *next;
+  if (wasDue != QuestionDue()) ShowWhatTheShooterMayDo();
   return true;
 }
 
@@ -401,9 +403,17 @@ void GameManager::SetSliders() {
     if (slider) slider->SetInteractable(false);
   const size_t own = TurnId() == 2 ? 1 : 0;
   if (own < sliders.size() && sliders[own]) {
-    sliders[own]->SetInteractable(true);
+    // Shown from the start of the turn, it takes the finger while the shooter aims: once the turn's
+    // question is answered right, not while a wrong answer hands the turn over.
+    sliders[own]->SetInteractable(phase == TurnPhase::Aiming);
     if (auto* placement = dynamic_cast<PlacementSlider*>(sliders[own].Get())) placement->rightToLeft = own == 1;
   }
+}
+
+void GameManager::ShowWhatTheShooterMayDo() {
+  if (!IsShooter()) return;
+  SetSliders();
+  if (Striker* striker = strikerRef.Get()) striker->ShowWhetherAimable();
 }
 
 void GameManager::SetTimer() {

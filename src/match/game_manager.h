@@ -124,6 +124,8 @@ class GameManager : public shell::Singleton<GameManager> {
   // The shooter may shoot once it holds every body: not before the question of a fresh turn has been
   // answered right, nor with a shot on its way, nor once the turn's end has been asked for.
   bool ShotAllowed() const { return phase == TurnPhase::Aiming && OwnsAllBodies(); }
+  // This device's fresh turn waits for its question to be answered: no aim is taken meanwhile.
+  bool QuestionDue() const { return phase == TurnPhase::Question || phase == TurnPhase::Answering; }
   // A shot is on its way or being judged.
   bool ShotInFlight() const { return ShotOnItsWay(phase); }
   // The shooter's turn goes on: its end has not been asked for, nor is a change on its way.
@@ -143,6 +145,8 @@ class GameManager : public shell::Singleton<GameManager> {
   void FindStriker();
   void HookStriker(Striker& striker);
   void SetSliders();
+  // The shooter's slider and striker show whether they take a finger now.
+  void ShowWhatTheShooterMayDo();
   bool InAPocket(const Node& man) const;
   // The rules and every panel that would hide the question or the board close for this device's turn.
   void ClearTheBoardForTheShooter();

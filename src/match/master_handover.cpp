@@ -18,7 +18,21 @@ void MasterHandover::Keep(const shell::RXMsg& message) {
     if (const auto* finished = message.DataOf<MSG_ID::CC_SEND_GAMEOVER_MESSAGE>()) ownFinish = *finished;
   } else if (message.msgID == MSG_ID::SEND_ADDED_USER_FINAL_DATA) {
     if (const auto* record = message.DataOf<MSG_ID::SEND_ADDED_USER_FINAL_DATA>()) ownRecord = *record;
+  } else if (message.msgID == MSG_ID::CC_SEND_MESSAGE_FOR_LEAVINGGAME) {
+    HandOverOnLeaving();
   }
+}
+
+// The master's own record went to itself at the end of its game. If it leaves before the others' records
+// are in, the next master would post a report without it: the others keep it for whichever of them that is.
+// A device whose game was not over sends its record as it leaves, and one that is not the master sent it
+// to the master already.
+void MasterHandover::HandOverOnLeaving() const {
+  auto* relay = ClientManager::Instance.Get();
+  auto* server = ServerManager::Instance.Get();
+  RoomClient* client = relay ? RoomLink::ClientOf(relay->GetDevice()) : nullptr;
+  if (!ownRecord || !server || !client || !client->IsMasterClient() || server->Reported()) return;
+  relay->SendFinalUserDataOnLeaving(*ownRecord);
 }
 
 void MasterHandover::TellNewMaster() const {

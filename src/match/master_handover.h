@@ -18,6 +18,8 @@ class MasterHandover {
   void Keep(const shell::RXMsg& message);
   // The new master hears again what the old one heard, and looks again whether the end is complete.
   void TellNewMaster() const;
+  // A master leaving before the report went out hands its own record to the others, for the next master.
+  void HandOverOnLeaving() const;
   static void ReadReportedMark(const RoomProperties& properties);
 
  private:

@@ -49,6 +49,7 @@ class ServerManager : public Component {
   void ReviewTheEnd();
   // Another master device posted this match's report before it left (the room says so).
   void MarkReported() { finalRecords.MarkReported(); }
+  bool Reported() const { return finalRecords.Reported(); }
   // The room property that says this match's report has gone out.
   static constexpr const char* kReportedKey = "reported";
   // Sent only at the request of the current shooter, or of anyone before the first turn.

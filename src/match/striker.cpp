@@ -15,6 +15,7 @@ constexpr float kAimEndWidth = 0.2f;
 constexpr float kFreeSpotSeconds = 0.5f;
 constexpr float kColliderCheckDelay = 2;  // seconds after a turn is armed
 constexpr float kResetAngularDrag = 2;
+constexpr float kWaitingAlpha = 0.45f;  // the striker while the turn waits for its answer
 }  // namespace
 
 void Striker::Wake() {
@@ -52,7 +53,14 @@ void Striker::CheckIfCanDrag() {
 
 void Striker::CheckForColliderEnable() {
   if (Body* body = rb.Get()) body->SetColliderEnabled(true);
+  ShowWhetherAimable();
+}
+
+void Striker::ShowWhetherAimable() {
   ResetStrikerColor();
+  GameManager* game = GameManager::Get();
+  if (!game || !game->IsShooter() || !game->QuestionDue()) return;
+  if (SpriteView* sprite = spriteRen.Get()) sprite->color.a = kWaitingAlpha;
 }
 
 Routine Striker::DoResetStriker() {
@@ -71,7 +79,7 @@ Routine Striker::ResetStriker() {
   AmMoving = false;
   isPot = false;
   if (body) body->SetKinematic(false);
-  ResetStrikerColor();
+  ShowWhetherAimable();
   GetNode().localScale = {originalScale, originalScale};
   if (body) body->SetColliderEnabled(true);
 

@@ -43,6 +43,9 @@ class Striker : public PieceBaseClass {
   void AdjustingComplete();
   void SynchStrikerWithUI();
   void CheckForColliderEnable();
+  // White as usual; faded on the shooter's device while its turn's question is still to be answered,
+  // when a finger on it aims nothing.
+  void ShowWhetherAimable();
   void Slider_DraggingAtHome(SliderState state);
 
   // The pointer on the board, in world units.

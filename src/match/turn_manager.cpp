@@ -39,7 +39,13 @@ Text TurnManager::ShooterName() const {
   return ToText(ShortName(players[index]));
 }
 
+void TurnManager::MatchOver() {
+  matchOver = true;
+  if (ui::Label* label = turnStatusText.Get()) label->SetText(Text());
+}
+
 void TurnManager::Show(const Text& text) {
+  if (matchOver) return;
   if (ui::Label* label = turnStatusText.Get()) label->SetText(text);
 }
 

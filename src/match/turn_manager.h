@@ -20,6 +20,8 @@ class TurnManager : public Component {
   void TurnStatusNotification();
   void QuestionStatusNotificationStatus();
   void CheckPlayerDisconnectedTurn() {}
+  // The match is over: the line is emptied and says nothing more, whatever comes late.
+  void MatchOver();
 
  protected:
   void Wake() override;
@@ -27,6 +29,7 @@ class TurnManager : public Component {
   void Frame() override;
 
  private:
+  bool matchOver = false;
   Text ShooterName() const;
   void Show(const Text& text);
 };

@@ -9,6 +9,7 @@
 #include "match/match_partners.h"
 #include "match/match_records.h"
 #include "match/player_turn_timer.h"
+#include "match/turn_manager.h"
 #include "platform/log.h"
 #include "shell/rx_msg.h"
 #include "shell/sfx_manager.h"
@@ -106,6 +107,7 @@ void UIManager::VisualizePlayerPositions() {
 Routine UIManager::ShowSessionEndPanel() {
   Log::Info("The match is over: showing the end panel");
   if (starSheetObj) starSheetObj->Show();
+  if (TurnManager* turns = TurnManager::instance.Get()) turns->MatchOver();
   if (auto* timer = PlayerTurnTimer::Instance.Get()) timer->StopTurnTimer();
   if (auto* sound = shell::SFXManager::Instance.Get(); sound && sound->gameWinAudio) sound->gameWinAudio->Play();
   VisualizePlayerPositions();

@@ -36,4 +36,15 @@ using LineStartsOf = std::function<std::vector<size_t>(const Text&)>;
 Text WrapForDisplay(TextView text, const LineStartsOf& lineStartsOf, bool showDiacritics = false,
                     bool hinduDigits = false, bool rightToLeft = false);
 
+// Where each character of a line without line feeds stands once WrapForDisplay has put it on one line
+// for a label: for every 16-bit unit of `line`, the place of its character among the characters shown,
+// counted from the left, and whether it reads right to left. A unit that is not shown (a mark, the alef
+// that a lam took into its ligature, a blank at either end) has the place -1. For an input field's caret,
+// which stands between characters of the text as typed.
+struct ShownPlace {
+  int place = -1;
+  bool rightToLeft = false;
+};
+std::vector<ShownPlace> ShownPlaces(TextView line, bool rightToLeft = false);
+
 }  // namespace flickwell::inline platform

@@ -132,6 +132,8 @@ class QuizMngr : public Component {
   void SetProgressCatgryImages();
   void ActivateQuizCanvas(bool show);
   void EnableDisableAnswerBtns(bool on);
+  // Dims the answer rows, or lights them again, without moving them.
+  void ShowAnswersPressable(bool pressable);
   void UpdateProgressCatgryCount(int position, int number);
   // The "AnswerText" label of every button that has one.
   std::vector<ui::Label*> AnswersBtnsTextsList() const;

@@ -150,12 +150,20 @@ Routine QuizMngr::ShowAnswersWithDelay(int question) {
   co_await EndOfFrame{};
   if (question != questionSerial) co_return;
   EnableDisableAnswerBtns(false);
+  // The rows look as they behave: dimmed while their answers are typed, when they take no press.
+  ShowAnswersPressable(false);
   for (ui::Label* label : AnswersBtnsTextsList()) label->SetText(Text());
   co_await StartRoutine(AssignAnswers(true, question));
   if (question != questionSerial || answerBtnPressed) co_return;
   EnableDisableAnswerBtns(true);
+  ShowAnswersPressable(true);
   for (const Ref<ui::Button>& button : answerBtnList)
     if (ui::Button* live = button.Get()) live->SettleFor(kAnswersSettleSeconds);
+}
+
+void QuizMngr::ShowAnswersPressable(bool pressable) {
+  for (const Ref<ui::Button>& button : answerBtnList)
+    if (ui::Button* live = button.Get()) live->SetInteractable(pressable);
 }
 
 // All labels take the size that the longest answer fits at, measured on the whole answers before they
@@ -261,6 +269,7 @@ void QuizMngr::CloseAllQuizProcesses() {
     Node& node = live->GetNode();
     node.Show();
     live->SetEnabled(false);
+    live->SetInteractable(true);
     SetFace(*live, answerbtnNormalSprite);
     ShowPart(node, "smallTickImg", false);
     ShowPart(node, "smallCrossImg", false);

@@ -12,6 +12,7 @@
 #include <set>
 #include <tuple>
 
+#include "lobby/chat_manager.h"
 #include "match/game_manager.h"
 #include "match/notification_handler.h"
 #include "match/shot_rules.h"
@@ -19,6 +20,7 @@
 #include "match/turn_manager.h"
 #include "platform/input.h"
 #include "platform/log.h"
+#include "platform/rooms.h"
 #include "platform/sound_source.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/label.h"
@@ -28,6 +30,7 @@
 #include "scenes/texts.h"
 #include "shell/sfx_manager.h"
 #include "support/carrom_table.h"
+#include "support/lobby_steps.h"
 #include "support/quiz_reader.h"
 
 namespace flickwell::match {
@@ -507,6 +510,110 @@ TEST(CarromRoom, AStrikerAtRestBeforeItsShotIsJudgedCannotBeShotAgain) {
     }
   }
   EXPECT_GE(tried, 1) << "no striker came to rest before its shot was judged";
+}
+
+// Once the match is over, the line above the board no longer says whose turn it is, on the winner's
+// device nor on the other: nobody plays any more.
+TEST(CarromRoom, TheTurnLineIsEmptyBehindTheEndPanel) {
+  CarromTable table({.players = 2, .seed = 7});
+  ASSERT_TRUE(table.Meet()) << Notes(table.Notes());
+  const TableOutcome outcome = table.PlayMatch();
+  ASSERT_TRUE(outcome.finished) << Notes(outcome);
+  for (int player = 0; player < 2; ++player) {
+    ASSERT_TRUE(table.Bot(player).SeesEndPanel()) << player;
+    const std::string line =
+        table.Devices().On(player, [] { return ToUtf8(TurnManager::instance->turnStatusText->GetText()); });
+    EXPECT_EQ(line, "") << "player " << player + 1;
+  }
+}
+
+// The second before a fresh turn's question opens, the shooter's placement slider is shown, but the
+// turn takes no aim until the question is answered: the slider shows that it takes nothing, and so does
+// the striker. Once the shooter may shoot, both are as usual.
+TEST(CarromRoom, TheShootersControlsLookIdleUntilItsQuestionIsAnswered) {
+  support::BotStyle sure{.wrongAnswers = 0, .missedQuestions = 0, .idleTurns = 0, .lastMoment = 0, .fouls = 0};
+  CarromTable table({.players = 2, .seed = 8, .carromBot = sure});
+  ASSERT_TRUE(table.Meet()) << Notes(table.Notes());
+  auto& devices = table.Devices();
+  struct Seen {
+    bool shown = false, usable = false, strikerDimmed = false, mayShoot = false, questionDue = false;
+  };
+  const auto look = [&](int player) {
+    return devices.On(player, [] {
+      Seen seen;
+      GameManager* game = GameManager::Get();
+      if (!game || !game->IsShooter() || game->ShotInFlight()) return seen;
+      for (auto& slider : game->playInformation.sliders)
+        if (slider && slider->GetNode().ActiveInHierarchy()) seen.shown = true, seen.usable = slider->Interactable();
+      if (Striker* striker = game->strikerRef.Get(); striker && striker->spriteRen)
+        seen.strikerDimmed = striker->spriteRen->color.a < 1;
+      seen.mayShoot = game->ShotAllowed();
+      seen.questionDue = game->Phase() == TurnPhase::Question || game->Phase() == TurnPhase::Answering;
+      return seen;
+    });
+  };
+  int idleSeen = 0, aimingSeen = 0;
+  const double frame = support::SimulatedDevices::kFrameSeconds;
+  for (double t = 0; t < 120 && (idleSeen < 20 || aimingSeen < 20); t += frame) {
+    devices.Play(frame);
+    for (int player = 0; player < 2; ++player) {
+      table.Bot(player).Act();
+      const Seen seen = look(player);
+      if (!seen.shown || support::ReadQuestion(devices, player).open) continue;
+      if (seen.mayShoot) {
+        aimingSeen += 1;
+        EXPECT_TRUE(seen.usable) << "player " << player + 1 << " may shoot, at " << t;
+        EXPECT_FALSE(seen.strikerDimmed) << "player " << player + 1 << " may shoot, at " << t;
+      } else if (seen.questionDue) {
+        idleSeen += 1;
+        EXPECT_FALSE(seen.usable) << "player " << player + 1 << " waits for its question, at " << t;
+        EXPECT_TRUE(seen.strikerDimmed) << "player " << player + 1 << " waits for its question, at " << t;
+      }
+    }
+  }
+  EXPECT_GE(idleSeen, 20) << "no wait for a question seen";
+  EXPECT_GE(aimingSeen, 20) << "no aiming seen";
+}
+
+// The end panel hides the room chat, and the players stay on it longer than the chat's server waits for
+// a silent connection. After Play again the chat of the next room carries what is written.
+TEST(CarromRoom, AChatHiddenByTheEndPanelWorksAgainInTheNextRoom) {
+  CarromTable table({.players = 2, .seed = 7});
+  ASSERT_TRUE(table.Meet()) << Notes(table.Notes());
+  ASSERT_TRUE(table.PlayMatch().finished);
+  auto& devices = table.Devices();
+  devices.Play(20);
+  for (int player : {0, 1}) ASSERT_TRUE(devices.Tap(player, "playAgainTxt")) << "player " << player + 1;
+  auto backAtTheForm = [&](int player) {
+    return devices.On(player, [] { return !RoomLink::Client().InRoom(); }) &&
+           devices.Find(player, "continueTxt") != nullptr;
+  };
+  ASSERT_TRUE(devices.PlayUntil([&] { return backAtTheForm(0) && backAtTheForm(1); }, 10));
+  devices.Play(1);
+  for (int player : {0, 1}) {
+    Node* popup = devices.Find(player, "RegistrationDataFillPopup");
+    ASSERT_TRUE(popup) << "player " << player + 1;
+    ASSERT_TRUE(devices.Tap(player, *popup->FindChild("Holder/Card/savedFormYesTxt")));
+  }
+  ASSERT_TRUE(support::Host(devices, 0, "Again", 2));
+  ASSERT_TRUE(support::Join(devices, 1, "Again"));
+  auto connected = [&](int player) {
+    return devices.On(player, [] { return lobby::ChatManager::Instance && lobby::ChatManager::Instance->isConnectd; });
+  };
+  ASSERT_TRUE(devices.PlayUntil([&] { return connected(0) && connected(1); }, 5));
+  devices.Play(1);
+  ASSERT_TRUE(devices.Tap(1, "OpenChatBtn"));
+  Node& field = *devices.On(1, [] { return &lobby::ChatManager::Instance->msgInput->GetNode(); });
+  ASSERT_TRUE(devices.Fill(1, field, "once more"));
+  Node* panel = devices.Find(1, "RoomChatPanel");
+  ASSERT_TRUE(panel && devices.Tap(1, *panel->FindChild("Holder/Card/sendTxt")));
+  EXPECT_TRUE(devices.PlayUntil(
+      [&] {
+        return devices.On(0, [] {
+          return ToUtf8(lobby::ChatManager::Instance->allMsgTxtArea->GetText()).find("once more") != std::string::npos;
+        });
+      },
+      5));
 }
 
 // The checks themselves: a piece that one device loses without the room knowing is a disagreement.

@@ -366,15 +366,17 @@ TEST(ExploringChecks, AReportLineAgreesWithItsBotAnswerForAnswer) {
 // the chat: the chat's panel took the tap, the table took the player for gone, and its questions ran out
 // for twenty minutes while the report counted them (carrom 880393); and a player back at the form after the
 // race who tapped the saved form's Yes in the moment the game's "connecting" message still covered it, on a
-// link that stalls now and then (race 2400095).
+// link that stalls now and then (race 2400095); and a master that won and tapped Leave at once, before the
+// other's record was in, whose own record the next master never had (carrom 2710230).
 TEST(ExploringChecks, SessionsThatOnceBrokeACheckPlayClean) {
   struct Session {
     bool race;
     std::uint64_t seed;
     bool faults = false;
   };
-  for (const Session session : {Session{false, 3007}, Session{false, 9011}, Session{true, 3013}, Session{false, 870130},
-                                Session{false, 880393, true}, Session{true, 2400095, true}}) {
+  for (const Session session :
+       {Session{false, 3007}, Session{false, 9011}, Session{true, 3013}, Session{false, 870130},
+        Session{false, 880393, true}, Session{true, 2400095, true}, Session{false, 2710230, true}}) {
     TableSetup setup{.players = 2, .seed = session.seed, .explore = true};
     if (session.faults) setup.faults = support::SoakFaults(session.seed, 2);
     // Every fourth exploring seed is played in Arabic.

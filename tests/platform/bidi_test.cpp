@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace flickwell {
 namespace {
 
@@ -65,6 +67,37 @@ TEST(ArabicShaping, WrappedArabicStartsOnItsTopLineAndLatinKeepsItsLines) {
   // The label wraps Latin itself, in its own order.
   EXPECT_EQ(WrapForDisplay(u"one two three four\nfive", TwoWordsALine), u"one two three four\nfive");
   EXPECT_EQ(WrapForDisplay(u"", TwoWordsALine), u"");
+}
+
+// Where each typed unit stands among the characters shown, as a field's caret needs it.
+TEST(ArabicShaping, ShownPlacesFollowTheDisplayOrder) {
+  struct Case {
+    const char16_t* text;
+    bool rightToLeft;
+    std::vector<int> places;
+    std::vector<bool> readsRightToLeft;
+  };
+  const std::vector<Case> cases = {
+      // beh, teh, theh: the first typed stands rightmost.
+      {u"\u0628\u062A\u062B", false, {2, 1, 0}, {true, true, true}},
+      // A Latin name with an Arabic letter after it: left to right by its letters, or right to left.
+      {u"Ana\u0628", false, {0, 1, 2, 3}, {false, false, false, true}},
+      {u"Ana\u0628", true, {1, 2, 3, 0}, {false, false, false, true}},
+      // Lam and alef are one glyph, which takes the alef's place; the lam has none of its own.
+      {u"\u0644\u0627\u0628", false, {-1, 1, 0}, {false, true, true}},
+      // A mark goes with its letter; a blank at the end is not shown.
+      {u"\u0628\u064E\u062A ", false, {1, 1, 0, -1}, {true, true, true, false}},
+  };
+  for (const Case& c : cases) {
+    const std::vector<ShownPlace> places = ShownPlaces(c.text, c.rightToLeft);
+    ASSERT_EQ(places.size(), c.places.size()) << ToUtf8(c.text);
+    for (size_t i = 0; i < places.size(); ++i) {
+      EXPECT_EQ(places[i].place, c.places[i]) << ToUtf8(c.text) << " unit " << i;
+      if (places[i].place >= 0) {
+        EXPECT_EQ(places[i].rightToLeft, c.readsRightToLeft[i]) << ToUtf8(c.text) << " unit " << i;
+      }
+    }
+  }
 }
 
 }  // namespace

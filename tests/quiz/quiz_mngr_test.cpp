@@ -116,6 +116,40 @@ TEST_F(QuizQuestion, ARightAnswerLetsThePlayerShoot) {
   EXPECT_THAT(listener->heard, ElementsAre(std::pair(AnswersStatOngoingStates::CORRECT, 1)));
 }
 
+// While the answers are typed the rows are dimmed and take no press; then they look and behave as
+// buttons. They stay where they are.
+TEST_F(QuizQuestion, TheRowsLookIdleUntilTheyTakePresses) {
+  phone.LoadSmallBank();
+  phone.device.Run([&] { phone.quiz->SendMessageToAskQuestion(); });
+  struct Look {
+    bool pressable = false, dimmed = false;
+    Vec2 at;
+  };
+  const auto look = [&](int place) {
+    ui::Button* button = phone.quiz->answerBtnList[place].Get();
+    return Look{button->Enabled() && button->Interactable(), button->target->color.a < 1,
+                phone.Row(place).localPosition};
+  };
+  phone.Frame();
+  phone.Frame();
+  const Look typing = look(0);
+  EXPECT_FALSE(typing.pressable);
+  EXPECT_TRUE(typing.dimmed) << "a row that takes no press looks pressable while typed";
+  bool sawTaking = false;
+  for (double at = 0; at < kTypingSeconds; at += 1.0 / 60) {
+    phone.Frame();
+    for (int place = 0; place < 4; ++place) {
+      if (!phone.Row(place).ActiveSelf()) continue;
+      const Look now = look(place);
+      EXPECT_EQ(now.dimmed, !now.pressable) << "row " << place << " at " << at;
+      sawTaking = sawTaking || now.pressable;
+    }
+  }
+  EXPECT_TRUE(sawTaking) << "the rows never took presses";
+  EXPECT_EQ(look(0).at, typing.at) << "the row moved";
+  EXPECT_FALSE(look(0).dimmed);
+}
+
 TEST_F(QuizQuestion, ATimedOutQuestionGivesWrongAnswerDontMove) {
   phone.LoadSmallBank();
   Ask(1);

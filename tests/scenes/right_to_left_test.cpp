@@ -140,6 +140,62 @@ TEST_F(RightToLeft, EnglishArabicEnglishLeavesEveryLabelAndFieldAsItWasAndTyping
   Run([&] { EXPECT_EQ(NameField()->GetText(), u"Ana!"); });
 }
 
+// In Arabic the caret of a field stands where the next letter goes, on the text as it is shown: left of
+// the last letter typed, right of the first after Home, between two letters after a step back, and left
+// of what is left after an erase.
+TEST_F(RightToLeft, TheCaretOfAnArabicFieldStandsWhereTheNextLetterGoes) {
+  Play(7);
+  ChooseLanguage("ar");
+  Play(2.5);
+  // Beh, teh, theh: three letters that join, each one unit and one glyph.
+  Type("\xD8\xA8\xD8\xAA\xD8\xAB");
+  // The caret's x, and the shown letters' edges from the right: the first letter's right edge, the
+  // boundary between the first and second, and so on to the last letter's left edge. The caret, two units
+  // wide, must lie inside the field's text area, which clips it.
+  const auto look = [&] {
+    Play(0.1);
+    std::pair<float, std::vector<float>> seen;
+    Run([&] {
+      ui::InputField* field = NameField();
+      Node* text = field->GetNode().FindChild("Text Area/Text");
+      Node* copy = text->FindChild(std::string("Text") + ArabicTranslatorCtrl::kCopySuffix);
+      ASSERT_TRUE(copy && copy->ActiveInHierarchy());
+      ui::Label* shown = copy->Get<ui::Label>();
+      const float left = copy->LaidOutRect().x - shown->scrollOffset;
+      const auto& boxes = shown->Layout().characters;
+      // Display order runs left to right: the last letter typed is the leftmost.
+      for (size_t i = boxes.size(); i-- > 0;) seen.second.push_back(left + boxes[i].x + boxes[i].advance);
+      if (!boxes.empty()) seen.second.push_back(left + boxes[0].x);
+      const Rect bar = field->caret->GetNode().LaidOutRect();
+      const Rect area = field->GetNode().FindChild("Text Area")->LaidOutRect();
+      EXPECT_GE(bar.x, area.x);
+      EXPECT_LE(bar.x + bar.width, area.x + area.width + 0.01f) << "the caret is cut off";
+      seen.first = bar.x;
+    });
+    return seen;
+  };
+  const auto key = [&](Key which) {
+    input.Push({.kind = InputEvent::Kind::KeyDown, .key = which});
+    Play(0.05);
+  };
+  auto [caret, edges] = look();
+  ASSERT_EQ(edges.size(), 4u);
+  EXPECT_NEAR(caret, edges[3], 1.5) << "after typing: left of the last letter";
+  key(Key::Home);
+  std::tie(caret, edges) = look();
+  EXPECT_NEAR(caret, edges[0], 2.5) << "at the start: right of the first letter";
+  key(Key::End);
+  key(Key::Left);
+  std::tie(caret, edges) = look();
+  Run([&] { EXPECT_EQ(NameField()->CaretIndex(), 2u); });
+  EXPECT_NEAR(caret, edges[2], 1.5) << "one letter back: between the second and the third";
+  key(Key::End);
+  key(Key::Backspace);
+  std::tie(caret, edges) = look();
+  ASSERT_EQ(edges.size(), 3u);
+  EXPECT_NEAR(caret, edges[2], 1.5) << "after an erase: left of what is left";
+}
+
 TEST_F(RightToLeft, AnArabicQuestionOfThreeLinesStartsOnItsTopLine) {
   Play(0.1);
   ChooseLanguage("ar");

@@ -1,6 +1,7 @@
 #include <fribidi/fribidi.h>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "platform/bidi.h"
@@ -144,6 +145,70 @@ Text WrapForDisplay(TextView text, const LineStartsOf& lineStartsOf, bool showDi
   }
   while (!out.empty() && out.back() == u'\n') out.pop_back();
   return out;
+}
+
+std::vector<ShownPlace> ShownPlaces(TextView line, bool rightToLeft) {
+  std::vector<ShownPlace> places(line.size());
+  // The characters that WrapForDisplay keeps, each with its first unit: no marks, no blanks at the ends.
+  // A mark goes with the letter before it.
+  std::vector<FriBidiChar> characters;
+  std::vector<std::pair<size_t, size_t>> units;  // per character: its first unit and one past its last
+  for (size_t at = 0; at < line.size();) {
+    const size_t first = at;
+    const char32_t c = NextCharacter(line, at);
+    if (c == kZeroWidthNoBreakSpace || c == kRightToLeftMark || IsArabicMark(c)) {
+      if (!units.empty() && units.back().second == first) units.back().second = at;
+      continue;
+    }
+    characters.push_back(c);
+    units.push_back({first, at});
+  }
+  const auto blank = [](FriBidiChar c) {
+    return c == U' ' || c == U'\t' || c == U'\r' || c == U'\v' || c == U'\f' || c == 0x00A0;
+  };
+  size_t from = 0, to = characters.size();
+  while (from < to && blank(characters[from])) ++from;
+  while (to > from && blank(characters[to - 1])) --to;
+  characters = std::vector<FriBidiChar>(characters.begin() + static_cast<std::ptrdiff_t>(from),
+                                        characters.begin() + static_cast<std::ptrdiff_t>(to));
+  units = std::vector<std::pair<size_t, size_t>>(units.begin() + static_cast<std::ptrdiff_t>(from),
+                                                 units.begin() + static_cast<std::ptrdiff_t>(to));
+  const auto length = static_cast<FriBidiStrIndex>(characters.size());
+  if (length == 0) return places;
+
+  // The paragraph's direction as WrapForDisplay takes it: from the letters with their marks.
+  std::vector<FriBidiChar> withMarks = Characters(line, true, false);
+  std::vector<FriBidiCharType> markTypes(withMarks.size());
+  fribidi_get_bidi_types(withMarks.data(), static_cast<FriBidiStrIndex>(withMarks.size()), markTypes.data());
+  FriBidiParType paragraph = rightToLeft || MostlyRightToLeft(markTypes) ? FRIBIDI_PAR_RTL : FRIBIDI_PAR_LTR;
+
+  std::vector<FriBidiCharType> types(characters.size());
+  std::vector<FriBidiBracketType> brackets(characters.size());
+  std::vector<FriBidiLevel> levels(characters.size());
+  std::vector<FriBidiArabicProp> joining(characters.size());
+  fribidi_get_bidi_types(characters.data(), length, types.data());
+  fribidi_get_bracket_types(characters.data(), length, types.data(), brackets.data());
+  if (!fribidi_get_par_embedding_levels_ex(types.data(), brackets.data(), length, &paragraph, levels.data()))
+    return places;
+  fribidi_get_joining_types(characters.data(), length, joining.data());
+  fribidi_join_arabic(types.data(), length, levels.data(), joining.data());
+  std::vector<FriBidiChar> shaped = characters;
+  fribidi_shape(FRIBIDI_FLAG_SHAPE_ARAB_PRES | FRIBIDI_FLAG_SHAPE_ARAB_LIGA, levels.data(), length, joining.data(),
+                shaped.data());
+  const std::vector<FriBidiLevel> logicalLevels = levels;
+  std::vector<FriBidiStrIndex> map(characters.size());
+  for (FriBidiStrIndex i = 0; i < length; ++i) map[static_cast<size_t>(i)] = i;
+  if (!fribidi_reorder_line(FRIBIDI_FLAGS_DEFAULT | FRIBIDI_FLAGS_ARABIC, types.data(), length, 0, paragraph,
+                            levels.data(), nullptr, map.data()))
+    return places;
+  int place = 0;
+  for (FriBidiStrIndex visual = 0; visual < length; ++visual) {
+    const auto logical = static_cast<size_t>(map[static_cast<size_t>(visual)]);
+    if (shaped[logical] == kZeroWidthNoBreakSpace) continue;  // the alef inside a lam's ligature
+    const ShownPlace shown{place++, (logicalLevels[logical] & 1) != 0};
+    for (size_t unit = units[logical].first; unit < units[logical].second; ++unit) places[unit] = shown;
+  }
+  return places;
 }
 
 }  // namespace flickwell::inline platform

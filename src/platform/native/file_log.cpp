@@ -24,7 +24,8 @@ bool InstallFileLog(const std::string& path, std::string* error) {
   }
   auto logger = std::make_shared<spdlog::logger>("flickwell", sink);
   logger->set_pattern("%Y-%m-%d %H:%M:%S.%e %v");
-  logger->flush_on(spdlog::level::warn);
+  // Every line goes to the file as it is written, so that a crash loses none of those before it.
+  logger->flush_on(spdlog::level::trace);
   Log::SetSink([logger](const LogLine& line) {
     std::string text = FormatLogLine(line);
     logger->log(line.level == LogLevel::Error     ? spdlog::level::err

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
+#include "platform/bidi.h"
 #include "platform/ui/interface.h"
 
 namespace flickwell::inline platform::ui {
@@ -22,6 +24,37 @@ size_t StepRight(const Text& text, size_t index) {
   index += 1;
   if (index < text.size() && IsTrailSurrogate(text[index]) && IsLeadSurrogate(text[index - 1])) index += 1;
   return index;
+}
+
+// Where the caret stands before unit `index` of a one-line text that the label shows right to left, in
+// the label's units: after the character typed before it, on that character's reading side (left of a
+// right-to-left letter, right of a Latin one), or else before the first one shown after it. Nothing for a
+// text that the label shows as it stands, whose characters lie in the order typed.
+std::optional<float> ShownCaretX(const Label& label, const TextLayout& layout, size_t index) {
+  const Text& shown = label.GetText();
+  if (!label.shapesRightToLeft || label.richText || layout.lines.size() != 1 || !HasRightToLeft(shown))
+    return std::nullopt;
+  const std::vector<ShownPlace> places = ShownPlaces(shown, label.rightToLeftParagraphs);
+  const std::vector<CharacterBox>& boxes = layout.characters;
+  const auto edge = [&](size_t unit, bool after) -> std::optional<float> {
+    const ShownPlace& shownAt = places[unit];
+    if (shownAt.place < 0 || static_cast<size_t>(shownAt.place) >= boxes.size()) return std::nullopt;
+    const CharacterBox& box = boxes[static_cast<size_t>(shownAt.place)];
+    return after == shownAt.rightToLeft ? box.x : box.x + box.advance;
+  };
+  index = std::min(index, shown.size());
+  for (size_t unit = index; unit-- > 0;)
+    if (std::optional<float> x = edge(unit, true)) return x;
+  for (size_t unit = index; unit < shown.size(); ++unit)
+    if (std::optional<float> x = edge(unit, false)) return x;
+  return std::nullopt;
+}
+
+// The caret's place before unit `index`, on the text as the label shows it.
+CaretPlace ShownCaret(const Label& label, const TextLayout& layout, size_t index) {
+  CaretPlace place = CaretAt(layout, index);
+  if (std::optional<float> x = ShownCaretX(label, layout, index)) place.x = *x;
+  return place;
 }
 }  // namespace
 
@@ -213,7 +246,20 @@ size_t InputField::IndexAtPointer(Vec2 point) {
   Label* label = textLabel.Get();
   if (!label) return text.size();
   const Rect& area = label->GetNode().LaidOutRect();
-  return std::min(text.size(), IndexAt(label->Layout(), point.x - area.x + scroll, point.y - area.y));
+  const TextLayout& layout = label->Layout();
+  const float x = point.x - area.x + scroll;
+  // Right to left the characters do not lie in the order typed: the nearest place between two of them.
+  if (ShownCaretX(*label, layout, 0)) {
+    size_t nearest = 0;
+    float best = -1;
+    for (size_t index = 0; index <= text.size(); ++index) {
+      if (index > 0 && index < text.size() && IsTrailSurrogate(text[index])) continue;
+      const float away = std::fabs(*ShownCaretX(*label, layout, index) - x);
+      if (best < 0 || away < best) best = away, nearest = index;
+    }
+    return nearest;
+  }
+  return std::min(text.size(), IndexAt(layout, x, point.y - area.y));
 }
 
 void InputField::OnPointerDown(const PointerEventData& data) {
@@ -255,7 +301,7 @@ void InputField::LateFrame() {
   const Rect& area = label->GetNode().LaidOutRect();
   const TextLayout& layout = label->Layout();
   size_t caretAt = std::min(caretIndex + composing.size(), text.size() + composing.size());
-  CaretPlace place = CaretAt(layout, caretAt);
+  CaretPlace place = ShownCaret(*label, layout, caretAt);
   // Keep the caret inside the visible part by moving the text under it.
   if (!multiLine) {
     float margin = 2;
@@ -271,20 +317,26 @@ void InputField::LateFrame() {
                          : area.height;
   if (bar) {
     bar->SetEnabled(showCaret);
+    // A caret at the right end of a text set against the right side stays inside the field, where it is
+    // drawn.
+    constexpr float kCaretWidth = 2;
+    const float caretX = std::max(0.f, std::min(place.x - scroll, area.width - kCaretWidth));
     RectBox box{{0, 0},
                 {0, 0},
                 {0, 0},
-                {area.x - (bar->GetNode().Parent() ? bar->GetNode().Parent()->LaidOutRect().x : 0) + place.x - scroll,
+                {area.x - (bar->GetNode().Parent() ? bar->GetNode().Parent()->LaidOutRect().x : 0) + caretX,
                  area.y - (bar->GetNode().Parent() ? bar->GetNode().Parent()->LaidOutRect().y : 0) + lineTop},
-                {2, lineHeight}};
+                {kCaretWidth, lineHeight}};
     bar->GetNode().SetBox(box);
   }
   if (box) {
     bool any = focused && caretIndex != anchorIndex;
     box->SetEnabled(any);
     if (any) {
-      CaretPlace from = CaretAt(layout, std::min(caretIndex, anchorIndex));
-      CaretPlace to = CaretAt(layout, std::max(caretIndex, anchorIndex));
+      CaretPlace from = ShownCaret(*label, layout, std::min(caretIndex, anchorIndex));
+      CaretPlace to = ShownCaret(*label, layout, std::max(caretIndex, anchorIndex));
+      // Right to left the selection's start may stand right of its end.
+      if (from.line == to.line && to.x < from.x) std::swap(from.x, to.x);
       float parentX = box->GetNode().Parent() ? box->GetNode().Parent()->LaidOutRect().x : 0;
       float parentY = box->GetNode().Parent() ? box->GetNode().Parent()->LaidOutRect().y : 0;
       float right = to.line == from.line ? to.x : layout.width;
