@@ -41,9 +41,13 @@ constexpr float kSlotWidth = 52;
 constexpr float kChipTop = 104;
 constexpr Vec2 kChipSize{112, 40};
 constexpr float kCardTop = 126;
+constexpr float kCardTopPadding = 36;  // room under the countdown chip
+constexpr float kCardPaddingAround = 22;
+constexpr float kCardSpacing = 14;
 constexpr float kPictureHeight = 180;
 constexpr float kSmallestPicture = 64;  // on a short screen, so that the answers never need a scroll
 constexpr float kQuestionHeight = 84;
+constexpr float kWideQuestionExtra = 20;  // held sideways the question gets more room
 constexpr float kRowHeight = 62;
 constexpr float kRowGap = 14;
 constexpr float kVerdictBottom = 28 + (4 * kRowHeight + 3 * kRowGap) + 6;  // just above the answers
@@ -162,7 +166,7 @@ quiz::WebGLQuizScreenUIData Arrangement(quiz::webGLScreenOrientationTypes orient
   const float rowWidth = 390 - 2 * theme::kMargin;
   quiz::WebGLQuizScreenUIData preset;
   preset.orientationType = orientation;
-  preset.questionTxtboxWidthHeight = {0, wide ? kQuestionHeight + 20 : kQuestionHeight};
+  preset.questionTxtboxWidthHeight = {0, wide ? kQuestionHeight + kWideQuestionExtra : kQuestionHeight};
   preset.questionImageHolderScale = {1, 1};
   preset.answersGridDetails = {
       .cellSize = wide ? Vec2{(rowWidth - kRowGap) / 2, kRowHeight} : Vec2{rowWidth, kRowHeight},
@@ -172,24 +176,64 @@ quiz::WebGLQuizScreenUIData Arrangement(quiz::webGLScreenOrientationTypes orient
 }
 
 // A question is answered against the clock: on a screen shorter than the layout the question's picture
-// gives up height, so that the question and all four answers stand in view together without a scroll.
+// gives up height, so that the question and all four answers stand in view together without a scroll. On
+// a shorter screen still (a phone whose browser's bars take their part) the answer rows close up too, down
+// to a finger's height; held sideways, or in a low window, the picture gives up what the answers two by two
+// need. The answers stand as one block at the foot, and their verdict just above them.
+constexpr float kAnswersFoot = 28;
+constexpr float kAnswersGap = 8;  // between the card and the answers
+constexpr float kTightRowHeight = theme::kTouch;
+constexpr float kTightRowGap = 8;
+
 class FitQuestionToScreen : public Component {
  public:
-  Ref<Node> picture;
+  Ref<Node> picture, answers;
+  std::vector<Ref<Node>> verdicts;
 
  protected:
   void LateFrame() override {
     auto* interface = ui::Interface::Of(GetDevice());
     auto* canvas = GetNode().Get<Canvas>();
     Node* frame = picture.Get();
-    if (!interface || !canvas || !frame) return;
+    Node* block = answers.Get();
+    auto* grid = block ? block->Get<GridLayout>() : nullptr;
+    if (!interface || !canvas || !frame || !grid) return;
     const Vec2 output = interface->OutputSize();
-    const float visible = output.y / canvas->Scale();
-    // Held sideways the answers stand two by two and need half the height: the picture keeps its own.
-    const float height = output.x > output.y ? kPictureHeight
-                                             : std::clamp(kPictureHeight - (theme::kDesignHeight - visible),
-                                                          kSmallestPicture, kPictureHeight);
+    const float visible = output.y / interface->ScaleFor(*canvas);
+    const bool wide = output.x > output.y;
+    const auto blockHeight = [](float rows, float row, float gap) { return rows * row + (rows - 1) * gap; };
+    // The answers' place at the foot, as tall as four rows upright; held sideways its two rows of two stand
+    // in the middle of it.
+    const float band = blockHeight(kAnswerRows, kRowHeight, kRowGap);
+    const float answersTop = visible - kAnswersFoot - (wide ? (band + blockHeight(2, kRowHeight, kRowGap)) / 2 : band);
+    // Where the card ends, less its picture: its top, its margins, the gap under the picture and the question.
+    const float rest = kCardTop + kCardTopPadding + kCardSpacing + kCardPaddingAround +
+                       (wide ? kQuestionHeight + kWideQuestionExtra : kQuestionHeight);
+    const float room = answersTop - kAnswersGap - rest;
+    const float cap = wide ? kPictureHeight : kPictureHeight - (theme::kDesignHeight - visible);
+    const float height = std::clamp(std::min(cap, room), kSmallestPicture, kPictureHeight);
     if (frame->Box().size.y != height) frame->SetSize({frame->Box().size.x, height});
+    if (wide) {
+      block->SetBox(Box::BottomBand(kAnswersFoot, band, theme::kMargin));
+      for (const Ref<Node>& verdict : verdicts)
+        if (Node* line = verdict.Get()) line->SetBox(Box::BottomBand(kVerdictBottom, 36, theme::kMargin));
+      return;
+    }
+    // Upright, what the smallest picture still lacks the four rows and the gaps between them give up; the
+    // answers' place and the verdict above it follow them.
+    const float spare = kAnswerRows * (kRowHeight - kTightRowHeight) + (kAnswerRows - 1) * (kRowGap - kTightRowGap);
+    const float t = std::clamp((kSmallestPicture - room) / spare, 0.f, 1.f);
+    const float row = kRowHeight + (kTightRowHeight - kRowHeight) * t;
+    const float gap = kRowGap + (kTightRowGap - kRowGap) * t;
+    if (grid->cellSize.y != row || grid->cellSpacing.y != gap) {
+      grid->cellSize.y = row;
+      grid->cellSpacing.y = gap;
+      GetDevice().MarkLayoutDirty();
+    }
+    const float shown = blockHeight(kAnswerRows, row, gap);
+    block->SetBox(Box::BottomBand(kAnswersFoot, shown, theme::kMargin));
+    for (const Ref<Node>& verdict : verdicts)
+      if (Node* line = verdict.Get()) line->SetBox(Box::BottomBand(kAnswersFoot + shown + 6, 36, theme::kMargin));
   }
 };
 
@@ -255,12 +299,13 @@ Node& BuildQuizPanel(Device& device, Texts& texts) {
     quiz.catgryProgressImages.push_back(CategorySlot(strip, code).Self());
 
   Node& holder = Child(column, "QuestionCard", Box::TopBand(kCardTop, 0, theme::kMargin));
-  Node& card = Card(holder, {.spacing = 14, .padding = 22});
+  Node& card = Card(holder, {.spacing = kCardSpacing, .padding = kCardPaddingAround});
   card.SetBox(Box::TopBand(0, 0));
   auto& stack = *card.Get<LinearLayout>();
-  stack.padding[1] = 36;  // room under the countdown chip
+  stack.padding[1] = kCardTopPadding;
   Node& frame = Child(card, "PictureFrame", Box::TopBand(0, kPictureHeight));
-  panel.Add<FitQuestionToScreen>().picture = frame.Self();
+  auto& fit = panel.Add<FitQuestionToScreen>();
+  fit.picture = frame.Self();
   Art(frame, "art/ui/card", kPictureFrame, theme::kCornerTexels);
   Node& pictureNode = Child(frame, "QuestionImage", RectBox::Fill());
   auto& picture = Art(pictureNode, "art/quiz/question", Color{1, 1, 1, 1});
@@ -294,6 +339,7 @@ Node& BuildQuizPanel(Device& device, Texts& texts) {
     texts.Register(identifier, words);
     line.Hide();
     *slot = line.Self();
+    fit.verdicts.push_back(line.Self());
   }
 
   Node& answers = Child(column, "AnswerButtons", Box::BottomBand(28, 4 * kRowHeight + 3 * kRowGap, theme::kMargin));
@@ -302,6 +348,7 @@ Node& BuildQuizPanel(Device& device, Texts& texts) {
   list.cellSpacing = {0, kRowGap};
   list.fixedCount = 1;
   quiz.answerButtonHolder = answers.Self();
+  fit.answers = answers.Self();
   for (int place = 0; place < kAnswerRows; ++place) {
     Button& button = AnswerRow(answers, place);
     Ref<QuizMngr> live = quiz.Self<QuizMngr>();

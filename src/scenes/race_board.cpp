@@ -1,5 +1,6 @@
 #include "scenes/race_board.h"
 
+#include <algorithm>
 #include <array>
 
 #include "legacy/game.h"
@@ -15,6 +16,7 @@
 #include "platform/sound_source.h"
 #include "platform/ui/animator.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/interface.h"
 #include "platform/ui/tween.h"
 #include "scenes/texts.h"
 #include "scenes/widgets.h"
@@ -113,6 +115,69 @@ Button& Pill(Node& parent, Texts& texts, const std::string& identifier, bool rig
   button.GetNode().SetBox(Box::At({side, 0}, {kPillWidth, theme::kTouch}, {right ? -14.f : 14.f, 20}));
   return button;
 }
+
+// Where the board's screen stands at a height: the heights between which its spacing closes up, and
+// each part's place in the tall layout and in the short one. A screen as tall as kRoomyHeight or more
+// has the tall layout; one of kTightHeight the short one, its gaps narrowed and nothing shrunk; the
+// heights between them a blend.
+constexpr float kRoomyHeight = 650;
+constexpr float kTightHeight = 606;
+struct Spacing {
+  float pills, captions, turn, turnHeight, board, nameAbove, nameBelow, roll, notice;
+};
+constexpr Spacing kRoomy{20, 31, 70, 36, kBoardTop, 40, 6, 56, 116};
+constexpr Spacing kTight{8, 19, 58, 28, 126, 40, 6, 44, 94};
+
+float Blend(float roomy, float tight, float t) { return roomy + (tight - roomy) * t; }
+
+// Lays the board's screen out for the height of the output: a short screen, a phone whose browser's
+// bars take their part or a laptop's low window, closes the gaps between the pills, the turn line, the
+// name chips, the board, the roll button and the notice, so that all of them stay on the screen.
+class RaceFit : public Component {
+ public:
+  Ref<Node> pills[2], captions[2], turn, holder, places, roll, notice;
+  std::array<Ref<Node>, kColours> names;
+
+ protected:
+  void Begin() override { Fit(); }
+  void Frame() override { Fit(); }
+
+ private:
+  void Fit() {
+    auto* interface = ui::Interface::Of(GetDevice());
+    auto* canvas = GetNode().Get<Canvas>();
+    if (!interface || !canvas) return;
+    const float height = interface->OutputSize().y / interface->ScaleFor(*canvas);
+    const float t = std::clamp((kRoomyHeight - height) / (kRoomyHeight - kTightHeight), 0.f, 1.f);
+    const auto at = [t](float Spacing::*part) { return Blend(kRoomy.*part, kTight.*part, t); };
+    for (int side = 0; side < 2; ++side) {
+      const float x = side == 1 ? 1.f : 0.f;
+      Place(pills[side], Box::At({x, 0}, {kPillWidth, theme::kTouch}, {side == 1 ? -14.f : 14.f, at(&Spacing::pills)}));
+      Place(captions[side], {.anchorMin = Box::kTop,
+                             .anchorMax = Box::kTop,
+                             .pivot = side == 1 ? Box::kTopRight : Box::kTopLeft,
+                             .position = {side == 1 ? -4.f : 4.f, at(&Spacing::captions)},
+                             .size = {64, 22}});
+    }
+    Place(turn, Top(at(&Spacing::turn), at(&Spacing::turnHeight)));
+    const float top = at(&Spacing::board), foot = top + kBoardSide;
+    const RectBox board = Box::At(Box::kTop, {kBoardSide, kBoardSide}, {0, top});
+    Place(holder, board);
+    Place(places, board);
+    for (int colour = 0; colour < kColours; ++colour) {
+      Node* chip = names[colour].Get();
+      if (!chip) continue;
+      RectBox box = chip->Box();
+      box.position.y = YardCentre(colour).y < 7 ? top - at(&Spacing::nameAbove) : foot + at(&Spacing::nameBelow);
+      chip->SetBox(box);
+    }
+    Place(roll, Top(foot + at(&Spacing::roll), theme::kTouch, 70));
+    Place(notice, Top(foot + at(&Spacing::notice), 22));
+  }
+  static void Place(const Ref<Node>& node, const RectBox& box) {
+    if (Node* placed = node.Get()) placed->SetBox(box);
+  }
+};
 
 void DrawSquares(Node& board) {
   Node& layer = Child(board, "Squares", RectBox::Fill());
@@ -457,6 +522,18 @@ RaceBoard BuildRaceBoard(Device& device, Texts& texts, bool alone) {
     root.Add<legacy::RoomWatch>().connectionLostPanel = lost.root->Self();
     lost.ok->onClick.Add(leaveOrMenu);
   }
+  auto& fit = root.Add<RaceFit>();
+  fit.pills[0] = race.leave->GetNode().Self();
+  fit.pills[1] = rules.GetNode().Self();
+  fit.captions[0] = count.GetNode().Self();
+  fit.captions[1] = mode.GetNode().Self();
+  fit.turn = turn.GetNode().Self();
+  fit.holder = holder.Self();
+  fit.places = places.Self();
+  fit.roll = roll.GetNode().Self();
+  fit.notice = notice.GetNode().Self();
+  for (int colour = 0; colour < kColours; ++colour)
+    if (Node* chip = column.FindChild("Name" + std::to_string(colour + 1))) fit.names[colour] = chip->Self();
   // The panels and notices lie over the board.
   column.SetAsLastSibling();
   game.winPosMedalSprite = {

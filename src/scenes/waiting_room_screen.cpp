@@ -1,8 +1,12 @@
 #include "scenes/waiting_room_screen.h"
 
+#include <optional>
+
 #include "platform/net_view.h"
 #include "platform/resources.h"
 #include "platform/rooms.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/layout.h"
 #include "platform/ui/scroll_view.h"
 #include "scenes/lobby_frame.h"
 #include "scenes/right_to_left.h"
@@ -38,6 +42,44 @@ class WaitingHint : public Component {
     if (forHost) forHost->GetNode().SetActive(room && host && room->players.size() < 2);
     if (forGuests) forGuests->GetNode().SetActive(room && !host);
   }
+};
+
+// On a screen too short for the room's stack above the chat buttons at its foot (a phone whose browser's
+// bars take their part, a laptop's low window), the stack closes up: narrower gaps and card margins and a
+// smaller countdown, so that "Start match" and "Leave room" stay on the screen and clear of the chat
+// buttons. A screen of kRoomyHeight units or more keeps the layout as it is.
+constexpr float kRoomyHeight = 680;
+constexpr float kTightGap = 8;
+constexpr float kTightCardPadding = 16;
+constexpr int kTightCountdownSize = 40;
+
+class WaitingRoomFit : public Component {
+ public:
+  Ref<Node> gap;
+  Ref<Node> cards[2];
+  Ref<ui::Label> countdown;
+
+ protected:
+  void Begin() override { Fit(); }
+  void Frame() override { Fit(); }
+
+ private:
+  void Fit() {
+    const auto* canvas = GetNode().GetInParent<ui::Canvas>();
+    auto* stack = GetNode().Get<ui::LinearLayout>();
+    if (!canvas || !stack) return;
+    const bool tight = canvas->designHeight - canvas->ScrollRange() < kRoomyHeight;
+    if (tight == applied) return;
+    applied = tight;
+    stack->spacing = tight ? kTightGap : theme::kGap;
+    for (const Ref<Node>& card : cards)
+      if (auto* inside = card ? card->Get<ui::LinearLayout>() : nullptr)
+        for (float& side : inside->padding) side = tight ? kTightCardPadding : theme::kCardPadding;
+    if (countdown) countdown->fontSize = tight ? kTightCountdownSize : kCountdownSize;
+    // The gap under the title goes; its new size lays the page out again.
+    if (gap) gap->SetSize({0, tight ? 0 : theme::kGap / 2});
+  }
+  std::optional<bool> applied;
 };
 
 void RegisterNameBlock(Device& device) {
@@ -108,6 +150,11 @@ WaitingRoomScreen BuildWaitingRoomScreen(Node& canvas, Texts& texts) {
   }
   screen.start = &PrimaryButton(*page.column, texts, "startGameTxt");
   screen.leave = &SecondaryButton(*page.column, texts, "leaveRoomTxt");
+  auto& fit = page.column->Add<WaitingRoomFit>();
+  if (Node* gap = page.column->FindChild("Gap")) fit.gap = gap->Self();
+  fit.cards[0] = clock.Self();
+  fit.cards[1] = list.Self();
+  fit.countdown = screen.countdown->Self<ui::Label>();
   RegisterNameBlock(device);
   page.root->Hide();
   return screen;

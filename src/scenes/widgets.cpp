@@ -237,6 +237,22 @@ Toggle& CheckBox(Node& parent, Texts& texts, const std::string& identifier, Rich
   return toggle;
 }
 
+namespace {
+// Keeps a popup's card in the middle of what can be seen of a screen laid out taller than the output (a
+// short phone's form, which scrolls), rather than in the middle of the whole layout, below the fold. While
+// the keyboard covers the foot of the screen it stays where it stood, so that the screen's scroll can bring
+// the field being typed in above the keyboard.
+class PopupInView : public Component {
+ protected:
+  void Frame() override {
+    const auto* canvas = GetNode().GetInParent<ui::Canvas>();
+    if (!canvas || canvas->coveredBottom > 0) return;
+    const float y = canvas->scroll - canvas->ScrollRange() / 2;
+    if (GetNode().Box().position.y != y) GetNode().SetAnchoredPosition({GetNode().Box().position.x, y});
+  }
+};
+}  // namespace
+
 Popup MakePopup(Node& screen, const std::string& name) {
   Node& root = Child(screen, name);
   root.SetBox(RectBox::Fill());
@@ -245,6 +261,7 @@ Popup MakePopup(Node& screen, const std::string& name) {
   Node& holder = Child(root, "Holder");
   // In the phone's column, also in a wide window.
   holder.SetBox(Box::Centred({theme::kColumnWidth - 2 * theme::kMargin, 0}));
+  holder.Add<PopupInView>();
   Node& card = Card(holder);
   card.SetBox({.anchorMin = Box::kTopLeft, .anchorMax = Box::kTopRight, .pivot = Box::kCentre, .size = {}});
   root.Hide();

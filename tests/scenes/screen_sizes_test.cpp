@@ -289,6 +289,101 @@ TEST_P(ScreenSizes, TheRaceBoardIsLegibleAndEveryControlCanBeHit) {
   EXPECT_TRUE(faults.empty()) << faults.size() << " faults:" << Listed(faults);
 }
 
+// Every popup's card stands whole on the screen as it opens, also on a short screen whose form is laid out
+// taller than the output and scrolls.
+TEST_P(ScreenSizes, EveryPopupStandsWholeOnTheScreen) {
+  if (GetParam().sideways) GTEST_SKIP() << "held sideways the prompt to turn covers every popup";
+  ScreenHost host("popups-" + std::to_string(GetParam().width), GetParam().width, GetParam().height);
+  DenseScreen screen(GetParam().width, GetParam().height, GetParam().density);
+  if (GetParam().density != 1) host.setup.renderer = &screen;
+  std::vector<std::string> faults;
+  int cards = 0;
+  {
+    app::GameHost game(host.setup);
+    Device& device = game.GetDevice();
+    double clock = 0;
+    for (const tools::TourStop& stop : tools::ScreenTour()) {
+      for (; clock < stop.atSeconds; clock += 1.0 / 60) game.Frame(1.0 / 60);
+      if (stop.prepare) stop.prepare(game);
+      for (int frame = 0; frame < 30; ++frame, clock += 1.0 / 60) game.Frame(1.0 / 60);
+      if (stop.name.empty() || stop.name == "developer-bench") continue;
+      device.Run([&] {
+        auto& interface = game.Interface();
+        interface.Layout();
+        const Vec2 output = interface.OutputSize();
+        for (Node* root : device.Roots()) {
+          auto* canvas = root->Get<ui::Canvas>();
+          if (!canvas || !root->ActiveInHierarchy() || root->name == kRotatePromptCanvas) continue;
+          std::vector<Node*> open{root};
+          while (!open.empty()) {
+            Node* node = open.back();
+            open.pop_back();
+            if (!node->ActiveSelf()) continue;
+            open.insert(open.end(), node->Children().begin(), node->Children().end());
+            if (node->name != "Holder" || node->Children().empty()) continue;
+            const Rect& r = node->Children()[0]->LaidOutRect();
+            if (r.height <= 0) continue;
+            cards += 1;
+            const float scale = canvas->Scale();
+            if (r.y * scale < -0.5f || (r.y + r.height) * scale > output.y + 0.5f)
+              faults.push_back(stop.name + ": " + Path(*node) + " stands from " + std::to_string(r.y * scale) + " to " +
+                               std::to_string((r.y + r.height) * scale) + " px of " + std::to_string(output.y));
+          }
+        }
+      });
+    }
+  }
+  EXPECT_GT(cards, 10);
+  EXPECT_TRUE(faults.empty()) << faults.size() << " faults:" << Listed(faults);
+}
+
+// A question on the clock: the question and each of its four answers stand whole on the screen, and no answer
+// lies over the question's words.
+TEST_P(ScreenSizes, TheQuestionAndItsAnswersStandApart) {
+  if (GetParam().sideways) GTEST_SKIP() << "held sideways the prompt to turn covers the question";
+  ScreenHost host("question-" + std::to_string(GetParam().width), GetParam().width, GetParam().height);
+  DenseScreen screen(GetParam().width, GetParam().height, GetParam().density);
+  if (GetParam().density != 1) host.setup.renderer = &screen;
+  std::vector<std::string> faults;
+  bool asked = false;
+  {
+    app::GameHost game(host.setup);
+    Device& device = game.GetDevice();
+    double clock = 0;
+    for (const tools::TourStop& stop : tools::ScreenTour()) {
+      for (; clock < stop.atSeconds; clock += 1.0 / 60) game.Frame(1.0 / 60);
+      if (stop.prepare) stop.prepare(game);
+      for (int frame = 0; frame < 30; ++frame, clock += 1.0 / 60) game.Frame(1.0 / 60);
+      if (stop.name != "quiz") continue;
+      device.Run([&] {
+        game.Interface().Layout();
+        Node* panel = device.Find("QuizCanvas");
+        Node* question = panel ? panel->FindChild("Column/QuestionCard/Card/QuestionBox") : nullptr;
+        Node* answers = panel ? panel->FindChild("Column/AnswerButtons") : nullptr;
+        if (!question || !answers || !panel->ActiveInHierarchy()) return;
+        asked = true;
+        const Rect screenRect = panel->LaidOutRect();
+        std::vector<std::pair<std::string, Rect>> parts{{"the question", question->LaidOutRect()}};
+        for (Node* row : answers->Children())
+          if (row->ActiveSelf()) parts.emplace_back("answer " + row->name, row->LaidOutRect());
+        for (size_t i = 0; i < parts.size(); ++i) {
+          const Rect& one = parts[i].second;
+          const Rect inside = one.Intersect(screenRect);
+          if (inside.width < one.width - 0.5f || inside.height < one.height - 0.5f)
+            faults.push_back(parts[i].first + " stands partly off the screen");
+          for (size_t j = i + 1; j < parts.size(); ++j) {
+            const Rect both = one.Intersect(parts[j].second);
+            if (both.width > 0.5f && both.height > 0.5f)
+              faults.push_back(parts[j].first + " lies over " + parts[i].first);
+          }
+        }
+      });
+    }
+  }
+  EXPECT_TRUE(asked) << "the tour asked no question";
+  EXPECT_TRUE(faults.empty()) << faults.size() << " faults:" << Listed(faults);
+}
+
 // The way in: the registration form of a game that hosts races, with the button to the race menu, and the
 // menu with its count of players. Both scroll, so only their sizes are looked at.
 TEST_P(ScreenSizes, TheWayToTheRaceIsLegibleAndCanBeHit) {
@@ -309,10 +404,13 @@ TEST_P(ScreenSizes, TheWayToTheRaceIsLegibleAndCanBeHit) {
   EXPECT_TRUE(faults.empty()) << faults.size() << " faults:" << Listed(faults);
 }
 
-// On a small phone the pages with a list show the buttons under it without a scroll: the list gives up what
-// the screen lacks. In the waiting room the chat buttons stand at the foot of the screen, clear of its own.
-TEST(SmallPhone, ThePagesWithAListShowTheirButtonsWithoutAScroll) {
-  ScreenHost host("small-phone", 360, 640);
+// On a small phone, or a short window, the pages with a list show the buttons under it without a scroll: the
+// list gives up what the screen lacks. In the waiting room the chat buttons stand at the foot of the screen,
+// clear of its own.
+class SmallPhone : public ::testing::TestWithParam<Output> {};
+
+TEST_P(SmallPhone, ThePagesWithAListShowTheirButtonsWithoutAScroll) {
+  ScreenHost host("small-phone", GetParam().width, GetParam().height);
   app::GameHostSetup& setup = host.setup;
   // The page of each stop, and the canvases whose buttons stand on it.
   const std::vector<std::pair<std::string, std::vector<std::string>>> pages = {
@@ -366,6 +464,13 @@ TEST(SmallPhone, ThePagesWithAListShowTheirButtonsWithoutAScroll) {
   EXPECT_EQ(looked, 4);
   EXPECT_TRUE(faults.empty()) << faults.size() << " faults:" << Listed(faults);
 }
+
+INSTANTIATE_TEST_SUITE_P(Short, SmallPhone,
+                         ::testing::Values(Output{360, 640, false}, Output{360, 560, false}, Output{390, 720, false},
+                                           Output{1280, 600, false}),
+                         [](const auto& info) {
+                           return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                         });
 
 // In a desktop window the popups and the content sub-menu stand in the phone's column with the screens under
 // them, not across the whole window or at its edge.
@@ -423,7 +528,11 @@ TEST(DesktopWindow, EveryPopupStandsInThePhoneColumn) {
 INSTANTIATE_TEST_SUITE_P(Phones, ScreenSizes,
                          ::testing::Values(Output{360, 640, false}, Output{390, 844, false}, Output{844, 390, true},
                                            Output{1280, 720, false}, Output{360, 640, false, 3},
-                                           Output{844, 390, true, 2}),
+                                           Output{844, 390, true, 2},
+                                           // What is left of a phone's screen under its browser's bars, and a
+                                           // laptop's short window.
+                                           Output{360, 560, false}, Output{390, 720, false}, Output{1280, 600, false},
+                                           Output{360, 560, false, 3}),
                          [](const auto& info) {
                            return std::to_string(info.param.width) + "x" + std::to_string(info.param.height) +
                                   (info.param.density == 1 ? "" : "at" + std::to_string(info.param.density) + "x");

@@ -63,10 +63,30 @@ void Image::Paint(PaintContext& context) {
   };
 
   if (kind == Kind::Sliced && sprite) {
+    // Scaled without a turn (a button that swells), the slices are laid out at the drawn size, so that
+    // they meet on whole pixels there too: scaled afterwards, their edges would fall between pixels,
+    // where a rasteriser may leave a hairline across the element.
+    const Vec2 swell = context.worldScale;
+    const bool upright = context.rotation == 0 && swell.x > 0 && swell.y > 0 && swell != Vec2{1, 1};
+    Vec2 stretch{1, 1};
+    if (upright) {
+      const Rect& own = context.pixels;
+      const Vec2 pivot{own.x + own.width * GetNode().Box().pivot.x, own.y + own.height * GetNode().Box().pivot.y};
+      area = {pivot.x + (area.x - pivot.x) * swell.x, pivot.y + (area.y - pivot.y) * swell.y, area.width * swell.x,
+              area.height * swell.y};
+      stretch = swell;
+    }
+    const auto slice = [&](const Rect& to, const Rect& from) {
+      if (!upright) return quad(to, from);
+      const Vec2 corners[4] = {{to.x, to.y}, {to.Right(), to.y}, {to.Right(), to.Bottom()}, {to.x, to.Bottom()}};
+      const Vec2 uvs[4] = {
+          {from.x, from.y}, {from.Right(), from.y}, {from.Right(), from.Bottom()}, {from.x, from.Bottom()}};
+      context.list.Quad(texture, corners, uvs, tint);
+    };
     // Borders in pixels: texels to units to pixels, shrunk when the element is too small for them.
     float unitsPerTexel = borderScale / sprite.texelsPerUnit * context.scale;
-    float left = sprite.border[0] * unitsPerTexel, top = sprite.border[1] * unitsPerTexel;
-    float right = sprite.border[2] * unitsPerTexel, bottom = sprite.border[3] * unitsPerTexel;
+    float left = sprite.border[0] * unitsPerTexel * stretch.x, top = sprite.border[1] * unitsPerTexel * stretch.y;
+    float right = sprite.border[2] * unitsPerTexel * stretch.x, bottom = sprite.border[3] * unitsPerTexel * stretch.y;
     float fitX = std::min(1.f, area.width / std::max(left + right, 1e-3f));
     float fitY = std::min(1.f, area.height / std::max(top + bottom, 1e-3f));
     left *= fitX, right *= fitX, top *= fitY, bottom *= fitY;
@@ -84,7 +104,7 @@ void Image::Paint(PaintContext& context) {
       for (int column = 0; column < 3; ++column) {
         Rect to{xs[column], ys[row], xs[column + 1] - xs[column], ys[row + 1] - ys[row]};
         if (to.width <= 0 || to.height <= 0) continue;
-        quad(to, {us[column], vs[row], us[column + 1] - us[column], vs[row + 1] - vs[row]});
+        slice(to, {us[column], vs[row], us[column + 1] - us[column], vs[row + 1] - vs[row]});
       }
     return;
   }

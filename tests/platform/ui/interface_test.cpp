@@ -237,5 +237,35 @@ TEST_F(InterfaceTest, AnArabicParagraphAsksForTheHeightItIsDrawnIn) {
   });
 }
 
+// A button's nine slices meet on whole pixels as drawn, at its own size and while it swells or shrinks:
+// an edge between pixels leaves a hairline across it in a rasteriser that is not watertight.
+TEST_F(InterfaceTest, ASlicedImageMeetsOnWholePixelsWhileItSwells) {
+  Node& node = Make("button", nullptr, RectBox::Centred({260.3f, 52}));
+  Frame();
+  device.Run([&] {
+    auto& image = *node.Get<Image>();
+    image.sprite = BuiltInResources::SpriteOf("art/ui/button", 48);
+    image.kind = Image::Kind::Sliced;
+    const Rect& r = node.LaidOutRect();
+    const float scale = 2 * 0.923f;  // pixels to a unit on a dense small phone
+    for (const float swell : {1.f, 1.013f, 1.06f, 0.9f}) {
+      DrawList list;
+      PaintContext context{
+          list, {r.x * scale, r.y * scale, r.width * scale, r.height * scale}, scale, 1, {swell, swell}};
+      image.Paint(context);
+      ASSERT_FALSE(list.Batches().empty());
+      int off = 0, vertices = 0;
+      for (const DrawBatch& batch : list.Batches())
+        for (const Vertex& vertex : batch.vertices) {
+          vertices += 1;
+          if (std::abs(vertex.x - std::round(vertex.x)) > 1e-3f || std::abs(vertex.y - std::round(vertex.y)) > 1e-3f)
+            off += 1;
+        }
+      EXPECT_GE(vertices, 9 * 4) << "at " << swell;
+      EXPECT_EQ(off, 0) << vertices << " corners, " << off << " between pixels, at a swell of " << swell;
+    }
+  });
+}
+
 }  // namespace
 }  // namespace flickwell::ui
