@@ -614,5 +614,35 @@ TEST(ExploringChecks, ALeaveThatAPanelTookIsTappedAgain) {
   EXPECT_EQ(outcome.breaches, 0) << Notes(outcome.notes);
 }
 
+// While the devices wait in the lobby, their explorers press what their screens show. Two ways of breaking the
+// table's own steps, each of which did: a back arrow whose name is its icon's left the waiting room (carrom
+// 3500002), and a second press on a chat panel's close button as the panel went landed on the start button
+// under it, so that the game began before the host's step (3500059, under faults). Both meet, the explorers
+// press in the waiting room, and the games play clean.
+TEST(ExploringChecks, ExplorersFiddlingInTheLobbyLeaveTheTablesStepsAlone) {
+  struct Logged : CarromTable {
+    using CarromTable::CarromTable;
+    const std::vector<LogLine>& Lines() const { return devices->Lines(); }
+  };
+  for (const auto& [seed, faults] : {std::pair<std::uint64_t, bool>{3500002, false}, {3500059, true}}) {
+    TableSetup setup{.players = 2, .seed = seed, .explore = true};
+    if (faults) setup.faults = support::SoakFaults(seed, 2);
+    Logged table(setup);
+    ASSERT_TRUE(table.Meet()) << seed << "\n" << Notes(table.Notes());
+    int pressesWhileWaiting = 0;
+    bool waiting = false;
+    for (const LogLine& line : table.Lines()) {
+      if (line.message.find("fiddles for") != std::string::npos)
+        waiting = line.message.find("in the waiting room") != std::string::npos;
+      if (line.message.find("the room loads the scene") != std::string::npos) waiting = false;
+      if (waiting && line.message.rfind("explorer: tapped", 0) == 0) pressesWhileWaiting += 1;
+    }
+    EXPECT_GT(pressesWhileWaiting, 0) << seed;
+    const TableOutcome outcome = table.PlayMatch();
+    EXPECT_TRUE(outcome.finished) << seed << "\n" << Notes(outcome.notes);
+    EXPECT_EQ(outcome.breaches, 0) << seed << "\n" << Notes(outcome.notes);
+  }
+}
+
 }  // namespace
 }  // namespace flickwell::match

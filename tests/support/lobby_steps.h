@@ -38,8 +38,9 @@ bool LeaveWaitingRoom(SimulatedDevices& devices, int player);
 // `pressing` is told as the finger goes down on the microphone's switch.
 bool SwitchVoice(SimulatedDevices& devices, int player, bool microphone, const std::function<void()>& pressing);
 // The race menu from the registration screen, a race against the computer or of `colours` at this device,
-// played by taps for about `seconds`, and back through the race menu to the registration screen.
+// played by taps for about `seconds`, and back through the race menu to the registration screen. With
+// `awaySeconds`, its page goes to the background that long at a moment of the race drawn from `seed`.
 bool PlayRaceAtThisDevice(SimulatedDevices& devices, int player, bool computer, int colours, double seconds,
-                          std::uint64_t seed);
+                          std::uint64_t seed, double awaySeconds = 0);
 
 }  // namespace flickwell::support
