@@ -403,7 +403,9 @@ TEST(ExploringChecks, AReportLineAgreesWithItsBotAnswerForAnswer) {
 // link that stalls now and then (race 2400095); a master that won and tapped Leave at once, before the
 // other's record was in, whose own record the next master never had (carrom 2710230); and a shot whose
 // judgement left the turn to its clock, after which the striker at rest was pressed and sent off again
-// (carrom 9003).
+// (carrom 9003). A host whose page went to the background in the waiting room by its table's trip, and by
+// its explorer's fiddling a moment after it came back, was silent for 12 s and lost its room (race 3600124):
+// an explorer counts its table's stays in the background as its own.
 TEST(ExploringChecks, SessionsThatOnceBrokeACheckPlayClean) {
   struct Session {
     bool race;
@@ -412,7 +414,7 @@ TEST(ExploringChecks, SessionsThatOnceBrokeACheckPlayClean) {
   };
   for (const Session session : {Session{false, 3007}, Session{false, 9011}, Session{true, 3013}, Session{false, 870130},
                                 Session{false, 880393, true}, Session{true, 2400095, true},
-                                Session{false, 2710230, true}, Session{false, 9003}}) {
+                                Session{false, 2710230, true}, Session{false, 9003}, Session{true, 3600124}}) {
     TableSetup setup{.players = 2, .seed = session.seed, .explore = true};
     if (session.faults) setup.faults = support::SoakFaults(session.seed, 2);
     // Every fourth exploring seed is played in Arabic.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <deque>
 #include <random>
@@ -68,6 +69,9 @@ class Explorer {
   static bool LeftAloneInTheLobby(const Node& control);
   // While its device waits in the lobby (or, off, in a game).
   void InTheLobby(bool on) { lobby = on; }
+  // Its page was sent to the background by a step of its table and is back in front at `at`: it stays in
+  // front a while before the explorer sends it away again, as after its own stays.
+  void AwayUntil(double at) { backInFrontAt = std::max(backInFrontAt, at); }
   bool LeftAloneHere(const Node& control) const { return lobby ? LeftAloneInTheLobby(control) : LeftAlone(control); }
   // The awkward texts that it types.
   static const std::vector<std::string>& AwkwardTexts();

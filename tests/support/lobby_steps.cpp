@@ -88,8 +88,9 @@ bool Host(SimulatedDevices& devices, int player, const std::string& room, int ma
   return devices.PlayUntil([&] { return devices.On(player, [] { return RoomLink::Client().InRoom(); }); }, kRoomWait);
 }
 
-bool Join(SimulatedDevices& devices, int player, const std::string& room) {
+bool Join(SimulatedDevices& devices, int player, const std::string& room, const std::function<void()>& onTheList) {
   if (!ToHostOrJoin(devices, player) || !devices.Tap(player, "joinRoomTxt")) return false;
+  if (onTheList) onTheList();
   Node* row = nullptr;
   // The room list shows one row per room; the player takes the row that names its room.
   const bool listed = devices.PlayUntil(

@@ -16,7 +16,8 @@ bool Register(SimulatedDevices& devices, int player, const std::string& name, co
 // `onThePage` is done once the host page is up, before its fields are emptied and filled in.
 bool Host(SimulatedDevices& devices, int player, const std::string& room, int maxPlayers,
           const std::function<void()>& onThePage = {});
-bool Join(SimulatedDevices& devices, int player, const std::string& room);
+// `onTheList` is done once the room list is up, before the player looks in it for its room.
+bool Join(SimulatedDevices& devices, int player, const std::string& room, const std::function<void()>& onTheList = {});
 // Presses the start button once it can be pressed; false when it never could.
 bool StartMatch(SimulatedDevices& devices, int player);
 // Five quick taps on the registration screen's corner, "Campaign and language", the language's row in its

@@ -444,6 +444,7 @@ bool RoomTable::TourTheLobby() {
     const double away = Mixed(raceSeed, 7) % 3 == 0 ? 0.5 + static_cast<double>(Mixed(raceSeed, 8) % 70) / 10 : 0;
     if (!PlayRaceAtThisDevice(*devices, player, computer, computer ? 2 : colours, seconds, raceSeed, away))
       return failed(who(player) + " did not get through a race at its own device and back to the form");
+    if (away > 0) explorers[static_cast<size_t>(player)]->AwayUntil(devices->Server().Now());
     if (!RegisterAgain(player)) return failed(who(player) + " could not register after its race at its own device");
   }
   // A game closed and started again on its data folder, in the lobby.
@@ -590,6 +591,7 @@ void RoomTable::TourTheWaitingRoom() {
                 " s in the waiting room");
     });
     devices->Freeze(player, seconds);
+    explorers[static_cast<size_t>(player)]->AwayUntil(devices->Server().Now() + seconds);
     devices->Play(seconds + 1);
   }
 }
@@ -614,6 +616,7 @@ void RoomTable::DawdleInTheLobby(const std::string& where, double mostSeconds, d
       Log::Info("explorer's trip: sends its page to the background for " + std::to_string(away) + " s " + where);
     });
     devices->Freeze(player, away);
+    explorers[static_cast<size_t>(player)]->AwayUntil(devices->Server().Now() + away);
   }
   const double until = devices->Server().Now() + seconds;
   while (devices->Server().Now() < until) {
@@ -702,7 +705,7 @@ bool RoomTable::GatherAndStart(const std::string& room, bool again) {
     return false;
   }
   for (int player = 1; player < setup.players; ++player)
-    if (!Join(*devices, player, room)) {
+    if (!Join(*devices, player, room, [&] { DawdleInTheLobby("at the room list", 3); })) {
       Breach("player " + std::to_string(player + 1) + " could not join" + once);
       return false;
     }
