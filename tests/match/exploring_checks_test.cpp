@@ -619,14 +619,16 @@ TEST(ExploringChecks, ALeaveThatAPanelTookIsTappedAgain) {
 // While the devices wait in the lobby, their explorers press what their screens show. Two ways of breaking the
 // table's own steps, each of which did: a back arrow whose name is its icon's left the waiting room (carrom
 // 3500002), and a second press on a chat panel's close button as the panel went landed on the start button
-// under it, so that the game began before the host's step (3500059, under faults). Both meet, the explorers
-// press in the waiting room, and the games play clean.
+// under it, so that the game began before the host's step (3500059, under faults); and the second tap of a
+// double tap on the chat's close button did the same (3500216) or left the room (3500276, under faults). All
+// meet, the explorers press in the waiting room, and the games play clean.
 TEST(ExploringChecks, ExplorersFiddlingInTheLobbyLeaveTheTablesStepsAlone) {
   struct Logged : CarromTable {
     using CarromTable::CarromTable;
     const std::vector<LogLine>& Lines() const { return devices->Lines(); }
   };
-  for (const auto& [seed, faults] : {std::pair<std::uint64_t, bool>{3500002, false}, {3500059, true}}) {
+  for (const auto& [seed, faults] :
+       {std::pair<std::uint64_t, bool>{3500002, false}, {3500059, true}, {3500216, false}, {3500276, true}}) {
     TableSetup setup{.players = 2, .seed = seed, .explore = true};
     if (faults) setup.faults = support::SoakFaults(seed, 2);
     Logged table(setup);

@@ -231,7 +231,12 @@ bool Explorer::TapControl() {
   });
   if (seen.empty()) return false;
   const Seen& chosen = seen[Pick(seen.size())];
-  const bool twice = Chance(style.doubleTapShare);
+  // In the lobby a panel's closing button is pressed once: the device takes both taps of a double tap only
+  // after they went in, and the second lands on what the closed panel uncovers, a step of the table's (the
+  // waiting room's start or leave buttons).
+  const bool closer =
+      chosen.name == "closeTxt" || chosen.name == "gotItTxt" || chosen.name == "okTxt" || chosen.name == "skipTxt";
+  const bool twice = Chance(style.doubleTapShare) && !(lobby && closer);
   PushPointer(InputEvent::Kind::PointerDown, chosen.at, true);
   PushPointer(InputEvent::Kind::PointerUp, chosen.at, twice && Chance(0.5));
   if (twice) {
