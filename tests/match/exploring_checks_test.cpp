@@ -621,27 +621,32 @@ TEST(ExploringChecks, ALeaveThatAPanelTookIsTappedAgain) {
 // 3500002), and a second press on a chat panel's close button as the panel went landed on the start button
 // under it, so that the game began before the host's step (3500059, under faults); and the second tap of a
 // double tap on the chat's close button did the same (3500216) or left the room (3500276, under faults). All
-// meet, the explorers press in the waiting room, and the games play clean.
+// meet, the explorers press in the lobby, and the games play clean. The chat opened by a tap in the
+// last frame of the fiddling came up after the table had looked for what covered the screen, and stood on
+// into the game (3500369, in Arabic, under faults): the table looks once the devices have taken the taps.
 TEST(ExploringChecks, ExplorersFiddlingInTheLobbyLeaveTheTablesStepsAlone) {
   struct Logged : CarromTable {
     using CarromTable::CarromTable;
     const std::vector<LogLine>& Lines() const { return devices->Lines(); }
   };
-  for (const auto& [seed, faults] :
-       {std::pair<std::uint64_t, bool>{3500002, false}, {3500059, true}, {3500216, false}, {3500276, true}}) {
+  for (const auto& [seed, faults] : {std::pair<std::uint64_t, bool>{3500002, false},
+                                     {3500059, true},
+                                     {3500216, false},
+                                     {3500276, true},
+                                     {3500369, true}}) {
     TableSetup setup{.players = 2, .seed = seed, .explore = true};
     if (faults) setup.faults = support::SoakFaults(seed, 2);
+    if (seed % 4 == 1) setup.language = "ar";
     Logged table(setup);
     ASSERT_TRUE(table.Meet()) << seed << "\n" << Notes(table.Notes());
-    int pressesWhileWaiting = 0;
+    int pressesInTheLobby = 0;
     bool waiting = false;
     for (const LogLine& line : table.Lines()) {
-      if (line.message.find("fiddles for") != std::string::npos)
-        waiting = line.message.find("in the waiting room") != std::string::npos;
+      if (line.message.find("fiddles for") != std::string::npos) waiting = true;
       if (line.message.find("the room loads the scene") != std::string::npos) waiting = false;
-      if (waiting && line.message.rfind("explorer: tapped", 0) == 0) pressesWhileWaiting += 1;
+      if (waiting && line.message.rfind("explorer: tapped", 0) == 0) pressesInTheLobby += 1;
     }
-    EXPECT_GT(pressesWhileWaiting, 0) << seed;
+    EXPECT_GT(pressesInTheLobby, 0) << seed;
     const TableOutcome outcome = table.PlayMatch();
     EXPECT_TRUE(outcome.finished) << seed << "\n" << Notes(outcome.notes);
     EXPECT_EQ(outcome.breaches, 0) << seed << "\n" << Notes(outcome.notes);

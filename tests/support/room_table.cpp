@@ -647,6 +647,14 @@ void RoomTable::DawdleInTheLobby(const std::string& where, double mostSeconds, d
     }
     return true;
   };
+  // A tap of the last frame is taken by the device in a frame of its own, and what it opens comes up then:
+  // the table looks for what covers the screens once they have taken it.
+  for (int player : here)
+    while (explorers[static_cast<size_t>(player)]->Busy()) {
+      explorers[static_cast<size_t>(player)]->Act(true);
+      devices->Play(kFrame);
+    }
+  devices->Play(kPanelGoes);
   const double latest = devices->Server().Now() + kLobbyWait;
   while (!settled() && devices->Server().Now() < latest) {
     devices->Play(kFrame);
