@@ -403,7 +403,9 @@ TEST(ExploringChecks, AReportLineAgreesWithItsBotAnswerForAnswer) {
 // link that stalls now and then (race 2400095); a master that won and tapped Leave at once, before the
 // other's record was in, whose own record the next master never had (carrom 2710230); and a shot whose
 // judgement left the turn to its clock, after which the striker at rest was pressed and sent off again
-// (carrom 9003).
+// (carrom 9003). A host whose page went to the background in the waiting room by its table's trip, and by
+// its explorer's fiddling a moment after it came back, was silent for 12 s and lost its room (race 3600124):
+// an explorer counts its table's stays in the background as its own.
 TEST(ExploringChecks, SessionsThatOnceBrokeACheckPlayClean) {
   struct Session {
     bool race;
@@ -412,7 +414,7 @@ TEST(ExploringChecks, SessionsThatOnceBrokeACheckPlayClean) {
   };
   for (const Session session : {Session{false, 3007}, Session{false, 9011}, Session{true, 3013}, Session{false, 870130},
                                 Session{false, 880393, true}, Session{true, 2400095, true},
-                                Session{false, 2710230, true}, Session{false, 9003}}) {
+                                Session{false, 2710230, true}, Session{false, 9003}, Session{true, 3600124}}) {
     TableSetup setup{.players = 2, .seed = session.seed, .explore = true};
     if (session.faults) setup.faults = support::SoakFaults(session.seed, 2);
     // Every fourth exploring seed is played in Arabic.
@@ -612,6 +614,43 @@ TEST(ExploringChecks, ALeaveThatAPanelTookIsTappedAgain) {
   const TableOutcome outcome = PlayExploredUnderFaults(false, 2750129);
   EXPECT_TRUE(outcome.finished) << Notes(outcome.notes);
   EXPECT_EQ(outcome.breaches, 0) << Notes(outcome.notes);
+}
+
+// While the devices wait in the lobby, their explorers press what their screens show. Two ways of breaking the
+// table's own steps, each of which did: a back arrow whose name is its icon's left the waiting room (carrom
+// 3500002), and a second press on a chat panel's close button as the panel went landed on the start button
+// under it, so that the game began before the host's step (3500059, under faults); and the second tap of a
+// double tap on the chat's close button did the same (3500216) or left the room (3500276, under faults). All
+// meet, the explorers press in the lobby, and the games play clean. The chat opened by a tap in the
+// last frame of the fiddling came up after the table had looked for what covered the screen, and stood on
+// into the game (3500369, in Arabic, under faults): the table looks once the devices have taken the taps.
+TEST(ExploringChecks, ExplorersFiddlingInTheLobbyLeaveTheTablesStepsAlone) {
+  struct Logged : CarromTable {
+    using CarromTable::CarromTable;
+    const std::vector<LogLine>& Lines() const { return devices->Lines(); }
+  };
+  for (const auto& [seed, faults] : {std::pair<std::uint64_t, bool>{3500002, false},
+                                     {3500059, true},
+                                     {3500216, false},
+                                     {3500276, true},
+                                     {3500369, true}}) {
+    TableSetup setup{.players = 2, .seed = seed, .explore = true};
+    if (faults) setup.faults = support::SoakFaults(seed, 2);
+    if (seed % 4 == 1) setup.language = "ar";
+    Logged table(setup);
+    ASSERT_TRUE(table.Meet()) << seed << "\n" << Notes(table.Notes());
+    int pressesInTheLobby = 0;
+    bool waiting = false;
+    for (const LogLine& line : table.Lines()) {
+      if (line.message.find("fiddles for") != std::string::npos) waiting = true;
+      if (line.message.find("the room loads the scene") != std::string::npos) waiting = false;
+      if (waiting && line.message.rfind("explorer: tapped", 0) == 0) pressesInTheLobby += 1;
+    }
+    EXPECT_GT(pressesInTheLobby, 0) << seed;
+    const TableOutcome outcome = table.PlayMatch();
+    EXPECT_TRUE(outcome.finished) << seed << "\n" << Notes(outcome.notes);
+    EXPECT_EQ(outcome.breaches, 0) << seed << "\n" << Notes(outcome.notes);
+  }
 }
 
 }  // namespace

@@ -125,6 +125,19 @@ bool Explorer::LeftAlone(const Node& control) {
   return HasBelow(control, "AnswerText");
 }
 
+bool Explorer::LeftAloneInTheLobby(const Node& control) {
+  if (LeftAlone(control)) return true;
+  static const char* const steps[] = {
+      "leaveRoomTxt",    "backTxt",     "BackButton",  "quitTxt",       "restartTxt",      "startGameTxt",
+      "startNowTxt",     "hostRoomTxt", "joinRoomTxt", "createRoomTxt", "joinTxt",         "continueTxt",
+      "raceMenuOpenTxt", "consentTxt",  "languageTxt", "campaignTxt",   "savedFormYesTxt", "savedFormNoTxt"};
+  // A step's name is its button's or the button's caption's.
+  const bool button = control.Get<ui::Selectable>() != nullptr;
+  for (const char* step : steps)
+    if (Under(control, step) || (button && HasBelow(control, step))) return true;
+  return Under(control, "ContentMenu") && control.name != "closeTxt";
+}
+
 bool Explorer::Chance(double share) { return Uniform(0, 1) < share; }
 
 double Explorer::Uniform(double low, double high) {
@@ -213,12 +226,17 @@ bool Explorer::TapControl() {
   std::vector<Seen> seen = devices.On(player, [&] {
     std::vector<Seen> found;
     for (const ShownControl& control : ReachableControls(devices.At(player), devices.InterfaceOf(player)))
-      if (!LeftAlone(*control.node)) found.push_back({control.at, control.node->name});
+      if (!LeftAloneHere(*control.node)) found.push_back({control.at, control.node->name});
     return found;
   });
   if (seen.empty()) return false;
   const Seen& chosen = seen[Pick(seen.size())];
-  const bool twice = Chance(style.doubleTapShare);
+  // In the lobby a panel's closing button is pressed once: the device takes both taps of a double tap only
+  // after they went in, and the second lands on what the closed panel uncovers, a step of the table's (the
+  // waiting room's start or leave buttons).
+  const bool closer =
+      chosen.name == "closeTxt" || chosen.name == "gotItTxt" || chosen.name == "okTxt" || chosen.name == "skipTxt";
+  const bool twice = Chance(style.doubleTapShare) && !(lobby && closer);
   PushPointer(InputEvent::Kind::PointerDown, chosen.at, true);
   PushPointer(InputEvent::Kind::PointerUp, chosen.at, twice && Chance(0.5));
   if (twice) {
@@ -236,7 +254,7 @@ bool Explorer::OnAWayOut(Vec2 at) {
     screen.Layout();
     ui::Graphic* hit = screen.HitTest(at);
     for (const Node* up = hit ? &hit->GetNode() : nullptr; up; up = up->Parent())
-      if (LeftAlone(*up)) return true;
+      if (LeftAloneHere(*up)) return true;
     return false;
   });
 }
@@ -348,7 +366,7 @@ bool Explorer::CloseWhatCovers(double patienceSeconds) {
     const std::vector<Node*> popups = OpenPopups(devices.At(player));
     if (popups.empty()) return std::nullopt;
     for (const ShownControl& control : ReachableControls(devices.At(player), devices.InterfaceOf(player))) {
-      if (LeftAlone(*control.node)) continue;
+      if (LeftAloneHere(*control.node)) continue;
       for (const char* name : closers)
         if (control.node->name == name) return control.at;
     }

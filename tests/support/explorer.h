@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <deque>
 #include <random>
@@ -62,6 +63,16 @@ class Explorer {
 
   // The controls that an explorer leaves alone: the ways out of a game, which its table takes on purpose.
   static bool LeftAlone(const Node& control);
+  // In the lobby it leaves alone besides the steps that its table takes there on purpose: the ways out
+  // (leaving a room, the back arrows, quitting), hosting, joining and starting, the form's consent, language
+  // and campaign, and the choices inside the content menu, which it may open and close.
+  static bool LeftAloneInTheLobby(const Node& control);
+  // While its device waits in the lobby (or, off, in a game).
+  void InTheLobby(bool on) { lobby = on; }
+  // Its page was sent to the background by a step of its table and is back in front at `at`: it stays in
+  // front a while before the explorer sends it away again, as after its own stays.
+  void AwayUntil(double at) { backInFrontAt = std::max(backInFrontAt, at); }
+  bool LeftAloneHere(const Node& control) const { return lobby ? LeftAloneInTheLobby(control) : LeftAlone(control); }
   // The awkward texts that it types.
   static const std::vector<std::string>& AwkwardTexts();
 
@@ -97,6 +108,7 @@ class Explorer {
   double patience = 0;
   double lastMoveAt = 0;
   double backInFrontAt = -1e9;  // when its page last came back from the background
+  bool lobby = false;
 };
 
 }  // namespace flickwell::support

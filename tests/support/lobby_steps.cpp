@@ -9,6 +9,7 @@
 #include "legacy/player.h"
 #include "legacy/race_rules.h"
 #include "legacy/vspc.h"
+#include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/rooms.h"
 #include "platform/ui/controls.h"
@@ -87,8 +88,9 @@ bool Host(SimulatedDevices& devices, int player, const std::string& room, int ma
   return devices.PlayUntil([&] { return devices.On(player, [] { return RoomLink::Client().InRoom(); }); }, kRoomWait);
 }
 
-bool Join(SimulatedDevices& devices, int player, const std::string& room) {
+bool Join(SimulatedDevices& devices, int player, const std::string& room, const std::function<void()>& onTheList) {
   if (!ToHostOrJoin(devices, player) || !devices.Tap(player, "joinRoomTxt")) return false;
+  if (onTheList) onTheList();
   Node* row = nullptr;
   // The room list shows one row per room; the player takes the row that names its room.
   const bool listed = devices.PlayUntil(
@@ -248,7 +250,7 @@ bool SwitchVoice(SimulatedDevices& devices, int player, bool microphone, const s
 }
 
 bool PlayRaceAtThisDevice(SimulatedDevices& devices, int player, bool computer, int colours, double seconds,
-                          std::uint64_t seed) {
+                          std::uint64_t seed, double awaySeconds) {
   if (!devices.Tap(player, "raceMenuOpenTxt")) return false;
   if (!devices.PlayUntil([&] { return devices.Find(player, "LudoMainCanvas") != nullptr; }, kSceneWait)) return false;
   devices.Play(0.5);
@@ -274,9 +276,22 @@ bool PlayRaceAtThisDevice(SimulatedDevices& devices, int player, bool computer, 
   // nothing covers it, from the board or from the end panel.
   std::mt19937_64 random(seed);
   const double until = devices.Server().Now() + seconds;
-  const double latest = until + kSceneWait;
+  const double latest = until + kSceneWait + awaySeconds;
+  // The moment its page goes away, drawn apart from the taps so that they stay as the seed has them.
+  std::mt19937_64 moment(seed ^ 0x9e3779b97f4a7c15ULL);
+  double awayAt =
+      awaySeconds > 0 ? devices.Server().Now() + static_cast<double>(moment() % 1000) / 1000 * seconds : latest + 1;
   while (devices.Server().Now() < latest) {
     devices.Play(0.3 + static_cast<double>(random() % 40) / 100);
+    if (devices.Server().Now() >= awayAt) {
+      devices.On(player, [&] {
+        Log::Info("explorer's trip: sends its page to the background for " + std::to_string(awaySeconds) +
+                  " s in the race at its device");
+      });
+      devices.Freeze(player, awaySeconds);
+      awayAt = latest + 1;
+    }
+    if (devices.Frozen(player)) continue;
     const QuestionSeen question = ReadQuestion(devices, player);
     if (question.open && question.hasQuestion) {
       const bool right = question.wrong.empty() || random() % 4 != 0;

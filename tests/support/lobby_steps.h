@@ -16,7 +16,8 @@ bool Register(SimulatedDevices& devices, int player, const std::string& name, co
 // `onThePage` is done once the host page is up, before its fields are emptied and filled in.
 bool Host(SimulatedDevices& devices, int player, const std::string& room, int maxPlayers,
           const std::function<void()>& onThePage = {});
-bool Join(SimulatedDevices& devices, int player, const std::string& room);
+// `onTheList` is done once the room list is up, before the player looks in it for its room.
+bool Join(SimulatedDevices& devices, int player, const std::string& room, const std::function<void()>& onTheList = {});
 // Presses the start button once it can be pressed; false when it never could.
 bool StartMatch(SimulatedDevices& devices, int player);
 // Five quick taps on the registration screen's corner, "Campaign and language", the language's row in its
@@ -38,8 +39,9 @@ bool LeaveWaitingRoom(SimulatedDevices& devices, int player);
 // `pressing` is told as the finger goes down on the microphone's switch.
 bool SwitchVoice(SimulatedDevices& devices, int player, bool microphone, const std::function<void()>& pressing);
 // The race menu from the registration screen, a race against the computer or of `colours` at this device,
-// played by taps for about `seconds`, and back through the race menu to the registration screen.
+// played by taps for about `seconds`, and back through the race menu to the registration screen. With
+// `awaySeconds`, its page goes to the background that long at a moment of the race drawn from `seed`.
 bool PlayRaceAtThisDevice(SimulatedDevices& devices, int player, bool computer, int colours, double seconds,
-                          std::uint64_t seed);
+                          std::uint64_t seed, double awaySeconds = 0);
 
 }  // namespace flickwell::support

@@ -65,6 +65,7 @@ constexpr double kListedWithin = 6;             // seconds for a waiting room to
 constexpr double kShapedWithin = 6;             // seconds for an Arabic label to show its text shaped
 constexpr double kAfterLeaving = 1.5;           // seconds for a device that left a room to be back in the lobby
 constexpr std::uint64_t kTourSalt = 5171;
+constexpr double kPanelGoes = 1;              // seconds for a closed panel to be gone from the screen
 constexpr std::uint64_t kElsewhereEvery = 5;  // exploring seeds: one in so many meets in a room after its game
 
 // A label's text shown shaped: the same as the shaped text, or that text wrapped into lines that a
@@ -324,6 +325,7 @@ bool RoomTable::Meet() {
     // An explorer fiddles with the form first, now and then, or registers under an awkward name, which its
     // room, its chat lines and its game then show.
     std::mt19937_64 plan(Mixed(setup.seed, kTourSalt + 3));
+    DawdleInTheLobby("at the registration form", 4, 0.25);
     for (int player = 0; player < setup.players; ++player) {
       std::string name = Name(player);
       if (setup.explore && plan() % 3 == 0) {
@@ -343,6 +345,15 @@ bool RoomTable::Meet() {
       }
     }
     if (setup.explore && !TourTheLobby()) return false;
+    // On the page that offers hosting and joining, with nothing to do yet.
+    if (setup.explore) {
+      for (int player = 0; player < setup.players; ++player)
+        if (!ToHostOrJoin(*devices, player)) {
+          Breach("player " + std::to_string(player + 1) + " did not get to the page to host or join");
+          return false;
+        }
+      DawdleInTheLobby("at the page to host or join", 5);
+    }
     return GatherAndStart(roomName + " " + std::to_string(setup.seed), false);
   };
   const bool met = meet();
@@ -427,8 +438,13 @@ bool RoomTable::TourTheLobby() {
     const int colours = 2 + static_cast<int>(plan() % 3);
     told(player,
          computer ? "races against the computer" : "races " + std::to_string(colours) + " colours at its device");
-    if (!PlayRaceAtThisDevice(*devices, player, computer, computer ? 2 : colours, 10 + unit() * 30, plan()))
+    const double seconds = 10 + unit() * 30;
+    const std::uint64_t raceSeed = plan();
+    // Now and then its page goes to the background in the middle of the race.
+    const double away = Mixed(raceSeed, 7) % 3 == 0 ? 0.5 + static_cast<double>(Mixed(raceSeed, 8) % 70) / 10 : 0;
+    if (!PlayRaceAtThisDevice(*devices, player, computer, computer ? 2 : colours, seconds, raceSeed, away))
       return failed(who(player) + " did not get through a race at its own device and back to the form");
+    if (away > 0) explorers[static_cast<size_t>(player)]->AwayUntil(devices->Server().Now());
     if (!RegisterAgain(player)) return failed(who(player) + " could not register after its race at its own device");
   }
   // A game closed and started again on its data folder, in the lobby.
@@ -575,8 +591,77 @@ void RoomTable::TourTheWaitingRoom() {
                 " s in the waiting room");
     });
     devices->Freeze(player, seconds);
+    explorers[static_cast<size_t>(player)]->AwayUntil(devices->Server().Now() + seconds);
     devices->Play(seconds + 1);
   }
+}
+
+void RoomTable::DawdleInTheLobby(const std::string& where, double mostSeconds, double backgroundShare) {
+  if (!setup.explore || explorers.empty() || outcome.breaches > 0) return;
+  std::mt19937_64 plan(Mixed(setup.seed, kTourSalt + 11 + reportsBefore * 31 + ++dawdles));
+  const double seconds = static_cast<double>(plan() % 1000) / 1000 * mostSeconds;
+  std::vector<int> here;
+  for (int player = 0; player < setup.players; ++player)
+    if (!Left(player)) here.push_back(player);
+  for (int player : here) {
+    explorers[static_cast<size_t>(player)]->InTheLobby(true);
+    devices->On(player, [&] { Log::Info("explorer: fiddles for " + std::to_string(seconds) + " s " + where); });
+  }
+  const double away = static_cast<double>(plan() % 1000) / 1000 < backgroundShare && !here.empty()
+                          ? 0.5 + static_cast<double>(plan() % 70) / 10
+                          : 0;
+  if (away > 0) {
+    const int player = here[plan() % here.size()];
+    devices->On(player, [&] {
+      Log::Info("explorer's trip: sends its page to the background for " + std::to_string(away) + " s " + where);
+    });
+    devices->Freeze(player, away);
+    explorers[static_cast<size_t>(player)]->AwayUntil(devices->Server().Now() + away);
+  }
+  const double until = devices->Server().Now() + seconds;
+  while (devices->Server().Now() < until) {
+    devices->Play(kFrame);
+    CountMicrophonePresses();
+    for (int player : here)
+      if (!devices->Frozen(player)) explorers[static_cast<size_t>(player)]->Act(false);
+  }
+  // Fingers lifted, panels closed and pages back, before the table goes on with its steps. A panel being
+  // closed is given the time to go: a second press on its closing button as it goes would land on what lies
+  // under it (the start button of a waiting room, say).
+  std::vector<double> closedAt(static_cast<size_t>(setup.players), -1e9);
+  auto settled = [&] {
+    const double now = devices->Server().Now();
+    for (int player : here) {
+      Explorer& explorer = *explorers[static_cast<size_t>(player)];
+      if (devices->Frozen(player)) return false;
+      if (explorer.Busy()) {
+        explorer.Act(true);
+        return false;
+      }
+      if (now - closedAt[static_cast<size_t>(player)] < kPanelGoes) return false;
+      if (explorer.CloseWhatCovers(0)) {
+        closedAt[static_cast<size_t>(player)] = now;
+        return false;
+      }
+      if (!devices->On(player, [&] { return OpenPopups(devices->At(player)).empty(); })) return false;
+    }
+    return true;
+  };
+  // A tap of the last frame is taken by the device in a frame of its own, and what it opens comes up then:
+  // the table looks for what covers the screens once they have taken it.
+  for (int player : here)
+    while (explorers[static_cast<size_t>(player)]->Busy()) {
+      explorers[static_cast<size_t>(player)]->Act(true);
+      devices->Play(kFrame);
+    }
+  devices->Play(kPanelGoes);
+  const double latest = devices->Server().Now() + kLobbyWait;
+  while (!settled() && devices->Server().Now() < latest) {
+    devices->Play(kFrame);
+    CountMicrophonePresses();
+  }
+  devices->Play(0.5);
+  for (int player : here) explorers[static_cast<size_t>(player)]->InTheLobby(false);
 }
 
 void RoomTable::ScribbleHere(int player, int texts, bool send) {
@@ -628,12 +713,13 @@ bool RoomTable::GatherAndStart(const std::string& room, bool again) {
     return false;
   }
   for (int player = 1; player < setup.players; ++player)
-    if (!Join(*devices, player, room)) {
+    if (!Join(*devices, player, room, [&] { DawdleInTheLobby("at the room list", 3); })) {
       Breach("player " + std::to_string(player + 1) + " could not join" + once);
       return false;
     }
   devices->Play(1);
   if (setup.explore && !again) TourTheWaitingRoom();
+  DawdleInTheLobby("in the waiting room", 6);
   if (!StartMatch(*devices, 0)) {
     Breach(again ? "the host could not start the next game" : "the host could not start the game");
     return false;
@@ -716,6 +802,7 @@ void RoomTable::GoBackToTheLobby() {
   for (int player = 0; player < setup.players; ++player)
     if (!Left(player)) going.push_back(player);
   std::vector<double> lastTap(static_cast<size_t>(setup.players), -kReconnectEvery);
+  DawdleInTheLobby("at the game's end", 5);
   auto inLobby = [&](int player) {
     const bool lobby = devices->On(player, [&] {
       Node* form = devices->At(player).Find("RegistrationCanvas");

@@ -225,6 +225,12 @@ class RoomTable {
   // the screen's send button when `send` and one is shown.
   void ScribbleHere(int player, int texts, bool send);
   std::function<void()> PressingTheMicrophone(int player);
+  // While the devices wait in the lobby with nothing scripted to do, their explorers press, tap and type
+  // at random for a while (by the seed, up to `mostSeconds`), then lift their fingers, close what they
+  // opened and wait for a page in the background to come back, so that the next scripted step finds its
+  // screen. `where` names the moment in the devices' logs. With `backgroundShare`, one of them sends its page
+  // to the background for a while first.
+  void DawdleInTheLobby(const std::string& where, double mostSeconds, double backgroundShare = 0);
 
   std::string roomName;
   std::string folder;
@@ -272,6 +278,7 @@ class RoomTable {
   std::vector<SeededQuiz> seededQuiz;
   std::uint64_t quizSalt = 0;
   std::uint64_t quizzesReseeded = 0;
+  std::uint64_t dawdles = 0;
 };
 
 }  // namespace flickwell::support
