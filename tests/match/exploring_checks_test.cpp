@@ -405,16 +405,19 @@ TEST(ExploringChecks, AReportLineAgreesWithItsBotAnswerForAnswer) {
 // judgement left the turn to its clock, after which the striker at rest was pressed and sent off again
 // (carrom 9003). A host whose page went to the background in the waiting room by its table's trip, and by
 // its explorer's fiddling a moment after it came back, was silent for 12 s and lost its room (race 3600124):
-// an explorer counts its table's stays in the background as its own.
+// an explorer counts its table's stays in the background as its own. And a race whose devices were taken to
+// disagree on the turn while one page had been away and its stalling link had not yet brought the change:
+// the time away counted towards the disagreement's grace (race 4000004).
 TEST(ExploringChecks, SessionsThatOnceBrokeACheckPlayClean) {
   struct Session {
     bool race;
     std::uint64_t seed;
     bool faults = false;
   };
-  for (const Session session : {Session{false, 3007}, Session{false, 9011}, Session{true, 3013}, Session{false, 870130},
-                                Session{false, 880393, true}, Session{true, 2400095, true},
-                                Session{false, 2710230, true}, Session{false, 9003}, Session{true, 3600124}}) {
+  for (const Session session :
+       {Session{false, 3007}, Session{false, 9011}, Session{true, 3013}, Session{false, 870130},
+        Session{false, 880393, true}, Session{true, 2400095, true}, Session{false, 2710230, true}, Session{false, 9003},
+        Session{true, 4000004, true}, Session{true, 3600124}}) {
     TableSetup setup{.players = 2, .seed = session.seed, .explore = true};
     if (session.faults) setup.faults = support::SoakFaults(session.seed, 2);
     // Every fourth exploring seed is played in Arabic.

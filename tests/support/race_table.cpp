@@ -290,9 +290,11 @@ void RaceTable::CheckAgreement() {
     if (OutOfTheRoom(player)) continue;
     Seen look = Look(player);
     if (!look.onBoard) return;
-    // A page in the background shows the board as it last framed; it catches up when it comes back.
+    // A page in the background shows the board as it last framed; it catches up when it comes back, and a
+    // disagreement counts only when it lasts through a quiet stretch after that, as in the match.
     if (devices->Frozen(player)) {
       quietSince = now;
+      disagreeingSince = -1;
       return;
     }
     signature += std::to_string(look.turn) + ":";
