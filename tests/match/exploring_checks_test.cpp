@@ -392,6 +392,31 @@ TEST(ExploringChecks, AReportLineAgreesWithItsBotAnswerForAnswer) {
   for (const Case& c : cases) EXPECT_EQ(support::SameAnswers(c.reported, c.given), c.same) << &c - cases;
 }
 
+// An exploring session as `flickwell-soak --explore` plays its seed, with the soak's faults (`--faults`) or
+// without them: every fourth of them in Arabic.
+TableSetup ExploredSetup(std::uint64_t seed, bool faults) {
+  TableSetup setup{.players = 2, .seed = seed, .explore = true};
+  if (faults) setup.faults = support::SoakFaults(seed, 2);
+  if (seed % 4 == 1) setup.language = "ar";
+  return setup;
+}
+
+TableOutcome PlayExplored(bool race, std::uint64_t seed, bool faults = true) {
+  std::unique_ptr<support::RoomTable> table;
+  if (race)
+    table = std::make_unique<RaceTable>(ExploredSetup(seed, faults));
+  else
+    table = std::make_unique<CarromTable>(ExploredSetup(seed, faults));
+  if (!table->Meet()) return {.notes = table->Notes()};
+  return table->PlayMatch();
+}
+
+// The session came to its end with no check broken.
+void ExpectPlayedClean(const TableOutcome& outcome, std::uint64_t seed) {
+  EXPECT_TRUE(outcome.finished) << seed << "\n" << Notes(outcome.notes);
+  EXPECT_EQ(outcome.breaches, 0) << seed << "\n" << Notes(outcome.notes);
+}
+
 // Exploring sessions that once broke a check, played again by their seeds: a drag on the striker held past
 // the turn change (carrom 3007 and 9011), a question over the race's rules that the bot left to run
 // out while the report counted it (race 3013), and a game restarted in the lobby whose old quiz the table
@@ -417,35 +442,8 @@ TEST(ExploringChecks, SessionsThatOnceBrokeACheckPlayClean) {
   for (const Session session :
        {Session{false, 3007}, Session{false, 9011}, Session{true, 3013}, Session{false, 870130},
         Session{false, 880393, true}, Session{true, 2400095, true}, Session{false, 2710230, true}, Session{false, 9003},
-        Session{true, 4000004, true}, Session{true, 3600124}}) {
-    TableSetup setup{.players = 2, .seed = session.seed, .explore = true};
-    if (session.faults) setup.faults = support::SoakFaults(session.seed, 2);
-    // Every fourth exploring seed is played in Arabic.
-    if (session.seed % 4 == 1) setup.language = "ar";
-    std::unique_ptr<support::RoomTable> table;
-    if (session.race)
-      table = std::make_unique<RaceTable>(setup);
-    else
-      table = std::make_unique<CarromTable>(setup);
-    ASSERT_TRUE(table->Meet()) << Notes(table->Notes());
-    const TableOutcome outcome = table->PlayMatch();
-    EXPECT_TRUE(outcome.finished) << session.seed << "\n" << Notes(outcome.notes);
-    EXPECT_EQ(outcome.breaches, 0) << session.seed << "\n" << Notes(outcome.notes);
-  }
-}
-
-// An exploring session of the soak with its faults, as `flickwell-soak --explore --faults` plays its seed:
-// every fourth of them in Arabic.
-TableOutcome PlayExploredUnderFaults(bool race, std::uint64_t seed) {
-  TableSetup setup{.players = 2, .seed = seed, .faults = support::SoakFaults(seed, 2), .explore = true};
-  if (seed % 4 == 1) setup.language = "ar";
-  std::unique_ptr<support::RoomTable> table;
-  if (race)
-    table = std::make_unique<RaceTable>(setup);
-  else
-    table = std::make_unique<CarromTable>(setup);
-  if (!table->Meet()) return {.notes = table->Notes()};
-  return table->PlayMatch();
+        Session{true, 4000004, true}, Session{true, 3600124}})
+    ExpectPlayedClean(PlayExplored(session.race, session.seed, session.faults), session.seed);
 }
 
 // The microphones that opened with their owner's press, which the check missed: on a device that frames
@@ -458,9 +456,7 @@ TEST(ExploringChecks, MicrophonesOpenedByAPressOnASlowDevicePlayClean) {
     std::uint64_t seed;
   };
   for (const Session session : {Session{false, 800380}, Session{true, 910096}}) {
-    const TableOutcome outcome = PlayExploredUnderFaults(session.race, session.seed);
-    EXPECT_TRUE(outcome.finished) << session.seed << "\n" << Notes(outcome.notes);
-    EXPECT_EQ(outcome.breaches, 0) << session.seed << "\n" << Notes(outcome.notes);
+    ExpectPlayedClean(PlayExplored(session.race, session.seed), session.seed);
   }
 }
 
@@ -469,18 +465,14 @@ TEST(ExploringChecks, MicrophonesOpenedByAPressOnASlowDevicePlayClean) {
 // 800577, 800377).
 TEST(ExploringChecks, AVoiceLoginThatCameThroughAsTheMatchCameUpJoinsTheRoomsChannel) {
   for (const std::uint64_t seed : {800168u, 800377u}) {
-    const TableOutcome outcome = PlayExploredUnderFaults(false, seed);
-    EXPECT_TRUE(outcome.finished) << seed << "\n" << Notes(outcome.notes);
-    EXPECT_EQ(outcome.breaches, 0) << seed << "\n" << Notes(outcome.notes);
+    ExpectPlayedClean(PlayExplored(false, seed), seed);
   }
 }
 
 // The voice service dropped a device whose page stood in the background over a stalled link while it
 // stayed in its room, and it never came back into the room's channel (carrom 840104).
 TEST(ExploringChecks, AVoiceConnectionDroppedInTheMatchComesBack) {
-  const TableOutcome outcome = PlayExploredUnderFaults(false, 840104);
-  EXPECT_TRUE(outcome.finished) << Notes(outcome.notes);
-  EXPECT_EQ(outcome.breaches, 0) << Notes(outcome.notes);
+  ExpectPlayedClean(PlayExplored(false, 840104), 840104);
 }
 
 // Carrom 800173, under the soak's faults and in Arabic: player 2's page goes to the background as the match
@@ -488,44 +480,30 @@ TEST(ExploringChecks, AVoiceConnectionDroppedInTheMatchComesBack) {
 // since the second came while the first was under way, and stayed a turn behind: each waited for the other
 // to shoot. Every change that the room announces happens, in order.
 TEST(ExploringChecks, APageThatHeardTwoTurnChangesAtOnceMakesBoth) {
-  const std::uint64_t seed = 800173;
-  TableSetup setup{.players = 2, .seed = seed, .faults = support::SoakFaults(seed, 2), .language = "ar"};
-  setup.explore = true;
-  CarromTable table(setup);
-  ASSERT_TRUE(table.Meet()) << Notes(table.Notes());
-  const TableOutcome outcome = table.PlayMatch();
-  EXPECT_TRUE(outcome.finished) << Notes(outcome.notes);
-  EXPECT_EQ(outcome.breaches, 0) << Notes(outcome.notes);
+  ExpectPlayedClean(PlayExplored(false, 800173), 800173);
 }
 
 // The connection broke after the end panel came up: the message of the lost connection lies over the
 // panel, and its own button is the way back (race 950015 and 950088; carrom 840123 as the soak once played it).
 TEST(ExploringChecks, AConnectionLostOverTheEndPanelLeadsBackByItsMessage) {
   for (const std::uint64_t seed : {950015u, 950088u}) {
-    const TableOutcome outcome = PlayExploredUnderFaults(true, seed);
-    EXPECT_TRUE(outcome.finished) << seed << "\n" << Notes(outcome.notes);
-    EXPECT_EQ(outcome.breaches, 0) << seed << "\n" << Notes(outcome.notes);
+    ExpectPlayedClean(PlayExplored(true, seed), seed);
   }
 }
 
 // A tap aimed where nothing was, as the match scene came up on a slow device, landed on the Leave button
 // that had come up there: the device went back to the lobby, and the table waited for it to play (carrom
 // 890111).
-TEST(ExploringChecks, ALeaveByAStrayTapCountsAsALeave) {
-  const TableOutcome outcome = PlayExploredUnderFaults(false, 890111);
-  EXPECT_TRUE(outcome.finished) << Notes(outcome.notes);
-  EXPECT_EQ(outcome.breaches, 0) << Notes(outcome.notes);
-}
+TEST(ExploringChecks, ALeaveByAStrayTapCountsAsALeave) { ExpectPlayedClean(PlayExplored(false, 890111), 890111); }
 
 // Race 9021: player 2's page goes to the background as its pin walks; when it comes back the turn has
 // passed to it again, and the walk's end used to darken its die until the clock handed the turn on. A walk's
 // end frees or darkens the die only while the turn is still the mover's.
 TEST(ExploringChecks, ARaceWhosePageCameBackDuringItsWalkPlaysOn) {
+  // As it was found: in English.
   RaceTable table({.players = 2, .seed = 9021, .explore = true});
   ASSERT_TRUE(table.Meet()) << Notes(table.Notes());
-  const TableOutcome outcome = table.PlayMatch();
-  EXPECT_TRUE(outcome.finished) << Notes(outcome.notes);
-  EXPECT_EQ(outcome.breaches, 0) << Notes(outcome.notes);
+  ExpectPlayedClean(table.PlayMatch(), 9021);
 }
 
 // Race 1400426: player 2's turn clock ran out with its die on, and its page went to the background before it
@@ -533,9 +511,7 @@ TEST(ExploringChecks, ARaceWhosePageCameBackDuringItsWalkPlaysOn) {
 // frame back, taken before the die looked at the turn, would have rolled on the other's turn. The die goes
 // off as the turn is handed on.
 TEST(ExploringChecks, ADieHandedOnAsThePageWentAwayIsOffWhileItIsAway) {
-  const TableOutcome outcome = PlayExploredUnderFaults(true, 1400426);
-  EXPECT_TRUE(outcome.finished) << Notes(outcome.notes);
-  EXPECT_EQ(outcome.breaches, 0) << Notes(outcome.notes);
+  ExpectPlayedClean(PlayExplored(true, 1400426), 1400426);
 }
 
 // A bot's answer counts once the quiz has taken it. A press that lands as the game closes the question (the
@@ -587,12 +563,8 @@ TEST(ExploringChecks, APressOnAQuestionClosedUnderTheFingerIsNoAnswer) {
 // was owed; the table counted a room that everyone had left as one that ended on its end panels. (Played
 // now, player 2's report gets out before its network goes; the seed is replayed as one that once broke.)
 TEST(ExploringChecks, AMatchThatEveryPlayerLeftOwesNoReport) {
-  TableSetup setup{.players = 2, .seed = 850112, .faults = support::SoakFaults(850112, 2), .explore = true};
-  CarromTable table(setup);
-  ASSERT_TRUE(table.Meet()) << Notes(table.Notes());
-  const TableOutcome outcome = table.PlayMatch();
-  EXPECT_TRUE(outcome.finished) << Notes(outcome.notes);
-  EXPECT_EQ(outcome.breaches, 0) << Notes(outcome.notes);
+  const TableOutcome outcome = PlayExplored(false, 850112);
+  ExpectPlayedClean(outcome, 850112);
   // As the match plays now, this seed's match ends with its report before that comes about; what it still
   // shows is a session under those faults that the table does not count as breached.
   EXPECT_LE(outcome.reports.size(), 1u);
@@ -601,23 +573,14 @@ TEST(ExploringChecks, AMatchThatEveryPlayerLeftOwesNoReport) {
 // Carrom 850271, under faults: a player restarts its game on its data folder, and the table's next look at
 // the quizzes went through a handle into the device that had gone with the old game (a crash).
 TEST(ExploringChecks, AGameRestartedOnItsDataFolderIsLookedAtNoMore) {
-  TableSetup setup{.players = 2, .seed = 850271, .faults = support::SoakFaults(850271, 2), .explore = true};
-  CarromTable table(setup);
-  ASSERT_TRUE(table.Meet()) << Notes(table.Notes());
-  const TableOutcome outcome = table.PlayMatch();
-  EXPECT_TRUE(outcome.finished) << Notes(outcome.notes);
-  EXPECT_EQ(outcome.breaches, 0) << Notes(outcome.notes);
+  ExpectPlayedClean(PlayExplored(false, 850271), 850271);
 }
 
 // A planned leave tapped as the rules, opened by a tap a moment before, came up in the very frame in which
 // the device took the press: the rules took it, and the table counted the leave and stopped playing for a
 // player still in the match, whose questions then ran out for half an hour while the report counted them
 // (carrom 2750129). The leave counts once the Leave button has taken the press; else it is tapped again.
-TEST(ExploringChecks, ALeaveThatAPanelTookIsTappedAgain) {
-  const TableOutcome outcome = PlayExploredUnderFaults(false, 2750129);
-  EXPECT_TRUE(outcome.finished) << Notes(outcome.notes);
-  EXPECT_EQ(outcome.breaches, 0) << Notes(outcome.notes);
-}
+TEST(ExploringChecks, ALeaveThatAPanelTookIsTappedAgain) { ExpectPlayedClean(PlayExplored(false, 2750129), 2750129); }
 
 // While the devices wait in the lobby, their explorers press what their screens show. Two ways of breaking the
 // table's own steps, each of which did: a back arrow whose name is its icon's left the waiting room (carrom
@@ -637,10 +600,7 @@ TEST(ExploringChecks, ExplorersFiddlingInTheLobbyLeaveTheTablesStepsAlone) {
                                      {3500216, false},
                                      {3500276, true},
                                      {3500369, true}}) {
-    TableSetup setup{.players = 2, .seed = seed, .explore = true};
-    if (faults) setup.faults = support::SoakFaults(seed, 2);
-    if (seed % 4 == 1) setup.language = "ar";
-    Logged table(setup);
+    Logged table(ExploredSetup(seed, faults));
     ASSERT_TRUE(table.Meet()) << seed << "\n" << Notes(table.Notes());
     int pressesInTheLobby = 0;
     bool waiting = false;
@@ -650,9 +610,7 @@ TEST(ExploringChecks, ExplorersFiddlingInTheLobbyLeaveTheTablesStepsAlone) {
       if (waiting && line.message.rfind("explorer: tapped", 0) == 0) pressesInTheLobby += 1;
     }
     EXPECT_GT(pressesInTheLobby, 0) << seed;
-    const TableOutcome outcome = table.PlayMatch();
-    EXPECT_TRUE(outcome.finished) << seed << "\n" << Notes(outcome.notes);
-    EXPECT_EQ(outcome.breaches, 0) << seed << "\n" << Notes(outcome.notes);
+    ExpectPlayedClean(table.PlayMatch(), seed);
   }
 }
 
