@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -148,75 +149,88 @@ void Crowded(const std::vector<std::pair<std::string, Rect>>& reached, Vec2 outp
   }
 }
 
+// A game at this output taken through a tour: `look` sees each stop once a popup's opening has ended, and may
+// play frames of its own through `frames`.
+using StopLook =
+    std::function<void(app::GameHost& game, const tools::TourStop& stop, const std::function<void(int)>& frames)>;
+void PlayTheTour(const std::string& name, const Output& output, const StopLook& look,
+                 const std::vector<tools::TourStop>& tour = tools::ScreenTour(), bool race = false) {
+  ScreenHost host(name + "-" + std::to_string(output.width), output.width, output.height);
+  host.setup.race = race;
+  DenseScreen screen(output.width, output.height, output.density);
+  if (output.density != 1) host.setup.renderer = &screen;
+  app::GameHost game(host.setup);
+  double clock = 0;
+  const auto frames = [&](int count) {
+    for (int frame = 0; frame < count; ++frame, clock += 1.0 / 60) game.Frame(1.0 / 60);
+  };
+  for (const tools::TourStop& stop : tour) {
+    for (; clock < stop.atSeconds; clock += 1.0 / 60) game.Frame(1.0 / 60);
+    if (stop.prepare) stop.prepare(game);
+    frames(30);
+    look(game, stop, frames);
+  }
+}
+
 // The tour at one output: the faults of the canvases that `looked` picks.
 // With `apart`, also the reachable controls that crowd one another (for a screen that does not scroll).
 std::vector<std::string> Faults(const Output output, bool (*looked)(const Node& canvas), bool apart = false,
                                 const std::vector<tools::TourStop>& tour = tools::ScreenTour(), bool race = false) {
-  ScreenHost host("sizes-" + std::to_string(output.width), output.width, output.height);
-  app::GameHostSetup& setup = host.setup;
-  setup.race = race;
-  DenseScreen screen(output.width, output.height, output.density);
-  if (output.density != 1) setup.renderer = &screen;
   std::vector<std::string> faults;
-  {
-    app::GameHost game(setup);
-    Device& device = game.GetDevice();
-    double clock = 0;
-    for (const tools::TourStop& stop : tour) {
-      for (; clock < stop.atSeconds; clock += 1.0 / 60) game.Frame(1.0 / 60);
-      if (stop.prepare) stop.prepare(game);
-      // Long enough for a popup's opening to end.
-      for (int frame = 0; frame < 30; ++frame, clock += 1.0 / 60) game.Frame(1.0 / 60);
-      // The developers' scene is no player's.
-      if (stop.name.empty() || stop.name == "developer-bench") continue;
-      const auto look = [&](const std::string& name) {
-        device.Run([&] {
-          auto& interface = game.Interface();
-          interface.Layout();
-          Node* prompt = device.Find(kRotatePromptCanvas);
-          Node* shown = prompt ? prompt->FindChild("RotatePrompt") : nullptr;
-          const bool prompted = shown && shown->ActiveInHierarchy();
-          if (prompted != output.sideways)
-            faults.push_back(name + ": the prompt to turn the device is " + (prompted ? "shown" : "not shown"));
-          std::vector<std::string> seen;
-          for (Node* root : device.Roots()) {
-            auto* canvas = root->Get<ui::Canvas>();
-            // Under the prompt nothing else can be seen or pressed.
-            if (!canvas || !root->ActiveInHierarchy() || (prompted && root != prompt)) continue;
-            if (!prompted && !looked(*root)) continue;
-            for (Node* child : root->Children()) LookAt(*child, canvas->Scale() / output.density, 1, seen);
-            if (prompted || !apart) continue;
-            std::vector<std::pair<std::string, Rect>> reached;
-            for (Node* child : root->Children()) Reachable(*child, interface, canvas->Scale(), reached);
-            Crowded(reached, interface.OutputSize(), seen);
-          }
-          if (prompted) {
-            // The prompt takes every press: whatever lies under it stays out of reach.
-            const Vec2 size = interface.OutputSize();
-            for (const Vec2 at : {Vec2{size.x / 2, size.y / 2}, Vec2{4, 4}, Vec2{size.x - 4, size.y - 4}}) {
-              ui::Graphic* hit = interface.HitTest(at);
-              const Node* top = hit ? &hit->GetNode() : nullptr;
-              while (top && top->Parent()) top = top->Parent();
-              if (top != prompt) seen.push_back("a press reaches under the prompt");
+  PlayTheTour(
+      "sizes", output,
+      [&](app::GameHost& game, const tools::TourStop& stop, const std::function<void(int)>& frames) {
+        Device& device = game.GetDevice();
+        // The developers' scene is no player's.
+        if (stop.name.empty() || stop.name == "developer-bench") return;
+        const auto look = [&](const std::string& name) {
+          device.Run([&] {
+            auto& interface = game.Interface();
+            interface.Layout();
+            Node* prompt = device.Find(kRotatePromptCanvas);
+            Node* shown = prompt ? prompt->FindChild("RotatePrompt") : nullptr;
+            const bool prompted = shown && shown->ActiveInHierarchy();
+            if (prompted != output.sideways)
+              faults.push_back(name + ": the prompt to turn the device is " + (prompted ? "shown" : "not shown"));
+            std::vector<std::string> seen;
+            for (Node* root : device.Roots()) {
+              auto* canvas = root->Get<ui::Canvas>();
+              // Under the prompt nothing else can be seen or pressed.
+              if (!canvas || !root->ActiveInHierarchy() || (prompted && root != prompt)) continue;
+              if (!prompted && !looked(*root)) continue;
+              for (Node* child : root->Children()) LookAt(*child, canvas->Scale() / output.density, 1, seen);
+              if (prompted || !apart) continue;
+              std::vector<std::pair<std::string, Rect>> reached;
+              for (Node* child : root->Children()) Reachable(*child, interface, canvas->Scale(), reached);
+              Crowded(reached, interface.OutputSize(), seen);
             }
-          }
-          for (const std::string& fault : seen) faults.push_back(name + ": " + fault);
-        });
-      };
-      look(stop.name);
-      // The match opens with its rules over the board: the board and the controls around it, once they are
-      // closed and before the first question comes up.
-      if (apart && stop.name == "match") {
-        device.Run([] { match::UIManager::instance->ShowHideRules(false); });
-        for (int frame = 0; frame < 30; ++frame, clock += 1.0 / 60) game.Frame(1.0 / 60);
-        Node* quiz = device.Find("QuizCanvas");  // the first question, which the tour shows next
-        const bool asking = quiz && quiz->ActiveSelf();
-        if (asking) quiz->Hide();
-        look("match-board");
-        if (asking) quiz->Show();
-      }
-    }
-  }
+            if (prompted) {
+              // The prompt takes every press: whatever lies under it stays out of reach.
+              const Vec2 size = interface.OutputSize();
+              for (const Vec2 at : {Vec2{size.x / 2, size.y / 2}, Vec2{4, 4}, Vec2{size.x - 4, size.y - 4}}) {
+                ui::Graphic* hit = interface.HitTest(at);
+                const Node* top = hit ? &hit->GetNode() : nullptr;
+                while (top && top->Parent()) top = top->Parent();
+                if (top != prompt) seen.push_back("a press reaches under the prompt");
+              }
+            }
+            for (const std::string& fault : seen) faults.push_back(name + ": " + fault);
+          });
+        };
+        look(stop.name);
+        // The match opens with its rules over the board: the board and the controls around it, once they are
+        // closed and before the first question comes up.
+        if (apart && stop.name == "match") {
+          device.Run([] { match::UIManager::instance->ShowHideRules(false); });
+          frames(30);
+          Node* quiz = device.Find("QuizCanvas");  // the first question, which the tour shows next
+          const bool asking = quiz && quiz->ActiveSelf();
+          if (asking) quiz->Hide();
+          look("match-board");
+          if (asking) quiz->Show();
+        }
+      },
+      tour, race);
   return faults;
 }
 
@@ -293,46 +307,36 @@ TEST_P(ScreenSizes, TheRaceBoardIsLegibleAndEveryControlCanBeHit) {
 // taller than the output and scrolls.
 TEST_P(ScreenSizes, EveryPopupStandsWholeOnTheScreen) {
   if (GetParam().sideways) GTEST_SKIP() << "held sideways the prompt to turn covers every popup";
-  ScreenHost host("popups-" + std::to_string(GetParam().width), GetParam().width, GetParam().height);
-  DenseScreen screen(GetParam().width, GetParam().height, GetParam().density);
-  if (GetParam().density != 1) host.setup.renderer = &screen;
   std::vector<std::string> faults;
   int cards = 0;
-  {
-    app::GameHost game(host.setup);
+  PlayTheTour("popups", GetParam(), [&](app::GameHost& game, const tools::TourStop& stop, const auto&) {
     Device& device = game.GetDevice();
-    double clock = 0;
-    for (const tools::TourStop& stop : tools::ScreenTour()) {
-      for (; clock < stop.atSeconds; clock += 1.0 / 60) game.Frame(1.0 / 60);
-      if (stop.prepare) stop.prepare(game);
-      for (int frame = 0; frame < 30; ++frame, clock += 1.0 / 60) game.Frame(1.0 / 60);
-      if (stop.name.empty() || stop.name == "developer-bench") continue;
-      device.Run([&] {
-        auto& interface = game.Interface();
-        interface.Layout();
-        const Vec2 output = interface.OutputSize();
-        for (Node* root : device.Roots()) {
-          auto* canvas = root->Get<ui::Canvas>();
-          if (!canvas || !root->ActiveInHierarchy() || root->name == kRotatePromptCanvas) continue;
-          std::vector<Node*> open{root};
-          while (!open.empty()) {
-            Node* node = open.back();
-            open.pop_back();
-            if (!node->ActiveSelf()) continue;
-            open.insert(open.end(), node->Children().begin(), node->Children().end());
-            if (node->name != "Holder" || node->Children().empty()) continue;
-            const Rect& r = node->Children()[0]->LaidOutRect();
-            if (r.height <= 0) continue;
-            cards += 1;
-            const float scale = canvas->Scale();
-            if (r.y * scale < -0.5f || (r.y + r.height) * scale > output.y + 0.5f)
-              faults.push_back(stop.name + ": " + Path(*node) + " stands from " + std::to_string(r.y * scale) + " to " +
-                               std::to_string((r.y + r.height) * scale) + " px of " + std::to_string(output.y));
-          }
+    if (stop.name.empty() || stop.name == "developer-bench") return;
+    device.Run([&] {
+      auto& interface = game.Interface();
+      interface.Layout();
+      const Vec2 output = interface.OutputSize();
+      for (Node* root : device.Roots()) {
+        auto* canvas = root->Get<ui::Canvas>();
+        if (!canvas || !root->ActiveInHierarchy() || root->name == kRotatePromptCanvas) continue;
+        std::vector<Node*> open{root};
+        while (!open.empty()) {
+          Node* node = open.back();
+          open.pop_back();
+          if (!node->ActiveSelf()) continue;
+          open.insert(open.end(), node->Children().begin(), node->Children().end());
+          if (node->name != "Holder" || node->Children().empty()) continue;
+          const Rect& r = node->Children()[0]->LaidOutRect();
+          if (r.height <= 0) continue;
+          cards += 1;
+          const float scale = canvas->Scale();
+          if (r.y * scale < -0.5f || (r.y + r.height) * scale > output.y + 0.5f)
+            faults.push_back(stop.name + ": " + Path(*node) + " stands from " + std::to_string(r.y * scale) + " to " +
+                             std::to_string((r.y + r.height) * scale) + " px of " + std::to_string(output.y));
         }
-      });
-    }
-  }
+      }
+    });
+  });
   EXPECT_GT(cards, 10);
   EXPECT_TRUE(faults.empty()) << faults.size() << " faults:" << Listed(faults);
 }
@@ -341,45 +345,35 @@ TEST_P(ScreenSizes, EveryPopupStandsWholeOnTheScreen) {
 // lies over the question's words.
 TEST_P(ScreenSizes, TheQuestionAndItsAnswersStandApart) {
   if (GetParam().sideways) GTEST_SKIP() << "held sideways the prompt to turn covers the question";
-  ScreenHost host("question-" + std::to_string(GetParam().width), GetParam().width, GetParam().height);
-  DenseScreen screen(GetParam().width, GetParam().height, GetParam().density);
-  if (GetParam().density != 1) host.setup.renderer = &screen;
   std::vector<std::string> faults;
   bool asked = false;
-  {
-    app::GameHost game(host.setup);
+  PlayTheTour("question", GetParam(), [&](app::GameHost& game, const tools::TourStop& stop, const auto&) {
     Device& device = game.GetDevice();
-    double clock = 0;
-    for (const tools::TourStop& stop : tools::ScreenTour()) {
-      for (; clock < stop.atSeconds; clock += 1.0 / 60) game.Frame(1.0 / 60);
-      if (stop.prepare) stop.prepare(game);
-      for (int frame = 0; frame < 30; ++frame, clock += 1.0 / 60) game.Frame(1.0 / 60);
-      if (stop.name != "quiz") continue;
-      device.Run([&] {
-        game.Interface().Layout();
-        Node* panel = device.Find("QuizCanvas");
-        Node* question = panel ? panel->FindChild("Column/QuestionCard/Card/QuestionBox") : nullptr;
-        Node* answers = panel ? panel->FindChild("Column/AnswerButtons") : nullptr;
-        if (!question || !answers || !panel->ActiveInHierarchy()) return;
-        asked = true;
-        const Rect screenRect = panel->LaidOutRect();
-        std::vector<std::pair<std::string, Rect>> parts{{"the question", question->LaidOutRect()}};
-        for (Node* row : answers->Children())
-          if (row->ActiveSelf()) parts.emplace_back("answer " + row->name, row->LaidOutRect());
-        for (size_t i = 0; i < parts.size(); ++i) {
-          const Rect& one = parts[i].second;
-          const Rect inside = one.Intersect(screenRect);
-          if (inside.width < one.width - 0.5f || inside.height < one.height - 0.5f)
-            faults.push_back(parts[i].first + " stands partly off the screen");
-          for (size_t j = i + 1; j < parts.size(); ++j) {
-            const Rect both = one.Intersect(parts[j].second);
-            if (both.width > 0.5f && both.height > 0.5f)
-              faults.push_back(parts[j].first + " lies over " + parts[i].first);
-          }
+    if (stop.name != "quiz") return;
+    device.Run([&] {
+      game.Interface().Layout();
+      Node* panel = device.Find("QuizCanvas");
+      Node* question = panel ? panel->FindChild("Column/QuestionCard/Card/QuestionBox") : nullptr;
+      Node* answers = panel ? panel->FindChild("Column/AnswerButtons") : nullptr;
+      if (!question || !answers || !panel->ActiveInHierarchy()) return;
+      asked = true;
+      const Rect screenRect = panel->LaidOutRect();
+      std::vector<std::pair<std::string, Rect>> parts{{"the question", question->LaidOutRect()}};
+      for (Node* row : answers->Children())
+        if (row->ActiveSelf()) parts.emplace_back("answer " + row->name, row->LaidOutRect());
+      for (size_t i = 0; i < parts.size(); ++i) {
+        const Rect& one = parts[i].second;
+        const Rect inside = one.Intersect(screenRect);
+        if (inside.width < one.width - 0.5f || inside.height < one.height - 0.5f)
+          faults.push_back(parts[i].first + " stands partly off the screen");
+        for (size_t j = i + 1; j < parts.size(); ++j) {
+          const Rect both = one.Intersect(parts[j].second);
+          if (both.width > 0.5f && both.height > 0.5f)
+            faults.push_back(parts[j].first + " lies over " + parts[i].first);
         }
-      });
-    }
-  }
+      }
+    });
+  });
   EXPECT_TRUE(asked) << "the tour asked no question";
   EXPECT_TRUE(faults.empty()) << faults.size() << " faults:" << Listed(faults);
 }
@@ -410,8 +404,6 @@ TEST_P(ScreenSizes, TheWayToTheRaceIsLegibleAndCanBeHit) {
 class SmallPhone : public ::testing::TestWithParam<Output> {};
 
 TEST_P(SmallPhone, ThePagesWithAListShowTheirButtonsWithoutAScroll) {
-  ScreenHost host("small-phone", GetParam().width, GetParam().height);
-  app::GameHostSetup& setup = host.setup;
   // The page of each stop, and the canvases whose buttons stand on it.
   const std::vector<std::pair<std::string, std::vector<std::string>>> pages = {
       {"terms", {"TermsOfUseTextView"}},
@@ -420,47 +412,40 @@ TEST_P(SmallPhone, ThePagesWithAListShowTheirButtonsWithoutAScroll) {
       {"waiting-room", {"PlayersListScreen", "ChatManager"}}};
   std::vector<std::string> faults;
   int looked = 0;
-  {
-    app::GameHost game(setup);
+  PlayTheTour("small-phone", GetParam(), [&](app::GameHost& game, const tools::TourStop& stop, const auto&) {
     Device& device = game.GetDevice();
-    double clock = 0;
-    for (const tools::TourStop& stop : tools::ScreenTour()) {
-      for (; clock < stop.atSeconds; clock += 1.0 / 60) game.Frame(1.0 / 60);
-      if (stop.prepare) stop.prepare(game);
-      for (int frame = 0; frame < 30; ++frame, clock += 1.0 / 60) game.Frame(1.0 / 60);
-      const auto page = std::find_if(pages.begin(), pages.end(), [&](const auto& p) { return p.first == stop.name; });
-      if (page == pages.end()) continue;
-      looked += 1;
-      device.Run([&] {
-        game.Interface().Layout();
-        const float bottom = game.Interface().OutputSize().y;
-        std::vector<std::pair<std::string, Rect>> seen;
-        for (Node* root : device.Roots()) {
-          auto* canvas = root->Get<ui::Canvas>();
-          if (!canvas || !root->ActiveInHierarchy()) continue;
-          std::vector<Node*> parts;
-          for (const std::string& name : page->second) {
-            if (root->name == name) parts.push_back(root);
-            if (Node* part = root->FindChild(name); part && part->ActiveInHierarchy()) parts.push_back(part);
-          }
-          for (Node* part : parts)
-            for (ui::Button* button : part->GetAllInChildren<ui::Button>()) {
-              const Rect& rect = button->GetNode().LaidOutRect();
-              if (rect.width <= 0) continue;
-              const float scale = canvas->Scale();
-              const Rect pixels{rect.x * scale, rect.y * scale, rect.width * scale, rect.height * scale};
-              if (pixels.y + pixels.height > bottom + 0.5f)
-                faults.push_back(stop.name + ": " + Path(button->GetNode()) + " ends at " +
-                                 std::to_string(pixels.y + pixels.height) + " px of " + std::to_string(bottom));
-              for (const auto& [other, at] : seen)
-                if (at.Intersect(pixels).width > 0 && at.Intersect(pixels).height > 0)
-                  faults.push_back(stop.name + ": " + Path(button->GetNode()) + " lies over " + other);
-              seen.push_back({Path(button->GetNode()), pixels});
-            }
+    const auto page = std::find_if(pages.begin(), pages.end(), [&](const auto& p) { return p.first == stop.name; });
+    if (page == pages.end()) return;
+    looked += 1;
+    device.Run([&] {
+      game.Interface().Layout();
+      const float bottom = game.Interface().OutputSize().y;
+      std::vector<std::pair<std::string, Rect>> seen;
+      for (Node* root : device.Roots()) {
+        auto* canvas = root->Get<ui::Canvas>();
+        if (!canvas || !root->ActiveInHierarchy()) continue;
+        std::vector<Node*> parts;
+        for (const std::string& name : page->second) {
+          if (root->name == name) parts.push_back(root);
+          if (Node* part = root->FindChild(name); part && part->ActiveInHierarchy()) parts.push_back(part);
         }
-      });
-    }
-  }
+        for (Node* part : parts)
+          for (ui::Button* button : part->GetAllInChildren<ui::Button>()) {
+            const Rect& rect = button->GetNode().LaidOutRect();
+            if (rect.width <= 0) continue;
+            const float scale = canvas->Scale();
+            const Rect pixels{rect.x * scale, rect.y * scale, rect.width * scale, rect.height * scale};
+            if (pixels.y + pixels.height > bottom + 0.5f)
+              faults.push_back(stop.name + ": " + Path(button->GetNode()) + " ends at " +
+                               std::to_string(pixels.y + pixels.height) + " px of " + std::to_string(bottom));
+            for (const auto& [other, at] : seen)
+              if (at.Intersect(pixels).width > 0 && at.Intersect(pixels).height > 0)
+                faults.push_back(stop.name + ": " + Path(button->GetNode()) + " lies over " + other);
+            seen.push_back({Path(button->GetNode()), pixels});
+          }
+      }
+    });
+  });
   EXPECT_EQ(looked, 4);
   EXPECT_TRUE(faults.empty()) << faults.size() << " faults:" << Listed(faults);
 }
@@ -475,52 +460,43 @@ INSTANTIATE_TEST_SUITE_P(Short, SmallPhone,
 // In a desktop window the popups and the content sub-menu stand in the phone's column with the screens under
 // them, not across the whole window or at its edge.
 TEST(DesktopWindow, EveryPopupStandsInThePhoneColumn) {
-  ScreenHost host("desktop", 1280, 720);
-  app::GameHostSetup& setup = host.setup;
   std::vector<std::string> faults;
   int popups = 0;
-  {
-    app::GameHost game(setup);
+  PlayTheTour("desktop", Output{1280, 720, false}, [&](app::GameHost& game, const tools::TourStop& stop, const auto&) {
     Device& device = game.GetDevice();
-    double clock = 0;
-    for (const tools::TourStop& stop : tools::ScreenTour()) {
-      for (; clock < stop.atSeconds; clock += 1.0 / 60) game.Frame(1.0 / 60);
-      if (stop.prepare) stop.prepare(game);
-      for (int frame = 0; frame < 30; ++frame, clock += 1.0 / 60) game.Frame(1.0 / 60);
-      if (stop.name.empty() || stop.name == "developer-bench") continue;
-      device.Run([&] {
-        game.Interface().Layout();
-        for (Node* root : device.Roots()) {
-          if (!root->Get<ui::Canvas>() || !root->ActiveInHierarchy()) continue;
-          std::vector<Node*> open{root};
-          while (!open.empty()) {
-            Node* node = open.back();
-            open.pop_back();
-            if (!node->ActiveSelf()) continue;
-            if (node->name.starts_with("SubMenu_")) {
-              // What can be seen of it: inside the window, and inside what clips it.
-              Rect seen = node->LaidOutRect().Intersect(root->LaidOutRect());
-              for (const Node* up = node->Parent(); up; up = up->Parent())
-                if (up->Get<ui::ClipRect>()) seen = seen.Intersect(up->LaidOutRect());
-              const float left = root->LaidOutRect().width / 2 - 195;
-              if (seen.width > 0 && seen.height > 0 && seen.x < left - 1)
-                faults.push_back(stop.name + ": " + Path(*node) + " shows at " + std::to_string(seen.x) +
-                                 ", left of the column at " + std::to_string(left));
-            }
-            if (node->name == "Holder") {
-              popups += 1;
-              const Rect& box = node->LaidOutRect();
-              const float middle = root->LaidOutRect().width / 2;
-              if (box.width > 390 || std::abs(box.x + box.width / 2 - middle) > 1)
-                faults.push_back(stop.name + ": " + Path(*node) + " is " + std::to_string(box.width) +
-                                 " units wide, from " + std::to_string(box.x));
-            }
-            open.insert(open.end(), node->Children().begin(), node->Children().end());
+    if (stop.name.empty() || stop.name == "developer-bench") return;
+    device.Run([&] {
+      game.Interface().Layout();
+      for (Node* root : device.Roots()) {
+        if (!root->Get<ui::Canvas>() || !root->ActiveInHierarchy()) continue;
+        std::vector<Node*> open{root};
+        while (!open.empty()) {
+          Node* node = open.back();
+          open.pop_back();
+          if (!node->ActiveSelf()) continue;
+          if (node->name.starts_with("SubMenu_")) {
+            // What can be seen of it: inside the window, and inside what clips it.
+            Rect seen = node->LaidOutRect().Intersect(root->LaidOutRect());
+            for (const Node* up = node->Parent(); up; up = up->Parent())
+              if (up->Get<ui::ClipRect>()) seen = seen.Intersect(up->LaidOutRect());
+            const float left = root->LaidOutRect().width / 2 - 195;
+            if (seen.width > 0 && seen.height > 0 && seen.x < left - 1)
+              faults.push_back(stop.name + ": " + Path(*node) + " shows at " + std::to_string(seen.x) +
+                               ", left of the column at " + std::to_string(left));
           }
+          if (node->name == "Holder") {
+            popups += 1;
+            const Rect& box = node->LaidOutRect();
+            const float middle = root->LaidOutRect().width / 2;
+            if (box.width > 390 || std::abs(box.x + box.width / 2 - middle) > 1)
+              faults.push_back(stop.name + ": " + Path(*node) + " is " + std::to_string(box.width) +
+                               " units wide, from " + std::to_string(box.x));
+          }
+          open.insert(open.end(), node->Children().begin(), node->Children().end());
         }
-      });
-    }
-  }
+      }
+    });
+  });
   EXPECT_GT(popups, 10);
   EXPECT_TRUE(faults.empty()) << faults.size() << " faults:" << Listed(faults);
 }
