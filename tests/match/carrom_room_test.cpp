@@ -586,36 +586,16 @@ TEST(CarromRoom, AChatHiddenByTheEndPanelWorksAgainInTheNextRoom) {
   auto& devices = table.Devices();
   devices.Play(20);
   for (int player : {0, 1}) ASSERT_TRUE(devices.Tap(player, "playAgainTxt")) << "player " << player + 1;
-  auto backAtTheForm = [&](int player) {
-    return devices.On(player, [] { return !RoomLink::Client().InRoom(); }) &&
-           devices.Find(player, "continueTxt") != nullptr;
-  };
-  ASSERT_TRUE(devices.PlayUntil([&] { return backAtTheForm(0) && backAtTheForm(1); }, 10));
+  ASSERT_TRUE(
+      devices.PlayUntil([&] { return support::BackAtTheForm(devices, 0) && support::BackAtTheForm(devices, 1); }, 10));
   devices.Play(1);
-  for (int player : {0, 1}) {
-    Node* popup = devices.Find(player, "RegistrationDataFillPopup");
-    ASSERT_TRUE(popup) << "player " << player + 1;
-    ASSERT_TRUE(devices.Tap(player, *popup->FindChild("Holder/Card/savedFormYesTxt")));
-  }
+  for (int player : {0, 1}) ASSERT_TRUE(support::TakeTheSavedForm(devices, player)) << "player " << player + 1;
   ASSERT_TRUE(support::Host(devices, 0, "Again", 2));
   ASSERT_TRUE(support::Join(devices, 1, "Again"));
-  auto connected = [&](int player) {
-    return devices.On(player, [] { return lobby::ChatManager::Instance && lobby::ChatManager::Instance->isConnectd; });
-  };
-  ASSERT_TRUE(devices.PlayUntil([&] { return connected(0) && connected(1); }, 5));
+  ASSERT_TRUE(devices.PlayUntil(
+      [&] { return support::RoomChatConnected(devices, 0) && support::RoomChatConnected(devices, 1); }, 5));
   devices.Play(1);
-  ASSERT_TRUE(devices.Tap(1, "OpenChatBtn"));
-  Node& field = *devices.On(1, [] { return &lobby::ChatManager::Instance->msgInput->GetNode(); });
-  ASSERT_TRUE(devices.Fill(1, field, "once more"));
-  Node* panel = devices.Find(1, "RoomChatPanel");
-  ASSERT_TRUE(panel && devices.Tap(1, *panel->FindChild("Holder/Card/sendTxt")));
-  EXPECT_TRUE(devices.PlayUntil(
-      [&] {
-        return devices.On(0, [] {
-          return ToUtf8(lobby::ChatManager::Instance->allMsgTxtArea->GetText()).find("once more") != std::string::npos;
-        });
-      },
-      5));
+  EXPECT_TRUE(support::ChatLineArrives(devices, 1, 0, "once more"));
 }
 
 // The checks themselves: a piece that one device loses without the room knowing is a disagreement.

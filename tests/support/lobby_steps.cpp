@@ -9,6 +9,7 @@
 #include "legacy/player.h"
 #include "legacy/race_rules.h"
 #include "legacy/vspc.h"
+#include "lobby/chat_manager.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/rooms.h"
@@ -326,6 +327,36 @@ bool PlayRaceAtThisDevice(SimulatedDevices& devices, int player, bool computer, 
   Node* back = menu ? menu->FindChild("Column/backTxt") : nullptr;
   if (!back || !devices.Tap(player, *back)) return false;
   return devices.PlayUntil([&] { return Pressable(devices, player, devices.Find(player, "continueTxt")); }, kSceneWait);
+}
+
+bool BackAtTheForm(SimulatedDevices& devices, int player) {
+  return devices.On(player, [] { return !RoomLink::Client().InRoom(); }) &&
+         devices.Find(player, "continueTxt") != nullptr;
+}
+
+bool TakeTheSavedForm(SimulatedDevices& devices, int player) {
+  Node* popup = devices.Find(player, "RegistrationDataFillPopup");
+  Node* yes = popup ? popup->FindChild("Holder/Card/savedFormYesTxt") : nullptr;
+  return yes && devices.Tap(player, *yes);
+}
+
+bool RoomChatConnected(SimulatedDevices& devices, int player) {
+  return devices.On(player, [] { return lobby::ChatManager::Instance && lobby::ChatManager::Instance->isConnectd; });
+}
+
+bool ChatLineArrives(SimulatedDevices& devices, int from, int to, const std::string& line) {
+  if (!devices.Tap(from, "OpenChatBtn")) return false;
+  Node& field = *devices.On(from, [] { return &lobby::ChatManager::Instance->msgInput->GetNode(); });
+  if (!devices.Fill(from, field, line)) return false;
+  Node* panel = devices.Find(from, "RoomChatPanel");
+  if (!panel || !devices.Tap(from, *panel->FindChild("Holder/Card/sendTxt"))) return false;
+  return devices.PlayUntil(
+      [&] {
+        return devices.On(to, [&] {
+          return ToUtf8(lobby::ChatManager::Instance->allMsgTxtArea->GetText()).find(line) != std::string::npos;
+        });
+      },
+      5);
 }
 
 }  // namespace flickwell::support

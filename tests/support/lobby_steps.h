@@ -33,6 +33,13 @@ bool Pressable(SimulatedDevices& devices, int player, Node* button);
 bool ToHostOrJoin(SimulatedDevices& devices, int player);
 // The waiting room's leave button, and the device out of its room.
 bool LeaveWaitingRoom(SimulatedDevices& devices, int player);
+// Back at the registration form after a game, out of any room.
+bool BackAtTheForm(SimulatedDevices& devices, int player);
+// Takes the form as it was sent last time, which the lobby offers there.
+bool TakeTheSavedForm(SimulatedDevices& devices, int player);
+bool RoomChatConnected(SimulatedDevices& devices, int player);
+// A line sent in one player's room chat shows in the other's within a few seconds.
+bool ChatLineArrives(SimulatedDevices& devices, int from, int to, const std::string& line);
 // The voice controls, once the device in its room is logged in to voice, the microphone's or the speaker's
 // switch pressed (and the headset note
 // that a first press brings closed), and the panel closed. False when a screen did not come as expected.
