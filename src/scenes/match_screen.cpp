@@ -246,23 +246,14 @@ void EndPanel(Node& column, Texts& texts, MatchScreen& screen) {
 // as wide as the column allows, or as large as fits between the turn line above and the slider, power bar,
 // notice and pills below. The camera keeps the board one board unit below the middle of the view, so the
 // board's size decides where it stands.
-class BoardBand : public Component {
+class BoardBand : public OutputFit {
  public:
   Ref<Node> column, board, sliders[2], power, notice, chat, voice;
   Ref<match::CameraAdjust> camera;
 
  protected:
-  void Begin() override { Fit(); }
-  void Frame() override { Fit(); }
-
- private:
-  void Fit() {
-    auto* interface = ui::Interface::Of(GetDevice());
-    auto* canvas = GetNode().Get<Canvas>();
-    if (!interface || !canvas) return;
-    const float scale = interface->ScaleFor(*canvas);
-    const Vec2 output = interface->OutputSize();
-    const float width = output.x / scale, height = output.y / scale;
+  void Fit(Vec2 units) override {
+    const float width = units.x, height = units.y;
     const float columnWidth = std::min(kColumnWidth, width);
     // The board's top is above the middle by half its size less the unit it stands below it, its foot below
     // by half its size and that unit.

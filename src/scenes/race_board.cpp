@@ -133,21 +133,14 @@ float Blend(float roomy, float tight, float t) { return roomy + (tight - roomy) 
 // Lays the board's screen out for the height of the output: a short screen, a phone whose browser's
 // bars take their part or a laptop's low window, closes the gaps between the pills, the turn line, the
 // name chips, the board, the roll button and the notice, so that all of them stay on the screen.
-class RaceFit : public Component {
+class RaceFit : public OutputFit {
  public:
   Ref<Node> pills[2], captions[2], turn, holder, places, roll, notice;
   std::array<Ref<Node>, kColours> names;
 
  protected:
-  void Begin() override { Fit(); }
-  void Frame() override { Fit(); }
-
- private:
-  void Fit() {
-    auto* interface = ui::Interface::Of(GetDevice());
-    auto* canvas = GetNode().Get<Canvas>();
-    if (!interface || !canvas) return;
-    const float height = interface->OutputSize().y / interface->ScaleFor(*canvas);
+  void Fit(Vec2 units) override {
+    const float height = units.y;
     const float t = std::clamp((kRoomyHeight - height) / (kRoomyHeight - kTightHeight), 0.f, 1.f);
     const auto at = [t](float Spacing::*part) { return Blend(kRoomy.*part, kTight.*part, t); };
     for (int side = 0; side < 2; ++side) {

@@ -3,6 +3,7 @@
 #include "content/arabic_translator_ctrl.h"
 #include "platform/resources.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/interface.h"
 #include "scenes/texts.h"
 
 namespace flickwell::scenes {
@@ -48,6 +49,12 @@ Node& Child(Node& parent, const std::string& name, const RectBox& box) {
 }
 
 RectBox Top(float y, float height, float inset) { return Box::TopBand(y, height, inset); }
+
+void OutputFit::Refit() {
+  auto* interface = ui::Interface::Of(GetDevice());
+  auto* canvas = GetNode().Get<Canvas>();
+  if (interface && canvas) Fit(interface->OutputSize() / interface->ScaleFor(*canvas));
+}
 
 void FitToPhones(Canvas& canvas) {
   // The layout fits the output's height, unless that makes type and targets too small to read or

@@ -26,6 +26,18 @@ RectBox Top(float y, float height, float inset = theme::kMargin);
 
 // Sets a screen's canvas up for every output from a small phone to a wide window.
 void FitToPhones(ui::Canvas& canvas);
+
+// A component on a screen's canvas that lays the screen out again each frame for the output's size in the
+// canvas's units: a short phone, a low window.
+class OutputFit : public Component {
+ protected:
+  void Begin() override { Refit(); }
+  void Frame() override { Refit(); }
+  virtual void Fit(Vec2 units) = 0;
+
+ private:
+  void Refit();
+};
 // A full-screen canvas with the night background.
 Node& Screen(Device& device, const std::string& name, Texts& texts, int sortOrder = 0);
 
