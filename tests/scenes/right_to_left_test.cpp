@@ -13,6 +13,7 @@
 #include "platform/ui/interface.h"
 #include "platform/ui/label.h"
 #include "scenes/one_game.h"
+#include "screen_tour.h"
 #include "shell/ui_text_holder.h"
 #include "support/first_start.h"
 #include "support/sample_content.h"
@@ -59,17 +60,7 @@ std::string PathOf(const Node& node) {
 
 class RightToLeft : public OneGame {
  protected:
-  // A node by name anywhere in the loaded scenes, shown or not.
-  Node* Anywhere(std::string_view name) {
-    std::vector<Node*> open(game->GetDevice().Roots().begin(), game->GetDevice().Roots().end());
-    while (!open.empty()) {
-      Node* node = open.back();
-      open.pop_back();
-      if (node->name == name) return node;
-      open.insert(open.end(), node->Children().begin(), node->Children().end());
-    }
-    return nullptr;
-  }
+  Node* Anywhere(std::string_view name) { return tools::Anywhere(game->GetDevice(), name); }
   ui::InputField* NameField() {
     Node* canvas = game->GetDevice().Find("RegistrationCanvas");
     Node* node = canvas ? canvas->FindChild("Column/Form/Card/nameTxt/Input") : nullptr;

@@ -27,18 +27,6 @@ std::function<void(app::GameHost&)> Lobby(Step step) {
   return [step](app::GameHost& game) { game.GetDevice().Run([&] { step(); }); };
 }
 
-// A node by name anywhere in the loaded scenes, shown or not.
-Node* Anywhere(Device& device, std::string_view name) {
-  std::vector<Node*> open(device.Roots().begin(), device.Roots().end());
-  while (!open.empty()) {
-    Node* node = open.back();
-    open.pop_back();
-    if (node->name == name) return node;
-    open.insert(open.end(), node->Children().begin(), node->Children().end());
-  }
-  return nullptr;
-}
-
 // Shows one popup or screen by name, and hides the one shown by the stop before.
 std::function<void(app::GameHost&)> Showing(std::string name, std::string previous = {}) {
   return [name, previous](app::GameHost& game) {
@@ -83,6 +71,18 @@ void Fill(app::GameHost& game, const char* path, const char16_t* text) {
   });
 }
 }  // namespace
+
+// A node by name anywhere in the loaded scenes, shown or not.
+Node* Anywhere(Device& device, std::string_view name) {
+  std::vector<Node*> open(device.Roots().begin(), device.Roots().end());
+  while (!open.empty()) {
+    Node* node = open.back();
+    open.pop_back();
+    if (node->name == name) return node;
+    open.insert(open.end(), node->Children().begin(), node->Children().end());
+  }
+  return nullptr;
+}
 
 std::vector<TourStop> ScreenTour() {
   return {

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/game_host.h"
@@ -19,5 +20,8 @@ struct TourStop {
 
 // The screens and popups a player meets, in the order they meet them.
 std::vector<TourStop> ScreenTour();
+
+// A node by name anywhere in the loaded scenes, shown or not.
+Node* Anywhere(Device& device, std::string_view name);
 
 }  // namespace flickwell::tools
